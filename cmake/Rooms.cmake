@@ -63,6 +63,7 @@ lumvue_room(browser ON chrome FOLDERS
   Products/LumvuePro3/batch/ui
   Products/LumvuePro3/batch/raw/ui
   Products/LumvuePro3/browser/ui
+  Products/LumvuePro3/browser/calendar/ui
   Products/LumvuePro3/browser/filelist/ui
   Products/LumvuePro3/browser/navigation/ui
   Products/LumvuePro3/browser/search/ui

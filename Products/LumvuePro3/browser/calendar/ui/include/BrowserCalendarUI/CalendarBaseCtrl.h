@@ -1,0 +1,189 @@
+// The base of the calendar's year, month, day and expanded-month controls: the grid's fields and
+// its scroll bar, the seven buttons of the control's frame, the counts the date-count cache
+// delivers, the reaction to notifications and the commands all four share. The subclasses paint,
+// hit-test and fill in the five virtual operations.
+//
+// Threads: the cache notifies from its worker and range threads. Update never touches the window
+// for those kinds: it copies the payload and posts it as a message (an owned value in the event),
+// and the handlers run on the user-interface thread. The frame's own kinds arrive on that thread
+// and are handled at once. Once the control begins to close nothing more is posted.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include <wx/accel.h>
+#include <wx/event.h>
+#include <wx/scrolbar.h>
+#include <wx/window.h>
+
+#include "Browser/ViewCommands.h"
+#include "BrowserCalendar/CalendarDateCounts.h"
+#include "BrowserCalendar/CalendarRange.h"
+#include "Foundation/Observer.h"
+#include "Win/WinTypes.h"
+
+class CCalendarCache;
+class CCalendarView;
+class CIconButton;
+class IBrowser;
+
+// One of the calendar's messages (kCalendarRelayoutMessage ... kCalendarCollectionRangeMessage):
+// its id is the message number; the payload, when it has one, is owned and freed with the event.
+class CCalendarMessageEvent : public wxEvent {
+public:
+    CCalendarMessageEvent(int message, uintptr_t wParam = 0, std::unique_ptr<UpdateType> payload = nullptr);
+    // The payload moves to the copy: a posted message is handled once.
+    wxEvent* Clone() const override;
+
+    uintptr_t GetWParam() const { return m_wParam; }
+    std::unique_ptr<UpdateType> TakePayload() { return std::move(m_payload); }
+
+private:
+    uintptr_t m_wParam;
+    mutable std::unique_ptr<UpdateType> m_payload;
+};
+wxDECLARE_EVENT(EVT_CALENDAR_MESSAGE, CCalendarMessageEvent);
+
+class CCalendarBaseCtrl : public wxWindow, public Observer {
+public:
+    // Child ids: the grid's scroll bar and the seven buttons, in their order.
+    static constexpr int kScrollBarId = 100;
+    enum ButtonIndex { kYearButton, kMonthButton, kDayButton, kExpandedButton, kEventsButton, kPreviousButton, kNextButton, kButtonCount };
+    static constexpr std::array<int, kButtonCount> kButtonIds = {1084, 1085, 1086, 1097, 1089, 1087, 1088};
+    // Commands of the keyboard's steps (left, right, up, down).
+    static constexpr int kStepLeftCommand = 2476, kStepRightCommand = 2477, kStepUpCommand = 2478, kStepDownCommand = 2479;
+    // The 17 colours, in field order.
+    enum ColorIndex {
+        kTitleFill, kHoverLight, kHoverDark, kGridPen, kMargin, kCellFill, kFrameBrush, kDefaultText,
+        kSelectionFocused, kSelectionUnfocused, kSelectedTextFocused, kSelectedTextUnfocused, kEmptyNumber,
+        kNumberWithItems, kTitleText, kWeekdayNames, kCountText, kColorCount
+    };
+
+    CCalendarBaseCtrl(CCalendarView* view, IBrowser* browser, CCalendarCache* cache);
+    ~CCalendarBaseCtrl() override;
+
+    // The view makes the window as its child with id 1, 2 or 3, then calls OnCreate's steps.
+    bool Create(wxWindow* parent, wxWindowID id);
+    void SetKind(int kind) { Kind = kind; }
+    int GetKind() const { return Kind; }
+
+    void GetFirstDate(CalDateTime* out) const;
+    void SetFocusDate(CalDateTime date) { FocusDate = date; }
+    void SetSelectionKind(int kind) { SelectionKind = kind; }
+
+    // The five operations every subclass overrides; the base versions are the defaults.
+    virtual int ScrollToPosition(int position);
+    virtual void RequestDateCounts();
+    virtual CalDateTime* HitTest(CalDateTime* out, int x, int y, int* kind, RECT* rect);
+    virtual void ClampFirstVisibleDate();
+    virtual void EnsureSelectionVisible();
+
+    int32_t Update(Observable* observable, UpdateType* update) override;
+
+    void LoadColors();
+    wxColour GetColor(ColorIndex index) const;
+    void ClearDateCounts() { DateCounts.Clear(); }
+    int GetDateCount(CalDateTime date) const { return DateCounts.GetDateCount(Kind, date); }
+    // Loads the sampled items through the frame's data manager; `load` adds one by its ID.
+    int GetSampleItems(CalDateTime date, int max, const std::function<bool(int64_t id)>& load) const {
+        return DateCounts.GetSampleItems(Kind, date, max, load);
+    }
+    const CCalendarDateCounts& GetDateCounts() const { return DateCounts; }
+
+    // Leaves the cache's and the frame's observers; nothing is posted after it. The destructor
+    // calls it; a view closing its controls may call it earlier.
+    void Detach();
+
+    CIconButton* GetButton(ButtonIndex index) const { return m_buttons[size_t(index)]; }
+    // The button shown pressed (the control's own kind), and how often it was pressed again.
+    int GetPressedButton() const { return m_pressed; }
+    int GetPressCount() const { return m_pressCount; }
+    wxScrollBar* GetGridScrollBar() const { return GridScrollBar; }
+    const wxAcceleratorTable& GetAccelerators() const { return Accelerators; }
+    bool IsRangeKnown() const { return EarliestDate.day != 0 && LatestDate.day != 0; }
+    const CalDateTime& GetEarliestDate() const { return EarliestDate; }
+    const CalDateTime& GetLatestDate() const { return LatestDate; }
+    int GetRows() const { return Rows; }
+    int GetColumns() const { return Columns; }
+    int GetCellWidth() const { return CellWidth; }
+    int GetCellHeight() const { return CellHeight; }
+
+protected:
+    // The grid over the client size less the scroll-bar and button strips (message 1090).
+    virtual void Relayout(const wxSize& size);
+    // The rectangle the grid may use.
+    wxRect GetGridRect() const;
+    // The background and string 1162 where no range is known yet.
+    void DrawEmpty(wxDC& dc, const wxRect& rect);
+    void PostMessage(int message, uintptr_t wParam = 0, std::unique_ptr<UpdateType> payload = nullptr);
+    void PostRepaintWhenVisible();
+    void MeasureCells();
+
+    int CellHeight = 0;
+    int CellWidth = 0;
+    int Rows = 0;
+    int Columns = 0;
+    CalDateTime FirstDate;
+    CalDateTime HoverTitleDate;
+    CalDateTime EarliestDate;
+    CalDateTime LatestDate;
+    int Adding = 0;
+    int KeyFlags = 0;
+    CalDateTime DragAnchor;
+    CalDateTime DragEnd;
+    CalDateTime FocusDate;
+    int DragKind = 0;
+    int SelectionKind = 5;
+    int UnitCount = 0;
+    int ButtonDown = 0;
+    int DoubleClicked = 0;
+    int HScrollOffset = 0;
+    int VScrollOffset = 0;
+    int Kind = 0;
+    CCalendarDateCounts DateCounts;
+    wxString TipText;
+    int StartOfWeek = 0;
+    int Use24HourClock = 0;
+    CalendarField DateTag{8, 76};
+    int UseFileListFilters = 0;
+    wxScrollBar* GridScrollBar = nullptr;
+    wxAcceleratorTable Accelerators;
+    int PositionSet = 0;
+    int RefreshPending = 0;
+    IBrowser* const Browser;
+    CCalendarCache* const Cache;
+    CCalendarView* const View;
+    std::array<wxColour, kColorCount> m_colors;
+    wxRect LayoutRect;
+
+private:
+    void ReadSettings();
+    void OnMessage(CCalendarMessageEvent& event);
+    void OnDateCounts(int kind, std::unique_ptr<UpdateType> set);
+    void OnCollectionRange(std::unique_ptr<UpdateType> range);
+    void OnOptionsChanged();
+    void OnDataChanged();
+    void AskViewToRefresh();
+    void OnViewMode(int mode);
+    void OnEventsView();
+    void OnCommand(wxCommandEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnFocusChange(wxFocusEvent& event);
+    void OnSysColourChanged(wxSysColourChangedEvent& event);
+    void OnDpiOrFontChanged();
+    void LayoutButtons();
+    void PressOwnButton();
+
+    std::array<CIconButton*, kButtonCount> m_buttons{};
+    std::array<wxAcceleratorEntry, 4> m_keys;
+    // Held while posting and while closing, so that nothing is posted once the window closes.
+    std::mutex m_postLock;
+    bool m_closing = false;
+    bool m_observingCache = false;
+    int m_pressed = -1;
+    int m_pressCount = 0;
+};

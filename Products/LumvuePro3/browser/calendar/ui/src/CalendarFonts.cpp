@@ -1,0 +1,57 @@
+#include "BrowserCalendarUI/CalendarFonts.h"
+
+#include <wx/settings.h>
+
+namespace {
+
+wxFont MakeFont(const wxFont& gui, const CalendarFontRow& row) {
+    wxFont font(gui);
+    if (row.PixelHeight > 0) font.SetPixelSize(wxSize(0, row.PixelHeight));
+    font.SetNumericWeight(row.Weight);
+    if (row.Face) font.SetFaceName(row.Face);
+    font.SetEncoding(EncodingForCharset(row.Charset));
+    return font;
+}
+
+}  // namespace
+
+wxFontEncoding EncodingForCharset(int charset) {
+    switch (charset) {
+        case kCalendarShiftJisCharset: return wxFONTENCODING_SHIFT_JIS;
+        case kCalendarHangeulCharset: return wxFONTENCODING_CP949;
+        case kCalendarJohabCharset: return wxFONTENCODING_JOHAB;
+        case kCalendarGb2312Charset: return wxFONTENCODING_GB2312;
+        case kCalendarBig5Charset: return wxFONTENCODING_BIG5;
+        case kCalendarRussianCharset: return wxFONTENCODING_CP1251;
+        case kCalendarEastEuropeCharset: return wxFONTENCODING_CP1250;
+        default: return wxFONTENCODING_DEFAULT;
+    }
+}
+
+CCalendarFonts::CCalendarFonts() { Refresh(); }
+
+void CCalendarFonts::Refresh() {
+    if (FontsCreated && DeleteFonts()) ++m_replaced;
+    m_facts = ReadCalendarLocaleFacts();
+    CreateFonts();
+    FontsCreated = 1;
+}
+
+void CCalendarFonts::CreateFonts() {
+    // Face and size follow the running theme, so a large-text theme gives larger cells.
+    const wxFont gui = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    const auto rows = CalendarFontRows(m_facts);
+    Normal = MakeFont(gui, rows[kFontNormal]);
+    Bold = MakeFont(gui, rows[kFontBold]);
+    Title = MakeFont(gui, rows[kFontTitle]);
+    LargeTitle = MakeFont(gui, rows[kFontLargeTitle]);
+    BoldTitle = MakeFont(gui, rows[kFontBoldTitle]);
+    LargeBoldTitle = MakeFont(gui, rows[kFontLargeBoldTitle]);
+    TitleEncoding = EncodingForCharset(rows[kFontTitle].Charset);
+}
+
+bool CCalendarFonts::DeleteFonts() {
+    bool had = Normal.IsOk();
+    for (wxFont* font : {&Normal, &Bold, &Title, &LargeTitle, &BoldTitle, &LargeBoldTitle}) *font = wxNullFont;
+    return had;
+}

@@ -1,0 +1,250 @@
+#include "BrowserCalendarUI/CalendarView.h"
+
+#include <wx/dcbuffer.h>
+
+#include "Browser/IBrowser.h"
+#include "BrowserCalendarUI/CalendarBaseCtrl.h"
+#include "Options/Options.h"
+#include "Options/TreeOptions.h"
+
+wxDEFINE_EVENT(EVT_CALENDAR_VIEW_MESSAGE, wxCommandEvent);
+
+namespace {
+
+// The month control's place until it comes: a kind-1 control that shows the range's message
+// before a range is known and the latest month's days after.
+class CCalendarMonthStandIn : public CCalendarBaseCtrl {
+public:
+    CCalendarMonthStandIn(CCalendarView* view, IBrowser* browser, CCalendarCache* cache)
+        : CCalendarBaseCtrl(view, browser, cache) {
+        SetKind(kCalendarMonthCtrl);
+    }
+    bool Create(wxWindow* parent, wxWindowID id) {
+        if (!CCalendarBaseCtrl::Create(parent, id)) return false;
+        Bind(wxEVT_PAINT, &CCalendarMonthStandIn::OnPaint, this);
+        return true;
+    }
+
+private:
+    void OnPaint(wxPaintEvent&) {
+        wxAutoBufferedPaintDC dc(this);
+        LoadColors();  // the scheme may have changed since the last paint
+        const wxRect grid = GetGridRect();
+        dc.SetBackground(wxBrush(GetColor(kMargin)));
+        dc.Clear();
+        if (Rows == 0 || Columns == 0) {
+            DrawEmpty(dc, grid);
+            return;
+        }
+        // Six weeks of seven days of the first visible month.
+        const CalDateTime month = FirstDate.day ? FirstDate : LatestDate;
+        const int days = CalDateTime::GetDaysInMonth(month.year, month.month);
+        const int cellW = std::max(1, grid.width / 7), cellH = std::max(1, grid.height / 6);
+        dc.SetPen(wxPen(GetColor(kGridPen)));
+        if (View) dc.SetFont(View->GetFonts().Normal);
+        for (int row = 0; row < 6; ++row) {
+            for (int column = 0; column < 7; ++column) {
+                const wxRect cell(grid.x + column * cellW, grid.y + row * cellH, cellW, cellH);
+                dc.SetBrush(wxBrush(GetColor(kCellFill)));
+                dc.DrawRectangle(cell);
+                const int day = row * 7 + column + 1;
+                if (day > days) continue;
+                const int count = GetDateCount(CalDateTime(month.year, month.month, day, 0, 0, 0));
+                dc.SetTextForeground(GetColor(count ? kNumberWithItems : kEmptyNumber));
+                dc.DrawText(wxString::Format("%d", day), cell.x + 3, cell.y + 2);
+            }
+        }
+    }
+};
+
+}  // namespace
+
+bool WithCalendarSettings(IBrowser* browser, const std::function<void(CCalendarViewOptions&)>& use) {
+    COptions* options = browser ? browser->GetOptions() : nullptr;
+    if (!options) return false;
+    OptionsPtr<CCalendarViewOptions> group = options->GetCalendarViewOptions();
+    if (!group) return false;
+    auto lock = group.Lock();
+    CCalendarViewOptions* settings = lock.Get();
+    if (!settings) return false;
+    use(*settings);
+    return true;
+}
+
+CCalendarView::CCalendarView(IBrowser* browser, int layout)
+    : m_browser(browser), m_layout(layout), m_vertical(layout == 1 ? 1 : 0), m_refreshTimer(this, kRefreshTimer) {}
+
+CCalendarView::~CCalendarView() {
+    m_refreshTimer.Stop();
+    // The controls leave their subjects before the cache goes; their windows go with this one.
+    for (CCalendarBaseCtrl* control : m_controls) {
+        if (control) control->Detach();
+    }
+    if (m_browser && m_cache) m_browser->RemoveObserver(m_cache);
+    m_ownedCache.reset();
+    m_fonts.DeleteFonts();
+}
+
+bool CCalendarView::Create(wxWindow* parent, wxWindowID id, CCalendarCache* cache) {
+    if (!wxWindow::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN | wxBORDER_NONE)) return false;
+    if (m_layout != 1) {
+        const wxSize size = GetClientSize();
+        m_vertical = size.y > size.x;
+    }
+    if (cache) {
+        m_cache = cache;
+    } else {
+        m_ownedCache = std::make_unique<CCalendarCache>(GetDataManager(), this);
+        m_cache = m_ownedCache.get();
+    }
+    if (m_browser) m_browser->AddObserver(m_cache);
+    WithCalendarSettings(m_browser, [this](CCalendarViewOptions& settings) { m_mode = settings.m_viewMode; });
+    auto* month = new CCalendarMonthStandIn(this, m_browser, m_cache);
+    if (month->Create(this, 2)) AdoptControl(month);
+    else delete month;
+    Bind(EVT_CALENDAR_VIEW_MESSAGE, &CCalendarView::OnViewMessage, this);
+    Bind(wxEVT_TIMER, &CCalendarView::OnRefreshTimer, this, kRefreshTimer);
+    Bind(wxEVT_SHOW, &CCalendarView::OnShow, this);
+    Bind(wxEVT_SIZE, &CCalendarView::OnSize, this);
+    Reset();
+    LayoutControls();
+    return true;
+}
+
+void CCalendarView::AdoptControl(CCalendarBaseCtrl* control) {
+    const int kind = control ? control->GetKind() : -1;
+    if (kind < 0 || kind >= int(m_controls.size())) return;
+    if (m_controls[size_t(kind)] && m_controls[size_t(kind)] != control) m_controls[size_t(kind)]->Destroy();
+    m_controls[size_t(kind)] = control;
+    if (m_browser) m_browser->AddObserver(control);
+    LayoutControls();
+}
+
+void CCalendarView::PostViewMessage(uint32_t message, uintptr_t wParam, intptr_t) {
+    auto* event = new wxCommandEvent(EVT_CALENDAR_VIEW_MESSAGE, int(message));
+    event->SetExtraLong(long(wParam));
+    wxQueueEvent(this, event);
+}
+
+CDataManager* CCalendarView::GetDataManager() { return m_browser ? m_browser->GetDataManager() : nullptr; }
+
+CCalendarBaseCtrl* CCalendarView::GetControl(int kind) const {
+    return kind >= 0 && kind < int(m_controls.size()) ? m_controls[size_t(kind)] : nullptr;
+}
+
+CCalendarBaseCtrl* CCalendarView::ModeControl(int mode) const {
+    switch (mode) {
+        case kCalendarYearViewMode: return GetControl(kCalendarYearCtrl);
+        case kCalendarMonthViewMode: return GetControl(kCalendarMonthCtrl);
+        case kCalendarDayViewMode: return GetControl(kCalendarDayCtrl);
+        case kCalendarExpandedViewMode: return GetControl(kCalendarExpandedCtrl);
+        default: return nullptr;
+    }
+}
+
+void CCalendarView::SetMode(int mode) {
+    m_mode = mode;
+    CCalendarBaseCtrl* shown = ModeControl(mode);
+    for (CCalendarBaseCtrl* control : m_controls) {
+        if (control) control->Show(control == shown);
+    }
+    if (shown) shown->SetFocus();
+    WithCalendarSettings(m_browser, [mode](CCalendarViewOptions& settings) { settings.m_viewMode = mode; });
+    LayoutControls();
+}
+
+void CCalendarView::SetFocusDate(CalDateTime date) {
+    for (CCalendarBaseCtrl* control : m_controls) {
+        if (control) control->SetFocusDate(date);
+    }
+}
+
+void CCalendarView::SetSelectionKind(int kind) {
+    for (CCalendarBaseCtrl* control : m_controls) {
+        if (control) control->SetSelectionKind(kind);
+    }
+}
+
+void CCalendarView::GetSelectionTable(std::vector<CCalendarDateRange>* out) const {
+    if (!out) return;
+    for (int i = 0; i < CalendarSelection.GetSize(); ++i) out->push_back(ToCalendarDateRange(CalendarSelection.GetAt(i)));
+}
+
+void CCalendarView::RequestRefresh() {
+    if (!IsShownOnScreen()) {
+        m_refreshDue = true;
+        return;
+    }
+    m_refreshTimer.StartOnce(kRefreshDelayMs);
+}
+
+void CCalendarView::OnViewMessage(wxCommandEvent& event) {
+    if (event.GetId() == int(kClearSelectionMessage)) {
+        ClearSelection();
+        return;
+    }
+    if (event.GetId() != int(kDateFieldsChangedMessage)) return;
+    CalendarField field;
+    WithCalendarSettings(m_browser, [&field](CCalendarViewOptions& settings) {
+        field = CalendarField{settings.m_group, settings.m_field};
+    });
+    // Bit 0 to 3: the four date fields the calendar can count by.
+    static constexpr CalendarField kFields[] = {{1, 11}, {1, 10}, {2, 18}, {8, 76}};
+    const long mask = event.GetExtraLong();
+    for (int bit = 0; bit < 4; ++bit) {
+        if ((mask & (1L << bit)) && kFields[bit] == field) m_refreshTimer.StartOnce(kRefreshDelayMs);
+    }
+}
+
+void CCalendarView::ClearSelection() {
+    CalendarSelection.RemoveAll();
+    for (CCalendarBaseCtrl* control : m_controls) {
+        if (control) control->Refresh(false);
+    }
+}
+
+void CCalendarView::OnRefreshTimer(wxTimerEvent&) {
+    m_refreshTimer.Stop();
+    if (!IsShownOnScreen()) {
+        m_refreshDue = true;
+        return;
+    }
+    if (wxWindow* parent = GetParent()) {
+        auto* event = new wxCommandEvent(EVT_CALENDAR_VIEW_MESSAGE, int(kClearSelectionMessage));
+        event->SetExtraLong(1);
+        wxQueueEvent(parent, event);
+    }
+    Reset();
+}
+
+void CCalendarView::OnShow(wxShowEvent& event) {
+    if (event.IsShown() && m_refreshDue) {
+        m_refreshDue = false;
+        Reset();
+    }
+    event.Skip();
+}
+
+void CCalendarView::Reset() {
+    if (m_cache) m_cache->Reset();
+}
+
+void CCalendarView::OnSize(wxSizeEvent& event) {
+    if (m_layout != 1) {
+        const wxSize size = GetClientSize();
+        m_vertical = size.y > size.x;
+    }
+    LayoutControls();
+    event.Skip();
+}
+
+void CCalendarView::LayoutControls() {
+    const wxSize size = GetClientSize();
+    CCalendarBaseCtrl* shown = ModeControl(m_mode);
+    if (!shown) shown = GetControl(kCalendarMonthCtrl);
+    for (CCalendarBaseCtrl* control : m_controls) {
+        if (!control) continue;
+        control->Show(control == shown);
+        if (control == shown) control->SetSize(0, 0, size.x, size.y);
+    }
+}

@@ -1,0 +1,206 @@
+// The calendar view in a frame of its own over a cache whose range thread the test plays: the
+// month control's stand-in paints the empty-range message until the collection's range arrives
+// from another thread and its grid after, in the light and the dark scheme; the mode buttons of a
+// year control; a notification after the control closed is dropped.
+#include "BrowserCalendarUI/CalendarBaseCtrl.h"
+#include "BrowserCalendarUI/CalendarView.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include <wx/frame.h>
+
+#include "Browser/IBrowser.h"
+#include "ChromeUI/UiDrawing.h"
+#include "ControlsUI/IconButton.h"
+#include "Notify/UpdateKinds.h"
+#include "Options/Options.h"
+#include "Options/TreeOptions.h"
+#include "ProgramTesting/FrameTesting.h"
+#include "ProgramTesting/ToolkitWaits.h"
+
+namespace CalendarViewWindowTest_cpp {
+namespace {
+
+using namespace testing_frame;
+
+const std::wstring kKey = L"Software\\Vyk Systems\\CalendarViewWindowTest";
+
+class FakeFrame : public IBrowser {
+public:
+    COptions* GetOptions() override { return &options; }
+    wxWindow* GetFrameWnd() override { return window; }
+    COptions options{kKey};
+    wxWindow* window = nullptr;
+};
+
+// The cache without a catalog: its own range thread finds nothing, and the test sends the range
+// from a thread of its own as the range thread would.
+class FakeCache : public CCalendarCache {
+public:
+    FakeCache() : CCalendarCache(nullptr, nullptr) {}
+    void SendRange(const CalDateTime& first, const CalDateTime& last) {
+        std::thread([&] {
+            CalendarDateRangeUT range(kUpdateCalendarCollectionRange, first, last);
+            NotifyObservers(&range);
+        }).join();
+    }
+};
+
+// A year control of the test's own: the base's defaults and its mode buttons.
+class YearTestCtrl : public CCalendarBaseCtrl {
+public:
+    YearTestCtrl(CCalendarView* view, IBrowser* browser, CCalendarCache* cache) : CCalendarBaseCtrl(view, browser, cache) {
+        SetKind(kCalendarYearCtrl);
+    }
+};
+
+int DistinctColours(const wxImage& shot, const wxColour& colour) {
+    int count = 0;
+    const unsigned char* p = shot.GetData();
+    for (int i = 0; i < shot.GetWidth() * shot.GetHeight(); ++i, p += 3) {
+        if (p[0] == colour.Red() && p[1] == colour.Green() && p[2] == colour.Blue()) ++count;
+    }
+    return count;
+}
+
+void Keep(const wxImage& shot, const char* name) {
+    const char* dir = std::getenv("LUMVUE_SHOT_DIR");
+    shot.SaveFile(wxString(dir ? dir : "/tmp") + "/" + name, wxBITMAP_TYPE_PNG);
+}
+
+}  // namespace
+
+class CalendarViewWindow : public FrameHarness {
+protected:
+    CalendarViewWindow() : FrameHarness("calendar-view") {}
+    void SetUp() override {
+        FrameHarness::SetUp();
+        UseStringTable(std::filesystem::path(LUMVUE_BUNDLE) / "strings.txt");
+        ApplyUiColorScheme(0);
+    }
+    void TearDown() override {
+        if (host_) host_->Destroy();
+        host_ = nullptr;
+        Pump();
+        ApplyUiColorScheme(0);
+        FrameHarness::TearDown();
+    }
+    void Open() {
+        host_ = new wxFrame(nullptr, wxID_ANY, "calendar", wxPoint(0, 0), wxSize(420, 380));
+        frame_.window = host_;
+        view_ = new CCalendarView(&frame_, 1);
+        ASSERT_TRUE(view_->Create(host_, wxID_ANY, &cache_));
+        host_->Show();
+        month_ = view_->GetControl(kCalendarMonthCtrl);
+        ASSERT_NE(month_, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return month_->IsShownOnScreen() && month_->GetSize().y > 100; }));
+    }
+    // The control's look once it holds still with the wanted colour on it.
+    wxImage ShotWith(CCalendarBaseCtrl::ColorIndex index) {
+        wxImage shot;
+        EXPECT_TRUE(PumpUntil([&] {
+            shot = CaptureClient(month_);
+            return shot.IsOk() && DistinctColours(shot, month_->GetColor(index)) > 100;
+        }));
+        return shot;
+    }
+
+    FakeFrame frame_;
+    FakeCache cache_;
+    wxFrame* host_ = nullptr;
+    CCalendarView* view_ = nullptr;
+    CCalendarBaseCtrl* month_ = nullptr;
+};
+
+TEST_F(CalendarViewWindow, TheMessageShowsUntilTheRangeArrivesAndTheGridAfter) {
+    struct Scheme {
+        int scheme;
+        const char* name;
+    } schemes[] = {{0, "light"}, {2, "dark"}};
+    LetToolkitFollowUiColorScheme();
+    for (const Scheme& scheme : schemes) {
+        SCOPED_TRACE(scheme.name);
+        ApplyUiColorScheme(scheme.scheme);
+        Open();
+        // Before the range: the margin colour with the message's text, no cells.
+        const wxImage empty = ShotWith(CCalendarBaseCtrl::kMargin);
+        EXPECT_FALSE(month_->IsRangeKnown());
+        EXPECT_EQ(month_->GetRows(), 0);
+        EXPECT_GT(DistinctColours(empty, month_->GetColor(CCalendarBaseCtrl::kTitleText)), 20) << "string 1162";
+        // The grid's area, without the scroll bar and the buttons.
+        const wxImage area = empty.GetSubImage(wxRect(0, 0, empty.GetWidth() - 40, empty.GetHeight() - 60));
+        EXPECT_LT(DistinctColours(area, month_->GetColor(CCalendarBaseCtrl::kGridPen)), 50) << "no grid lines, only the text's edges";
+        const wxScrollBar* bar = month_->GetGridScrollBar();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->GetId(), CCalendarBaseCtrl::kScrollBarId);
+        EXPECT_EQ(bar->GetRange(), 1);
+        Keep(empty, (std::string("calendar-empty-") + scheme.name + ".png").c_str());
+
+        cache_.SendRange(CalDateTime(2007, 1, 1, 0, 0, 0), CalDateTime(2008, 12, 31, 23, 59, 59));
+        ASSERT_TRUE(PumpUntil([&] { return month_->GetRows() > 0; }));
+        EXPECT_EQ(month_->GetEarliestDate(), CalDateTime(2007, 1, 1, 0, 0, 0));
+        EXPECT_EQ(month_->GetLatestDate(), CalDateTime(2008, 12, 31, 23, 59, 59));
+        const wxImage grid = ShotWith(CCalendarBaseCtrl::kGridPen);
+        Keep(grid, (std::string("calendar-grid-") + scheme.name + ".png").c_str());
+        // Day numbers are drawn readable on the cells in either scheme.
+        const double text = month_->GetColor(CCalendarBaseCtrl::kEmptyNumber).GetLuminance();
+        const double cell = month_->GetColor(CCalendarBaseCtrl::kCellFill).GetLuminance();
+        EXPECT_GT(DistinctColours(grid, month_->GetColor(CCalendarBaseCtrl::kEmptyNumber)), 20);
+        if (scheme.scheme == 2) EXPECT_GT(text, cell) << "light text on dark cells";
+        else EXPECT_LT(text, cell);
+
+        host_->Destroy();
+        host_ = nullptr;
+        Pump();
+    }
+}
+
+TEST_F(CalendarViewWindow, TheOwnModeButtonOnlyPressesAgain) {
+    Open();
+    auto* year = new YearTestCtrl(view_, &frame_, &cache_);
+    ASSERT_TRUE(year->Create(view_, 1));
+    view_->AdoptControl(year);
+    view_->SetMode(kCalendarYearViewMode);
+    ASSERT_TRUE(PumpUntil([&] { return year->IsShownOnScreen(); }));
+    EXPECT_EQ(year->GetPressedButton(), CCalendarBaseCtrl::kYearButton);
+
+    auto settings = frame_.options.GetCalendarViewOptions();
+    auto press = [&](CCalendarBaseCtrl::ButtonIndex index) {
+        wxCommandEvent click(wxEVT_BUTTON, CCalendarBaseCtrl::kButtonIds[size_t(index)]);
+        click.SetEventObject(year->GetButton(index));
+        year->GetButton(index)->GetEventHandler()->ProcessEvent(click);
+    };
+    // A marker the view's SetMode would overwrite.
+    settings.Lock().Get()->m_viewMode = 99;
+    const int pressed = year->GetPressCount();
+    press(CCalendarBaseCtrl::kYearButton);
+    EXPECT_EQ(year->GetPressCount(), pressed + 1);
+    EXPECT_EQ(year->GetPressedButton(), CCalendarBaseCtrl::kYearButton);
+    EXPECT_EQ(view_->GetMode(), kCalendarYearViewMode);
+    EXPECT_EQ(settings.Lock().Get()->m_viewMode, 99) << "the view's mode was not set again";
+
+    // "M" goes to the month control; the year control's pressed look stays its own.
+    press(CCalendarBaseCtrl::kMonthButton);
+    EXPECT_EQ(view_->GetMode(), kCalendarMonthViewMode);
+    EXPECT_EQ(settings.Lock().Get()->m_viewMode, kCalendarMonthViewMode);
+    EXPECT_EQ(year->GetPressedButton(), CCalendarBaseCtrl::kYearButton);
+    EXPECT_TRUE(PumpUntil([&] { return month_->IsShownOnScreen() && !year->IsShown(); }));
+}
+
+TEST_F(CalendarViewWindow, ANotificationAfterTheControlClosedIsDropped) {
+    Open();
+    month_->Detach();
+    cache_.SendRange(CalDateTime(2007, 1, 1, 0, 0, 0), CalDateTime(2008, 12, 31, 23, 59, 59));
+    // Nothing is queued for it: a repaint posted after the range would be handled after it.
+    CalendarDateRangeUT range(kUpdateCalendarCollectionRange, CalDateTime(2001, 1, 1, 0, 0, 0),
+                              CalDateTime(2001, 12, 31, 23, 59, 59));
+    month_->Update(&cache_, &range);
+    Pump();
+    EXPECT_FALSE(month_->IsRangeKnown());
+    EXPECT_EQ(cache_.CountObservers(), 0);
+}
+
+}  // namespace CalendarViewWindowTest_cpp
