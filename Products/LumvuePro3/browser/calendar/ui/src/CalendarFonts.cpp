@@ -1,5 +1,6 @@
 #include "BrowserCalendarUI/CalendarFonts.h"
 
+#include <wx/fontenum.h>
 #include <wx/settings.h>
 
 namespace {
@@ -8,7 +9,9 @@ wxFont MakeFont(const wxFont& gui, const CalendarFontRow& row) {
     wxFont font(gui);
     if (row.PixelHeight > 0) font.SetPixelSize(wxSize(0, row.PixelHeight));
     font.SetNumericWeight(row.Weight);
-    if (row.Face) font.SetFaceName(row.Face);
+    // A face the machine lacks would leave no font at all: the theme's face stays, and the
+    // font configuration finds the glyphs the encoding needs.
+    if (row.Face && wxFontEnumerator::IsValidFacename(row.Face)) font.SetFaceName(row.Face);
     font.SetEncoding(EncodingForCharset(row.Charset));
     return font;
 }

@@ -71,8 +71,6 @@ void Keep(const wxImage& shot, const char* name) {
     shot.SaveFile(wxString(dir ? dir : "/tmp") + "/" + name, wxBITMAP_TYPE_PNG);
 }
 
-}  // namespace
-
 class CalendarViewWindow : public FrameHarness {
 protected:
     CalendarViewWindow() : FrameHarness("calendar-view") {}
@@ -203,4 +201,5 @@ TEST_F(CalendarViewWindow, ANotificationAfterTheControlClosedIsDropped) {
     EXPECT_EQ(cache_.CountObservers(), 0);
 }
 
+}  // namespace
 }  // namespace CalendarViewWindowTest_cpp
