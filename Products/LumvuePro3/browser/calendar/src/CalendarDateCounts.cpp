@@ -63,7 +63,9 @@ bool CCalendarDateCounts::Store(int controlKind, std::unique_ptr<CalendarDateCou
             CalendarDateCount entry;
             entry.Date = FromCatalogTime(record.Date);
             entry.ReplaceIDs(record.AssetIDs);
-            m_keys.push_back(PackDate(entry.Date));
+            const int64_t key = PackDate(entry.Date);
+            if (!m_keys.empty() && key <= m_keys.back()) m_ascending = false;
+            m_keys.push_back(key);
             m_counts.push_back(std::move(entry));
         }
     } catch (const std::bad_alloc&) {
@@ -80,6 +82,7 @@ void CCalendarDateCounts::Clear() {
     if (!hold.Held()) return;
     m_keys.clear();
     m_counts.clear();
+    m_ascending = true;
 }
 
 void CCalendarDateCounts::Close() {
@@ -91,12 +94,17 @@ int CCalendarDateCounts::FindEntry(int controlKind, const CalDateTime& date) con
     const int64_t key = PackDate(date);
     const int64_t* keys = m_keys.data();
     const int size = int(m_keys.size());
+    const int shift = controlKind == kCalendarYearCtrl ? kMonthShift : controlKind == kCalendarDayCtrl ? 0 : kDayShift;
+    if (m_ascending) {
+        // Each unit at most once and in order: the first match is the one a search finds.
+        const int64_t* at = std::lower_bound(keys, keys + size, (key >> shift) << shift);
+        return at != keys + size && (*at >> shift) == (key >> shift) ? int(at - keys) : -1;
+    }
     int found = 0;
     while (found < size && (keys[found] >> kMonthShift) != (key >> kMonthShift)) ++found;
     if (found == size) return -1;
     if (controlKind == kCalendarYearCtrl) return found;
     // An entry of the same day lies at or after the first of its month.
-    const int shift = controlKind == kCalendarDayCtrl ? 0 : kDayShift;
     while (found < size && (keys[found] >> shift) != (key >> shift)) ++found;
     return found == size ? -1 : found;
 }

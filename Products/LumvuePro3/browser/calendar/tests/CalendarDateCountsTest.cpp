@@ -98,6 +98,39 @@ TEST(CalendarDateCounts, LookUpsMatchTheControlsUnit) {
     EXPECT_EQ(byDay.GetDateCount(kCalendarExpandedCtrl, CalDateTime(2008, 2, 29, 0, 0, 0)), 0);
 }
 
+TEST(CalendarDateCounts, RecordsOutOfOrderAnswerWithTheirFirstMatch) {
+    struct Row {
+        int control;
+        int32_t kind;
+        std::vector<Dated> records;
+        CalDateTime asked;
+        int count;
+    } rows[] = {
+        {kCalendarMonthCtrl, kUpdateCalendarDayCounts,
+         {{CalDateTime(2008, 3, 6, 0, 0, 0), 1}, {CalDateTime(2008, 3, 4, 0, 0, 0), 2}, {CalDateTime(2008, 3, 6, 0, 0, 0), 5}},
+         CalDateTime(2008, 3, 6, 0, 0, 0), 1},
+        {kCalendarMonthCtrl, kUpdateCalendarDayCounts,
+         {{CalDateTime(2008, 3, 6, 0, 0, 0), 1}, {CalDateTime(2008, 3, 4, 0, 0, 0), 2}},
+         CalDateTime(2008, 3, 4, 0, 0, 0), 2},
+        {kCalendarYearCtrl, kUpdateCalendarMonthCounts,
+         {{CalDateTime(2008, 5, 1, 0, 0, 0), 3}, {CalDateTime(2008, 2, 1, 0, 0, 0), 4}, {CalDateTime(2008, 5, 1, 0, 0, 0), 6}},
+         CalDateTime(2008, 5, 20, 0, 0, 0), 3},
+        {kCalendarDayCtrl, kUpdateCalendarHourCounts,
+         {{CalDateTime(2008, 3, 6, 14, 0, 0), 1}, {CalDateTime(2008, 3, 6, 9, 0, 0), 2}},
+         CalDateTime(2008, 3, 6, 9, 30, 0), 2},
+        // In order: found by the same rule.
+        {kCalendarDayCtrl, kUpdateCalendarHourCounts,
+         {{CalDateTime(2008, 3, 6, 9, 0, 0), 2}, {CalDateTime(2008, 3, 6, 14, 0, 0), 1}},
+         CalDateTime(2008, 3, 6, 14, 0, 0), 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "control " << row.control << " asked day " << row.asked.day);
+        CCalendarDateCounts store;
+        ASSERT_TRUE(store.Store(row.control, MakeSet(row.kind, row.records)));
+        EXPECT_EQ(store.GetDateCount(row.control, row.asked), row.count);
+    }
+}
+
 TEST(CalendarDateCounts, SamplesSpreadOverTheDatesItems) {
     CCalendarDateCounts store;
     ASSERT_TRUE(store.Store(kCalendarMonthCtrl, MakeSet(kUpdateCalendarDayCounts, {{CalDateTime(2008, 5, 5, 0, 0, 0), 10},

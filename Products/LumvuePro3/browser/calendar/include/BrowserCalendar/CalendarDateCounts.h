@@ -71,6 +71,7 @@ private:
     mutable int m_locked = 0;
     // Packed year, month, day and hour of each entry, beside the entries for a short scan.
     std::vector<int64_t> m_keys;
+    bool m_ascending = true;  // every key above the one before: a binary search finds the first match
     std::vector<CalendarDateCount> m_counts;
 };
 
