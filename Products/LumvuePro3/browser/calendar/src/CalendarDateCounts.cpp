@@ -97,8 +97,17 @@ int CCalendarDateCounts::FindEntry(int controlKind, const CalDateTime& date) con
     const int shift = controlKind == kCalendarYearCtrl ? kMonthShift : controlKind == kCalendarDayCtrl ? 0 : kDayShift;
     if (m_ascending) {
         // Each unit at most once and in order: the first match is the one a search finds.
-        const int64_t* at = std::lower_bound(keys, keys + size, (key >> shift) << shift);
-        return at != keys + size && (*at >> shift) == (key >> shift) ? int(at - keys) : -1;
+        // Halving without branches: the comparisons of a month's cells are not predictable.
+        const int64_t target = (key >> shift) << shift;
+        if (size == 0) return -1;
+        const int64_t* base = keys;
+        for (int length = size; length > 1;) {
+            const int half = length / 2;
+            base = base[half - 1] < target ? base + half : base;
+            length -= half;
+        }
+        if (*base < target) ++base;
+        return base != keys + size && (*base >> shift) == (key >> shift) ? int(base - keys) : -1;
     }
     int found = 0;
     while (found < size && (keys[found] >> kMonthShift) != (key >> kMonthShift)) ++found;
