@@ -41,6 +41,20 @@ public:
 class FakeCache : public CCalendarCache {
 public:
     FakeCache() : CCalendarCache(nullptr, nullptr) {}
+    // Day counts of two days, as the worker notifies them.
+    void SendDayCounts() {
+        std::thread([&] {
+            CDBDateCountRec records[2];
+            for (int i = 0; i < 2; ++i) {
+                FILETIME time{};
+                CalDateTime(2008, 12, 3 + i, 0, 0, 0).ToFileTime(time);
+                records[i].Date.Set(time);
+                records[i].AssetIDs.Add(10 + i);
+            }
+            CalendarDateCountSetUT counts(kUpdateCalendarDayCounts, records, 2);
+            NotifyObservers(&counts);
+        }).join();
+    }
     void SendRange(const CalDateTime& first, const CalDateTime& last) {
         std::thread([&] {
             CalendarDateRangeUT range(kUpdateCalendarCollectionRange, first, last);
@@ -186,6 +200,66 @@ TEST_F(CalendarViewWindow, TheOwnModeButtonOnlyPressesAgain) {
     EXPECT_EQ(settings.Lock().Get()->m_viewMode, kCalendarMonthViewMode);
     EXPECT_EQ(year->GetPressedButton(), CCalendarBaseCtrl::kYearButton);
     EXPECT_TRUE(PumpUntil([&] { return month_->IsShownOnScreen() && !year->IsShown(); }));
+}
+
+// The worker's day counts reach both controls as posted copies: the month control keeps them,
+// the year control frees its copy unread.
+TEST_F(CalendarViewWindow, DayCountsAreKeptByTheMonthControlOnly) {
+    Open();
+    auto* year = new YearTestCtrl(view_, &frame_, &cache_);
+    ASSERT_TRUE(year->Create(view_, 1));
+    view_->AdoptControl(year);
+    cache_.SendDayCounts();
+    ASSERT_TRUE(PumpUntil([&] { return month_->GetDateCounts().GetSize() == 2; }));
+    EXPECT_EQ(month_->GetDateCount(CalDateTime(2008, 12, 4, 0, 0, 0)), 1);
+    EXPECT_EQ(year->GetDateCounts().GetSize(), 0u);
+}
+
+// Keys of the steps are the control's commands; every other key goes to the frame.
+TEST_F(CalendarViewWindow, KeysWithoutAStepGoToTheFrame) {
+    Open();
+    int frameKeys = 0;
+    host_->Bind(wxEVT_KEY_DOWN, [&](wxKeyEvent&) { ++frameKeys; });
+    int steps = 0;
+    month_->Bind(wxEVT_MENU, [&](wxCommandEvent& event) {
+        if (event.GetId() == CCalendarBaseCtrl::kStepLeftCommand) ++steps;
+        event.Skip();
+    });
+    auto press = [&](int code) {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = code;
+        key.SetEventObject(month_);
+        month_->GetEventHandler()->ProcessEvent(key);
+    };
+    press(WXK_LEFT);
+    EXPECT_EQ(steps, 1);
+    press('A');
+    EXPECT_TRUE(PumpUntil([&] { return frameKeys == 1; }));
+    EXPECT_EQ(steps, 1);
+}
+
+// A catalog change of the counted field restarts the refresh timer; while the view is hidden
+// the refresh waits for its next showing.
+TEST_F(CalendarViewWindow, TheCountedFieldsChangeStartsTheRefresh) {
+    Open();
+    struct Row {
+        uintptr_t mask;
+        bool starts;
+    } rows[] = {{0x01, false}, {0x06, false}, {0x08, true}, {0x0f, true}};  // the default field is (8, 76): bit 3
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mask);
+        // A marker message queued behind the one checked tells that it was handled.
+        bool handled = false;
+        view_->PostViewMessage(ICalendarView::kDateFieldsChangedMessage, row.mask, 0);
+        view_->CallAfter([&] { handled = true; });
+        ASSERT_TRUE(PumpUntil([&] { return handled; }));
+        EXPECT_EQ(view_->IsRefreshTimerRunning(), row.starts);
+    }
+    view_->Hide();
+    month_->GetEventHandler()->ProcessEvent(*std::make_unique<CCalendarMessageEvent>(kCalendarDataChangedMessage));
+    EXPECT_TRUE(view_->IsRefreshDue());
+    view_->Show();
+    EXPECT_TRUE(PumpUntil([&] { return !view_->IsRefreshDue(); }));
 }
 
 TEST_F(CalendarViewWindow, ANotificationAfterTheControlClosedIsDropped) {
