@@ -32,8 +32,9 @@ lumvue_room(records ON common FOLDERS
   Products/LumvuePro3/ui)
 # What the frames show, without a window: the batch edit engine's settings, profiles and
 # operations, the browser's lists, trees, search and navigation, the properties, the viewer, its
-# helpers and panes, edit, develop and compare.
+# helpers and panes, edit, develop and compare, and the image operations they share.
 lumvue_room(models ON records FOLDERS
+  Products/LumvuePro3/operations
   Products/LumvuePro3/batch
   Products/LumvuePro3/browser
   Products/LumvuePro3/properties

@@ -13,9 +13,9 @@
 #include <cstdint>
 
 #include "Edit/CurveSet.h"
-#include "Edit/LevelsState.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageOps/ToneOps.h"
+#include "LevelsOperation/LevelsState.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "Edit/CurveSet.h"
-#include "Edit/LevelsState.h"
+#include "LevelsOperation/LevelsState.h"
 #include "Win/TextCodec.h"
 
 namespace {

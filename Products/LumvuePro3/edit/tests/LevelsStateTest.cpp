@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Edit/ExposurePages.h"
-#include "Edit/LevelsState.h"
 #include "ImageLib/HistogramSet.h"
+#include "LevelsOperation/LevelsState.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 

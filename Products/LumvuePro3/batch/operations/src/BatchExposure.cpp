@@ -298,3 +298,17 @@ void BatchExposureImpl::ReadCurves(CBatchExposure& exposure) {
 }
 
 bool RegisterBatchExposureReader() { return RegisterBatchReader(L"Exposure", &BatchExposureImpl::Make); }
+
+void ReadBatchLevels(const CBatchExposure& record, LevelsState& levels) {
+    // The record's positions in the levels operation's channels.
+    constexpr int channels[4] = {kLevelsLuminance, kLevelsRed, kLevelsGreen, kLevelsBlue};
+    for (int32_t index = CBatchExposure::kLuminance; index <= CBatchExposure::kBlue; ++index) {
+        const BatchLevelRecord level = record.GetLevel(index);
+        const size_t c = size_t(channels[index]);
+        levels.black[c] = level.black;
+        levels.white[c] = level.white;
+        levels.gamma[c] = level.gamma;
+    }
+    levels.channel = record.GetLevelChannel() == CBatchExposure::kLevelLuminance ? kLevelsLuminance : kLevelsRed;
+    levels.warning = record.GetLevelWarning() ? 1 : 0;
+}

@@ -3,19 +3,9 @@
 #include "BatchOperations/BatchExposure.h"
 #include "ImageOps/GeometryOps.h"
 #include "ImageOps/OperationNames.h"
+#include "LevelsOperation/LevelsRender.h"
 
 namespace {
-
-// A level of the settings (0 … 255) in the image's scale: 48-bit images count to 65535.
-int32_t LevelIn(int32_t value, bool deep) { return deep ? int32_t(value * 257 + 0.5) : value; }
-
-ToneLevels LevelsOf(const BatchLevelRecord& level, bool deep) {
-    ToneLevels tone;
-    tone.black = LevelIn(level.black, deep);
-    tone.white = LevelIn(level.white, deep);
-    tone.gamma = level.gamma;
-    return tone;
-}
 
 CDIBPtr AdjustCurves(const CDIBPtr& image, CBatchExposure& exposure, PixelProgressFunc progress, void* context,
                      int32_t warning) {
@@ -42,14 +32,10 @@ CDIBPtr Adjust(const CDIBPtr& image, CBatchExposure& exposure, PixelProgressFunc
     const bool deep = image->GetBitCount() == 64;
     switch (exposure.GetCurrentTab()) {
     case CBatchExposure::kTabLevel: {
-        if (exposure.GetLevelChannel() == CBatchExposure::kLevelLuminance)
-            return ApplyToneDIB(image, LevelsOf(exposure.GetLevel(CBatchExposure::kLuminance), deep), progress,
-                                context, warning)
-                .GetDIB();
-        return ApplyToneRGBDIB(image, LevelsOf(exposure.GetLevel(CBatchExposure::kRed), deep),
-                               LevelsOf(exposure.GetLevel(CBatchExposure::kGreen), deep),
-                               LevelsOf(exposure.GetLevel(CBatchExposure::kBlue), deep), progress, context, warning)
-            .GetDIB();
+        LevelsState levels;
+        ReadBatchLevels(exposure, levels);
+        const RECT whole{0, 0, image->GetWidth(), image->GetHeight()};
+        return RenderLevels(levels, image, whole, {}, {progress, context}, warning);
     }
     case CBatchExposure::kTabAutoExposure: {
         const double amount = exposure.GetAutoAmount();

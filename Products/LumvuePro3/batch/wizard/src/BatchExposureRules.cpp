@@ -116,15 +116,8 @@ void ApplyBatchPick(LevelsState& levels, int picker, const unsigned char bgr[3])
 }
 
 void LoadLevels(const CBatchExposure& record, LevelsState& levels) {
-    for (int index = 0; index < 4; ++index) {
-        const BatchLevelRecord level = record.GetLevel(index);
-        const size_t c = size_t(kRecordChannels[index]);
-        levels.black[c] = level.black;
-        levels.white[c] = level.white;
-        levels.gamma[c] = level.gamma;
-    }
+    ReadBatchLevels(record, levels);
     levels.channel = LevelsChannelOfCode(record.GetLevelChannel());
-    levels.warning = record.GetLevelWarning() ? 1 : 0;
     for (int c = 0; c < 4; ++c) levels.Normalize(c);
 }
 

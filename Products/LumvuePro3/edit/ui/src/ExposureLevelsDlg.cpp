@@ -25,6 +25,7 @@
 #include "Foundation/ResourceModule.h"
 #include "Effects/ImageHistogram.h"
 #include "ImageOps/OperationNames.h"
+#include "LevelsOperation/LevelsRender.h"
 
 namespace {
 
@@ -596,20 +597,11 @@ void CExposureLevelsDlg::Reset() {
 
 int CExposureLevelsDlg::HasEffect(int) { return m_state.HasEffect() ? 1 : 0; }
 
-int CExposureLevelsDlg::RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destination, RECT, int, int,
-                                            PixelProgressFunc callback, void* context, int options) {
-    if (!destination || source.IsNull()) return 0;
-    const int format = source->GetPixelFormat();
-    if (format != PF_RGB24 && format != PF_RGB48) return 0;
-    const bool sixteen = format == PF_RGB48;
-    const int overlay = ExposureOverlayOn(options, m_state.warning) ? 1 : 0;
-    CImagePtr result;
+int CExposureLevelsDlg::RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destination, RECT rect, int numerator,
+                                            int denominator, PixelProgressFunc callback, void* context, int options) {
+    if (!destination || source.IsNull() || !SupportsFormat(source->GetPixelFormat())) return 0;
     // Only the current mode renders: the luminance record, or the three colour records.
-    if (Channel() == kLevelsLuminance)
-        ApplyLevels(result, source, m_state.Record(kLevelsLuminance, sixteen), callback, context, overlay);
-    else
-        ApplyLevelsRGB(result, source, m_state.Record(kLevelsRed, sixteen), m_state.Record(kLevelsGreen, sixteen),
-                       m_state.Record(kLevelsBlue, sixteen), callback, context, overlay);
-    *destination = result;
+    *destination = RenderLevels(m_state, source, rect, {numerator, denominator}, {callback, context},
+                                ExposureOverlayOn(options, m_state.warning) ? 1 : 0);
     return destination->IsNull() ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "BatchOperations/BatchCubicCurve.h"
 #include "BatchProfiles/BatchProOperation.h"
 #include "BatchProfiles/BatchReader.h"
+#include "LevelsOperation/LevelsState.h"
 
 // Black and white point and gamma of one channel of the levels tab.
 struct BatchLevelRecord {
@@ -160,6 +161,12 @@ protected:
 private:
     void ReadCurves(CBatchExposure& exposure);
 };
+
+// The levels tab as the levels operation's settings, over what `levels` held: the four channels'
+// points and gammas as the record holds them, luminance mode for channel code 3 and colour mode for
+// any other, and the warning flag. The filter renders the values as they stand; the settings page
+// brings them inside its ranges.
+void ReadBatchLevels(const CBatchExposure& record, LevelsState& levels);
 
 // Registers the reader for the profile walker ("Exposure").
 bool RegisterBatchExposureReader();

@@ -11,8 +11,8 @@
 #include "BatchOperations/BatchCubicCurve.h"
 #include "BatchUI/BatchSubPageContainer.h"
 #include "BatchUI/TabFilterPageEx.h"
-#include "Edit/LevelsState.h"
 #include "ImageLib/HistogramSet.h"
+#include "LevelsOperation/LevelsState.h"
 
 class CBatchExposure;
 class CCurveControl;

@@ -10,7 +10,7 @@
 
 #include "BatchOperations/BatchCubicCurve.h"
 #include "Edit/CurveSet.h"
-#include "Edit/LevelsState.h"
+#include "LevelsOperation/LevelsState.h"
 
 class CBatchExposure;
 

@@ -2,7 +2,7 @@
 // each colour channel, typed, spun, dragged on the markers under the histogram or picked from the
 // picture with three eyedroppers through the colour-select tool; the share of pixels each point
 // clips; three automatic settings with a clipping tolerance kept per user. The rules live in
-// LevelsState (Edit); this window shows them.
+// LevelsState (the levels operation); this window shows them and renders through that operation.
 #pragma once
 
 #include <array>
@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "Edit/LevelsState.h"
 #include "EditUI/TabFilterPage.h"
+#include "LevelsOperation/LevelsState.h"
 
 class CAMSEditWindow;
 class CFlatComboBox;

@@ -1,7 +1,7 @@
 // The levels page without its window: black point, white point and gamma of the luminance and of
 // each colour channel, the clipping tolerance, the rules its edits, spins, markers, eyedroppers and
 // automatic commands follow, the level records it renders with, and the "ExposureLevels" text.
-// CExposureLevelsDlg (EditUI) shows it.
+// The editor's CExposureLevelsDlg and the batch exposure tab show it; RenderLevels renders it.
 //
 // Every path that sets a point ends in Normalize, so that 0 <= black <= white - 2 <= 253 and the
 // gamma stays in [0.1, 10]: the levels operation and the grey picker divide by the distance

@@ -1,4 +1,4 @@
-#include "Edit/LevelsState.h"
+#include "LevelsOperation/LevelsState.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,0 +1,128 @@
+// Each shared image operation rendered by every host that offers it: through the editor's page in
+// its group's sheet, as the edit manager runs it, and through the batch step on the settings the
+// batch tab stores, as a run applies it. The same settings give the same bytes on each format both
+// hosts take.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/frame.h>
+
+#include "BatchOperations/BatchExposure.h"
+#include "BatchOperations/BatchFilterExposure.h"
+#include "BatchWizard/BatchExposureRules.h"
+#include "EditUI/ExposureFilterPages.h"
+#include "EditUI/ExposureLevelsDlg.h"
+#include "EditUI/FilterGroupDialogs.h"
+#include "ImageLibTesting/TestImages.h"
+#include "LevelsOperation/LevelsState.h"
+#include "PageWindowTesting.h"
+
+namespace OperationHostsWindowTest_cpp {
+namespace {
+namespace {
+
+LevelsState Luminance(int black, double gamma, int white) {
+    LevelsState levels;
+    levels.black[kLevelsLuminance] = black, levels.gamma[kLevelsLuminance] = gamma;
+    levels.white[kLevelsLuminance] = white;
+    return levels;
+}
+
+LevelsState Colour() {
+    LevelsState levels;
+    levels.channel = kLevelsRed;
+    levels.black = {12, 40, 0, 0}, levels.white = {230, 255, 200, 255}, levels.gamma = {1.6, 0.7, 1.0, 1.0};
+    return levels;
+}
+
+// One operation: the editor's group with the page's tab, the page's settings text, and the batch
+// step on the same settings.
+struct Operation {
+    const char* name;
+    std::function<std::unique_ptr<CFilterGroupDialog>(int pixelFormat)> group;
+    int tab;
+    std::wstring settings;
+    std::function<CDIBPtr(const CDIBPtr& source)> batch;
+};
+
+std::vector<Operation> Operations() {
+    auto exposure = [](int format) -> std::unique_ptr<CFilterGroupDialog> {
+        return std::make_unique<CExposureDlg>(format, -1);
+    };
+    auto levels = [&](const char* name, const LevelsState& settings) {
+        return Operation{name, exposure, 0, WriteLevelsSettings(settings), [settings](const CDIBPtr& source) {
+                             CBatchExposure record;
+                             record.SetCurrentTab(CBatchExposure::kTabLevel);
+                             StoreLevels(settings, record);
+                             CBatchFilterExposure filter;
+                             CDIBPtr out;
+                             if (!filter.Apply(source, out, 1, 1, 0, 0, 0, nullptr, nullptr, nullptr, &record, {},
+                                               nullptr))
+                                 out.Release();
+                             return out;
+                         }};
+    };
+    return {
+        levels("levels: the identity", LevelsState{}),
+        levels("levels: luminance gamma 2.7", Luminance(0, 2.7, 255)),
+        levels("levels: luminance 94 to 156", Luminance(94, 1.0, 156)),
+        levels("levels: a point and gamma per colour", Colour()),
+    };
+}
+
+struct OperationHostsWindowTest : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(registry.Begin("operation-hosts"));
+        RegisterExposureFilterPages();
+        frame = ShowPageFrame("operations", wxPoint(0, 0), wxSize(320, 640), 0);
+        ASSERT_NE(frame, nullptr);
+    }
+    void TearDown() override {
+        group.reset();
+        if (frame) frame->Destroy();
+        wxTheApp->SetTopWindow(nullptr);
+        wxTheApp->ProcessIdle();
+        registry.End();
+    }
+    // The editor's render of `source` with `operation`'s settings loaded into its page.
+    CDIBPtr ThroughTheEditor(const Operation& operation, const CDIBPtr& source) {
+        group.reset();
+        group = operation.group(source->GetPixelFormat());
+        host.source = source;
+        host.group = group.get();
+        if (!ShowGroupSheet(*group, host, frame, operation.tab)) return {};
+        CPresetItem item = PresetItemOf(operation.settings);
+        group->GetCurrentPage()->LoadSettings(&item, 0);
+        return host.Render();
+    }
+
+    EditBundle bundle;
+    PageTestRegistry registry;
+    RenderingFilterHost host;
+    wxFrame* frame = nullptr;
+    std::unique_ptr<CFilterGroupDialog> group;
+};
+
+}  // namespace
+
+TEST_F(OperationHostsWindowTest, EveryHostRendersTheSameBytes) {
+    const CDIBPtr sources[] = {testimg::Noise(37, 23, 24, 11), testimg::Noise(29, 17, 64, 5)};
+    for (const Operation& operation : Operations()) {
+        for (const CDIBPtr& source : sources) {
+            SCOPED_TRACE(testing::Message() << operation.name << " at " << source->GetBitCount() << " bits");
+            const CDIBPtr editor = ThroughTheEditor(operation, source);
+            const CDIBPtr batch = operation.batch(source);
+            ASSERT_FALSE(editor.IsNull());
+            ASSERT_FALSE(batch.IsNull());
+            EXPECT_EQ(editor->GetPixelFormat(), source->GetPixelFormat());
+            EXPECT_TRUE(testimg::SameBytes(editor, batch));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace OperationHostsWindowTest_cpp

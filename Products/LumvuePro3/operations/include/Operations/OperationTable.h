@@ -1,0 +1,56 @@
+// The image operations that the editor, the batch and develop mode share, as data: per operation
+// its key, the command its settings text carries, the pixel formats its render takes without a
+// working copy, and where each host shows it (the editor's filter group type and position, the
+// batch exposure tab's mode, or none). A module's header names its row; a host that needs another
+// format converts to a working copy first.
+#pragma once
+
+#include "ImageLib/PixelFormat.h"
+
+namespace operation_table {
+
+inline constexpr int kNoHost = -1;
+
+struct FormatList {
+    int count = 0;
+    int codes[4] = {};
+    constexpr bool Takes(int code) const {
+        for (int i = 0; i < count; ++i)
+            if (codes[i] == code) return true;
+        return false;
+    }
+};
+
+template <class... Codes>
+constexpr FormatList Formats(Codes... codes) {
+    return {int(sizeof...(codes)), {codes...}};
+}
+
+enum OperationId : int { kLevels = 0, kOperationCount };
+
+struct OperationRow {
+    OperationId id;
+    const wchar_t* key;
+    const wchar_t* command;
+    FormatList formats;
+    int editorType, editorPosition;
+    int batchExposureTab;
+    int developGroup;
+};
+
+// In id order. Levels maps the samples of any 8-, 24- or 48-bit layout (an indexed picture's
+// indexes, its palette kept, as the batch filter always has); the editor's page offers RGB only.
+inline constexpr OperationRow kOperations[kOperationCount] = {
+    {kLevels, L"Levels", L"ExposureLevels", Formats(PF_GRAY8, PF_INDEXED8, PF_RGB24, PF_RGB48), 2, 2, 12, kNoHost},
+};
+
+constexpr const OperationRow& Row(OperationId id) { return kOperations[id]; }
+
+constexpr bool RowsInIdOrder() {
+    for (int i = 0; i < kOperationCount; ++i)
+        if (kOperations[i].id != i || kOperations[i].formats.count == 0) return false;
+    return true;
+}
+static_assert(RowsInIdOrder());
+
+}  // namespace operation_table
