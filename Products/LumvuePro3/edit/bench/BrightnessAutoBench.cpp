@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "BrightnessOperation/BrightnessState.h"
 #include "Edit/AutoExposureState.h"
-#include "Edit/BrightnessState.h"
 #include "Effects/ImageHistogram.h"
 #include "ImageLib/DIBManager.h"
 

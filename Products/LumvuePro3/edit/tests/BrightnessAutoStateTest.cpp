@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "BrightnessOperation/BrightnessState.h"
 #include "Edit/AutoExposureState.h"
-#include "Edit/BrightnessState.h"
 #include "Effects/ImageHistogram.h"
 #include "ImageLib/EffectParams.h"
 #include "ImageLibTesting/TestImages.h"

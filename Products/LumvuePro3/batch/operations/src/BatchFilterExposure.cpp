@@ -1,11 +1,14 @@
 #include "BatchOperations/BatchFilterExposure.h"
 
 #include "BatchOperations/BatchExposure.h"
+#include "BrightnessOperation/BrightnessRender.h"
 #include "ImageOps/GeometryOps.h"
 #include "ImageOps/OperationNames.h"
 #include "LevelsOperation/LevelsRender.h"
 
 namespace {
+
+RECT Whole(const CDIBPtr& image) { return {0, 0, image->GetWidth(), image->GetHeight()}; }
 
 CDIBPtr AdjustCurves(const CDIBPtr& image, CBatchExposure& exposure, PixelProgressFunc progress, void* context,
                      int32_t warning) {
@@ -29,13 +32,11 @@ CDIBPtr AdjustCurves(const CDIBPtr& image, CBatchExposure& exposure, PixelProgre
 
 CDIBPtr Adjust(const CDIBPtr& image, CBatchExposure& exposure, PixelProgressFunc progress, void* context) {
     const int32_t warning = exposure.GetWarningInEffect();
-    const bool deep = image->GetBitCount() == 64;
     switch (exposure.GetCurrentTab()) {
     case CBatchExposure::kTabLevel: {
         LevelsState levels;
         ReadBatchLevels(exposure, levels);
-        const RECT whole{0, 0, image->GetWidth(), image->GetHeight()};
-        return RenderLevels(levels, image, whole, {}, {progress, context}, warning);
+        return RenderLevels(levels, image, Whole(image), {}, {progress, context}, warning);
     }
     case CBatchExposure::kTabAutoExposure: {
         const double amount = exposure.GetAutoAmount();
@@ -51,14 +52,13 @@ CDIBPtr Adjust(const CDIBPtr& image, CBatchExposure& exposure, PixelProgressFunc
     case CBatchExposure::kTabCurve:
         return AdjustCurves(image, exposure, progress, context, warning);
     default: {
-        ToneLevels tone;
-        tone.white = deep ? 65535 : 255;
-        tone.contrast = exposure.GetContrast();
-        tone.brightness = exposure.GetBrightness();
+        BrightnessTone tone;
         tone.exposure = exposure.GetExposure() / 100.0;
+        tone.brightness = exposure.GetBrightness();
+        tone.contrast = exposure.GetContrast();
         tone.gamma = exposure.GetGammaValue();
-        tone.curve = exposure.GetFillLight() / 100.0;
-        return ApplyToneDIB(image, tone, progress, context, warning).GetDIB();
+        tone.fillLight = exposure.GetFillLight();
+        return RenderBrightnessTone(tone, image, Whole(image), {}, {progress, context}, warning);
     }
     }
 }

@@ -1,7 +1,7 @@
-// Each shared image operation rendered by every host that offers it: through the editor's page in
-// its group's sheet, as the edit manager runs it, and through the batch step on the settings the
-// batch tab stores, as a run applies it. The same settings give the same bytes on each format both
-// hosts take.
+// Each shared image operation (levels, brightness and contrast) rendered by every host that offers
+// it: through the editor's page in its group's sheet, as the edit manager runs it, and through the
+// batch step on the settings the batch tab stores, as a run applies it. The same settings give the
+// same bytes on each format both hosts take.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +14,7 @@
 #include "BatchOperations/BatchExposure.h"
 #include "BatchOperations/BatchFilterExposure.h"
 #include "BatchWizard/BatchExposureRules.h"
+#include "BrightnessOperation/BrightnessState.h"
 #include "EditUI/ExposureFilterPages.h"
 #include "EditUI/ExposureLevelsDlg.h"
 #include "EditUI/FilterGroupDialogs.h"
@@ -39,12 +40,20 @@ LevelsState Colour() {
     return levels;
 }
 
-// One operation: the editor's group with the page's tab, the page's settings text, and the batch
+// The batch step on `record`, which holds the tab's settings.
+CDIBPtr ThroughTheBatch(CBatchExposure& record, const CDIBPtr& source) {
+    CBatchFilterExposure filter;
+    CDIBPtr out;
+    if (!filter.Apply(source, out, 1, 1, 0, 0, 0, nullptr, nullptr, nullptr, &record, {}, nullptr)) out.Release();
+    return out;
+}
+
+// One operation: the editor's group with the page's name, the page's settings text, and the batch
 // step on the same settings.
 struct Operation {
     const char* name;
     std::function<std::unique_ptr<CFilterGroupDialog>(int pixelFormat)> group;
-    int tab;
+    const char* page;
     std::wstring settings;
     std::function<CDIBPtr(const CDIBPtr& source)> batch;
 };
@@ -54,16 +63,24 @@ std::vector<Operation> Operations() {
         return std::make_unique<CExposureDlg>(format, -1);
     };
     auto levels = [&](const char* name, const LevelsState& settings) {
-        return Operation{name, exposure, 0, WriteLevelsSettings(settings), [settings](const CDIBPtr& source) {
+        return Operation{name, exposure, "CExposureLevelsDlg", WriteLevelsSettings(settings),
+                         [settings](const CDIBPtr& source) {
                              CBatchExposure record;
                              record.SetCurrentTab(CBatchExposure::kTabLevel);
                              StoreLevels(settings, record);
-                             CBatchFilterExposure filter;
-                             CDIBPtr out;
-                             if (!filter.Apply(source, out, 1, 1, 0, 0, 0, nullptr, nullptr, nullptr, &record, {},
-                                               nullptr))
-                                 out.Release();
-                             return out;
+                             return ThroughTheBatch(record, source);
+                         }};
+    };
+    // The batch tab's exposure counts hundredths of an EV; the editor's slider 3 hundredths a step.
+    auto brightness = [&](const char* name, const BrightnessState& settings) {
+        return Operation{name, exposure, "CExposureBrightnessDlg", WriteBrightnessSettings(settings),
+                         [settings](const CDIBPtr& source) {
+                             CBatchExposure record;
+                             record.SetCurrentTab(CBatchExposure::kTabBrightness);
+                             record.SetExposure(settings.brightness * 3);
+                             record.SetContrast(settings.contrast);
+                             record.SetFillLight(settings.fillLight);
+                             return ThroughTheBatch(record, source);
                          }};
     };
     return {
@@ -71,6 +88,10 @@ std::vector<Operation> Operations() {
         levels("levels: luminance gamma 2.7", Luminance(0, 2.7, 255)),
         levels("levels: luminance 94 to 156", Luminance(94, 1.0, 156)),
         levels("levels: a point and gamma per colour", Colour()),
+        brightness("brightness: the identity", {}),
+        brightness("brightness: brighter with fill light", {25, 0, 50, 0}),
+        brightness("brightness: more contrast", {0, 25, 0, 0}),
+        brightness("brightness: darker, less contrast", {-60, -40, 0, 0}),
     };
 }
 
@@ -78,6 +99,7 @@ struct OperationHostsWindowTest : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(registry.Begin("operation-hosts"));
         RegisterExposureFilterPages();
+        RegisterExposureBrightnessAutoPages();
         frame = ShowPageFrame("operations", wxPoint(0, 0), wxSize(320, 640), 0);
         ASSERT_NE(frame, nullptr);
     }
@@ -94,7 +116,11 @@ struct OperationHostsWindowTest : ::testing::Test {
         group = operation.group(source->GetPixelFormat());
         host.source = source;
         host.group = group.get();
-        if (!ShowGroupSheet(*group, host, frame, operation.tab)) return {};
+        if (!ShowGroupSheet(*group, host, frame, 0)) return {};
+        CFilterPageBase* page = group->FindMember(operation.page);
+        for (int tab = 0; tab < group->GetPageCount() && group->GetCurrentPage() != page; ++tab)
+            group->SelectPage(tab);
+        if (!page || group->GetCurrentPage() != page) return {};
         CPresetItem item = PresetItemOf(operation.settings);
         group->GetCurrentPage()->LoadSettings(&item, 0);
         return host.Render();

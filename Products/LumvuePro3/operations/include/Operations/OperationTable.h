@@ -26,7 +26,7 @@ constexpr FormatList Formats(Codes... codes) {
     return {int(sizeof...(codes)), {codes...}};
 }
 
-enum OperationId : int { kLevels = 0, kOperationCount };
+enum OperationId : int { kLevels = 0, kBrightness, kOperationCount };
 
 struct OperationRow {
     OperationId id;
@@ -38,10 +38,14 @@ struct OperationRow {
     int developGroup;
 };
 
-// In id order. Levels maps the samples of any 8-, 24- or 48-bit layout (an indexed picture's
-// indexes, its palette kept, as the batch filter always has); the editor's page offers RGB only.
+// The layouts the tone routine maps: 8, 24 and 48 bits (an indexed picture's indexes, its palette
+// kept, as the batch filter always has).
+inline constexpr FormatList kToneFormats = Formats(PF_GRAY8, PF_INDEXED8, PF_RGB24, PF_RGB48);
+
+// In id order. The editor's levels page offers RGB only.
 inline constexpr OperationRow kOperations[kOperationCount] = {
-    {kLevels, L"Levels", L"ExposureLevels", Formats(PF_GRAY8, PF_INDEXED8, PF_RGB24, PF_RGB48), 2, 2, 12, kNoHost},
+    {kLevels, L"Levels", L"ExposureLevels", kToneFormats, 2, 2, 12, kNoHost},
+    {kBrightness, L"Brightness", L"ExposureBrightness", kToneFormats, 2, 1, 11, kNoHost},
 };
 
 constexpr const OperationRow& Row(OperationId id) { return kOperations[id]; }

@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "Edit/BrightnessState.h"
+#include "BrightnessOperation/BrightnessState.h"
 #include "EditUI/TabFilterPage.h"
 
 class CSafeFancySlider;

@@ -1,9 +1,10 @@
-#include "Edit/BrightnessState.h"
+#include "BrightnessOperation/BrightnessState.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
 
+#include "BrightnessOperation/BrightnessRender.h"
 #include "Edit/IntSettingsText.h"
 #include "Effects/ImageHistogram.h"
 
@@ -31,15 +32,7 @@ int BrightnessForEv(double ev) {
 }
 
 LevelRecord BrightnessLevels(int bitCount, const BrightnessState& state) {
-    LevelRecord levels;
-    levels.black = 0;
-    levels.white = bitCount == 64 ? 65535 : 255;
-    levels.contrast = state.contrast;
-    levels.brightness = 0;
-    levels.exposure = BrightnessEv(state.brightness);
-    levels.gamma = 1.0;
-    levels.curve = state.fillLight / 100.0;
-    return levels;
+    return BrightnessToneLevels(BrightnessToneOf(state), bitCount);
 }
 
 CImagePtr RenderBrightness(const CDIBPtr& source, const BrightnessState& state, PixelProgressFunc progress,
@@ -47,7 +40,8 @@ CImagePtr RenderBrightness(const CDIBPtr& source, const BrightnessState& state, 
     CImagePtr result;
     if (source.IsNull())
         return result;
-    return ApplyLevels(result, source, BrightnessLevels(source->GetBitCount(), state), progress, context, overlay);
+    const RECT whole{0, 0, source->GetWidth(), source->GetHeight()};
+    return CImagePtr(RenderBrightnessTone(BrightnessToneOf(state), source, whole, {}, {progress, context}, overlay));
 }
 
 bool ExposureEstimate::MakeOnce(const CDIBPtr& source, PixelProgressFunc progress, void* context) {

@@ -1,7 +1,8 @@
 // The brightness page of the exposure group without its window: brightness as an exposure change
 // in EV (slider value x 3 / 100), contrast and fill light, all three through one levels record,
 // the automatic values from an exposure estimate made once per page, its "ExposureBrightness"
-// settings text and its two built-in presets.
+// settings text and its two built-in presets. The editor's CExposureBrightnessDlg shows it; the
+// render is the brightness operation's (BrightnessOperation/BrightnessRender.h).
 #pragma once
 
 #include <array>
@@ -33,7 +34,7 @@ int BrightnessForEv(double ev);
 // The levels record of a render: the full input range of the source's depth (white 65,535 for 64
 // bits a pixel, else 255), the contrast, the exposure in EV, gamma 1 and fill light / 100.
 LevelRecord BrightnessLevels(int bitCount, const BrightnessState& state);
-// The page's render: the record through ApplyLevels; empty on failure.
+// The page's render: the brightness operation on the state's tone; empty on failure.
 CImagePtr RenderBrightness(const CDIBPtr& source, const BrightnessState& state, PixelProgressFunc progress,
                            void* context, int overlay);
 
