@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "Edit/CurveSet.h"
+#include "CurvesOperation/CurveSet.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageOps/ToneOps.h"
 #include "LevelsOperation/LevelsState.h"

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Edit/CurveSet.h"
+#include "CurvesOperation/CurveSet.h"
 #include "LevelsOperation/LevelsState.h"
 #include "Win/TextCodec.h"
 

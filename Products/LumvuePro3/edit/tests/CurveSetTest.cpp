@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Edit/CurveSet.h"
+#include "CurvesOperation/CurveSet.h"
 #include "ImageLibTesting/TestImages.h"
 
 namespace CurveSetTest_cpp {

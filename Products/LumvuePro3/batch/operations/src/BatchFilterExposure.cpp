@@ -2,6 +2,7 @@
 
 #include "BatchOperations/BatchExposure.h"
 #include "BrightnessOperation/BrightnessRender.h"
+#include "CurvesOperation/CurvesRender.h"
 #include "ImageOps/GeometryOps.h"
 #include "ImageOps/OperationNames.h"
 #include "LevelsOperation/LevelsRender.h"
@@ -26,8 +27,8 @@ CDIBPtr AdjustCurves(const CDIBPtr& image, CBatchExposure& exposure, PixelProgre
         tables[i] = curve.GetTable();
         if (!tables[i]) return {};
     }
-    return ApplyCurveTablesDIB(image, tables[0], tables[1], tables[2], tables[3], progress, context, warning)
-        .GetDIB();
+    return RenderCurveTables({tables[0], tables[1], tables[2], tables[3]}, image, Whole(image), {},
+                             {progress, context}, warning);
 }
 
 CDIBPtr Adjust(const CDIBPtr& image, CBatchExposure& exposure, PixelProgressFunc progress, void* context) {

@@ -1,4 +1,4 @@
-// Each shared image operation (levels, brightness and contrast) rendered by every host that offers
+// Each shared image operation (levels, brightness and contrast, curves) rendered by every host that offers
 // it: through the editor's page in its group's sheet, as the edit manager runs it, and through the
 // batch step on the settings the batch tab stores, as a run applies it. The same settings give the
 // same bytes on each format both hosts take.
@@ -15,6 +15,7 @@
 #include "BatchOperations/BatchFilterExposure.h"
 #include "BatchWizard/BatchExposureRules.h"
 #include "BrightnessOperation/BrightnessState.h"
+#include "CurvesOperation/CurveSet.h"
 #include "EditUI/ExposureFilterPages.h"
 #include "EditUI/ExposureLevelsDlg.h"
 #include "EditUI/FilterGroupDialogs.h"
@@ -38,6 +39,19 @@ LevelsState Colour() {
     levels.channel = kLevelsRed;
     levels.black = {12, 40, 0, 0}, levels.white = {230, 255, 200, 255}, levels.gamma = {1.6, 0.7, 1.0, 1.0};
     return levels;
+}
+
+// Curves in the control's pixels: the composite an S, or a lifted red and a lowered blue.
+CurveSet Curves(bool perColour) {
+    CurveSet curves;
+    const int w = CurveSet::kControlWidth, h = CurveSet::kControlHeight;
+    if (perColour) {
+        curves.SetNodes(kCurveRed, {{0, h}, {95, 70}, {w, 0}});
+        curves.SetNodes(kCurveBlue, {{0, h}, {40, 180}, {150, 90}, {w, 0}});
+    } else {
+        curves.SetNodes(kCurveComposite, {{0, h}, {60, 150}, {130, 50}, {w, 0}});
+    }
+    return curves;
 }
 
 // The batch step on `record`, which holds the tab's settings.
@@ -83,6 +97,27 @@ std::vector<Operation> Operations() {
                              return ThroughTheBatch(record, source);
                          }};
     };
+    // The batch tab keeps the composite, red, green and blue lists with the control's size.
+    auto curves = [&](const char* name, const CurveSet& settings) {
+        return Operation{name, exposure, "CCurvesDlg", WriteCurvesSettings(settings),
+                         [settings](const CDIBPtr& source) {
+                             CBatchExposure record;
+                             record.SetCurrentTab(CBatchExposure::kTabCurve);
+                             record.SetControlWidth(settings.ControlWidth());
+                             record.SetControlHeight(settings.ControlHeight());
+                             const std::pair<int, int> lists[] = {{CBatchExposure::kRGB, kCurveComposite},
+                                                                  {CBatchExposure::kRed, kCurveRed},
+                                                                  {CBatchExposure::kGreen, kCurveGreen},
+                                                                  {CBatchExposure::kBlue, kCurveBlue}};
+                             for (const auto& [index, channel] : lists) {
+                                 BatchCurvePoints points;
+                                 for (const CurveNode& node : settings.Nodes(channel))
+                                     points.push_back({node[0], node[1]});
+                                 record.SetCurvePoints(index, points);
+                             }
+                             return ThroughTheBatch(record, source);
+                         }};
+    };
     return {
         levels("levels: the identity", LevelsState{}),
         levels("levels: luminance gamma 2.7", Luminance(0, 2.7, 255)),
@@ -92,6 +127,9 @@ std::vector<Operation> Operations() {
         brightness("brightness: brighter with fill light", {25, 0, 50, 0}),
         brightness("brightness: more contrast", {0, 25, 0, 0}),
         brightness("brightness: darker, less contrast", {-60, -40, 0, 0}),
+        curves("curves: the identity", CurveSet{}),
+        curves("curves: an S on the composite", Curves(false)),
+        curves("curves: a curve per colour", Curves(true)),
     };
 }
 

@@ -4,7 +4,7 @@
 // progress callback with its context, which may cancel.
 #pragma once
 
-#include "Foundation/BitmapTypes.h"
+#include "ImageLib/PixelFormat.h"
 #include "Win/WinTypes.h"
 
 struct OperationScale {

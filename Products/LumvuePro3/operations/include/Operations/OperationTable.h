@@ -26,7 +26,7 @@ constexpr FormatList Formats(Codes... codes) {
     return {int(sizeof...(codes)), {codes...}};
 }
 
-enum OperationId : int { kLevels = 0, kBrightness, kOperationCount };
+enum OperationId : int { kLevels = 0, kBrightness, kCurves, kOperationCount };
 
 struct OperationRow {
     OperationId id;
@@ -42,10 +42,12 @@ struct OperationRow {
 // kept, as the batch filter always has).
 inline constexpr FormatList kToneFormats = Formats(PF_GRAY8, PF_INDEXED8, PF_RGB24, PF_RGB48);
 
-// In id order. The editor's levels page offers RGB only.
+// In id order. The editor's levels page offers RGB only; the curve routine maps RGB alone, so the
+// batch filter gives it an RGB working copy of any other picture.
 inline constexpr OperationRow kOperations[kOperationCount] = {
     {kLevels, L"Levels", L"ExposureLevels", kToneFormats, 2, 2, 12, kNoHost},
     {kBrightness, L"Brightness", L"ExposureBrightness", kToneFormats, 2, 1, 11, kNoHost},
+    {kCurves, L"Curves", L"Curves", Formats(PF_RGB24, PF_RGB48), 2, 3, 14, kNoHost},
 };
 
 constexpr const OperationRow& Row(OperationId id) { return kOperations[id]; }

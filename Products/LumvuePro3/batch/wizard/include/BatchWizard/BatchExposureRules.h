@@ -2,14 +2,14 @@
 // mode opens and which mode a sub-page stores, the sliders' derived values and captions, the
 // channel codes the levels and curves pages keep in the record, the levels page's eyedropper
 // arithmetic, the moves between its twelve values and the record, and the curve point lists a
-// record may hold. The typing, clipping and automatic rules of the levels are the editor's
-// (Edit/LevelsState.h): one implementation serves both pages.
+// record may hold. The typing, clipping and automatic rules of the levels are the levels
+// operation's (LevelsOperation/LevelsState.h): one implementation serves both pages.
 #pragma once
 
 #include <string>
 
 #include "BatchOperations/BatchCubicCurve.h"
-#include "Edit/CurveSet.h"
+#include "CurvesOperation/CurveSet.h"
 #include "LevelsOperation/LevelsState.h"
 
 class CBatchExposure;

@@ -1,13 +1,13 @@
 // The tone-curve page of the exposure group: four curves (composite, red, green, blue) edited one at
 // a time in the curve control over the picture's histogram, sampled into lookup tables at the
-// source's depth and rendered through ApplyCurves, with the exposure-warning overlay. The curves
-// themselves, their settings text and the tables live in CurveSet (Edit); the control holds only
-// the selected curve.
+// source's depth and rendered through the curves operation, with the exposure-warning overlay. The
+// curves themselves, their settings text and the tables live in CurveSet (the curves operation);
+// the control holds only the selected curve.
 #pragma once
 
 #include <string>
 
-#include "Edit/CurveSet.h"
+#include "CurvesOperation/CurveSet.h"
 #include "EditUI/TabFilterPage.h"
 #include "ImageLib/HistogramSet.h"
 

@@ -1,7 +1,7 @@
 // The brightness page of the exposure group: brightness as an exposure change in EV, contrast and
 // fill light through one levels record, an automatic button fed by an exposure estimate made on
 // the first preview, and the exposure-warning overlay. The values, texts and estimate live in
-// BrightnessState (Edit).
+// BrightnessState (the brightness and contrast operation).
 #pragma once
 
 #include <array>

@@ -1,11 +1,11 @@
-#include "Edit/CurveSet.h"
+#include "CurvesOperation/CurveSet.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "Controls/tone/CurveState.h"
+#include "CurvesOperation/CurvesRender.h"
 #include "Develop/CommandListDocument.h"
-#include "ImageOps/ToneOps.h"
 
 namespace {
 
@@ -90,15 +90,13 @@ CurveTables SampleCurveTables(const CurveSet& curves, int size) {
 
 CDIBPtr RenderCurves(const CDIBPtr& source, const CurveSet& curves, CurveTables& tables, PixelProgressFunc progress,
                      void* context, int overlay) {
-    if (source.IsNull()) return CDIBPtr();
-    const int format = source->GetPixelFormat();
-    if (format != PF_RGB24 && format != PF_RGB48) return CDIBPtr();
-    const int size = CurveTableSize(format);
+    if (source.IsNull() || !kCurvesRow.formats.Takes(source->GetPixelFormat())) return CDIBPtr();
+    const int size = CurveTableSize(source->GetPixelFormat());
     if (tables.size != size) tables = SampleCurveTables(curves, size);
-    CImagePtr result;
-    ApplyCurves(result, source, tables.tables[kCurveComposite].data(), tables.tables[kCurveRed].data(),
-                tables.tables[kCurveGreen].data(), tables.tables[kCurveBlue].data(), progress, context, overlay);
-    return result;
+    const CurveTablePointers pointers{tables.tables[kCurveComposite].data(), tables.tables[kCurveRed].data(),
+                                      tables.tables[kCurveGreen].data(), tables.tables[kCurveBlue].data()};
+    const RECT whole{0, 0, source->GetWidth(), source->GetHeight()};
+    return RenderCurveTables(pointers, source, whole, {}, {progress, context}, overlay);
 }
 
 std::wstring WriteCurvesSettings(const CurveSet& curves) {

@@ -1,6 +1,7 @@
 // The curves page without its window: the four tone curves (composite, red, green, blue) as node
 // lists in the curve control's client pixels, the control size they were drawn for, the page's
-// other settings, and the "Curves" settings text. CCurvesDlg (EditUI) shows it in a curve control.
+// other settings, and the "Curves" settings text. The editor's CCurvesDlg shows it in a curve control;
+// the render is the curves operation's (CurvesOperation/CurvesRender.h).
 //
 // Settings texts come from the preset store and from other pages, so they are outside input: a
 // text whose counts or node entries do not hold together is refused whole and the curves stay as
