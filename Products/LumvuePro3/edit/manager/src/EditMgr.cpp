@@ -307,23 +307,6 @@ int CEditMgr::IsFilterGroupAvailable(const wchar_t* group, int) {
     return m_registry->TypeSupportsFormat(type, m_pixelFormat) ? 1 : 0;
 }
 
-int CEditMgr::CanRunPageCommand(int command) {
-    if (!m_host || m_working.IsNull()) return 0;
-    switch (command) {
-    case kPageSaveAsCommand: return 1;
-    case kPageSaveCommand: {
-        int savable = 0;
-        return m_host->IsCurrentItemSavable(&savable) && savable ? 1 : 0;
-    }
-    default: return 0;
-    }
-}
-
-void CEditMgr::RunPageCommand(int command) {
-    // The menu's state may be older than the item shown now: asked again.
-    if (command == kPageSaveCommand && CanRunPageCommand(command)) SaveImage();
-}
-
 bool CEditMgr::OpenFilterGroup(const std::wstring& group, int page, int flag, int force) {
     return OpenFilterGroup(group.c_str(), page, flag, force) != 0;
 }

@@ -383,39 +383,6 @@ int CEditMgr::FillDevelopSaveRecord(DevelopSaveRecord& record, std::wstring& set
     return 1;
 }
 
-int CEditMgr::SaveDevelopedImage() {
-    if (!m_host) return 0;
-    DevelopSaveRecord record;
-    std::wstring settings;
-    const bool developing = GetDevelopPage() != nullptr;
-    SaveDevelopData develop;
-    if (developing) {
-        // A reduced stand-in is never written: the host then develops its own full picture with
-        // these settings.
-        if (FillDevelopSaveRecord(record, settings)) develop.image = CImagePtr(record.image);
-        else GetDevelopSettingsText(settings);
-        develop.text = settings;
-        if (record.asShotMultipliers) std::copy_n(record.asShotMultipliers, 4, develop.values);
-    }
-    const int saved = m_host->SaveImage(0, L"", developing ? &develop : nullptr, developing ? 1 : 0, 0, 0, 0);
-    if (saved) SayImageSaved();
-    return saved;
-}
-
-int CEditMgr::SaveImage() {
-    if (GetDevelopPage()) return SaveDevelopedImage();
-    if (!m_host) return 0;
-    const int saved = m_host->SaveImage(1, L"", nullptr, 0, 0, 0, 0);
-    if (saved) SayImageSaved();
-    return saved;
-}
-
-void CEditMgr::SayImageSaved() {
-    // A failed or cancelled save says nothing here: the host's writer has told why.
-    ShowStatusMessage(LoadResourceStringOr(nullptr, kSavedMessage, L"The picture is saved.").c_str(), 2.0);
-    if (m_filter) UpdatePreview(1);
-}
-
 void CEditMgr::ClearDevelopSources() {
     StopGeometryThread();
     m_developSourceBefore.Release();

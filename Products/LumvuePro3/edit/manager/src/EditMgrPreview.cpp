@@ -256,7 +256,7 @@ void CEditMgr::RunHostTimer(int timer) {
         if (m_switchToEditPending) m_switchToEditPending = 0, SwitchDevelopToEdit();
         break;
     // The host asks where (its save dialog) and writes the edited or the developed picture.
-    case kTimerSaveAs: SaveDevelopedImage(); break;
+    case kTimerSaveAs: m_saving.SaveDevelopedImage(); break;
     // Saving the develop result, handing its settings over, opening an item and the view tab
     // manager's commands come with develop mode's images and the view tabs.
     default: break;

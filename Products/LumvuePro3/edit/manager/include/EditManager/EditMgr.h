@@ -22,6 +22,7 @@
 #include "Edit/PreviewRenderRecord.h"
 #include "Edit/RegionUndoStack.h"
 #include "EditManager/DevelopGeometry.h"
+#include "EditManager/EditSaving.h"
 #include "EditManager/GeometryJob.h"
 #include "Effects/ImageHistogram.h"
 #include "Foundation/DeltaTimer.h"
@@ -231,16 +232,9 @@ public:
     // (the record points into the manager until the next save); 0 without the develop page or
     // while only a reduced picture is there.
     int FillDevelopSaveRecord(DevelopSaveRecord& record, std::wstring& settings);
-    // Save As of the develop result (timer 9 and the develop dialog's Save As): the host asks
-    // where and writes the picture the current settings develop (only the settings while a
-    // reduced picture stands in), then the picture says 27416 for 2 seconds. 1 when written.
-    int SaveDevelopedImage();
-    // Save (the edit-mode page's 27398): the develop result as above while developing, else the
-    // host writes the edited picture back, with the same message.
-    int SaveImage();
     // The develop dialog's menu: Save As, Save, and the developed picture onto the clipboard.
     void DevelopPrimaryCommand() override { PostSaveAs(); }
-    void DevelopSecondaryCommand() override { SaveImage(); }
+    void DevelopSecondaryCommand() override { m_saving.SaveImage(); }
     void DevelopImageCommand() override { CopyDevelopedImageToClipboard(); }
     const CDIBPtr& GetUnprocessedBeforeTransform() const { return m_developUnprocessedBefore; }
     const CDIBPtr& GetUnprocessedAfterTransform() const { return m_developUnprocessedAfter; }
@@ -401,12 +395,9 @@ public:
     // An identifier the manager does not know counts as available, so that opening it says so.
     // `context` is the asking page's and does not narrow the answer yet.
     virtual int IsFilterGroupAvailable(const wchar_t* group, int context);
-    // The edit-mode page's menu commands: Save As (27224, posted as timer 9) and Save (27398) go
-    // to the host's save of the edited picture, Save only for a current item the host can write
-    // back. Sending a reduced copy (27228) needs a mail or sharing service the program does not
-    // have: it stays greyed.
-    virtual int CanRunPageCommand(int command);
-    virtual void RunPageCommand(int command);
+    // The edit-mode page's menu commands (Save As posted as timer 9, Save), as saving answers them.
+    virtual int CanRunPageCommand(int command) { return m_saving.CanRunPageCommand(command); }
+    virtual void RunPageCommand(int command) { m_saving.RunPageCommand(command); }
     // Makes the dialog of a group key (matched with case) with the tab asked for; null (after the
     // warning "Not implemented yet!") for an unknown key.
     std::unique_ptr<IFilterBase> CreateFilterGroupDialog(const wchar_t* group, int argument);
@@ -468,8 +459,6 @@ public:
     int TimerRuns(int timer) const { return timer >= 0 && timer < 20 ? m_timerRuns[size_t(timer)] : 0; }
 
 private:
-    // The save's 27416 over the picture, and the open dialog shown again.
-    void SayImageSaved();
     // What a run of the open dialog is handed, for GetSelectionForRun: the image's size and the
     // part of it the run works on. Set for the length of one run.
     struct RunGeometry {
@@ -637,6 +626,7 @@ private:
     int32_t m_selectionRead = 0;
     // The frame's switch to edit mode waits for timer 18.
     int32_t m_switchToEditPending = 0;
+    CEditSaving m_saving{*this};
     // Last: the thread goes before anything it was made from.
     std::unique_ptr<GeometryJob> m_geometryJob;
 };
