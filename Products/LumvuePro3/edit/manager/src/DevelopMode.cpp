@@ -1,7 +1,7 @@
 // Develop mode's images: the source before and after the geometry of the develop settings, the
 // unprocessed rendition beside it, the full-size transform on the geometry thread and the
 // developed picture the frame stores.
-#include "EditManager/EditMgr.h"
+#include "EditManager/DevelopMode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,29 +17,42 @@
 #include "Viewer/HostCallbacks.h"
 #include "Win/MulDiv.h"
 
-IDevelopGroupPage* CEditMgr::GetDevelopPage() const {
+CDevelopMode::~CDevelopMode() { StopGeometryThread(); }
+
+void CDevelopMode::GetSourceImage(CDIBPtr* out) {
+    if (out) *out = m_developSourceBefore.IsNull() ? m_working : m_developSourceBefore;
+}
+
+void CDevelopMode::RunGeometryTimer() {
+    // The develop image being made is waited for.
+    if (!m_developImageReady) return;
+    ++m_timerRuns[kTimerGeometry];
+    CollectGeometryResult();
+}
+
+IDevelopGroupPage* CDevelopMode::GetDevelopPage() const {
     if (!m_filter || m_filter->GetGroup() != TypeToKey(kGroupDevelop)) return nullptr;
     return dynamic_cast<IDevelopGroupPage*>(m_filter->GetCurrentPage());
 }
 
-int CEditMgr::DevelopPageMode() {
+int CDevelopMode::DevelopPageMode() {
     IDevelopGroupPage* page = GetDevelopPage();
     return page ? page->GetDevelopMode() : 0;
 }
 
-bool CEditMgr::HasChangedDevelopSettings() {
+bool CDevelopMode::HasChangedDevelopSettings() {
     IDevelopGroupPage* page = GetDevelopPage();
     return page && page->DevelopSettingsModified();
 }
 
-bool CEditMgr::GetDevelopSettingsText(std::wstring& text) {
+bool CDevelopMode::GetDevelopSettingsText(std::wstring& text) {
     IDevelopGroupPage* page = GetDevelopPage();
     if (!page) return false;
     page->DevelopSettingsText(text);
     return true;
 }
 
-CDevelopParams CEditMgr::CurrentDevelopParams() {
+CDevelopParams CDevelopMode::CurrentDevelopParams() {
     std::wstring text;
     if (!GetDevelopSettingsText(text) || text.empty()) text = m_developSettings;
     CDevelopParams params;
@@ -49,7 +62,7 @@ CDevelopParams CEditMgr::CurrentDevelopParams() {
     return params;
 }
 
-DevelopGeometryContext CEditMgr::GeometryContext() const {
+DevelopGeometryContext CDevelopMode::GeometryContext() const {
     DevelopGeometryContext context;
     context.runState = m_developRunState;
     // A decode the RAW decoder developed itself (not the sensor's mosaic) has its camera's balance
@@ -61,7 +74,7 @@ DevelopGeometryContext CEditMgr::GeometryContext() const {
     return context;
 }
 
-GeometryJob::Transform CEditMgr::MakeGeometryTransform() const {
+GeometryJob::Transform CDevelopMode::MakeGeometryTransform() const {
     if (m_geometryTransform) return m_geometryTransform;
     // The thread works on its own copy of the RAW state.
     return [context = GeometryContext()](const CDevelopParams& params, const CDIBPtr& source, CDIBPtr& main,
@@ -70,16 +83,16 @@ GeometryJob::Transform CEditMgr::MakeGeometryTransform() const {
     };
 }
 
-int CEditMgr::RunTransformBoth(const CDevelopParams& params, const CDIBPtr& source, CDIBPtr& main,
+int CDevelopMode::RunTransformBoth(const CDevelopParams& params, const CDIBPtr& source, CDIBPtr& main,
                                CDIBPtr& unprocessed) {
     return MakeGeometryTransform()(params, source, main, unprocessed);
 }
 
-uint32_t CEditMgr::DevelopImageFlags() const {
+uint32_t CDevelopMode::DevelopImageFlags() const {
     return (m_developFlags[1] ? ImageRecord::kFromRaw : 0u) | (m_developFlags[4] ? ImageRecord::kReducedSource : 0u);
 }
 
-void CEditMgr::DevelopModePrepareForNewImage(const std::wstring& settings, bool raw) {
+void CDevelopMode::DevelopModePrepareForNewImage(const std::wstring& settings, bool raw) {
     DevelopImageRecord record;
     record.raw = raw ? 1 : 0;
     record.settings = settings;
@@ -88,7 +101,7 @@ void CEditMgr::DevelopModePrepareForNewImage(const std::wstring& settings, bool 
     DevelopModePrepareForNewImage(record);
 }
 
-void CEditMgr::DevelopModePrepareForNewImage(const DevelopImageRecord& record) {
+void CDevelopMode::DevelopModePrepareForNewImage(const DevelopImageRecord& record) {
     DeltaTimer timer(L"CEditMgr::DevelopModePrepareForNewImage");
     StopGeometryThread();
     m_developFlags[3] = record.raw;
@@ -107,7 +120,7 @@ void CEditMgr::DevelopModePrepareForNewImage(const DevelopImageRecord& record) {
     if (IDevelopGroupPage* page = GetDevelopPage()) page->PrepareForNewImage(m_developSettings, 0, 0, 0, 0);
 }
 
-int CEditMgr::DevelopModeSetRAWDecodeData(const void* decodeData, const float* multipliers,
+int CDevelopMode::DevelopModeSetRAWDecodeData(const void* decodeData, const float* multipliers,
                                           const std::wstring& rawProfile) {
     DeltaTimer timer(L"CEditMgr::DevelopModeSetRAWDecodeData");
     if (decodeData) {
@@ -133,11 +146,11 @@ int CEditMgr::DevelopModeSetRAWDecodeData(const void* decodeData, const float* m
     return 1;
 }
 
-int CEditMgr::GetAsShotWhiteBalance(void* record) {
+int CDevelopMode::GetAsShotWhiteBalance(void* record) {
     return m_host && record ? m_host->GetAsShotWhiteBalance(static_cast<AsShotWhiteBalance*>(record)) : 0;
 }
 
-void CEditMgr::DevelopModeSetSourceDIB(const CImagePtr& image, bool reduced) {
+void CDevelopMode::DevelopModeSetSourceDIB(const CImagePtr& image, bool reduced) {
     DeltaTimer timer(reduced ? L"CEditMgr::DevelopModeSetSourceDIB (Reduced Size)"
                              : L"CEditMgr::DevelopModeSetSourceDIB (Full Size)");
     const uint32_t flags = (reduced ? ImageRecord::kReducedSource : 0u) | (m_developFlags[3] ? ImageRecord::kFromRaw : 0u);
@@ -164,12 +177,12 @@ void CEditMgr::DevelopModeSetSourceDIB(const CImagePtr& image, bool reduced) {
     if (m_developFlags[3]) StartGeometryThread(source, 1);
 }
 
-void CEditMgr::DevelopModeNewImageArrived() {
+void CDevelopMode::DevelopModeNewImageArrived() {
     DeltaTimer timer(L"CEditMgr::DevelopModeNewImageArrived");
     if (IDevelopGroupPage* page = GetDevelopPage()) page->NewImageArrived();
 }
 
-int CEditMgr::DevelopModeApplyGeometry() {
+int CDevelopMode::DevelopModeApplyGeometry() {
     DeltaTimer timer(L"CEditMgr::DevelopModeApplyGeometry");
     StopGeometryThread();
     CDIBPtr input;
@@ -201,7 +214,7 @@ int CEditMgr::DevelopModeApplyGeometry() {
     return 1;
 }
 
-void CEditMgr::PublishTransformed(const CDIBPtr& main, const CDIBPtr& unprocessed, int sizeFromMain) {
+void CDevelopMode::PublishTransformed(const CDIBPtr& main, const CDIBPtr& unprocessed, int sizeFromMain) {
     if (main.IsNull() || unprocessed.IsNull()) return;
     const CDIBPtr keptSource = m_developSourceBefore.IsNull() ? m_working : m_developSourceBefore;
     const CDIBPtr keptUnprocessed = m_developUnprocessedBefore.IsNull() ? m_working : m_developUnprocessedBefore;
@@ -228,7 +241,7 @@ void CEditMgr::PublishTransformed(const CDIBPtr& main, const CDIBPtr& unprocesse
     SetSuppressFiltering(suppressed);
 }
 
-void CEditMgr::StartGeometryThread(const CDIBPtr& source, int makeUnprocessed) {
+void CDevelopMode::StartGeometryThread(const CDIBPtr& source, int makeUnprocessed) {
     StopGeometryThread();
     if (source.IsNull()) return;
     const DevelopGeometryContext context = GeometryContext();
@@ -241,7 +254,7 @@ void CEditMgr::StartGeometryThread(const CDIBPtr& source, int makeUnprocessed) {
         test_events::Event("develop geometry thread started").Add("width", source->GetWidth()).Add("height", source->GetHeight());
 }
 
-void CEditMgr::StopGeometryThread() {
+void CDevelopMode::StopGeometryThread() {
     if (!m_geometryJob) return;
     m_geometryJob->Stop();
     if (!m_geometryJob->sourceBeforeTransform.IsNull()) m_developSourceBefore = m_geometryJob->sourceBeforeTransform;
@@ -251,7 +264,7 @@ void CEditMgr::StopGeometryThread() {
     m_developFlags[4] = 0;
 }
 
-int CEditMgr::CollectGeometryResult() {
+int CDevelopMode::CollectGeometryResult() {
     if (!m_geometryJob) return KillHostTimer(kTimerGeometry), 0;
     if (!m_geometryJob->IsFinished()) return SetHostTimer(kTimerGeometry, 25), 0;
     KillHostTimer(kTimerGeometry);
@@ -270,14 +283,14 @@ int CEditMgr::CollectGeometryResult() {
     return 1;
 }
 
-CImagePtr CEditMgr::GetDevelopedImage(const SIZE* fitSize, const SIZE* maxSize) {
+CImagePtr CDevelopMode::GetDevelopedImage(const SIZE* fitSize, const SIZE* maxSize) {
     DeltaTimer timer(L"CEditMgr::GetDevelopedImage");
     IDevelopGroupPage* page = GetDevelopPage();
     if (!page) return {};
     // Timer 17 waits while the picture is made; it is ready again however this ends.
     m_developImageReady = 0;
     struct Ready {
-        CEditMgr& manager;
+        CDevelopMode& manager;
         ~Ready() { manager.m_developImageReady = 1; }
     } ready{*this};
     if (m_geometryJob) {
@@ -359,7 +372,7 @@ CImagePtr CEditMgr::GetDevelopedImage(const SIZE* fitSize, const SIZE* maxSize) 
         }
     }
     if (sized.IsNull()) return {};
-    const CDIBPtr developed = page->DevelopedImage(sized, full, scale, &CEditMgr::ProgressCallback, this);
+    const CDIBPtr developed = page->DevelopedImage(sized, full, scale, &CEditMode::ProgressCallback, this);
     if (developed.IsNull()) return {};
     const std::wstring made = L"CEditMgr::GetDevelopedImage (" + std::to_wstring(developed->GetWidth()) + L" x " +
                               std::to_wstring(developed->GetHeight()) + L" x " + std::to_wstring(developed->GetBitCount()) +
@@ -369,7 +382,7 @@ CImagePtr CEditMgr::GetDevelopedImage(const SIZE* fitSize, const SIZE* maxSize) 
     return CImagePtr(developed);
 }
 
-int CEditMgr::FillDevelopSaveRecord(DevelopSaveRecord& record, std::wstring& settings) {
+int CDevelopMode::FillDevelopSaveRecord(DevelopSaveRecord& record, std::wstring& settings) {
     settings.clear();
     record = DevelopSaveRecord();
     if (!GetDevelopSettingsText(settings) || !IsFullSize()) return 0;
@@ -383,7 +396,7 @@ int CEditMgr::FillDevelopSaveRecord(DevelopSaveRecord& record, std::wstring& set
     return 1;
 }
 
-void CEditMgr::ClearDevelopSources() {
+void CDevelopMode::ClearDevelopSources() {
     StopGeometryThread();
     m_developSourceBefore.Release();
     m_developUnprocessedBefore.Release();

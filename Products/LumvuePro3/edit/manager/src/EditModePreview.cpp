@@ -1,6 +1,6 @@
 // The edit manager's previews: the timers that defer them, the passes that run the open dialog's
 // filter on as little of the image as the view needs, and the progress callback of every run.
-#include "EditManager/EditMgr.h"
+#include "EditManager/EditMode.h"
 
 #include <algorithm>
 #include <cstring>
@@ -48,7 +48,7 @@ RECT Offset(RECT rect, int dx, int dy) { return {rect.left + dx, rect.top + dy, 
 
 // ---- scheduling ---------------------------------------------------------------------------------
 
-int CEditMgr::UpdatePreview(int restart) {
+int CEditMode::UpdatePreview(int restart) {
     m_highQualityCancelled = 1;
     if (!m_filter) return 0;
     // A change while a filter runs stops the run at its next progress call and schedules the
@@ -66,14 +66,14 @@ int CEditMgr::UpdatePreview(int restart) {
     return 1;
 }
 
-std::wstring CEditMgr::SettingsText() {
+std::wstring CEditMode::SettingsText() {
     if (!m_filter) return {};
     CPresetItem item;
     m_filter->StoreSettings(&item, 0);
     return std::wstring(item.data.begin(), std::find(item.data.begin(), item.data.end(), L'\0'));
 }
 
-bool CEditMgr::NeedsRefilter(const CPreviewRenderRecord& cache, IEditCanvas* view, const std::wstring& settings) {
+bool CEditMode::NeedsRefilter(const CPreviewRenderRecord& cache, IEditCanvas* view, const std::wstring& settings) {
     RECT rect = view->GetVisibleImageRect();
     int num = 1, den = 1;
     view->GetZoom(&num, &den);
@@ -85,7 +85,7 @@ bool CEditMgr::NeedsRefilter(const CPreviewRenderRecord& cache, IEditCanvas* vie
                              double(num) / den) != 0;
 }
 
-int CEditMgr::RequestPreview(int main, int bar, int clear, int restart) {
+int CEditMode::RequestPreview(int main, int bar, int clear, int restart) {
     if (!m_enabled || !m_filter) return 0;
     if (m_mode != 1) main = bar = 1;
     if (restart) m_abortRequest = 0;
@@ -119,56 +119,56 @@ int CEditMgr::RequestPreview(int main, int bar, int clear, int restart) {
     return 0;
 }
 
-int CEditMgr::RefreshPreview(int main, int bar) {
+int CEditMode::RefreshPreview(int main, int bar) {
     if (m_previewsDisabled) return 0;
     return RequestPreview(main, bar, 1, 0);
 }
 
-void CEditMgr::ScheduleApply() {
+void CEditMode::ScheduleApply() {
     KillHostTimer(kTimerPreview);
     m_abortRequest = 1;
     SetHostTimer(kTimerApply, m_previewDelay);
 }
 
-void CEditMgr::ScheduleRefreshTools() {
+void CEditMode::ScheduleRefreshTools() {
     m_cancelPreview = 1;
     SetHostTimer(kTimerRefreshTools, 25);
 }
 
-void CEditMgr::RearmSwitchTimer() {
+void CEditMode::RearmSwitchTimer() {
     m_switchToEditPending = 1;
     ScheduleRefreshTools();
 }
 
-int CEditMgr::RefreshAfterScroll(int main, int second) {
+int CEditMode::RefreshAfterScroll(int main, int second) {
     if (m_refreshSuspended) return 0;
     if (IViewTabNavigation* tabs = m_host ? m_host->GetViewTabNavigation() : nullptr; tabs && tabs->ShowsSecondView())
         return 0;
     return RequestPreview(main, second, 0, 0);
 }
 
-void CEditMgr::PostHostTimer(int timer, int milliseconds, bool cancelPreview) {
+void CEditMode::PostHostTimer(int timer, int milliseconds, bool cancelPreview) {
     if (cancelPreview || m_busy) m_cancelPreview = 1;
     SetHostTimer(timer, milliseconds);
 }
 
-void CEditMgr::SetHostTimer(int timer, int milliseconds) {
+void CEditMode::SetHostTimer(int timer, int milliseconds) {
     if (m_filterHost) m_filterHost->SetTimer(timer, milliseconds);
 }
 
-void CEditMgr::KillHostTimer(int timer) {
+void CEditMode::KillHostTimer(int timer) {
     if (m_filterHost) m_filterHost->KillTimer(timer);
 }
 
 // ---- the timers ---------------------------------------------------------------------------------
 
-void CEditMgr::FilterImage(int timer) {
+void CEditMode::FilterImage(int timer) {
     DispatchTimer(timer);
     // Deferred work runs once the whole operation has ended, not between a run and its result.
     if (!m_busy) RunDeferredTimers();
 }
 
-void CEditMgr::DispatchTimer(int timer) {
+void CEditMode::DispatchTimer(int timer) {
     switch (timer) {
     case kTimerPreview:
         if (m_previewsDisabled || (m_filterInfo.runFlags & FilterInfo::kRunNoPreview)) {
@@ -224,10 +224,9 @@ void CEditMgr::DispatchTimer(int timer) {
         if (m_view) m_view->ShowOutline(1);
         return;
     case kTimerGeometry:
-        // A run and the develop image being made are waited for.
-        if (m_busy || !m_developImageReady) return;
-        ++m_timerRuns[size_t(timer)];
-        CollectGeometryResult();
+        // A run is waited for.
+        if (m_busy) return;
+        RunGeometryTimer();
         return;
     default:
         if (timer < 1 || timer > kTimerOutline) return;
@@ -242,7 +241,7 @@ void CEditMgr::DispatchTimer(int timer) {
     }
 }
 
-void CEditMgr::RunHostTimer(int timer) {
+void CEditMode::RunHostTimer(int timer) {
     ++m_timerRuns[size_t(timer)];
     m_cancelPreview = 0;  // the command it made room for runs now
     if (!m_host) return;
@@ -256,26 +255,26 @@ void CEditMgr::RunHostTimer(int timer) {
         if (m_switchToEditPending) m_switchToEditPending = 0, SwitchDevelopToEdit();
         break;
     // The host asks where (its save dialog) and writes the edited or the developed picture.
-    case kTimerSaveAs: m_saving.SaveDevelopedImage(); break;
+    case kTimerSaveAs: RunSaveAs(); break;
     // Saving the develop result, handing its settings over, opening an item and the view tab
     // manager's commands come with develop mode's images and the view tabs.
     default: break;
     }
 }
 
-void CEditMgr::RunDeferredTimers() {
+void CEditMode::RunDeferredTimers() {
     const std::bitset<20> deferred = m_deferredTimers;
     m_deferredTimers.reset();
     for (int timer = kTimerPrevious; timer <= kTimerRefreshTools; ++timer)
         if (deferred.test(size_t(timer))) RunHostTimer(timer);
 }
 
-void CEditMgr::Lap(DeltaTimer& timer, const wchar_t* note) {
+void CEditMode::Lap(DeltaTimer& timer, const wchar_t* note) {
     m_passLaps.emplace_back(note);
     timer.Trace(note, true, true);
 }
 
-void CEditMgr::RunPreviewPasses() {
+void CEditMode::RunPreviewPasses() {
     ++m_timerRuns[kTimerPreview];
     m_passLaps.clear();
     const uint32_t run = m_filterInfo.runFlags;
@@ -345,7 +344,7 @@ void CEditMgr::RunPreviewPasses() {
     if (m_host) m_host->EndProgress();
 }
 
-void CEditMgr::RunBlendPreview() {
+void CEditMode::RunBlendPreview() {
     ++m_timerRuns[kTimerBlendPreview];
     if ((m_filterInfo.flags & FilterInfo::kPreviewBarToo) && m_barView && m_barView->IsViewVisible())
         FilterView(m_barView, 1, 1, 1);
@@ -354,7 +353,7 @@ void CEditMgr::RunBlendPreview() {
 
 // ---- sources --------------------------------------------------------------------------------
 
-CDIBPtr CEditMgr::GetPreviewSource(RECT& rect, IEditCanvas* view, int clip) {
+CDIBPtr CEditMode::GetPreviewSource(RECT& rect, IEditCanvas* view, int clip) {
     if (m_working.IsNull() || !view) return {};
     int num = 1, den = 1;
     view->GetZoom(&num, &den);
@@ -369,7 +368,7 @@ CDIBPtr CEditMgr::GetPreviewSource(RECT& rect, IEditCanvas* view, int clip) {
     return source;
 }
 
-CDIBPtr CEditMgr::GetScaledSource(RECT& rect, int num, int den, int adapt, int needMask, CDIBPtr* mask) {
+CDIBPtr CEditMode::GetScaledSource(RECT& rect, int num, int den, int adapt, int needMask, CDIBPtr* mask) {
     if (m_working.IsNull() || !m_scaledFactory) return {};
     const int imageWidth = m_working->GetWidth(), imageHeight = m_working->GetHeight();
     int width = MulDiv(imageWidth, num, den), height = MulDiv(imageHeight, num, den);
@@ -404,7 +403,7 @@ CDIBPtr CEditMgr::GetScaledSource(RECT& rect, int num, int den, int adapt, int n
     return copy;
 }
 
-RECT CEditMgr::AlignToDemosaicGrid(RECT rect, int imageHeight, int imageWidth, POINT* offset) const {
+RECT CEditMode::AlignToDemosaicGrid(RECT rect, int imageHeight, int imageWidth, POINT* offset) const {
     const RECT requested = rect;
     rect.left = std::max(0, int(rect.left) - kDemosaicMargin);
     rect.top = std::max(0, int(rect.top) - kDemosaicMargin);
@@ -423,14 +422,14 @@ RECT CEditMgr::AlignToDemosaicGrid(RECT rect, int imageHeight, int imageWidth, P
     return rect;
 }
 
-int CEditMgr::CanDemosaic() {
+int CEditMode::CanDemosaic() {
     if (m_developFlags[2] || m_developFlags[4]) return 0;
     return m_developCanDemosaic ? m_developCanDemosaic() : 0;
 }
 
 // ---- the selection for a preview ------------------------------------------------------------------
 
-int CEditMgr::FeatherMask(CDIBPtr& mask, double scale, PixelProgressFunc progress, void* context) {
+int CEditMode::FeatherMask(CDIBPtr& mask, double scale, PixelProgressFunc progress, void* context) {
     const int setting = m_blend->featherRadius;
     const int radius = scale < 1 ? int(setting * scale) : setting;
     if (radius < 1) return 1;
@@ -447,7 +446,7 @@ int CEditMgr::FeatherMask(CDIBPtr& mask, double scale, PixelProgressFunc progres
     return 1;
 }
 
-void CEditMgr::CheckFeatherCache(IEditCanvas* view) {
+void CEditMode::CheckFeatherCache(IEditCanvas* view) {
     if (!m_featheredMask || !view) return;
     RECT rect = view->GetVisibleImageRect();
     int num = 1, den = 1;
@@ -460,7 +459,7 @@ void CEditMgr::CheckFeatherCache(IEditCanvas* view) {
     if (!keep) m_featheredMask.reset();
 }
 
-void CEditMgr::GetSelectionForRun(CDIBPtr* out) {
+void CEditMode::GetSelectionForRun(CDIBPtr* out) {
     if (!out) return;
     out->Release();
     m_selectionRead = 1;
@@ -479,7 +478,7 @@ void CEditMgr::GetSelectionForRun(CDIBPtr* out) {
     *out = Crop(selection, part);
 }
 
-void CEditMgr::SelectionChanged() {
+void CEditMode::SelectionChanged() {
     if (!m_filter || !m_selectionRead) return;
     ForgetPreviews();
     m_developedCache.Release();
@@ -488,7 +487,7 @@ void CEditMgr::SelectionChanged() {
 
 // ---- one pass -----------------------------------------------------------------------------------
 
-int CEditMgr::FilterView(IEditCanvas* view, int visibleOnly, int highQuality, int mode) {
+int CEditMode::FilterView(IEditCanvas* view, int visibleOnly, int highQuality, int mode) {
     if (m_suppressFiltering || !view || !m_filter || m_working.IsNull()) return 0;
     const bool outlineOff = m_view && m_view->IsOutlineShown();
     if (outlineOff) m_view->ShowOutline(0);
@@ -497,7 +496,7 @@ int CEditMgr::FilterView(IEditCanvas* view, int visibleOnly, int highQuality, in
     return shown;
 }
 
-int CEditMgr::FilterViewBusy(IEditCanvas* view, int visibleOnly, int highQuality, int mode) {
+int CEditMode::FilterViewBusy(IEditCanvas* view, int visibleOnly, int highQuality, int mode) {
     m_abortRequest = 0;
     struct Previewing {
         int32_t& flag;
@@ -512,7 +511,7 @@ int CEditMgr::FilterViewBusy(IEditCanvas* view, int visibleOnly, int highQuality
     CDIBPtr takenOut;
     if (!m_selectionMask.IsNull() && (!m_blend->useSelection || !respectsMask)) takenOut = m_selectionMask;
     struct PutBack {
-        CEditMgr& manager;
+        CEditMode& manager;
         CDIBPtr mask;
         ~PutBack() {
             if (!mask.IsNull()) manager.m_selectionMask = mask;
@@ -570,7 +569,7 @@ int CEditMgr::FilterViewBusy(IEditCanvas* view, int visibleOnly, int highQuality
         done = 1;
     } else {
         RunGeometryScope geometry(*this, wholeSource->GetWidth(), wholeSource->GetHeight(), runRect);
-        done = dialog->Run(source, &result, runRect, runNum, runDen, &CEditMgr::ProgressCallback, this,
+        done = dialog->Run(source, &result, runRect, runNum, runDen, &CEditMode::ProgressCallback, this,
                            highQuality ? 1 : 0);
     }
     const int elapsed = m_progressClock.ElapsedMs();
@@ -648,7 +647,7 @@ int CEditMgr::FilterViewBusy(IEditCanvas* view, int visibleOnly, int highQuality
         CDIBPtr feathered = wholeMask;
         if (feathered.IsNull()) return 0;
         const double scale = double(wholeSource->GetWidth()) / m_working->GetWidth();
-        if (!FeatherMask(feathered, scale, &CEditMgr::ProgressCallback, this)) return 0;
+        if (!FeatherMask(feathered, scale, &CEditMode::ProgressCallback, this)) return 0;
         through = Crop(feathered, requested);
         if (through.IsNull()) return 0;
         m_featheredMask = std::make_unique<CFeatheredMask>(through);
@@ -676,7 +675,7 @@ int CEditMgr::FilterViewBusy(IEditCanvas* view, int visibleOnly, int highQuality
     return 1;
 }
 
-void CEditMgr::UpdateHistogram() {
+void CEditMode::UpdateHistogram() {
     if (!m_filter || !m_filter->WantsHistogram() || !m_host || !m_host->IsHistogramPaneVisible()) return;
     const CDIBPtr thumbnail = GetThumbnail();
     if (thumbnail.IsNull()) return;
@@ -692,14 +691,14 @@ void CEditMgr::UpdateHistogram() {
 
 // ---- progress -------------------------------------------------------------------------------
 
-void CEditMgr::PumpMessages() {
+void CEditMode::PumpMessages() {
     m_pumping = 1;
     if (m_pump) m_pump();
     m_pumping = 0;
 }
 
-int CEditMgr::ProgressCallback(void* context, int done, int total) {
-    auto& self = *static_cast<CEditMgr*>(context);
+int CEditMode::ProgressCallback(void* context, int done, int total) {
+    auto& self = *static_cast<CEditMode*>(context);
     // Only a preview makes room for a posted command; a commit runs to its end, since stopping
     // it would drop the user's apply for a "next picture".
     if (self.m_cancelPreview && self.m_previewRunning) {
