@@ -1,853 +1,682 @@
+// Edit mode's previews and timers: the timers that defer them, and the passes that run the open
+// dialog's filter on as little of the image as the view needs.
 #include "EditManager/EditMode.h"
 
 #include <algorithm>
 #include <cstring>
-#include <string>
-#include <string_view>
 
 #include "Edit/CachedScaledImageFactory.h"
-#include "Edit/EditMaskBuffer.h"
 #include "Edit/FeatheredMask.h"
-#include "Edit/FilterGrid.h"
-#include "Edit/FilterPageBase.h"
-#include "Edit/FilterGroupKeys.h"
-#include "Edit/FilterGroupPlan.h"
-#include "Edit/FilterRegistry.h"
+#include "Edit/PagePresets.h"
 #include "Edit/PreviewStep.h"
 #include "EditEngines/MaskBlur.h"
-#include "ImageLib/BitDepth.h"
-#include "ImageLib/DIBManager.h"
-#include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
+#include "ImageLib/DIBManager.h"
 #include "ImageOps/GeometryOps.h"
 #include "ImageOps/OperationNames.h"
 #include "Viewer/HostCallbacks.h"
-
-// The keys are the filter registry's own.
-const std::array<FilterGroupClass, 25> kFilterGroupClasses = {{
-    {TypeToKey(kGroupColor), L"CColorDlg", FilterDialogArgument::Argument},
-    {TypeToKey(kGroupSelections), L"CSelectionsDlg", FilterDialogArgument::Argument},
-    {TypeToKey(kGroupExposure), L"CExposureDlg", FilterDialogArgument::Argument},
-    {TypeToKey(kGroupSharpness), L"CSharpnessDlg", FilterDialogArgument::Argument},
-    {TypeToKey(kGroupNoise), L"CNoiseDlg", FilterDialogArgument::Argument},
-    {TypeToKey(kGroupEffects), L"CEffectsBrowserDlgParent", FilterDialogArgument::Manager},
-    {TypeToKey(kGroupRotate), L"CRotateDlg", FilterDialogArgument::Argument},
-    {TypeToKey(kGroupResize), L"CResizeDlgParent", FilterDialogArgument::DialogArgument},
-    {TypeToKey(kGroupBorders), L"CFramesAndBordersDlgParent", FilterDialogArgument::Argument},
-    {TypeToKey(kGroupRedEye), L"CRedEyeDlgParent", FilterDialogArgument::None},
-    {TypeToKey(kGroupCrop), L"CCropDlgParent", FilterDialogArgument::DialogArgument},
-    {TypeToKey(kGroupBubbleText), L"CBubbleTextDlgParent", FilterDialogArgument::Argument},
-    {TypeToKey(kGroupWatermark), L"CWatermarkDlgParent", FilterDialogArgument::Argument},
-    {TypeToKey(kGroupDistort), L"CDistortDlg", FilterDialogArgument::Manager},
-    {TypeToKey(kGroupNature), L"CNatureDlg", FilterDialogArgument::None},
-    {TypeToKey(kGroupPainting), L"CPaintingDlg", FilterDialogArgument::Manager},
-    {TypeToKey(kGroupEdges), L"CEdgesDlg", FilterDialogArgument::Manager},
-    {TypeToKey(kGroupArtistic), L"CArtisticDlg", FilterDialogArgument::Manager},
-    {TypeToKey(kGroupUserDefined), L"CUserDefinedDlg", FilterDialogArgument::None},
-    {TypeToKey(kGroupEffectsColor), L"CEffectsColorDlg", FilterDialogArgument::Manager},
-    {TypeToKey(kGroupLight), L"CLightDlg", FilterDialogArgument::None},
-    {TypeToKey(kGroupHealingBrush), L"CDrawingToolDlgParent", FilterDialogArgument::DialogArgumentThenArgument},
-    {TypeToKey(kGroupDistortCorrect), L"CDistortPerspectiveCorrectDlg", FilterDialogArgument::Argument},
-    {TypeToKey(kGroupDevelop), L"CDevelopDlg", FilterDialogArgument::Argument},
-    {TypeToKey(kGroupLocalContrast), L"CLCEDlg", FilterDialogArgument::Argument},
-}};
+#include "Win/MulDiv.h"
+#include "Win/TextCodec.h"
 
 namespace {
 
-constexpr int kToolNone = 0;
+constexpr int kDemosaicMargin = 3;
 
-bool Is(const std::wstring& group, const wchar_t* identifier) { return group == identifier; }
+bool IsDevelopGroup(const IFilterBase& dialog) { return dialog.GetGroup() == L"DEVELOP"; }
 
-// Keys, sheet names and titles for the test event log, whose readers match them as ASCII.
-std::string Ascii(std::wstring_view text) {
-    std::string ascii;
-    for (const wchar_t c : text) ascii += c > 0 && c < 0x80 ? char(c) : '?';
-    return ascii;
+// The rectangle within the image, right and bottom one pixel further (still within it): the
+// view's visible part rounds its last column and row down.
+RECT ClampGrown(RECT rect, int width, int height) {
+    rect.left = std::clamp(int(rect.left), 0, width);
+    rect.top = std::clamp(int(rect.top), 0, height);
+    rect.right = std::min(std::clamp(int(rect.right), 0, width) + 1, width);
+    rect.bottom = std::min(std::clamp(int(rect.bottom), 0, height) + 1, height);
+    return rect;
 }
+
+CDIBPtr Crop(const CDIBPtr& source, const RECT& rect) {
+    if (source.IsNull()) return {};
+    if (rect == source->GetRect()) return source;
+    CImagePtr cropped;
+    CropDIB(cropped, source, rect);
+    return cropped.GetDIB();
+}
+
+RECT Offset(RECT rect, int dx, int dy) { return {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy}; }
 
 }  // namespace
 
-CDIBPtr CEditMode::FullMask(const CDIBPtr& image) {
-    CDIBPtr mask = GetDIBManager()->CreateGrayDIB(image->GetWidth(), image->GetHeight());
-    if (!mask.IsNull()) std::memset(mask->GetBits(), 255, mask->GetImageSize());
-    return mask;
-}
+// ---- scheduling ---------------------------------------------------------------------------------
 
-CEditMode::CEditMode()
-    : m_blend(std::make_unique<CApplySettings>()),
-      m_registry(std::make_unique<CFilterRegistry>()),
-      m_reduction(std::make_unique<CPreviewStep>()) {}
-
-CEditMode::~CEditMode() {
-    CloseOpenDialogForGood();
-    m_reduction.reset();
-    m_blend.reset();
-    m_undoHistory.ClearAll();
-}
-
-void CEditMode::CloseOpenDialogForGood() {
-    // The dialog may still call back while it closes. A derived manager's canvas may be gone by
-    // now, so nothing reaches it (it closes the dialog itself while it still can).
-    m_view = nullptr;
-    if (m_filter) m_filter->OnClosing();
-    m_filter.reset();
-}
-
-int CEditMode::Initialize(IEditCanvas* view, IEditPanelPages* panel, IFilterHostDialog* filterHost, IHostAppCB* host,
-                         int mode, const void* show) {
-    m_mode = mode;
-    m_view = view;
-    m_panel = panel;
-    m_filterHost = filterHost;
-    m_host = host;
-    m_registry->BuildAll();
-    if (m_panel) m_panel->ShowPage(show ? 2 : 1);
-    return 1;
-}
-
-void CEditMode::Prepare(IHostAppCB* host, bool) {
-    m_host = host;
-    m_undoBalance = 0;
-    m_undoHistory.ClearAll();
-}
-
-void CEditMode::HoldRedraw(bool hold) {
-    if (m_filterHost) m_filterHost->HoldRedraw(hold);
-}
-
-// ---- images ---------------------------------------------------------------------------------
-
-void CEditMode::SetWorkingImage(const CImagePtr& image) {
-    ImageRecord record;
-    record.image = image;
-    record.refreshDialog = 1;
-    SetImage(record);
-}
-
-void CEditMode::SetImage(const ImageRecord& record) {
-    // What the views show was made of the old picture or selection: the next request runs again.
-    ForgetPreviews();
-    if (record.flags & ImageRecord::kMaskOnly) {
-        m_selectionMask = record.mask;
-        m_featheredMask.reset();
-        return;
-    }
-    m_developedCache.Release();
-    const int fitted = FitSelectionMask(record.image);
-    m_developFlags[2] = (record.flags & ImageRecord::kProxy) ? 1 : 0;
-    m_developFlags[4] = (record.flags & ImageRecord::kReducedSource) ? 1 : 0;
-    m_developFlags[1] = (record.flags & ImageRecord::kFromRaw) ? 1 : 0;
-    m_cancelPreview = 0;
-    m_working = record.image;
-    m_display.Release();
-    m_thumbnail.Release();
-    InvalidateHistograms();
-    if (!(record.flags & ImageRecord::kKeepMask) && !fitted && !(record.mask == m_selectionMask)) {
-        m_selectionMask = record.mask;
-        m_featheredMask.reset();
-    }
-    m_unblendedResult = record.unblendedResult;
-    m_scaledFactory = std::make_unique<CCachedScaledImageFactory>(m_working, 2);
-    m_scaledFactory->m_highQuality = 1;
-    for (IEditCanvas* view : {m_view, m_barView})
-        if (view) view->SetScaledDrawing(1);
-    ShowWorkingImage();
-    if (!m_working.IsNull()) {
-        m_pixelFormat = m_working->GetPixelFormat();
-        if (m_panel) m_panel->SetPixelFormat(m_pixelFormat, m_mode == 1);
-    }
-    if (m_filter && record.refreshDialog && !m_working.IsNull()) m_filter->Refresh();
-}
-
-void CEditMode::ShowWorkingImage() {
-    if (m_view) m_view->ShowImage(m_working);
-}
-
-int CEditMode::FitSelectionMask(const CDIBPtr& image) {
-    if (image.IsNull() || m_selectionMask.IsNull()) return 0;
-    if (m_selectionMask->GetWidth() == image->GetWidth() && m_selectionMask->GetHeight() == image->GetHeight()) return 0;
-    CImagePtr resampled;
-    ResizeDIB(resampled, m_selectionMask, image->GetWidth(), image->GetHeight(), 2);
-    // A mask that cannot follow the image selects nothing rather than the wrong pixels.
-    m_selectionMask = resampled.GetDIB();
-    if (!m_selectionMask.IsNull()) m_selectionMask->SetName(L"EditMgr.MaskDIB");
-    m_featheredMask.reset();
-    return 1;
-}
-
-int CEditMode::ClearImage() {
-    ++m_imagesCleared;
-    ClearDevelopSources();
-    ImageRecord record;
-    record.refreshDialog = 1;
-    SetImage(record);
-    return 1;
-}
-
-void CEditMode::GetDisplayImage(CDIBPtr* out, int convert) {
-    if (!out) return;
-    *out = m_working;
-    if (!convert || m_working.IsNull()) return;
-    const bool deep = m_working->Is16BitPerChannel() && m_working->GetPixelFormat() != PF_GRAY16;
-    const bool grey16 = m_working->GetPixelFormat() == PF_GRAY16;
-    if (!deep && !grey16) return;
-    if (m_display.IsNull()) {
-        m_display = deep ? ConvertImage48To24(m_working) : ConvertGray16To24(m_working);
-        if (!m_display.IsNull()) m_display->SetName(L"EditMgr.DisplayDIB");
-    }
-    if (!m_display.IsNull()) *out = m_display;
-}
-
-CDIBPtr CEditMode::GetThumbnail() {
-    if (m_thumbnail.IsNull() && !m_working.IsNull()) {
-        int width = m_working->GetWidth(), height = m_working->GetHeight();
-        if (width > kThumbnailSide || height > kThumbnailSide) {
-            if (width >= height)
-                height = std::max(1, height * kThumbnailSide / width), width = kThumbnailSide;
-            else
-                width = std::max(1, width * kThumbnailSide / height), height = kThumbnailSide;
-        }
-        CImagePtr thumbnail;
-        ResizeDIB(thumbnail, m_working, width, height, 3);
-        m_thumbnail = thumbnail.GetDIB();
-        if (!m_thumbnail.IsNull()) m_thumbnail->SetName(L"EditMgr.ThumbnailDIB");
-    }
-    return m_thumbnail;
-}
-
-void CEditMode::InvalidateHistograms() {
-    for (ImageHistogram& histogram : m_histograms) histogram.width = histogram.height = 0;
-}
-
-const void* CEditMode::GetHistogram(const CDIBPtr& image) {
-    auto computed = [](ImageHistogram& histogram, const CDIBPtr& of) -> const void* {
-        if (of.IsNull()) return nullptr;
-        if (histogram.IsValid(of->GetWidth(), of->GetHeight(), false)) return &histogram;
-        if (!histogram.Compute(of)) return histogram.width = histogram.height = 0, nullptr;
-        return &histogram;
-    };
-    // An image that differs from the working one in one side only shares its histogram.
-    if (image.IsNull() || m_working.IsNull() || image->GetWidth() == m_working->GetWidth() ||
-        image->GetHeight() == m_working->GetHeight())
-        return computed(m_histograms[0], m_working);
-    for (int i : {1, 2})
-        if (m_histograms[i].IsValid(image->GetWidth(), image->GetHeight(), false)) return &m_histograms[i];
-    ImageHistogram& next = m_histograms[m_histogramToggle ? 2 : 1];
-    m_histogramToggle = !m_histogramToggle;
-    return computed(next, image);
-}
-
-// ---- selection and blend options ------------------------------------------------------------
-
-void CEditMode::SetUseSelection(int on) {
-    m_blend->useSelection = on;
-    if (!on) m_featheredMask.reset();
-    UpdatePreview(1);
-}
-
-void CEditMode::ClearSelection() {
-    m_selectionMask.Release();
-    m_featheredMask.reset();
-    ForgetPreviews();
-}
-
-void CEditMode::ForgetPreviews() {
-    m_mainCache.ClearRecord();
-    m_barCache.ClearRecord();
-}
-
-void CEditMode::SetSuppressFiltering(int on) {
-    m_suppressFiltering = on;
-    UpdatePreview(1);
-}
-
-void CEditMode::FreeMaskBuffer(EditMaskBuffer* buffer) {
-    // The selections dialog keeps the buffer; no one else wants it.
-    if (m_filter && Is(m_filter->GetGroup(), L"SELECTIONS") && m_filter->TakeMaskBuffer(buffer)) return;
-    delete buffer;
-}
-
-// ---- filter groups --------------------------------------------------------------------------
-
-void CEditMode::Warn(const wchar_t* text) {
-    if (m_warning) m_warning(text);
-}
-
-std::unique_ptr<IFilterBase> CEditMode::CreateFilterGroupDialog(const wchar_t* group, int argument) {
-    const std::wstring name = group ? group : L"";
-    auto entry = std::find_if(kFilterGroupClasses.begin(), kFilterGroupClasses.end(),
-                              [&](const FilterGroupClass& c) { return name == c.identifier; });
-    if (entry == kFilterGroupClasses.end()) {
-        Warn(L"Not implemented yet!");
-        return nullptr;
-    }
-    if (!m_factory) {
-        Warn(L"Not implemented yet!");
-        return nullptr;
-    }
-    FilterDialogRequest request;
-    request.className = entry->className;
-    request.pixelFormat = m_pixelFormat;
-    request.second = entry->second;
-    request.argument = argument;
-    request.dialogArgument = m_dialogArgument;
-    request.manager = this;
-    std::unique_ptr<IFilterBase> dialog = m_factory(request);
-    // A group the program cannot make a dialog for yet says so, as an unknown identifier does.
-    if (!dialog) Warn(L"Not implemented yet!");
-    if (dialog) dialog->SetGroup(name, argument);
-    return dialog;
-}
-
-int CEditMode::IsFilterGroupAvailable(const wchar_t* group, int) {
-    if (m_working.IsNull()) return 0;
-    const int type = group ? KeyToType(group) : -1;
-    if (type < 0 || type >= kFilterGroupCount || !m_registry) return 1;
-    return m_registry->TypeSupportsFormat(type, m_pixelFormat) ? 1 : 0;
-}
-
-bool CEditMode::OpenFilterGroup(const std::wstring& group, int page, int flag, int force) {
-    return OpenFilterGroup(group.c_str(), page, flag, force) != 0;
-}
-
-bool CEditMode::OffersFilterGroup(const std::wstring& group, int page, int pixelFormat) {
-    const bool marked = AllowsMarkedFilters() != 0;
-    // Only the colour group has a page behind the switch: no other group asks the registry.
-    const bool switchExists = group == TypeToKey(kGroupColor) && ColorTemperatureSwitchExists();
-    return GroupOffersPage(group, pixelFormat, page, [this, marked](UINT titleId) {
-        return m_registry && m_registry->IsFilterAvailable(titleId, marked);
-    }, switchExists);
-}
-
-int CEditMode::OpenFilterGroup(const wchar_t* group, int argument, int page, int force) {
-    m_reduction->ResetStep();
-    ForgetPreviews();
-    if (m_filterHost) m_filterHost->HoldRedraw(true);
-    EndFilterDialog(1);
-    CDIBPtr display;
-    GetDisplayImage(&display, 1);
-    if (display.IsNull() && !force) {
-        if (m_filterHost) m_filterHost->HoldRedraw(false);
-        return 0;
-    }
-    DeltaTimer trace(L"CEditMgr::CreateAndDisplayFilter");
-    std::unique_ptr<IFilterBase> dialog = CreateFilterGroupDialog(group, argument);
-    if (dialog) {
-        const std::wstring name = dialog->GetGroup();
-        const bool healing = Is(name, L"HEALING_BRUSH");
-        if (m_host && (healing || Is(name, L"DEVELOP") || Is(name, L"DISTORTCORRECT") || Is(name, L"LCE")))
-            m_host->SetToolActive(1);
-        if (healing) {
-            if (m_host) m_host->SelectEditTool(kRepairBrushTool, 0);
-            if (m_mode != 1) m_imageBeforeFilter = m_view ? m_view->GetImage() : m_working;
-        }
-        // The dialog whose filter runs now must outlive its run; timer 4 ends it.
-        if (m_busy && m_filter) {
-            if (m_retiredFilter) m_retiredFilter->OnClosing();
-            m_retiredFilter = std::move(m_filter);
-            if (m_filterHost) m_filterHost->Detach();
-        }
-        ReleaseViewTools();
-        m_filter = std::move(dialog);
-        m_selectionRead = 0;
-        m_filter->m_manager = this;
-        if (m_filterHost) m_filterHost->SetHostsDevelop(Is(name, L"DEVELOP"));
-        m_filter->SetPixelFormat(m_pixelFormat);
-        m_filterInfo = FilterInfo{};
-        m_filter->GetFilterInfo(&m_filterInfo, this);
-        if (m_filterHost) m_filterHost->Attach(m_filter.get(), m_filterInfo.name);
-        test_events::Event("filter group opened")
-            .Add("group", Ascii(name))
-            .Add("sheet", Ascii(m_filter->GetName()))
-            .Add("title", Ascii(m_filterInfo.name))
-            .Add("pages", m_filter->GetPageCount());
-        if (argument != -1) m_filter->SelectPage(page ? argument : 0);
-        if (m_panel) m_panel->ShowPage(0);
-        if (m_singlePage) m_filter->KeepCurrentPageOnly();
-        if (m_host) m_host->SetEditViewState(m_filter->GetCaption(0).c_str(), m_filter->HasOwnHistory());
-        m_filter->SetPageArgument(page);
-    }
-    if (m_filterHost) m_filterHost->HoldRedraw(false);
-    return m_filter ? 1 : 0;
-}
-
-void CEditMode::SetFilterInfo(FilterInfo info, int apply) {
-    m_reduction->ResetStep();
-    m_filterInfo.flags = info.flags;
-    m_filterInfo.runFlags = info.runFlags;
-    if (!m_filter) return;
-    const std::wstring caption = m_filter->GetCaption(0);
-    if (m_host) m_host->SetEditViewStateQuiet(caption.c_str(), m_filter->HasOwnHistory());
-    if (apply) {
-        m_filter->TakeCaption(caption);
-        if (!m_filter->IsPending()) m_filter->NothingToApply();
-    }
-    if (m_filterHost) m_filterHost->SetOptions((info.flags & FilterInfo::kFirstOption) ? 1 : 0,
-                                               (info.flags & FilterInfo::kSecondOption) ? 1 : 0);
-}
-
-void CEditMode::FilterClosing() {
-    if (m_filter) m_filter->OnClosing();
-}
-
-void CEditMode::SelectTool(int tool) {
-    if (m_host) m_host->SelectEditTool(tool, 0);
-}
-
-void CEditMode::EndFilterDialog(int) {
-    SelectTool(kToolNone);
-    if (!m_filter) return;
-    if (m_busy) {
-        // The run ends first; timer 4 closes the dialog then.
-        m_cancelPreview = 1;
-        SetHostTimer(kTimerCloseDialog, 100);
-        return;
-    }
-    DestroyFilterDialog();
-}
-
-void CEditMode::DestroyFilterDialog() {
-    if (!m_filter) return;
-    m_filter->OnClosing();
-    if (m_filterHost) m_filterHost->Detach();
-    ReleaseViewTools();
-    m_filter.reset();
-}
-
-void* CEditMode::CreateTool(ToolGuid tool, const ToolInfo* info) {
-    DeleteTool();
-    if (!m_view) return nullptr;
-    void* made = m_view->CreateTool(tool, this);
-    m_view->ShowToolInfo(info);
-    return made;
-}
-
-void* CEditMode::GetTool() { return m_view ? m_view->GetTool() : nullptr; }
-
-void CEditMode::DeleteTool() {
-    if (!m_view) return;
-    m_view->DeleteTool();
-    m_view->ShowToolInfo(nullptr);
-}
-
-void CEditMode::CreateFilterGrid() {
-    if (m_grid) return;
-    m_grid = std::make_unique<CFilterGrid>();
-    if (m_view) m_view->ShowFilterGrid(m_grid.get());
-}
-
-void* CEditMode::GetFilterGrid() { return m_grid.get(); }
-
-void CEditMode::DeleteFilterGrid() {
-    if (m_view) m_view->ShowFilterGrid(nullptr);
-    m_grid.reset();
-}
-
-void CEditMode::ReleaseViewTools() {
-    // The tool reports to the dialog's pages: it never outlives them.
-    DeleteTool();
-    DeleteFilterGrid();
-}
-
-void CEditMode::ClearViewOverlay() {
-    if (m_view) m_view->SetPreviewImage(CDIBPtr());
-    m_mainCache.ClearRecord();
-}
-
-void CEditMode::SavePreviewBarState() {
-    if (m_filterHost) m_filterHost->SavePreviewBarState();
-}
-
-void CEditMode::RestorePreviewBarState() {
-    if (m_filterHost) m_filterHost->RestorePreviewBarState();
-}
-
-void CEditMode::SwitchDevelopToEdit() {
-    if (m_host) m_host->SwitchDevelopToEdit();
-}
-
-int CEditMode::SavePresets() {
-    // The group's OnClosing is the save of its current page's preset set.
+int CEditMode::UpdatePreview(int restart) {
+    m_highQualityCancelled = 1;
     if (!m_filter) return 0;
-    m_filter->OnClosing();
-    return 1;
-}
-
-void CEditMode::SelectViewTab(int working) {
-    if (!m_host) return;
-    if (working)
-        m_host->SelectWorkingTab();
-    else
-        m_host->SelectOtherTab();
-}
-
-void CEditMode::EnableZoom(int enable) {
-    if (!m_view || (m_view->AreZoomControlsEnabled() != 0) == (enable != 0)) return;
-    m_view->EnableZoomControls(enable);
-    // Without its controls the user could not bring the whole picture back into view.
-    if (!enable) m_view->FitWholeImage();
-}
-
-void CEditMode::ShowEndPage() {
-    if (m_singlePage || m_suppressPanel || !m_panel) return;
-    m_panel->ShowPage(m_mode == 1 ? 2 : 1);
-    if (m_mode != 1 && m_host) m_host->SetEditViewShown(1);
-}
-
-void CEditMode::CancelFilter() {
-    if (m_filter) {
-        KillHostTimer(kTimerPreview);
-        m_abortRequest = 1;
-    }
-    SelectTool(kToolNone);
-    const bool ownHistory = m_filter && m_filter->HasOwnHistory();
-    if (m_mode != 1 && ownHistory && !m_imageBeforeFilter.IsNull()) {
-        // Cancel restores the picture the dialog opened on, not its last step.
-        m_undoHistory.ClearAll();
-        m_undoBalance = 0;
-        ImageRecord record;
-        record.image = m_imageBeforeFilter;
-        SetImage(record);
-        if (m_filterHost) m_filterHost->RefreshButtons();
-    }
-    int reopen = 0;
-    if (m_filter) {
-        reopen = m_filter->ReopenEffects();
-        if (!Is(m_filter->GetGroup(), L"SELECTIONS")) m_rememberedGroup.clear(), m_rememberedArgument = 0;
-    }
-    EndFilterDialog(1);
-    m_imageBeforeFilter.Release();
-    ClearViewOverlay();
-    ShowEndPage();
-    if (!m_busy) m_abortRequest = 0;
-    if (m_host) m_host->OnFilterCancelled();
-    if (m_mode == 1) m_selectionMask.Release();
-    if (reopen) {
-        if (m_busy)
-            m_reopenEffects = 1;
-        else
-            OpenFilterGroup(L"EFFECTS", -1, 0, 0);
-    }
-}
-
-int CEditMode::OnFilterCancel() {
-    if (m_filter) {
-        KillHostTimer(kTimerPreview);
-        m_abortRequest = 1;
-    }
-    // The host may keep the dialog open (develop mode with changes it wants to keep).
-    if (m_host && !m_host->IsHostReady()) {
-        RequestPreview(0, 0, 0, 0);
+    // A change while a filter runs stops the run at its next progress call and schedules the
+    // preview of the new setting, which would otherwise be lost after a single-pass run.
+    if (m_busy) {
+        if (!m_previewsDisabled) RequestPreview(1, 1, 0, 0);
         return 0;
     }
-    CancelFilter();
+    if (m_view && m_view->IsOutlineShown()) {
+        m_view->ShowOutline(0);
+        SetHostTimer(kTimerOutline, 100);
+    }
+    if (m_host) m_host->SelectWorkingTab();
+    if (!m_previewsDisabled) RequestPreview(1, 1, 0, restart);
     return 1;
 }
 
-int CEditMode::OnFilterOK() {
-    if ((!m_filter || m_filter->NeedsConfirmation()) && m_host && m_host->ConfirmLeaveItem() != 0) return 0;
-    m_undoHistory.ClearAll();
-    m_undoBalance = 0;
-    SelectTool(kToolNone);
-    if (m_filter) m_filter->BeginApply();
-    m_abortRequest = 0;
+std::wstring CEditMode::SettingsText() {
+    if (!m_filter) return {};
+    CPresetItem item;
+    m_filter->StoreSettings(&item, 0);
+    return std::wstring(item.data.begin(), std::find(item.data.begin(), item.data.end(), L'\0'));
+}
+
+bool CEditMode::NeedsRefilter(const CPreviewRenderRecord& cache, IEditCanvas* view, const std::wstring& settings) {
+    RECT rect = view->GetVisibleImageRect();
+    int num = 1, den = 1;
+    view->GetZoom(&num, &den);
+    GetPreviewSource(rect, view, 1);
+    const uint32_t run = m_filterInfo.runFlags;
+    const int visibleOnly = (run & FilterInfo::kRunVisiblePart) ? 1 : 0;
+    const int reduced = num < den && (run & FilterInfo::kRunReducedCopy) && !(run & FilterInfo::kRunWholeSource);
+    return cache.NeedsRender(settings, visibleOnly, reduced, rect.left, rect.top, rect.right, rect.bottom,
+                             double(num) / den) != 0;
+}
+
+int CEditMode::RequestPreview(int main, int bar, int clear, int restart) {
+    if (!m_enabled || !m_filter) return 0;
+    if (m_mode != 1) main = bar = 1;
+    if (restart) m_abortRequest = 0;
+    if (!m_filter->ManagesApplyButton() && m_filterHost) m_filterHost->EnableApply(m_filter->HasChanges(0) ? 1 : 0);
+    const std::wstring settings = SettingsText();
+    const bool cached = !restart && !m_previewsDisabled && !m_working.IsNull();
+    if (main && m_view && cached && !NeedsRefilter(m_mainCache, m_view, settings)) {
+        main = 0;
+        if (m_busy && m_basicPassRunning) m_abortRequest = 1;
+    }
+    const bool barShown = m_barView && m_barView->IsViewVisible();
+    if (bar && barShown && cached && !NeedsRefilter(m_barCache, m_barView, settings)) bar = 0;
+    if (clear) {
+        if (main && m_view) m_view->SetPreviewImage(CDIBPtr());
+        if (bar && m_barView && (m_filterInfo.runFlags & FilterInfo::kRunVisiblePart))
+            m_barView->SetPreviewImage(CDIBPtr());
+    }
+    // Only a bar that still needs its run is filtered with the next preview.
+    m_barWantsFiltering = bar && barShown ? 1 : 0;
+    if (main || m_barWantsFiltering) {
+        m_mainWantsFiltering = main;
+        m_abortRequest = m_busy ? 1 : 0;
+        SetHostTimer(kTimerPreview, m_previewDelay);
+        return 1;
+    }
+    if (m_mode != 1 && m_blend->Changed()) {
+        if (m_busy) m_abortRequest = 1;
+        SetHostTimer(kTimerBlendPreview, m_previewDelay);
+        return 1;
+    }
+    return 0;
+}
+
+int CEditMode::RefreshPreview(int main, int bar) {
+    if (m_previewsDisabled) return 0;
+    return RequestPreview(main, bar, 1, 0);
+}
+
+void CEditMode::ScheduleApply() {
     KillHostTimer(kTimerPreview);
-    EndFilterDialog(1);
-    m_imageBeforeFilter.Release();
-    ClearViewOverlay();
-    ShowEndPage();
-    m_selectionMask.Release();
-    return 1;
+    m_abortRequest = 1;
+    SetHostTimer(kTimerApply, m_previewDelay);
 }
 
-int CEditMode::EndFilterRun() {
-    if (m_filter && m_filter->NeedsConfirmation() && m_host && m_host->ConfirmLeaveItem() != 0) return 0;
-    m_undoHistory.ClearAll();
-    m_undoBalance = 0;
-    SelectTool(kToolNone);
-    if (m_filter) {
-        m_filter->BeginApply();
-        m_abortRequest = 0;
-        KillHostTimer(kTimerPreview);
-    }
-    return 1;
+void CEditMode::ScheduleRefreshTools() {
+    m_cancelPreview = 1;
+    SetHostTimer(kTimerRefreshTools, 25);
 }
 
-int CEditMode::Commit(int ask, int argument) {
-    // The host answers 0 when the user lets the commit go ahead.
-    if (ask && m_filter && m_filter->NeedsConfirmation() && m_host && m_host->ConfirmLeaveItem() != 0) return 0;
-    m_undoHistory.ClearAll();
-    m_undoBalance = 0;
-    SelectTool(kToolNone);
-    if (!m_filter) return 1;
-    m_filter->BeginApply();
-    m_abortRequest = 0;
-    const std::wstring caption = m_filter->GetCaption(1);
-    KillHostTimer(kTimerPreview);
-    const CDIBPtr result = m_view ? m_view->GetPreviewImage() : CDIBPtr();
-    if (m_host && !result.IsNull()) m_host->OnFilterApplied(result, m_selectionMask, caption, argument);
-    return 1;
+void CEditMode::RearmSwitchTimer() {
+    m_switchToEditPending = 1;
+    ScheduleRefreshTools();
 }
 
-void CEditMode::CloseOpenFilter(int commit, int flag) {
-    if (!m_filter) {
-        if (m_host) m_host->OnFilterClosed();
-        return;
-    }
-    // The frame ends the dialog with what its preview shows, or without it.
-    if (commit) {
-        Commit(1, flag);
-        EndFilterDialog(1);
-    } else {
-        CancelFilter();
-    }
+int CEditMode::RefreshAfterScroll(int main, int second) {
+    if (m_refreshSuspended) return 0;
+    if (IViewTabNavigation* tabs = m_host ? m_host->GetViewTabNavigation() : nullptr; tabs && tabs->ShowsSecondView())
+        return 0;
+    return RequestPreview(main, second, 0, 0);
 }
 
-int CEditMode::ResetViews() {
-    if (m_view) {
-        m_view->SetPreviewImage(CDIBPtr());
-        m_view->ShowImage(CDIBPtr());
-    }
-    SelectTool(kToolNone);
-    if (m_filter) {
+void CEditMode::PostHostTimer(int timer, int milliseconds, bool cancelPreview) {
+    if (cancelPreview || m_busy) m_cancelPreview = 1;
+    SetHostTimer(timer, milliseconds);
+}
+
+// ---- the timers ---------------------------------------------------------------------------------
+
+void CEditMode::FilterImage(int timer) {
+    DispatchTimer(timer);
+    // Deferred work runs once the whole operation has ended, not between a run and its result.
+    if (!m_busy) RunDeferredTimers();
+}
+
+void CEditMode::DispatchTimer(int timer) {
+    switch (timer) {
+    case kTimerPreview:
+        if (m_previewsDisabled || (m_filterInfo.runFlags & FilterInfo::kRunNoPreview)) {
+            KillHostTimer(timer);
+            return;
+        }
+        // While a run goes on, or between two passes while the queue is pumped, the preview
+        // comes later: the timer keeps firing.
         if (m_busy) {
-            m_cancelPreview = 1;
-            SetHostTimer(kTimerCloseDialog, 100);
+            m_abortRequest = 1;
+            return;
+        }
+        if (m_pumping) return;
+        KillHostTimer(timer);
+        if (m_filter) RunPreviewPasses();
+        return;
+    case kTimerBlendPreview:
+        if (m_busy) {
+            m_abortRequest = 1;
+            return;
+        }
+        KillHostTimer(timer);
+        RunBlendPreview();
+        return;
+    case kTimerApply:
+        if (m_busy) {
+            m_abortRequest = 1;
+            return;
+        }
+        KillHostTimer(timer);
+        if (m_filter && IsDevelopGroup(*m_filter)) {
+            Commit(1, 0);
+            if (m_filter) UpdatePreview(1);
+        } else {
+            ApplyFilter(0);
+        }
+        return;
+    case kTimerCloseDialog:
+        if (m_busy) return;  // fires again once the run has ended
+        KillHostTimer(timer);
+        if (m_retiredFilter) {
+            // Only the replaced dialog closes; the one opened meanwhile stays.
+            m_retiredFilter->OnClosing();
+            m_retiredFilter.reset();
         } else {
             DestroyFilterDialog();
         }
+        if (m_reopenEffects) m_reopenEffects = 0, OpenFilterGroup(L"EFFECTS", -1, 0, 0);
+        return;
+    case kTimerOutline:
+        KillHostTimer(timer);
+        ++m_timerRuns[size_t(timer)];
+        if (m_view) m_view->ShowOutline(1);
+        return;
+    case kTimerGeometry:
+        // A run is waited for.
+        if (m_busy) return;
+        RunGeometryTimer();
+        return;
+    default:
+        if (timer < 1 || timer > kTimerOutline) return;
+        KillHostTimer(timer);
+        if (timer < kTimerPrevious) return;  // timer 3: no work of the manager's
+        // Work that must not run inside a filter run waits for its end, once however often it came.
+        if (m_busy) {
+            m_deferredTimers.set(size_t(timer));
+            return;
+        }
+        RunHostTimer(timer);
     }
-    return 1;
 }
 
-// ---- commit ---------------------------------------------------------------------------------
-
-int CEditMode::ApplyFilter(int keepOpen) {
-    const int applied = ApplyFilterNow(keepOpen);
-    if (!m_busy) RunDeferredTimers();
-    return applied;
+void CEditMode::RunHostTimer(int timer) {
+    ++m_timerRuns[size_t(timer)];
+    m_cancelPreview = 0;  // the command it made room for runs now
+    if (!m_host) return;
+    switch (timer) {
+    case kTimerPrevious: m_host->Previous(); break;
+    case kTimerNext: m_host->Next(); break;
+    case kTimerGoTo: m_host->GoTo(m_nextImageArgument); break;
+    case kTimerRefreshTools:
+        m_host->RefreshEditTools();
+        // A switch to edit mode the frame could not make during a run is made now.
+        if (m_switchToEditPending) m_switchToEditPending = 0, SwitchDevelopToEdit();
+        break;
+    // The host asks where (its save dialog) and writes the edited or the developed picture.
+    case kTimerSaveAs: RunSaveAs(); break;
+    // Saving the develop result, handing its settings over, opening an item and the view tab
+    // manager's commands come with develop mode's images and the view tabs.
+    default: break;
+    }
 }
 
-int CEditMode::ApplyFilterNow(int keepOpen) {
-    const int hadSteps = m_undoHistory.UndoCount();
-    m_undoHistory.ClearAll();
-    m_undoBalance = 0;
-    SelectTool(kToolNone);
-    if (!m_filter) return 0;
-    if (!Is(m_filter->GetGroup(), L"SELECTIONS")) m_rememberedGroup.clear(), m_rememberedArgument = 0;
-    const int reopen = m_filter->ReopenEffects();
-    m_filter->BeginApply();
-    if (!m_filter->HasChanges(keepOpen) && !hadSteps) {
-        CancelFilter();
-        return 0;
+void CEditMode::RunDeferredTimers() {
+    const std::bitset<20> deferred = m_deferredTimers;
+    m_deferredTimers.reset();
+    for (int timer = kTimerPrevious; timer <= kTimerRefreshTools; ++timer)
+        if (deferred.test(size_t(timer))) RunHostTimer(timer);
+}
+
+void CEditMode::Lap(DeltaTimer& timer, const wchar_t* note) {
+    m_passLaps.emplace_back(note);
+    timer.Trace(note, true, true);
+}
+
+void CEditMode::RunPreviewPasses() {
+    ++m_timerRuns[kTimerPreview];
+    m_passLaps.clear();
+    const uint32_t run = m_filterInfo.runFlags;
+    if ((m_filterInfo.flags & FilterInfo::kPreviewBarToo) && m_barWantsFiltering && m_barView) {
+        const int report = m_reportProgress;
+        if (!(m_filterInfo.flags & FilterInfo::kProgressOnBar)) m_reportProgress = 0;
+        FilterView(m_barView, 1, 1, 1);
+        m_reportProgress = report;
     }
-    m_abortRequest = 0;
-    const bool modeless = m_filterInfo.flags & FilterInfo::kModelessProgress;
-    std::wstring caption;
-    CDIBPtr result;
-    if (m_mode != 1 && m_filter->HasOwnHistory()) {
-        // The dialog has drawn its steps into the edited view already.
-        result = m_view ? m_view->GetImage() : m_working;
-    } else {
-        if (m_working.IsNull()) return 0;
-        caption = m_filter->GetCaption(1);
-        if (m_host) m_host->BeginProgress(modeless ? 0 : 1, caption.c_str());
-        IFilterBase* running = m_filter.get();
-        const int ran = RunBusy([&] {
-            RunGeometryScope geometry(*this, m_working->GetWidth(), m_working->GetHeight(), m_working->GetRect());
-            running->SetSourceImage(m_working);
-            return running->Run(m_working, &result, m_working->GetRect(), 1, 1, &CEditMode::ProgressCallback, this, 2);
-        });
-        // A run stopped, failed, or whose dialog was closed or replaced meanwhile commits nothing.
-        if (!ran || result.IsNull() || m_abortRequest || running != m_filter.get()) {
-            // A failed or stopped run leaves the picture and the dialog as they were.
-            if (m_host) m_host->EndProgress();
-            m_abortRequest = 0;
-            return 0;
-        }
-        CDIBPtr mask = m_selectionMask;
-        if (!mask.IsNull() && (m_filterInfo.runFlags & FilterInfo::kRunOverMask)) {
-            CDIBPtr maskResult;
-            const int maskRan = RunBusy([&] {
-                return running->Run(mask, &maskResult, mask->GetRect(), 1, 1, &CEditMode::ProgressCallback, this, 2);
-            });
-            if (!maskRan || maskResult.IsNull() || running != m_filter.get()) {
-                if (m_host) m_host->EndProgress();
-                return 0;
-            }
-            m_selectionMask = maskResult;
-            m_selectionMask->SetName(L"EditMgr.MaskDIB");
-        }
+    if (m_abortRequest || !m_mainWantsFiltering || !m_filter) return;
+    if (m_host) m_host->BeginProgress(0, L"");
+    const bool staged = (run & FilterInfo::kRunHighQualityPass) ||
+                        ((run & FilterInfo::kRunAdaptive) && !m_blend->IsBlended());
+    if (!staged) {
+        if (FilterView(m_view, 1, 1, 1)) UpdateHistogram();
         if (m_host) m_host->EndProgress();
-        // A result of another size (a crop, a resize) has no pixels to blend with: it is taken whole.
-        const bool sameSize =
-            result->GetWidth() == m_working->GetWidth() && result->GetHeight() == m_working->GetHeight();
-        if (!(m_filterInfo.flags & FilterInfo::kIgnoresMask) && sameSize) {
-            mask = m_selectionMask;
-            bool blendThrough = false;
-            CDIBPtr through;
-            if (mask.IsNull()) {
-                if (m_blend->IsBlended()) through = FullMask(m_working), blendThrough = true;
-            } else if (!m_unblendedResult) {
-                blendThrough = true;
-                if (!m_blend->useSelection)
-                    through = FullMask(m_working);
-                else if (m_blend->featherRadius >= 1)
-                    through = FeatheredSelection(modeless);
-                else
-                    through = mask;
-            }
-            if (blendThrough) {
-                // Without its mask (no memory, a failed or stopped blur) the commit ends unchanged,
-                // never with the unblended result.
-                if (through.IsNull()) return 0;
-                CompositeParams blend;
-                blend.mode = m_blend->blendMode;
-                blend.opacity = m_blend->opacity;
-                const CImagePtr blended = BlendThroughMask(m_working, through, result, CDIBPtr(), blend);
-                if (blended.IsNull()) return 0;
-                result = blended.GetDIB();
-            }
+        return;
+    }
+    IFilterBase* const dialog = m_filter.get();
+    DeltaTimer passes(L"CEditMgr::FilterImage");
+    m_highQualityCancelled = 0;
+    const int quality = dialog->GetQualityMode();
+    // Between passes the queue is pumped; a dialog closed meanwhile ends the passes.
+    auto pumpUnlessFinal = [&] {
+        if (quality == 2) return true;
+        PumpMessages();
+        Lap(passes, L"Pump Messages");
+        return m_filter.get() == dialog;
+    };
+    m_basicPassRunning = 1;
+    const int basic = FilterView(m_view, 1, 0, 1);
+    m_basicPassRunning = 0;
+    Lap(passes, L"Basic Quality");
+    const bool skipHighQuality = !basic && quality != 1 && quality != 2;
+    if (dialog->WantsHistogram() && m_host && m_host->IsHistogramPaneVisible()) {
+        UpdateHistogram();
+        Lap(passes, L"Histogram    ");
+    }
+    const bool wantsHighQuality = (run & FilterInfo::kRunHighQualityPass) || m_reduction->GetStep() > 1;
+    bool ended = false;
+    if (!skipHighQuality && !m_highQualityCancelled && wantsHighQuality) {
+        if (!pumpUnlessFinal()) ended = true;
+        else if (!m_highQualityCancelled) {
+            m_fastPass = 1;
+            const int done = FilterView(m_view, 1, 1, 0);
+            if (done || quality == 2) Lap(passes, L"High  Quality");
+            else Lap(passes, L"High  Quality (CANCELLED)");
         }
     }
-    m_blend->Commit();
-    caption = m_filter->GetCaption(1);
-    const unsigned clearedBefore = m_imagesCleared;
-    if (m_host) m_host->OnFilterApplied(result, m_selectionMask, caption, keepOpen);
-    if (!keepOpen) {
-        ShowEndPage();
-        const int suppressed = m_suppressFiltering;
-        m_suppressFiltering = 1;
-        EndFilterDialog(1);
-        m_suppressFiltering = suppressed;
+    if (!ended && (quality == 1 || quality == 2) && (run & FilterInfo::kRunDemosaicPass) && CanDemosaic() &&
+        !m_highQualityCancelled) {
+        if (!pumpUnlessFinal()) {
+            ended = true;
+        } else {
+            if (m_host) m_host->StepProgress(0, 100);
+            m_reportProgress = 0;
+            m_demosaicPass = 1;
+            m_fastPass = 1;
+            const int done = FilterView(m_view, 1, 1, 0);
+            Lap(passes, done ? L"Demosaiked   " : L"Demosaiked (CANCELLED)");
+            m_demosaicPass = 0;
+            m_reportProgress = 1;
+        }
     }
-    // The host may end the edit in its answer (a one-shot edit leaves edit mode and asks about
-    // the change, whose answer may discard it): the result then has no picture to go on from.
-    if (m_imagesCleared != clearedBefore) return 1;
-    ImageRecord record;
-    record.image = result;
-    record.mask = m_selectionMask;
-    record.refreshDialog = 1;
-    SetImage(record);
-    if (m_filterHost) m_filterHost->RefreshButtons();
-    if (keepOpen && m_filter) {
-        m_filter->OnApplied();
-        m_filter->Refresh();
-    }
-    if (reopen) {
-        OpenFilterGroup(L"EFFECTS", -1, 0, 0);
-    } else if (!m_rememberedGroup.empty()) {
-        const std::wstring group = m_rememberedGroup;
-        OpenFilterGroup(group.c_str(), m_rememberedArgument, 0, 0);
-    }
-    return 1;
+    m_fastPass = 0;
+    if (!ended && m_highQualityCancelled) UpdatePreview(1);
+    if (m_host) m_host->EndProgress();
 }
 
-CDIBPtr CEditMode::FeatheredSelection(bool modeless) {
-    const int radius = m_blend->featherRadius;
-    if (m_featheredMask && m_featheredMask->GetRadius() == radius && !m_featheredMask->GetMask().IsNull() &&
-        m_featheredMask->GetMask()->GetSize() == m_selectionMask->GetSize())
-        return m_featheredMask->GetMask();
-    if (m_host) m_host->BeginProgress(modeless ? 0 : 1, LoadResourceString(nullptr, kFeatherProgressText).c_str());
+void CEditMode::RunBlendPreview() {
+    ++m_timerRuns[kTimerBlendPreview];
+    if ((m_filterInfo.flags & FilterInfo::kPreviewBarToo) && m_barView && m_barView->IsViewVisible())
+        FilterView(m_barView, 1, 1, 1);
+    if (!FilterView(m_view, 1, 1, 2)) UpdatePreview(0);
+}
+
+// ---- sources --------------------------------------------------------------------------------
+
+CDIBPtr CEditMode::GetPreviewSource(RECT& rect, IEditCanvas* view, int clip) {
+    if (m_working.IsNull() || !view) return {};
+    int num = 1, den = 1;
+    view->GetZoom(&num, &den);
+    CDIBPtr source;
+    if (num < den && (m_filterInfo.runFlags & FilterInfo::kRunReducedCopy) && clip) {
+        source = GetScaledSource(rect, num, den, 0, 0, nullptr);
+    } else {
+        source = m_working;
+        rect = ClampGrown(rect, m_working->GetWidth(), m_working->GetHeight());
+    }
+    if (!source.IsNull() && (!(m_filterInfo.runFlags & FilterInfo::kRunVisiblePart) || !clip)) rect = source->GetRect();
+    return source;
+}
+
+CDIBPtr CEditMode::GetScaledSource(RECT& rect, int num, int den, int adapt, int needMask, CDIBPtr* mask) {
+    if (m_working.IsNull() || !m_scaledFactory) return {};
+    const int imageWidth = m_working->GetWidth(), imageHeight = m_working->GetHeight();
+    int width = MulDiv(imageWidth, num, den), height = MulDiv(imageHeight, num, den);
+    if (adapt) {
+        width /= m_reduction->GetStep();
+        height /= m_reduction->GetStep();
+    }
+    width = std::max(width, 1), height = std::max(height, 1);
+    const uint32_t run = m_filterInfo.runFlags;
+    m_scaledFactory->m_highQuality = (run & FilterInfo::kRunTakes16Bit) ? 1 : 0;
+    CDIBPtr copy = m_scaledFactory->GetScaledImage(width, height, (run & FilterInfo::kRunTakes16Bit) ? 0 : 1);
+    if (copy.IsNull()) return {};
+    copy->SetName(L"EditMgr.ScaledDIB");
+    if (mask) {
+        mask->Release();
+        // Made also while a feathered mask is kept: that one fits only the view it was made for,
+        // and the preview bar's view needs the selection at its own size.
+        if (needMask && !m_selectionMask.IsNull()) {
+            CImagePtr reduced;
+            ResizeDIB(reduced, m_selectionMask, width, height, 3);
+            *mask = reduced.GetDIB();
+            if (!mask->IsNull()) (*mask)->SetName(L"EditMgr.MaskDIB");
+        }
+    }
+    RECT mapped{MulDiv(rect.left, width, imageWidth), MulDiv(rect.top, height, imageHeight),
+                MulDiv(rect.right, width, imageWidth), MulDiv(rect.bottom, height, imageHeight)};
+    mapped.left = std::clamp(int(mapped.left), 0, width);
+    mapped.top = std::clamp(int(mapped.top), 0, height);
+    mapped.right = std::min(std::clamp(int(mapped.right), 0, width) + 1, width);
+    mapped.bottom = std::min(std::clamp(int(mapped.bottom), 0, height) + 1, height);
+    rect = mapped;
+    return copy;
+}
+
+RECT CEditMode::AlignToDemosaicGrid(RECT rect, int imageHeight, int imageWidth, POINT* offset) const {
+    const RECT requested = rect;
+    rect.left = std::max(0, int(rect.left) - kDemosaicMargin);
+    rect.top = std::max(0, int(rect.top) - kDemosaicMargin);
+    rect.right = std::min(imageWidth, int(rect.right) + kDemosaicMargin);
+    rect.bottom = std::min(imageHeight, int(rect.bottom) + kDemosaicMargin);
+    const int cellX = 2 * std::max(1, m_demosaicCell[0]), cellY = 2 * std::max(1, m_demosaicCell[1]);
+    rect.left -= rect.left % cellX;
+    rect.top -= rect.top % cellY;
+    rect.right = (rect.right + cellX - 1) / cellX * cellX;
+    rect.bottom = (rect.bottom + cellY - 1) / cellY * cellY;
+    // Snapped past an image side that is no multiple of the cell, the crop would be refused
+    // and every preview at that edge would fail: the side itself is the limit.
+    rect.right = std::min(imageWidth, int(rect.right));
+    rect.bottom = std::min(imageHeight, int(rect.bottom));
+    if (offset) *offset = {requested.left - rect.left, requested.top - rect.top};
+    return rect;
+}
+
+int CEditMode::CanDemosaic() {
+    if (m_developFlags[2] || m_developFlags[4]) return 0;
+    return m_developCanDemosaic ? m_developCanDemosaic() : 0;
+}
+
+// ---- the selection for a preview ------------------------------------------------------------------
+
+int CEditMode::FeatherMask(CDIBPtr& mask, double scale, PixelProgressFunc progress, void* context) {
+    const int setting = m_blend->featherRadius;
+    const int radius = scale < 1 ? int(setting * scale) : setting;
+    if (radius < 1) return 1;
     CMaskBlur blur;
     CMaskBlurParams params;
     params.radius = radius;
-    params.progressFunc = &CEditMode::ProgressCallback;
-    params.progressData = this;
-    const CDIBPtr feathered = RunBusy([&] { return blur.Run(m_selectionMask, params); });
-    if (m_host) m_host->EndProgress();
-    if (feathered.IsNull() || m_abortRequest) return {};
+    params.progressFunc = progress;
+    params.progressData = context;
+    CDIBPtr feathered = blur.Run(mask, params);
+    if (feathered.IsNull()) return 0;
+    mask = feathered;
     m_featheredMask = std::make_unique<CFeatheredMask>(feathered);
-    m_featheredMask->SetRadius(radius);
-    return feathered;
+    m_featheredMask->SetRadius(setting);
+    return 1;
 }
 
-// ---- step history ---------------------------------------------------------------------------
-
-int CEditMode::CanUndo() {
-    if (KeepsOwnHistory()) return m_undoHistory.UndoCount();
-    return m_host ? m_host->GetUndoPosition() : 0;
+void CEditMode::CheckFeatherCache(IEditCanvas* view) {
+    if (!m_featheredMask || !view) return;
+    RECT rect = view->GetVisibleImageRect();
+    int num = 1, den = 1;
+    view->GetZoom(&num, &den);
+    GetPreviewSource(rect, view, 1);
+    const CDIBPtr cached = m_featheredMask->GetMask();
+    const bool keep = !cached.IsNull() && !m_mainCache.ViewChanged(rect, double(num) / den) &&
+                      m_featheredMask->GetRadius() == m_blend->featherRadius &&
+                      cached->GetWidth() == rect.right - rect.left && cached->GetHeight() == rect.bottom - rect.top;
+    if (!keep) m_featheredMask.reset();
 }
 
-int CEditMode::CanRedo() {
-    if (KeepsOwnHistory()) return m_undoHistory.RedoCount();
-    return m_host ? m_host->CanRedo() : 0;
+void CEditMode::GetSelectionForRun(CDIBPtr* out) {
+    if (!out) return;
+    out->Release();
+    m_selectionRead = 1;
+    if (!m_blend->useSelection || m_working.IsNull()) return;
+    CDIBPtr selection = UserSelection();
+    if (selection.IsNull()) return;
+    int width = m_working->GetWidth(), height = m_working->GetHeight();
+    RECT part = m_working->GetRect();
+    if (m_runGeometry.active) width = m_runGeometry.width, height = m_runGeometry.height, part = m_runGeometry.part;
+    if (selection->GetWidth() != width || selection->GetHeight() != height) {
+        CImagePtr resized;
+        ResizeDIB(resized, selection, width, height, 3);
+        selection = resized.GetDIB();
+        if (selection.IsNull()) return;
+    }
+    *out = Crop(selection, part);
 }
 
-const wchar_t* CEditMode::GetUndoText() { return m_host ? m_host->GetUndoName() : nullptr; }
-const wchar_t* CEditMode::GetRedoText() { return m_host ? m_host->GetRedoName() : nullptr; }
-
-void CEditMode::PushUndoStep(const CDIBPtr& image, RECT rect) {
-    if (!m_filter || !m_filter->HasOwnHistory() || image.IsNull()) return;
-    m_undoHistory.PushRegion(m_working.IsNull() ? image : m_working, rect);
+void CEditMode::SelectionChanged() {
+    if (!m_filter || !m_selectionRead) return;
+    ForgetPreviews();
+    m_developedCache.Release();
+    UpdatePreview(1);
 }
 
-void CEditMode::PushUndoStep(const CDIBPtr& image, const RECT* rect) {
-    PushUndoStep(image, rect ? *rect : image.IsNull() ? RECT{} : image->GetRect());
+// ---- one pass -----------------------------------------------------------------------------------
+
+int CEditMode::FilterView(IEditCanvas* view, int visibleOnly, int highQuality, int mode) {
+    if (m_suppressFiltering || !view || !m_filter || m_working.IsNull()) return 0;
+    const bool outlineOff = m_view && m_view->IsOutlineShown();
+    if (outlineOff) m_view->ShowOutline(0);
+    const int shown = RunBusy([&] { return FilterViewBusy(view, visibleOnly, highQuality, mode); });
+    if (outlineOff) SetHostTimer(kTimerOutline, kOutlineDelayMs);
+    return shown;
 }
 
-void CEditMode::SetImage(const CDIBPtr& image) {
-    ImageRecord record;
-    record.image = image;
-    record.mask = m_selectionMask;
-    record.flags = ImageRecord::kKeepMask;
-    SetImage(record);
-}
+int CEditMode::FilterViewBusy(IEditCanvas* view, int visibleOnly, int highQuality, int mode) {
+    m_abortRequest = 0;
+    struct Previewing {
+        int32_t& flag;
+        explicit Previewing(int32_t& f) : flag(f) { flag = 1; }
+        ~Previewing() { flag = 0; }
+    } previewing(m_previewRunning);
+    CheckFeatherCache(view);
+    IFilterBase* const dialog = m_filter.get();
+    const uint32_t run = m_filterInfo.runFlags;
+    const bool respectsMask = !(m_filterInfo.flags & FilterInfo::kIgnoresMask);
+    // A selection the filter must not see sits out the pass, and comes back at its end.
+    CDIBPtr takenOut;
+    if (!m_selectionMask.IsNull() && (!m_blend->useSelection || !respectsMask)) takenOut = m_selectionMask;
+    struct PutBack {
+        CEditMode& manager;
+        CDIBPtr mask;
+        ~PutBack() {
+            if (!mask.IsNull()) manager.m_selectionMask = mask;
+        }
+    } putBack{*this, takenOut};
+    if (!takenOut.IsNull()) m_selectionMask.Release();
+    const bool hasMask = !m_selectionMask.IsNull();
+    const bool blending = m_blend->IsBlended();
+    const bool fullMask = blending && respectsMask && !hasMask;
 
-bool CEditMode::HasOwnUndoStep() { return KeepsOwnHistory() && m_undoHistory.UndoCount() > 0; }
+    int num = 1, den = 1;
+    view->GetZoom(&num, &den);
+    const bool visible = (run & FilterInfo::kRunVisiblePart) && visibleOnly;
+    const bool reducedAllowed = (run & FilterInfo::kRunReducedCopy) && visibleOnly;
+    const bool adapt = (run & FilterInfo::kRunAdaptive) && !highQuality && !blending && !hasMask;
+    if (m_reduction->ZoomChanged(num, den)) m_reduction->ResetStep();
 
-// Once the host has undone steps of its own, they are redone first.
-bool CEditMode::HasOwnRedoStep() { return KeepsOwnHistory() && m_undoHistory.RedoCount() > 0 && m_undoBalance >= 0; }
-
-void CEditMode::UndoOwnStep() {
-    if (HasOwnUndoStep()) Undo();
-}
-
-void CEditMode::RedoOwnStep() {
-    if (HasOwnRedoStep()) Redo();
-}
-
-void CEditMode::Undo() {
-    if (HasOwnUndoStep()) {
-        const bool last = m_undoHistory.UndoCount() == 1;
-        CDIBPtr previous = m_undoHistory.UndoRegion(m_working);
-        // The first step goes back to the picture the dialog opened on, exactly.
-        if (last && !m_imageBeforeFilter.IsNull() && !previous.IsNull()) previous = m_imageBeforeFilter;
-        ShowStep(previous);
+    // The source, and the selection in the source's geometry.
+    RECT rect = view->GetVisibleImageRect();
+    CDIBPtr source, mask;
+    bool reduced = false;
+    const int factor = adapt ? m_reduction->GetStep() : 1;
+    if (num < den && reducedAllowed && !(run & FilterInfo::kRunWholeSource)) {
+        source = GetScaledSource(rect, num, den, adapt ? 1 : 0, hasMask ? 1 : 0, &mask);
+        reduced = true;
     } else {
-        if (m_host) m_host->Undo();
-        --m_undoBalance;
-        ShowStep(CDIBPtr());
+        GetDisplayImage(&source, (run & FilterInfo::kRunTakes16Bit) ? 0 : 1);
+        if (!source.IsNull()) rect = ClampGrown(rect, source->GetWidth(), source->GetHeight());
+        mask = m_selectionMask;
     }
-}
+    if (source.IsNull()) return 0;
+    const CDIBPtr wholeSource = source;
+    const CDIBPtr wholeMask = mask;
+    const RECT requested = visible ? rect : source->GetRect();
+    RECT runRect = requested;
+    if (visible && !(run & FilterInfo::kRunWholeSource)) {
+        if (CanDemosaic()) runRect = AlignToDemosaicGrid(rect, source->GetHeight(), source->GetWidth(), nullptr);
+        source = Crop(wholeSource, runRect);
+        if (source.IsNull()) return 0;
+    } else if (!visible) {
+        rect = runRect = source->GetRect();
+    }
 
-void CEditMode::Redo() {
-    if (HasOwnRedoStep()) {
-        ShowStep(m_undoHistory.RedoRegion(m_working));
+    const int runNum = num > den ? 1 : num, runDen = num > den ? 1 : den;
+    m_progressClock.Restart();
+    m_progressClock.SetMark();
+    dialog->SetSourceImage(source);
+    CDIBPtr result;
+    int done = 0;
+    const bool fromCache = (mode & 2) && !m_developedCache.IsNull() && m_developedFor == view &&
+                           m_developedRect == runRect && m_developedCache->GetSize() == source->GetSize();
+    const bool aligned = !(runRect == requested);
+    if (fromCache) {
+        result = m_developedCache;
+        done = 1;
     } else {
-        if (m_host) m_host->Redo();
-        ++m_undoBalance;
-        ShowStep(CDIBPtr());
+        RunGeometryScope geometry(*this, wholeSource->GetWidth(), wholeSource->GetHeight(), runRect);
+        done = dialog->Run(source, &result, runRect, runNum, runDen, &ProgressCallback, this,
+                           highQuality ? 1 : 0);
     }
+    const int elapsed = m_progressClock.ElapsedMs();
+    // The dialog replaced meanwhile, or a run that failed or was stopped, leaves the view's
+    // previous preview in place.
+    if (!done || result.IsNull() || m_filter.get() != dialog) {
+        if (adapt) m_reduction->AdaptStep(elapsed, num, den, 1);
+        // The stop has been obeyed; left set, it would also stop the preview now scheduled.
+        m_abortRequest = 0;
+        return 0;
+    }
+    if (respectsMask && !fromCache && m_reduction->GetStep() == 1) {
+        m_developedCache = result;
+        m_developedFor = view;
+        m_developedRect = runRect;
+    }
+    if (aligned) {
+        // Cropped back to the area asked for.
+        result = Crop(result, Offset(requested, -int(runRect.left), -int(runRect.top)));
+        if (result.IsNull()) return 0;
+    } else if (fromCache) {
+        result = GetDIBManager()->CopyDIB(result);
+        if (result.IsNull()) return 0;
+    }
+    if (adapt && m_reduction->GetStep() == 1) m_reduction->AdaptStep(elapsed, num, den, 0);
+    if (mode & 1) {
+        CPreviewRenderRecord& cache = view == m_barView ? m_barCache : m_mainCache;
+        const bool sameSize = wholeSource->GetSize() == m_working->GetSize();
+        cache.SetRender(SettingsText(), visible ? 1 : 0, reduced ? 1 : 0, requested.left, requested.top,
+                        requested.right, requested.bottom, double(num) / den, sameSize && !visible ? 1 : 0,
+                        reduced ? 1 : 0);
+    }
+    // What the run was, for a test watching the started program: which view, the settings it
+    // showed, whether it ran on the reduced copy and on the visible part only (the area in the
+    // source's pixels), the adaptive step, the pass and whether the last render served it.
+    if (test_events::Enabled())
+        test_events::Event("filter preview")
+            .Add("view", view == m_barView ? "bar" : "main")
+            .Add("settings", win::WideToUtf8(SettingsText()))
+            .Add("reduced", reduced)
+            .Add("visible", visible)
+            .Add("step", factor)
+            .Add("sourceWidth", wholeSource->GetWidth())
+            .Add("sourceHeight", wholeSource->GetHeight())
+            .Add("left", int(requested.left))
+            .Add("top", int(requested.top))
+            .Add("right", int(requested.right))
+            .Add("bottom", int(requested.bottom))
+            .Add("highQuality", highQuality != 0)
+            .Add("cached", fromCache);
+    // Where the result lands: its first column and row, and its pixels for each image pixel.
+    const int fullWidth = requested.left == 0 ? 1 : 0, fullHeight = requested.top == 0 ? 1 : 0;
+    const int shownNum = reduced ? num : 1, shownDen = reduced ? den * factor : 1;
+    if (!fullMask && m_selectionMask.IsNull()) {
+        view->ShowPreview(result, fullWidth, fullHeight, shownNum, shownDen);
+        m_blend->Commit();
+        return 1;
+    }
+
+    // Through the selection (or a full mask while blending without one).
+    const CDIBPtr base = Crop(wholeSource, requested);
+    if (base.IsNull()) return 0;
+    const CDIBPtr kept = m_featheredMask ? m_featheredMask->GetMask() : CDIBPtr();
+    const bool keptFits = !kept.IsNull() && m_featheredMask->GetRadius() == m_blend->featherRadius &&
+                          kept->GetSize() == base->GetSize();
+    CDIBPtr through;
+    if (fullMask) {
+        through = FullMask(result);
+        if (!through.IsNull()) through->SetName(L"EditMgr.MaskDIB");
+    } else if (m_unblendedResult) {
+        through = Crop(wholeMask, requested);
+    } else if (m_blend->featherRadius > 0 && !keptFits) {
+        // The whole selection is feathered and then cut, so that the preview's edges blur as the
+        // commit's do; the scale is the source's own to the image.
+        CDIBPtr feathered = wholeMask;
+        if (feathered.IsNull()) return 0;
+        const double scale = double(wholeSource->GetWidth()) / m_working->GetWidth();
+        if (!FeatherMask(feathered, scale, &ProgressCallback, this)) return 0;
+        through = Crop(feathered, requested);
+        if (through.IsNull()) return 0;
+        m_featheredMask = std::make_unique<CFeatheredMask>(through);
+        m_featheredMask->SetRadius(m_blend->featherRadius);
+    } else if (keptFits) {
+        through = kept;
+    } else if (!wholeMask.IsNull() && wholeMask->GetSize() == wholeSource->GetSize()) {
+        through = Crop(wholeMask, requested);
+    }
+    if (through.IsNull() || !(through->GetSize() == result->GetSize())) return 0;
+    CImagePtr blended;
+    if (m_unblendedResult) {
+        const CDIBPtr empty = GetDIBManager()->CreateDIB(result->GetWidth(), result->GetHeight(), result->GetBitCount());
+        if (empty.IsNull()) return 0;
+        blended = BlendThroughMask(empty, through, result, CDIBPtr(), CompositeParams{});
+    } else {
+        CompositeParams blend;
+        blend.mode = m_blend->blendMode;
+        blend.opacity = m_blend->opacity;
+        blended = BlendThroughMask(base, through, result, CDIBPtr(), blend);
+        m_blend->Commit();
+    }
+    if (blended.IsNull()) return 0;
+    view->ShowPreview(blended.GetDIB(), fullWidth, fullHeight, shownNum, shownDen);
+    return 1;
 }
 
-bool CEditMode::KeepsOwnHistory() const { return m_mode != 1 && m_filter && m_filter->HasOwnHistory(); }
-
-void CEditMode::ShowStep(const CDIBPtr& image) {
-    if (!image.IsNull()) {
-        ImageRecord record;
-        record.image = image;
-        record.mask = m_selectionMask;
-        record.flags = ImageRecord::kKeepMask;
-        record.refreshDialog = 1;
-        SetImage(record);
-    }
-    ClearViewOverlay();
-    if (m_filter) {
-        m_filter->Refresh();
-        if (Is(m_filter->GetGroup(), L"BUBBLETEXT")) m_filter->RefreshText(), m_filter->RefreshText();
-    }
-    if (m_filterHost) m_filterHost->RefreshButtons();
+void CEditMode::UpdateHistogram() {
+    if (!m_filter || !m_filter->WantsHistogram() || !m_host || !m_host->IsHistogramPaneVisible()) return;
+    const CDIBPtr thumbnail = GetThumbnail();
+    if (thumbnail.IsNull()) return;
+    const int report = m_reportProgress;
+    m_reportProgress = 0;
+    CDIBPtr result;
+    m_filter->SetSourceImage(thumbnail);
+    RunGeometryScope geometry(*this, thumbnail->GetWidth(), thumbnail->GetHeight(), thumbnail->GetRect());
+    const int done = m_filter->Run(thumbnail, &result, thumbnail->GetRect(), 1, 1, nullptr, nullptr, 0);
+    m_reportProgress = report;
+    if (done && !result.IsNull()) m_host->UpdateHistogram(result, 1);
 }
-
-int CEditMode::ShowPreviewBar(int show) { return m_host ? m_host->ShowPreviewWindow(show) : 0; }

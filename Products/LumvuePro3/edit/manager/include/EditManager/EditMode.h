@@ -1,236 +1,26 @@
-// The edit manager's edit mode: it owns the working image and the images made from it, opens and
-// ends the filter group dialogs, keeps the open dialog's own step history, previews and commits a
-// filter through the selection mask, blend mode and opacity, and dispatches the filter host's
-// timers. Filters run on the user-interface thread; while one runs (busy), timer work that must
-// not re-enter it is deferred until the run has ended. The windows it works with are reached
-// through small interfaces, so that it builds and is tested without a display. Develop mode
-// (DevelopMode.h) builds on it and the owner (EditMgr.h) ends both.
+// The edit manager's previews and timers: every change of the open dialog asks for a preview,
+// which the timers run on as little of the image as the view needs; the host commands posted on
+// the timers wait for a run's end. Filters run on the user-interface thread; while one runs
+// (busy), timer work that must not re-enter it is deferred until the run has ended. It completes
+// edit mode over the filter dialogs (FilterDialogs.h); develop mode (DevelopMode.h) builds on it.
 #pragma once
 
-#include <array>
-#include <bitset>
-#include <functional>
-#include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
-#include "Edit/ApplySettings.h"
-#include "Edit/EditStepHistory.h"
-#include "Edit/FilterBase.h"
-#include "Edit/FilterCB.h"
-#include "Edit/PreviewRenderRecord.h"
-#include "Edit/RegionUndoStack.h"
-#include "Effects/ImageHistogram.h"
-#include "Foundation/DeltaTimer.h"
-#include "Viewer/EditManager.h"
+#include "EditManager/FilterDialogs.h"
 
-class CCachedScaledImageFactory;
-class CFeatheredMask;
-class CFilterGrid;
-class CFilterRegistry;
-struct CPreviewStep;
-
-// The edit canvas as the manager sees it: the picture it shows and the filter preview over it.
-class IEditCanvas {
+class CEditMode : public CEditDialogs {
 public:
-    virtual ~IEditCanvas() = default;
-    virtual void ShowImage(const CDIBPtr& image) = 0;
-    virtual CDIBPtr GetImage() = 0;
-    virtual void SetPreviewImage(const CDIBPtr& preview) = 0;
-    virtual CDIBPtr GetPreviewImage() = 0;
-    // The zoom the view shows the image at; 1/1 where the view has none.
-    virtual void GetZoom(int* num, int* den) { *num = 1, *den = 1; }
-    // The part of the image the view shows, in image pixels; the whole image where it has no
-    // scrolling of its own.
-    virtual RECT GetVisibleImageRect() {
-        const CDIBPtr shown = GetImage();
-        return shown.IsNull() ? RECT{} : shown->GetRect();
-    }
-    // Whether the view is on screen (the preview bar's view only while the bar is shown).
-    virtual int IsViewVisible() { return 1; }
-    // A filter result over part of the image: it starts at the image's first column (row) when
-    // fullWidth (fullHeight) is set, else at the view's first visible one, and has num/den result
-    // pixels for each image pixel.
-    virtual void ShowPreview(const CDIBPtr& preview, int /*fullWidth*/, int /*fullHeight*/, int /*num*/, int /*den*/) {
-        SetPreviewImage(preview);
-    }
-    // The size of the view's window, in its pixels; none where the view has no window of its own.
-    virtual SIZE GetClientSize() { return {}; }
-    // The selection outline, switched off while a preview pass runs.
-    virtual int IsOutlineShown() { return 0; }
-    virtual void ShowOutline(int /*show*/) {}
-    // The zoom controls beside the view (100 %, fit, the zoom slider): whether they are enabled,
-    // enabling them, and fitting the whole picture into the view. A view without them answers
-    // enabled and fits nothing.
-    virtual int AreZoomControlsEnabled() { return 1; }
-    virtual void EnableZoomControls(int /*enable*/) {}
-    virtual void FitWholeImage() {}
-    // The editing tool a dialog asks for by its identifier, made for this view and made its
-    // current tool (the tools with a layer of their own work through `manager`); null where the
-    // view makes no tool of that identifier. The view keeps it until DeleteTool. The pointer is
-    // the tool's subject part, as the dialogs take it.
-    virtual void* CreateTool(const ToolGuid& /*id*/, IFilterCB* /*manager*/) { return nullptr; }
-    virtual void* GetTool() { return nullptr; }
-    virtual void DeleteTool() {}
-    // The tool's name, hint and icon beside the view (null: none), as the dialog gave them.
-    virtual void ShowToolInfo(const ToolInfo* /*info*/) {}
-    // The guide grid the manager keeps for the open dialog, drawn over the picture (null: none).
-    virtual void ShowFilterGrid(CFilterGrid* /*grid*/) {}
-    // Pictures shown below 100 % drawn averaged (1) instead of by nearest pixels; the manager
-    // switches it on once it keeps reduced copies of the working image, so that the view and the
-    // previews made from those copies look alike.
-    virtual void SetScaledDrawing(int /*on*/) {}
-};
-
-// The edit panel's pages as the manager sees them.
-class IEditPanelPages {
-public:
-    virtual ~IEditPanelPages() = default;
-    // 0 the filter page, 1 the edit-mode page, 2 the develop-mode page.
-    virtual void ShowPage(int page) = 0;
-    // The edit-mode (or develop-mode) page learns the new image's pixel format and refreshes.
-    virtual void SetPixelFormat(int /*code*/, int /*develop*/) {}
-};
-
-// How a group identifier becomes a dialog: the second constructor argument of its class.
-enum class FilterDialogArgument { Argument, Manager, DialogArgument, None, DialogArgumentThenArgument };
-
-struct FilterGroupClass {
-    const wchar_t* identifier;
-    const wchar_t* className;
-    FilterDialogArgument second;
-};
-
-// The group identifiers in the order they are matched (exactly, with case).
-extern const std::array<FilterGroupClass, 25> kFilterGroupClasses;
-
-// What a dialog class is made with: the pixel format first, then its class's arguments.
-struct FilterDialogRequest {
-    const wchar_t* className = nullptr;
-    int pixelFormat = 0;
-    FilterDialogArgument second = FilterDialogArgument::None;
-    int argument = 0;
-    int dialogArgument = 0;
-    IFilterCB* manager = nullptr;
-};
-
-// The dialogs' library makes the dialog of a class (null when it has none); the manager owns it.
-using FilterDialogFactory = std::function<std::unique_ptr<IFilterBase>(const FilterDialogRequest&)>;
-
-// The manager's record of a new working image.
-struct ImageRecord {
-    static constexpr uint32_t kProxy = 0x2, kReducedSource = 0x8, kMaskOnly = 0x10, kKeepMask = 0x20, kFromRaw = 0x40;
-    CDIBPtr image;
-    CDIBPtr mask;
-    int32_t unblendedResult = 0;
-    int32_t refreshDialog = 0;
-    int32_t keepPreviewBar = 0;
-    uint32_t flags = 0;
-};
-
-class CEditMode : public IFilterCB, public IEditManager, public IEditStepHistory {
-public:
-    // The timers, all on the filter host dialog's window.
-    enum Timer {
-        kTimerPreview = 1, kTimerApply = 2, kTimerCloseDialog = 4, kTimerBlendPreview = 5, kTimerPrevious = 6,
-        kTimerNext = 7, kTimerGoTo = 8, kTimerSaveAs = 9, kTimerCopySettings = 10, kTimerOpenItem = 12,
-        kTimerPlusKeyCommand = 13, kTimerMinusKeyCommand = 14, kTimerMultiplyKeyCommand = 15,
-        kTimerDivideKeyCommand = 16, kTimerGeometry = 17, kTimerRefreshTools = 18, kTimerOutline = 19
-    };
-    // The edit-mode page's menu commands.
-    static constexpr int kPageSaveAsCommand = 27224, kPageSendCopyCommand = 27228, kPageSaveCommand = 27398;
-    static constexpr int kOutlineDelayMs = 300;
-    static constexpr int kFastRunMs = 150;    // runs shorter than this neither report nor pump
-    static constexpr int kReportGapMs = 5;    // at most one report in this time
-    static constexpr int kThumbnailSide = 250;
-    static constexpr int kFeatherProgressText = 26089;
-    static constexpr int kSavedMessage = 27416;
-    static constexpr int kRepairBrushTool = 24;
-
-    ~CEditMode() override;
-    CEditMode(const CEditMode&) = delete;
-    CEditMode& operator=(const CEditMode&) = delete;
-
-    int Initialize(IEditCanvas* view, IEditPanelPages* panel, IFilterHostDialog* filterHost, IHostAppCB* host, int mode,
-                   const void* show);
-    void SetDialogFactory(FilterDialogFactory factory) { m_factory = std::move(factory); }
-    // The warning box of the dialogs' framework ("Not implemented yet!").
-    void SetWarningBox(std::function<void(const wchar_t*)> show) { m_warning = std::move(show); }
-    // Lets the waiting paint, timer and progress events through while a filter runs.
-    void SetMessagePump(std::function<void()> pump) { m_pump = std::move(pump); }
-    // The preview bar's after view, filtered beside the main view while the bar is shown.
-    void SetPreviewBarView(IEditCanvas* view) { m_barView = view; }
-    // The develop page's answer whether a demosaic pass can run, and the develop run state's
-    // demosaic cell (pixels across and down), until develop mode's images land.
-    void SetDemosaicSource(std::function<int()> canDemosaic, int cellWidth, int cellHeight) {
-        m_developCanDemosaic = std::move(canDemosaic), m_demosaicCell = {cellWidth, cellHeight};
-    }
-
-    // IEditManager: the viewer frame's calls.
-    void Prepare(IHostAppCB* host, bool runsToEnd) override;
-    void SetDisplayFlags(int first, int second) override { m_displayFlags = {first, second}; }
-    void HoldRedraw(bool hold) override;
-    bool OpenFilterGroup(const std::wstring& group, int page, int flag, int force) override;
-    bool OffersFilterGroup(const std::wstring& group, int page, int pixelFormat) override;
-    void CloseOpenFilter(int commit, int flag) override;
-    bool IsBusy() override { return m_busy != 0; }
-    bool RefusesNewSource() override { return m_busy != 0; }
-    bool WantsSizedDevelopDecode() override { return false; }
-    bool OpenFilterChangedSettings() override { return m_filter && m_filter->HasChanges(0); }
-    bool HasChangedSettings() override { return OpenFilterChangedSettings(); }
-    bool MayEndEditMode() override { return m_busy == 0; }
-    void SetWorkingImage(const CImagePtr& image) override;
-    void ClearImages() override { ClearImage(); }
+    // IEditManager: the viewer frame's calls that previews and timers answer.
     // The frame's switch from develop to edit mode, refused while busy, comes again on timer 18
     // once the run has ended.
     void RearmSwitchTimer() override;
-    void SetEditViewZoom(double factor) override { m_zoom = factor; }
-    int GetEditViewZoomPercent() override { return int(m_zoom * 100 + 0.5); }
-    double GetEditViewScale() override { return GetViewScale(); }
-    void ApplyEditViewFit(int) override {}
     void ApplyOpenFilter() override { ScheduleApply(); }
-    void DropPreview() override { ClearViewOverlay(); }
     void Refresh() override { UpdatePreview(1); }
 
-    // IFilterCB: the dialogs' calls.
+    // IFilterCB: the dialogs' calls; the host commands they post wait on the host's timers.
     int UpdatePreview(int restart) override;
-    int AcknowledgeNotice(int) override { return 1; }
-    void TakeNotice(int, int) override {}
-    void EnableZoom(int enable) override;
-    void GetDisplayImage(CDIBPtr* out, int convert) override;
-    // The edit view's tool and grid, for the open dialog; both go when the dialog does.
-    void* CreateTool(ToolGuid tool, const ToolInfo* info) override;
-    void* GetTool() override;
-    void DeleteTool() override;
-    void CreateFilterGrid() override;
-    void* GetFilterGrid() override;
-    void DeleteFilterGrid() override;
-    void SetFilterInfo(FilterInfo info, int apply) override;
-    void FilterClosing() override;
-    int ApplyFilter(int keepOpen) override;
-    void ClearViewOverlay() override;
-    void SetHostValue(int value) override { m_hostValue = value; }
-    int GetHostValue() override { return m_hostValue; }
-    int GetReservedValue() override { return m_reservedValue; }
-    int GetMode() override { return m_mode; }
-    const void* GetHistogram(const CDIBPtr& image) override;
-    void SavePreviewBarState() override;
-    void RestorePreviewBarState() override;
-    void SetOwnerFrame(void* frame) override { m_ownerFrame = frame; }
-    void* GetOwnerFrame() override { return m_ownerFrame; }
-    int OpenFilterGroup(const wchar_t* group, int argument, int page, int force) override;
-    void SetSinglePageMode(int single, int keepCompare) override { m_singlePage = single, m_keepCompare = keepCompare; }
-    IHostAppCB* GetHost() override { return m_host; }
-    CFilterRegistry* GetFilterRegistry() override { return m_registry.get(); }
-    int GetRegistryValue() override { return m_registryValue; }
-    void SelectViewTab(int working) override;
-    void SetToolValue(int value) override { m_toolValue = value; }
-    int PassPageHook() override { return m_filter ? m_filter->PageHook() : 0; }
-    double GetViewScale() override { return 1.0; }
-    void ClearSelection() override;
-    void SetUseSelection(int on) override;
-    void SetFeatherRadius(int radius) override { m_blend->featherRadius = radius; }
     void PostPrevious() override { PostHostTimer(kTimerPrevious, 25, true); }
     void PostNext() override { PostHostTimer(kTimerNext, 25, true); }
     void PostGoTo(int index) override { m_nextImageArgument = index, PostHostTimer(kTimerGoTo, 25, true); }
@@ -241,39 +31,20 @@ public:
     void PostMinusKeyCommand() override { PostHostTimer(kTimerMinusKeyCommand, 25, false); }
     void PostMultiplyKeyCommand() override { PostHostTimer(kTimerMultiplyKeyCommand, 25, false); }
     void PostDivideKeyCommand() override { PostHostTimer(kTimerDivideKeyCommand, 25, false); }
-    void ShowFullScreenPreview() override {}
-    void SwitchDevelopToEdit() override;
-    // The open group saves its current page's preset set (a tab change, the group's end); 0
-    // without a group.
-    int SavePresets() override;
-    int PassHostMoved() override { return m_filter ? m_filter->OnHostMoved() : 0; }
-    int PassHostKey(int value) override { return m_filter ? m_filter->OnHostKey(value) : 0; }
-    void FreeMaskBuffer(EditMaskBuffer* buffer) override;
     // The selection over the image the running render was handed, or over the working image
     // outside a render (the selection as UserSelection gives it, resized and cut to match).
     void GetSelectionForRun(CDIBPtr* out) override;
-    // The user's selection in the working image's geometry: the manager's own mask; a host that
-    // keeps the selection elsewhere (the viewer's canvas) gives its own. Empty for none.
-    virtual CDIBPtr UserSelection() { return m_selectionMask; }
     // The selection changed where the manager does not keep it: a preview that read it is made
     // again.
     void SelectionChanged();
-    // A tool's status text goes to the open dialog, which shows it on its page.
-    void ShowStatusText(const wchar_t* text) override {
-        if (m_filter) m_filter->SetHint(text ? text : L"");
-    }
 
     // Own operations.
-    void SetImage(const ImageRecord& record);
-    int ClearImage();
-    int FitSelectionMask(const CDIBPtr& image);
     void FilterImage(int timer) override;
     void ScheduleApply();
     // The filter host dialog's apply: timer 2 (timer 3 is the second apply, which nothing runs yet).
     void ScheduleApply(int) override { ScheduleApply(); }
-    int ShowPreviewBar(int show) override;
     void ScheduleRefreshTools();
-    int RequestPreview(int main, int bar, int clear, int restart);
+    int RequestPreview(int main, int bar, int clear, int restart) override;
     int RefreshPreview(int main, int bar);
     // One filtering pass for one view; mode 0x1 records it in the view's preview cache, 0x2 lets
     // the developed image cache serve the run. 1 when a preview was shown.
@@ -292,236 +63,36 @@ public:
     int FeatherMask(CDIBPtr& mask, double scale, PixelProgressFunc progress, void* context);
     void CheckFeatherCache(IEditCanvas* view);
     void UpdateHistogram();
-    void PumpMessages();
     // After the view scrolled: a new preview for the part now shown, unless refreshes are
     // suspended (the manager swaps images) or the second view stands in for the main one.
     int RefreshAfterScroll(int main, int second);
     void SetRefreshSuspended(int suspended) { m_refreshSuspended = suspended; }
     int IsRefreshSuspended() const { return m_refreshSuspended; }
-    int IsDevelopLayout() const { return m_filterHost ? m_filterHost->IsDevelopLayout() : 0; }
-    int Commit(int ask, int argument);
-    int EndFilterRun();
-    void CancelFilter() override;
-    int OnFilterCancel();
-    int OnFilterOK();
-    void EndFilterDialog(int restoreViews);
-    void DestroyFilterDialog();
-    // The open dialog's view tool and grid go (before the dialog does).
-    void ReleaseViewTools();
-    int ResetViews();
-    // Whether the group can be used on the working image now: not without an image, and not when
-    // the filter registry lists the group and none of its entries takes the image's pixel format.
-    // An identifier the manager does not know counts as available, so that opening it says so.
-    // `context` is the asking page's and does not narrow the answer yet.
-    virtual int IsFilterGroupAvailable(const wchar_t* group, int context);
-    // Makes the dialog of a group key (matched with case) with the tab asked for; null (after the
-    // warning "Not implemented yet!") for an unknown key.
-    std::unique_ptr<IFilterBase> CreateFilterGroupDialog(const wchar_t* group, int argument);
-    // The step history: the open dialog's own while it keeps one, else the host's.
-    void Undo() override;
-    void Redo() override;
-    int CanUndo() override;
-    int CanRedo() override;
-    bool HasOwnUndoStep() override;
-    bool HasOwnRedoStep() override;
-    void UndoOwnStep() override;
-    void RedoOwnStep() override;
-    const wchar_t* GetUndoText() override;
-    const wchar_t* GetRedoText() override;
-    // `image` is the picture after a step that changed `rect`; the step keeps the pixels of the
-    // working image (the picture before it) inside the rectangle.
-    void PushUndoStep(const CDIBPtr& image, RECT rect);
-    void PushUndoStep(const CDIBPtr& image, const RECT* rect) override;
-    // The tools' hand-over: the working image, and a new one made current without a step.
-    CDIBPtr GetCurrentImage() override { return m_working; }
-    void SetImage(const CDIBPtr& image) override;
-    CDIBPtr GetThumbnail();
-    // The filter host dialog's undo and redo buttons follow the step history (after a tool's step).
-    void RefreshFilterDlgButtons() {
-        if (m_filterHost) m_filterHost->RefreshButtons();
-    }
-    void SetBlendMode(int mode) { m_blend->blendMode = mode; }
-    void SetOpacity(int opacity) { m_blend->opacity = opacity; }
-    void SetSuppressPanel(int on) { m_suppressPanel = on; }
-    int IsCompareOnOpen() const { return m_compareOnOpen; }
-    void SetSuppressFiltering(int on);
-    // The progress callback of every run; the context is the manager.
-    static int ProgressCallback(void* context, int done, int total);
 
     // State the frame, the dialogs and the tests read.
-    const CDIBPtr& GetWorkingImage() const { return m_working; }
-    const CDIBPtr& GetSelectionMask() const { return m_selectionMask; }
-    IFilterBase* GetOpenFilter() const { return m_filter.get(); }
-    const FilterInfo& GetFilterInfo() const { return m_filterInfo; }
-    const CApplySettings& GetBlendOptions() const { return *m_blend; }
-    const CRegionUndoStack& GetUndoHistory() const { return m_undoHistory; }
-    int GetUndoBalance() const { return m_undoBalance; }
     int GetPreviewDelay() const { return m_previewDelay; }
     const CPreviewStep& GetReductionController() const { return *m_reduction; }
     CPreviewStep& ReductionController() { return *m_reduction; }
-    int IsDemosaicPass() const { return m_demosaicPass; }
-    int GetAbortRequest() const { return m_abortRequest; }
     int GetMainWantsFiltering() const { return m_mainWantsFiltering; }
     int GetBarWantsFiltering() const { return m_barWantsFiltering; }
     // The laps of the last preview passes, as traced ("Basic Quality", "High  Quality", ...).
     const std::vector<std::wstring>& GetPassLaps() const { return m_passLaps; }
-    const CFeatheredMask* GetFeatheredMask() const { return m_featheredMask.get(); }
-    const CCachedScaledImageFactory* GetScaledImageFactory() const { return m_scaledFactory.get(); }
-    int GetPixelFormat() const { return m_pixelFormat; }
-    const CDIBPtr& GetImageBeforeFilter() const { return m_imageBeforeFilter; }
-    // How often the work of a timer ran (for the frame's traces and the tests).
-    int TimerRuns(int timer) const { return timer >= 0 && timer < 20 ? m_timerRuns[size_t(timer)] : 0; }
 
 protected:
-    CEditMode();
-    // The open dialog goes (the owner's end, before its parts do): it may still call back while
-    // it closes, and a derived manager's canvas may be gone by now, so nothing reaches the view.
-    void CloseOpenDialogForGood();
+    CEditMode() = default;
     // Timer 17, develop mode's: a finished geometry run is looked for.
     virtual void RunGeometryTimer() = 0;
     // Timer 9: the host's Save As of the edited or the developed picture, which saving makes.
     virtual void RunSaveAs() = 0;
-    // What a run of the open dialog is handed, for GetSelectionForRun: the image's size and the
-    // part of it the run works on. Set for the length of one run.
-    struct RunGeometry {
-        bool active = false;
-        int width = 0, height = 0;
-        RECT part{};
-    };
-    struct RunGeometryScope {
-        RunGeometryScope(CEditMode& manager, int width, int height, RECT part) : manager(manager) {
-            manager.m_runGeometry = {true, width, height, part};
-        }
-        ~RunGeometryScope() { manager.m_runGeometry = {}; }
-        CEditMode& manager;
-    };
-    // Runs `run` with the busy flag set; the timers that came meanwhile run once afterwards.
-    template <class Run> std::invoke_result_t<Run&> RunBusy(Run run) {
-        m_busy = 1;
-        m_progressClock.Restart();
-        m_progressClock.SetMark();
-        struct Idle {
-            CEditMode& manager;
-            ~Idle() { manager.m_busy = 0; }
-        } idle{*this};
-        return run();
-    }
-    void RunDeferredTimers();
+    void RunDeferredTimers() override;
     void DispatchTimer(int timer);
-    int ApplyFilterNow(int keepOpen);
     void PostHostTimer(int timer, int milliseconds, bool cancelPreview);
     void RunHostTimer(int timer);
-    // An 8-bit mask of the image's size with every pixel selected.
-    static CDIBPtr FullMask(const CDIBPtr& image);
     void RunPreviewPasses();
-    // The preview caches describe nothing shown any more.
-    void ForgetPreviews();
     void RunBlendPreview();
     int FilterViewBusy(IEditCanvas* view, int visibleOnly, int highQuality, int mode);
     // Whether the view's cache asks for a new run at the view's present area.
     bool NeedsRefilter(const CPreviewRenderRecord& cache, IEditCanvas* view, const std::wstring& settings);
     std::wstring SettingsText();
     void Lap(DeltaTimer& timer, const wchar_t* note);
-    void SetHostTimer(int timer, int milliseconds);
-    void KillHostTimer(int timer);
-    void SelectTool(int tool);
-    void InvalidateHistograms();
-    void ShowWorkingImage();
-    void Warn(const wchar_t* text);
-    // The edit panel's page for an ended dialog, unless the panel stays as it is.
-    void ShowEndPage();
-    // Outside develop mode, with a dialog that keeps its own step history.
-    bool KeepsOwnHistory() const;
-    // A step's picture becomes the working image (none: the host changed its own), and the
-    // dialog and its buttons follow.
-    void ShowStep(const CDIBPtr& image);
-    // The selection blurred by the feather radius, kept for the next commit with that radius;
-    // empty when the blur failed or was stopped.
-    CDIBPtr FeatheredSelection(bool modeless);
-
-    std::unique_ptr<CApplySettings> m_blend;
-    int32_t m_reservedValue = 0;
-    IEditCanvas* m_view = nullptr;
-    IEditPanelPages* m_panel = nullptr;
-    IFilterHostDialog* m_filterHost = nullptr;
-    std::unique_ptr<IFilterBase> m_filter;
-    std::unique_ptr<CFilterGrid> m_grid;
-    FilterInfo m_filterInfo{};
-    IHostAppCB* m_host = nullptr;
-    int32_t m_barWantsFiltering = 1;
-    int32_t m_mainWantsFiltering = 1;
-    std::unique_ptr<CCachedScaledImageFactory> m_scaledFactory;
-    CDIBPtr m_working;
-    CDIBPtr m_display;
-    CDIBPtr m_selectionMask;
-    CDIBPtr m_thumbnail;
-    int32_t m_abortRequest = 0;
-    int32_t m_busy = 0;
-    int32_t m_fastPass = 0;
-    int32_t m_suppressFiltering = 0;
-    unsigned m_imagesCleared = 0;  // how often the images were let go, for a host ending the edit mid-apply
-    int32_t m_pumping = 0;
-    int32_t m_highQualityCancelled = 0;
-    int32_t m_previewDelay = 10;
-    DeltaTimer m_progressClock;
-    int32_t m_reportProgress = 1;
-    int32_t m_previewsDisabled = 0;
-    int32_t m_singlePage = 0, m_keepCompare = 1;
-    std::array<int32_t, 4> m_buttonStates{1, 1, 1, 1};  // SW_SHOWNORMAL
-    int32_t m_compareOnOpen = 0;
-    int32_t m_pixelFormat = 0;
-    int32_t m_unblendedResult = 0;
-    int32_t m_hostValue = 0;
-    int32_t m_mode = 0;
-    std::array<ImageHistogram, 3> m_histograms;
-    int32_t m_histogramToggle = 0;
-    void* m_ownerFrame = nullptr;
-    std::unique_ptr<CFilterRegistry> m_registry;
-    int32_t m_dialogArgument = 0;
-    int32_t m_registryValue = 0;
-    int32_t m_toolValue = 0;
-    int32_t m_cancelPreview = 0;
-    int32_t m_suppressPanel = 0;
-    CRegionUndoStack m_undoHistory;
-    int32_t m_undoBalance = 0;
-    CDIBPtr m_imageBeforeFilter;
-    int32_t m_reopenEffects = 0;
-    int32_t m_enabled = 1;
-    CPreviewRenderRecord m_mainCache;
-    CPreviewRenderRecord m_barCache;
-    std::unique_ptr<CPreviewStep> m_reduction;
-    int32_t m_demosaicPass = 0;
-    std::array<int32_t, 5> m_developFlags{};  // image option, RAW working image, proxy, RAW image, reduced source
-    CDIBPtr m_developedCache;
-    std::unique_ptr<CFeatheredMask> m_featheredMask;
-    int32_t m_nextImageArgument = 0;
-    int32_t m_openItemArgument = 0;
-    std::wstring m_rememberedGroup;
-    int32_t m_rememberedArgument = 0;
-
-    // Not in the dialogs' view of the manager: its bindings to the program.
-    // A dialog replaced while its filter still runs: kept until timer 4 finds the manager idle.
-    std::unique_ptr<IFilterBase> m_retiredFilter;
-    FilterDialogFactory m_factory;
-    std::function<void(const wchar_t*)> m_warning;
-    std::function<void()> m_pump;
-    std::bitset<20> m_deferredTimers;
-    std::array<int, 20> m_timerRuns{};
-    std::array<int, 2> m_displayFlags{};
-    double m_zoom = 1.0;
-    int32_t m_refreshSuspended = 0;
-    IEditCanvas* m_barView = nullptr;
-    std::function<int()> m_developCanDemosaic;
-    std::array<int, 2> m_demosaicCell{1, 1};
-    // Which view and area the developed image cache was made for (it stands in only there).
-    IEditCanvas* m_developedFor = nullptr;
-    RECT m_developedRect{};
-    int32_t m_basicPassRunning = 0;
-    int32_t m_previewRunning = 0;
-    std::vector<std::wstring> m_passLaps;
-    RunGeometry m_runGeometry;
-    // The open dialog asked for the selection: a new selection makes its preview again.
-    int32_t m_selectionRead = 0;
-    // The frame's switch to edit mode waits for timer 18.
-    int32_t m_switchToEditPending = 0;
 };
