@@ -91,7 +91,7 @@ TEST_F(SyncJobs, DefaultNamesAndTakenNames) {
     EXPECT_FALSE(IsSyncJobNameTaken(L"Card", std::nullopt, jobs_));
 }
 
-// The block keeps the Part's layout through the record: the destination at 524, the signature at
+// The block keeps the design's layout through the record: the destination at 524, the signature at
 // 1580 (signed in DEV_IDENT), 1584 bytes.
 TEST(SyncJobBlock, TheLayoutRoundTripsThroughTheRecord) {
     SyncSettings settings = DefaultSyncSettings(L"/home/anna/Pictures");

@@ -23,7 +23,7 @@ void Fill(wxDC& dc, const wxRect& rect, const wxColour& colour) {
     dc.DrawRectangle(rect);
 }
 
-// A line from the first point up to, not including, the second, as the Part's strokes count their
+// A line from the first point up to, not including, the second, as the design's strokes count their
 // pixels. Level and upright lines are filled as one-pixel rectangles: the toolkit's pen would add
 // round, half-covered ends, and filling costs less than stroking.
 void Line(wxDC& dc, const wxColour& colour, int x1, int y1, int x2, int y2) {

@@ -275,7 +275,7 @@ TEST(AutoColorTest, RegisteredByNameAndTypeId) {
     EXPECT_EQ(engine->SupportedFormats(), (std::vector<int>{40, 48}));
 }
 
-// A 256 x 3 gradient beside numpy working the Part's formulas on the same pixels: the histogram,
+// A 256 x 3 gradient beside numpy working the design's formulas on the same pixels: the histogram,
 // the clipped points, the tables, the pixel loop with the luminance shares and the marks.
 TEST(AutoColorTest, GradientMatchesANumpyReference) {
     constexpr int kWidth = 256, kHeight = 3;

@@ -647,3 +647,9 @@ void CEditDialogs::ShowStep(const CDIBPtr& image) {
 }
 
 int CEditDialogs::ShowPreviewBar(int show) { return m_host ? m_host->ShowPreviewWindow(show) : 0; }
+
+void CEditDialogs::TogglePreviewBar(bool show) {
+    // Through the host's toggle, which keeps the filter's stored state and its own check in step.
+    if (!m_filterHost || !m_filterHost->CheckPreviewBar(show ? 1 : 0)) ShowPreviewBar(show ? 1 : 0);
+    Refresh();
+}

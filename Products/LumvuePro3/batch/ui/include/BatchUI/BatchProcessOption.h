@@ -59,7 +59,7 @@ enum : int {
     kOptionSequenceDigits = 11023,
 };
 inline constexpr UINT kOptionBrowseTitle = 909, kKeepSourcePixelFormat = 21046, kExistingFirstText = 11061;
-// The relative-folder message: the Part's 850 already names another text in the bundle.
+// The relative-folder message: the design's 850 already names another text in the bundle.
 inline constexpr UINT kOutputFolderNotAbsoluteText = 21259;
 inline constexpr const wchar_t* kTemplateHistory = L"MultiBatchTemplate";
 inline constexpr const wchar_t* kFolderHistory = L"MultiBatchOutputFolder";

@@ -53,6 +53,9 @@ public:
         if (m_filter) m_filter->SetHint(text ? text : L"");
     }
     int ShowPreviewBar(int show) override;
+    // IEditManager: the viewer's View › Preview Bar over the open dialog's own toggle.
+    bool OffersPreviewBar() override { return m_filterHost != nullptr && !IsDevelopLayout(); }
+    void TogglePreviewBar(bool show) override;
 
     // Own operations.
     int IsDevelopLayout() const { return m_filterHost ? m_filterHost->IsDevelopLayout() : 0; }
