@@ -1,12 +1,12 @@
 #include "BatchClassic/SetMetadataStore.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <memory>
 
 #include "Foundation/NameAliases.h"
 #include "Foundation/RegistryKey.h"
 #include "Foundation/Table.h"
+#include "Win/CaseFold.h"
 #include "Win/TextCodec.h"
 
 namespace {
@@ -15,12 +15,6 @@ constexpr const wchar_t* kStoreKey = L"\\BatchSetMetadata\\";
 constexpr const wchar_t* kTemplates = L"Templates";
 constexpr const wchar_t* kRecentlyUsed = L"RecentlyUsed";
 constexpr const wchar_t* kStoredText = L"StoredText";
-
-bool EqualWithoutCase(const std::wstring& a, const std::wstring& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
-               return std::towlower(wint_t(x)) == std::towlower(wint_t(y));
-           });
-}
 
 std::vector<std::wstring> ReadTextList(const RegistryKey& key, const std::wstring& name) {
     DWORD size = 0;
@@ -115,7 +109,7 @@ void CTextLists::Load(const RegistryKey& recentKey, const RegistryKey& storedKey
 
 void CTextLists::SaveTextLists(RegistryKey& recentKey, RegistryKey& storedKey, const std::wstring& settingName,
                                const std::wstring& value, bool cancelled) {
-    if (!cancelled && !EqualWithoutCase(value, L"*")) AddToTextList(value, Which::Recent);
+    if (!cancelled && !win::EqualsNoCase(value, L"*")) AddToTextList(value, Which::Recent);
     WriteTextList(recentKey, settingName, m_recent);
     WriteTextList(storedKey, settingName, m_stored);
 }
@@ -224,7 +218,7 @@ void BatchSetMetadataStore::GetTemplateNames(std::vector<std::wstring>& names) c
 bool BatchSetMetadataStore::TemplateExists(const std::wstring& name) const {
     std::vector<std::wstring> names;
     GetTemplateNames(names);
-    return std::any_of(names.begin(), names.end(), [&](const std::wstring& n) { return EqualWithoutCase(n, name); });
+    return std::any_of(names.begin(), names.end(), [&](const std::wstring& n) { return win::EqualsNoCase(n, name); });
 }
 
 int BatchSetMetadataStore::SaveTemplate(const std::wstring& name, bool overwrite) {
