@@ -167,8 +167,8 @@ protected:
         for (int attempt = 0; attempt < 4 && !fs::exists(file); ++attempt) {
             if (attempt == 2) TypeSaveName(dialog, file);
             Keys(dialog, "Return");
-            for (int i = 0; i < 400 && !fs::exists(file); ++i) std::this_thread::sleep_for(20ms);
-            if (Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") == std::string::npos) break;
+            testing_program::WaitUntil([&] { return fs::exists(file); }, 8s, 20ms);
+            if (!testing_program::IsWindowViewable(dialog)) break;
         }
     }
 
