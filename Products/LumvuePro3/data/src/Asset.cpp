@@ -33,6 +33,7 @@ constexpr Column kRating{0, AssetMask1::Rating}, kCaption{0, AssetMask1::Caption
     kHasSound{0, AssetMask1::HasAudio}, kScanned{0, AssetMask1::HasExifScan};
 
 constexpr int32_t kExifDateField = 76;
+constexpr int32_t kRatingField = 21;
 
 // The file-system columns are read together.
 constexpr uint32_t kFileSystemColumns = AssetMask1::FileSize | AssetMask1::FileModified | AssetMask1::FileCreated |
@@ -245,7 +246,13 @@ bool CAsset::IsRated() {
     return GetRating(rating, 0) && rating > 0;
 }
 bool CAsset::SetRating(int32_t rating, int mode, bool quiet) {
-    return SetCatalogOnly(&CDBAssetRec::Rating, kRating, rating, mode, quiet, true);
+    if (!SetCatalogOnly(&CDBAssetRec::Rating, kRating, rating, mode, quiet, true)) return false;
+    // A rating the item kept from its file's scan (an earlier embedding) would hide the one set
+    // here from the lists and from the next embedding into the file.
+    if (mode == 0)
+        if (const DirEntryRefCountPtr item = m_manager.FindCachedDirEntry(GetPath()); !item.IsNull())
+            item->SetMetadataValue(kRatingField, MetadataValue(), 0, true);
+    return true;
 }
 bool CAsset::GetTagged(bool& tagged, int mode) {
     DBTriState value = kDBNo;

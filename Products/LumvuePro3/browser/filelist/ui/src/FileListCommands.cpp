@@ -364,11 +364,10 @@ void RatingWorker(RatingWorkerParam& param) {
         if (!asset) return;
         int32_t current = -1;
         const bool same = asset->GetRating(current, 0) && current == param.rating;
-        const bool written = !same && asset->SetRating(param.rating, 0);
-        // A rating the item kept from its file's scan would hide the catalog's from the lists and
-        // from the embedding of the catalog's information into the file.
-        if (same || written) item->SetMetadataValue(kRatingFieldID, MetadataValue(), 0, true);
-        if (written)
+        // The catalog already holds it: only a rating the item kept from its file's scan may still
+        // hide it (the asset's own write drops that otherwise).
+        if (same) item->SetMetadataValue(kRatingFieldID, MetadataValue(), 0, true);
+        if (!same && asset->SetRating(param.rating, 0))
             test_events::Event("rating written")
                 .Add("asset", static_cast<long long>(asset->GetAssetID()))
                 .Add("item", win::WideToUtf8(item->GetName()))
