@@ -32,9 +32,11 @@ lumvue_room(records ON common FOLDERS
   Products/LumvuePro3/ui)
 # What the frames show, without a window: the batch edit engine's settings, profiles and
 # operations, the browser's lists, trees, search and navigation, the properties, the viewer, its
-# helpers and panes, edit, develop and compare, and the image operations they share.
+# helpers and panes, edit, develop and compare, the print settings and layouts, and the image
+# operations they share.
 lumvue_room(models ON records FOLDERS
   Products/LumvuePro3/operations
+  Products/LumvuePro3/output
   Products/LumvuePro3/batch
   Products/LumvuePro3/browser
   Products/LumvuePro3/properties
@@ -59,8 +61,9 @@ lumvue_room(chrome ON app FOLDERS
   Products/LumvuePro3/ui/viewer/ui
   Products/LumvuePro3/data/ui)
 # The browser frame with the windows it shows: file list, trees, search, navigation, the batch
-# wizard, and the property pane with its pickers.
+# wizard, the property pane with its pickers, and the print windows, which use those pickers.
 lumvue_room(browser ON chrome FOLDERS
+  Products/LumvuePro3/output/print/ui
   Products/LumvuePro3/batch/ui
   Products/LumvuePro3/batch/raw/ui
   Products/LumvuePro3/browser/ui
