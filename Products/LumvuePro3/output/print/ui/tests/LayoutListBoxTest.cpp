@@ -87,10 +87,32 @@ TEST_F(LayoutListBoxTest, ListsAllButTheMetricLayoutsOfA4WithTheirPictures) {
     EXPECT_EQ(list_->GetItemCount(), 16u);
     EXPECT_EQ(SelectedLayoutId(), 1);
     ASSERT_EQ(list_->Pictures().size(), 9u);
-    for (const wxBitmap& picture : list_->Pictures()) {
+    for (size_t i = 0; i < 9; ++i) {
+        SCOPED_TRACE(kLayoutPictureIds[i]);
+        const wxBitmap& picture = list_->Pictures()[i];
         ASSERT_TRUE(picture.IsOk());
         EXPECT_EQ(picture.GetSize(), wxSize(48, 64));
         EXPECT_NE(picture.GetMask(), nullptr);
+        // The toolkit's own BMP reader sees the same pixels: magenta round the page, the page's
+        // edge at (4, 6).
+        wxImage file;
+        ASSERT_TRUE(file.LoadFile((fs::path(LUMVUE_BUNDLE) / "bitmaps" / (std::to_string(kLayoutPictureIds[i]) + ".bmp")).string(),
+                                  wxBITMAP_TYPE_BMP));
+        const wxImage shown = picture.ConvertToImage();
+        ASSERT_EQ(file.GetSize(), shown.GetSize());
+        // Where the file has magenta, the shown picture is masked; elsewhere it has the file's colour.
+        ASSERT_TRUE(shown.HasMask());
+        const wxColour mask(shown.GetMaskRed(), shown.GetMaskGreen(), shown.GetMaskBlue());
+        int differing = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 48; ++x) {
+                const wxColour read(file.GetRed(x, y), file.GetGreen(x, y), file.GetBlue(x, y));
+                const wxColour seen(shown.GetRed(x, y), shown.GetGreen(x, y), shown.GetBlue(x, y));
+                differing += read == wxColour(255, 0, 255) ? seen != mask : seen != read;
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(wxColour(file.GetRed(0, 0), file.GetGreen(0, 0), file.GetBlue(0, 0)), wxColour(255, 0, 255));
+        EXPECT_NE(wxColour(file.GetRed(4, 6), file.GetGreen(4, 6), file.GetBlue(4, 6)), wxColour(255, 0, 255));
     }
     EXPECT_EQ(std::wstring(list_->List().ItemName(*list_->List().GetItem(0))), LoadResourceString(nullptr, 13405));
 }
