@@ -1,9 +1,9 @@
 #include "PrintUI/LayoutListBox.h"
 
 #include <algorithm>
+#include <string>
 
 #include <wx/dc.h>
-#include <wx/textwrapper.h>
 
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/UiDrawing.h"
@@ -13,23 +13,32 @@ namespace {
 
 const wxColour kHeadingRule(50, 50, 225);
 
-// The description's lines as they fit the width, one below the other from `top`.
-class DescriptionLines : public wxTextWrapper {
-public:
-    DescriptionLines(wxDC& dc, const wxRect& box) : dc_(dc), box_(box) {}
-    void Draw(const wxString& text) { Wrap(dc_.GetWindow(), text, box_.width); }
-
-protected:
-    void OnOutputLine(const wxString& line) override {
-        if (y_ + dc_.GetCharHeight() <= box_.height) dc_.DrawText(line, box_.x, box_.y + y_);
+// The description broken at spaces into the lines that fit the box's width, each drawn below the
+// other while it fits the box's height; a word wider than the box stands on a line of its own.
+void DrawWrapped(wxDC& dc, const std::wstring& text, const wxRect& box) {
+    const int lineHeight = dc.GetCharHeight();
+    int y = box.y;
+    std::wstring line;
+    auto flush = [&] {
+        if (!line.empty() && y + lineHeight <= box.GetBottom() + 1) dc.DrawText(line, box.x, y);
+        y += lineHeight;
+        line.clear();
+    };
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find(L' ', at), text.size());
+        const std::wstring word = text.substr(at, end - at);
+        const std::wstring joined = line.empty() ? word : line + L" " + word;
+        if (!line.empty() && dc.GetTextExtent(joined).GetWidth() > box.width) {
+            flush();
+            line = word;
+        } else {
+            line = joined;
+        }
+        at = end + 1;
     }
-    void OnNewLine() override { y_ += dc_.GetCharHeight(); }
-
-private:
-    wxDC& dc_;
-    wxRect box_;
-    int y_ = 0;
-};
+    flush();
+}
 
 // The description's grey: the text colour blended a third of the way towards the background, so
 // that it reads on the light and the dark scheme alike.
@@ -121,8 +130,7 @@ void CLayoutListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
     const COLORREF back = IsSelected(n) ? (HasFocus() ? GetUiListSelectionColor() : GetUiTreeSelectionNoFocusColor())
                                         : GetUiListBackColor();
     dc.SetTextForeground(SecondaryText(text, back));
-    DescriptionLines(dc, wxRect(wxPoint(rect.x + 64, rect.y + 35), wxPoint(rect.GetRight() - 10, rect.GetBottom())))
-        .Draw(entry->description);
+    DrawWrapped(dc, entry->description, wxRect(wxPoint(rect.x + 64, rect.y + 35), wxPoint(rect.GetRight() - 10, rect.GetBottom())));
 }
 
 bool CLayoutListBox::IsLayoutItem(int index) const {
