@@ -3,6 +3,7 @@
 // values of the wrong size, the printer-settings block, the preset keys and the record's copy.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -264,6 +265,21 @@ TEST_F(PrintSettingsTest, RealsReadWhatEarlierVersionsWrote) {
     EXPECT_EQ(settings.m_fullPageSettings.MarginTop, 2.5f);
     EXPECT_EQ(settings.m_fullPageSettings.gamma, 1.0f);
     EXPECT_EQ(settings.m_fullPageSettings.xSize, 0.0f);
+}
+
+// A process whose numbers use a decimal comma still writes and reads the stored form.
+TEST_F(PrintSettingsTest, RealsKeepTheirFormUnderADecimalCommaLocale) {
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE locale";
+    Settings settings(kPrintKey);
+    settings.m_fullPageSettings.MarginRight = 0.25f;
+    settings.SaveFullPageSettings();
+    RegWriteString(Hive(kFullPageKey).key, L"ySize", L"7.50000000");
+    Settings back(kPrintKey);
+    back.LoadFullPageSettings();
+    std::setlocale(LC_NUMERIC, "C");
+    EXPECT_EQ(RegReadString(Hive(kFullPageKey).key, L"MarginRight", L""), L"0.25000000");
+    EXPECT_EQ(back.m_fullPageSettings.MarginRight, 0.25f);
+    EXPECT_EQ(back.m_fullPageSettings.ySize, 7.5f);
 }
 
 // Stored values out of range are put back; numbers are cut to their field's width first.
