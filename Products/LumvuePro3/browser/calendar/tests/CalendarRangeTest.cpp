@@ -1,6 +1,7 @@
 // The selection's ranges: containment, subtraction and merging on lists the tests make, the
 // browser frame's form, and the day numbers against the standard library's calendar.
 #include "BrowserCalendar/CalendarRange.h"
+#include "CalendarTestDates.h"
 
 #include <gtest/gtest.h>
 
@@ -13,25 +14,9 @@ namespace CalendarRangeTest_cpp {
 namespace {
 namespace {
 
-CalDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    return CalDateTime(year, month, day, hour, minute, second);
-}
-// Whole days, as the controls build them.
-CalendarRange Days(int year, int month, int firstDay, int lastDay) {
-    return {At(year, month, firstDay), At(year, month, lastDay, 23, 59, 59)};
-}
-
-std::string Text(const CalendarRangeList& list) {
-    std::string out;
-    char buffer[64];
-    for (const CalendarRange& r : list.Ranges()) {
-        std::snprintf(buffer, sizeof buffer, "[%04d-%02d-%02d %02d:%02d:%02d..%04d-%02d-%02d %02d:%02d:%02d]",
-                      r.Start.year, r.Start.month, r.Start.day, r.Start.hour, r.Start.minute, r.Start.second,
-                      r.End.year, r.End.month, r.End.day, r.End.hour, r.End.minute, r.End.second);
-        out += buffer;
-    }
-    return out;
-}
+using calendar_test::At;
+using calendar_test::Days;
+using calendar_test::Text;
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <wx/window.h>
 
 #include "BrowserCalendar/CalendarCache.h"
+#include "BrowserCalendar/CalendarGrid.h"
 #include "BrowserCalendar/CalendarRange.h"
 #include "BrowserCalendarUI/CalendarFonts.h"
 
@@ -20,10 +21,6 @@ class CCalendarViewOptions;
 class CDataManager;
 class IBrowser;
 class wxCommandEvent;
-
-// The view's modes (the setting "CalendarViewMode").
-enum : int { kCalendarEventsMode = 0, kCalendarYearViewMode = 1, kCalendarMonthViewMode = 2, kCalendarDayViewMode = 3,
-             kCalendarExpandedViewMode = 4 };
 
 // Runs `use` on the frame's calendar settings under the group's lock; false without them.
 bool WithCalendarSettings(IBrowser* browser, const std::function<void(CCalendarViewOptions&)>& use);
