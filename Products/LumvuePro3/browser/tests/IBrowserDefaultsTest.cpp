@@ -53,6 +53,8 @@ TEST(IBrowserDefaults, EveryOperationDoesNothingAndKeepsNoReference) {
     frame.RefreshCategories(1);
     frame.PostUpdate(&update);
     frame.BrowseDateRanges(ranges);
+    frame.BrowseDateRanges(ranges, 1);
+    EXPECT_EQ(frame.IsFilteringByCalendarDates(), 0);
     frame.OnDirEntriesUpdated(table);
     frame.OnDirEntrySwapped(item, folder);
     frame.OnDirEntriesAdded(folder, table, true);

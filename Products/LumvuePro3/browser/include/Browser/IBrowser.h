@@ -92,7 +92,10 @@ public:
     virtual void BrowseQuery(CQuerySource*) {}
     virtual void RefreshCategories(int) {}
     virtual void PostUpdate(UpdateType*) {}
-    virtual void BrowseDateRanges(const std::vector<CCalendarDateRange>&) {}
+    // The calendar's selection; `control` is 1 when it was made with Ctrl held (not used yet).
+    virtual void BrowseDateRanges(const std::vector<CCalendarDateRange>&, int /*control*/ = 0) {}
+    // 1 while the view filter lists items by calendar dates.
+    virtual int IsFilteringByCalendarDates() { return 0; }
     virtual void OnDirEntriesUpdated(const CDirRefTable&) {}
     // The search pane's criteria (kind 29) go to the frame's observers, which run the search;
     // the end comes back as kind 20, 32 or 33. Stopping notifies kind 32.

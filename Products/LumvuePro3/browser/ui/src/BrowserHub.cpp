@@ -157,8 +157,11 @@ void CBrowserHub::BrowseFolder(const CHistoryItem& item) { frame_.listing_->Brow
 bool CBrowserHub::BrowseDefaultFolder() { return frame_.listing_->BrowseDefaultFolder(); }
 void CBrowserHub::BrowseItems(const CDirRefTable& items, int, int) { frame_.listing_->BrowseItems(items); }
 void CBrowserHub::BrowseQuery(CQuerySource* source) { frame_.listing_->BrowseQuery(source); }
-void CBrowserHub::BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges) {
-    frame_.listing_->BrowseDateRanges(ranges);
+void CBrowserHub::BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges, int control) {
+    frame_.listing_->BrowseDateRanges(ranges, control);
+}
+int CBrowserHub::IsFilteringByCalendarDates() {
+    return frame_.m_viewFilter && frame_.m_viewFilter->HasMode(kModeCalendar) ? 1 : 0;
 }
 void CBrowserHub::RunQuickSearch(const std::wstring& text) { frame_.listing_->RunQuickSearch(text); }
 void CBrowserHub::ShowQuickSearchOptions() { frame_.listing_->ShowQuickSearchOptions(); }

@@ -118,11 +118,11 @@ void CBrowserListing::BrowseQuery(CQuerySource* source) {
     ApplyEmptyListText();
 }
 
-void CBrowserListing::BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges) {
+void CBrowserListing::BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges, int control) {
     if (!host_.BrowseManager()) return;
     NotifyKind(host_, kUpdateSearchTextCleared);
     StartOtherListing();
-    host_.ViewFilter()->BrowseDateRanges(ranges);
+    host_.ViewFilter()->BrowseDateRanges(ranges, control);
     WatchShownFolders();
     ApplyEmptyListText();
 }

@@ -548,5 +548,17 @@ TEST_F(BrowserHub, FileCommandsGoToThePaneWithTheFocusAndElseToTheLastOne) {
     Destroy(browser);
 }
 
+// The calendar asks whether the list already shows calendar dates: the view filter's mode says.
+TEST_F(BrowserHub, FilteringByCalendarDatesFollowsTheViewFiltersMode) {
+    CBrowser* browser = Open("calendar");
+    ASSERT_NE(browser->GetViewFilter(), nullptr);
+    EXPECT_EQ(browser->IsFilteringByCalendarDates(), 0);
+    browser->GetViewFilter()->SetModeFlags(kModeCalendar, true);
+    EXPECT_EQ(browser->IsFilteringByCalendarDates(), 1);
+    browser->GetViewFilter()->SetModeFlags(kModeCalendar, false);
+    EXPECT_EQ(browser->IsFilteringByCalendarDates(), 0);
+    Destroy(browser);
+}
+
 }  // namespace
 }  // namespace BrowserHubTest_cpp

@@ -18,7 +18,7 @@ namespace {
 
 struct BrowsingFrame : IBrowser {
     std::vector<std::vector<CCalendarDateRange>> browsed;
-    void BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges) override { browsed.push_back(ranges); }
+    void BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges, int) override { browsed.push_back(ranges); }
 };
 
 CDBDate Day(int year, int month, int day) {

@@ -52,7 +52,9 @@ public:
     // The category tree's selection (a CategoryQuerySource) goes to the view filter.
     void BrowseQuery(CQuerySource* source) override;
     // The calendar's selected date ranges go to the view filter.
-    void BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges) override;
+    void BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges, int control = 0) override;
+    // The view filter's mode has the calendar's bit.
+    int IsFilteringByCalendarDates() override;
     CViewFilter* GetViewFilter() override;
     CMetadataTreeProvider* GetMetadataTreeProvider() override;
     void RunQuickSearch(const std::wstring& text) override;

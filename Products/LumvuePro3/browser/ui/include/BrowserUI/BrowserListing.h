@@ -69,7 +69,7 @@ public:
     bool BrowseDefaultFolder();
     // The category tree's selection (a CategoryQuerySource), the calendar's date ranges.
     void BrowseQuery(CQuerySource* source);
-    void BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges);
+    void BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges, int control = 0);
     // The quick search box's word searched in the catalog, and the options page of its fields.
     void RunQuickSearch(const std::wstring& text);
     void ShowQuickSearchOptions();
