@@ -51,13 +51,6 @@ std::optional<int32_t> TimeRangeKind(TimeRangeEnd from, TimeRangeEnd to) {
     return std::nullopt;
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : days[(month - 1) % 12];
-}
-
 TimeRangeBounds PresetRange(TimeRangePreset preset, const SYSTEMTIME& now) {
     TimeRangeBounds range;
     range.to = now;

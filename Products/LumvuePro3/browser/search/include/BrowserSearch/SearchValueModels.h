@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "Foundation/DateTime.h"
+#include "Win/WinTime.h"
 #include "Win/WinTypes.h"
 
 // A signed fraction as the rational dialog edits it: numerator and denominator are kept
@@ -56,5 +58,5 @@ struct TimeRangeBounds {
 
 // The preset's bounds for the local time `now`.
 TimeRangeBounds PresetRange(TimeRangePreset preset, const SYSTEMTIME& now);
-bool IsLeapYear(int year);
-int DaysInMonth(int year, int month);
+// The leap-year rule and the month lengths are the platform's (Win/WinTime.h, Foundation/DateTime.h).
+using win::IsLeapYear;
