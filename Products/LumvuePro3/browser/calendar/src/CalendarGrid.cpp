@@ -4,10 +4,9 @@
 
 #include "BrowserCalendar/CalendarDateCounts.h"
 #include "BrowserCalendar/CalendarRange.h"
+#include "Win/WinTime.h"
 
 namespace {
-
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 bool BothSet(const CalDateTime& earliest, const CalDateTime& latest) {
     return IsCalendarDateSet(earliest) && IsCalendarDateSet(latest);
@@ -26,7 +25,7 @@ int CalendarLayoutUnits(int kind, const CalDateTime& earliest, const CalDateTime
         case kCalendarMonthCtrl: return years * 12;
         case kCalendarDayCtrl: {
             int days = 0;
-            for (int year = earliest.year; year <= latest.year; ++year) days += IsLeapYear(year) ? 366 : 365;
+            for (int year = earliest.year; year <= latest.year; ++year) days += win::IsLeapYear(year) ? 366 : 365;
             return days;
         }
         default: return 1;

@@ -99,8 +99,9 @@ public:
     void Reset();
 
     // Synchronous, on the caller's thread; the out-parameters stay untouched on failure.
-    bool GetNextDate(const CalDateTime& date, CalDateTime* next);
-    bool GetPreviousDate(const CalDateTime& date, CalDateTime* previous);
+    // Virtual so that the controls' tests answer without a catalog.
+    virtual bool GetNextDate(const CalDateTime& date, CalDateTime* next);
+    virtual bool GetPreviousDate(const CalDateTime& date, CalDateTime* previous);
     // A count on the caller's thread with the cache's query options and an explicit unit (0 year
     // to 3 hour); false when either day is 0 or the request fails.
     bool QueryDateCountForRange(const CalDateTime& start, const CalDateTime& end, int unit,

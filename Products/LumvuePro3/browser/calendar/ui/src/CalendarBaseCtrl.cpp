@@ -1,17 +1,22 @@
 #include "BrowserCalendarUI/CalendarBaseCtrl.h"
 
+#include <wx/control.h>
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 #include <wx/tooltip.h>
 
 #include "Browser/IBrowser.h"
 #include "BrowserCalendar/CalendarCache.h"
+#include "BrowserCalendar/CalendarSelectionOps.h"
+#include "BrowserNavigation/ViewFilter.h"
 #include "BrowserCalendarUI/CalendarView.h"
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/IconButton.h"
 #include "ControlsUI/WheelRouting.h"
 #include "Foundation/ResourceModule.h"
+#include "GtkTheme/WidgetCss.h"
+#include "Notify/HistoryInvoked.h"
 #include "Notify/UpdateKinds.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
@@ -19,8 +24,6 @@
 wxDEFINE_EVENT(EVT_CALENDAR_MESSAGE, CCalendarMessageEvent);
 
 namespace {
-
-constexpr int kButtonSize = 24;
 
 // The colour-scheme entry of each of the 17 colours, in field order.
 constexpr std::array<int, CCalendarBaseCtrl::kColorCount> kColorEntries = {39, 42, 43, 40, 21, 41, 40, 36, 42,
@@ -48,6 +51,21 @@ wxString LoadText(UINT id) {
 constexpr std::array<int, 4> kOwnButton = {CCalendarBaseCtrl::kYearButton, CCalendarBaseCtrl::kMonthButton,
                                            CCalendarBaseCtrl::kDayButton, CCalendarBaseCtrl::kExpandedButton};
 
+wxRect ToWxRect(const RECT& r) { return wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+// The scroll request an event names; the thumb's moves are one request.
+CalendarScrollAction ScrollAction(wxEventType type) {
+    if (type == wxEVT_SCROLL_LINEUP || type == wxEVT_SCROLLWIN_LINEUP) return kCalendarLineUp;
+    if (type == wxEVT_SCROLL_LINEDOWN || type == wxEVT_SCROLLWIN_LINEDOWN) return kCalendarLineDown;
+    if (type == wxEVT_SCROLL_PAGEUP || type == wxEVT_SCROLLWIN_PAGEUP) return kCalendarPageUp;
+    if (type == wxEVT_SCROLL_PAGEDOWN || type == wxEVT_SCROLLWIN_PAGEDOWN) return kCalendarPageDown;
+    if (type == wxEVT_SCROLL_TOP || type == wxEVT_SCROLLWIN_TOP) return kCalendarTop;
+    if (type == wxEVT_SCROLL_BOTTOM || type == wxEVT_SCROLLWIN_BOTTOM) return kCalendarBottom;
+    return kCalendarThumb;
+}
+
+bool IsScrollEnd(wxEventType type) { return type == wxEVT_SCROLL_CHANGED || type == wxEVT_SCROLLWIN_THUMBRELEASE; }
+
 }  // namespace
 
 CCalendarMessageEvent::CCalendarMessageEvent(int message, uintptr_t wParam, std::unique_ptr<UpdateType> payload)
@@ -58,7 +76,8 @@ wxEvent* CCalendarMessageEvent::Clone() const {
 }
 
 CCalendarBaseCtrl::CCalendarBaseCtrl(CCalendarView* view, IBrowser* browser, CCalendarCache* cache)
-    : Browser(browser), Cache(cache), View(view) {
+    : Browser(browser), Cache(cache), View(view), m_browseTimer(this, kBrowseTimer),
+      m_browseWithControlTimer(this, kBrowseWithControlTimer) {
     // A date of day 0 is unset: nothing is focused nor dragged yet.
     FocusDate = DragAnchor = DragEnd = CalDateTime(0, 0, 0, 12, 0, 0);
     m_keys[0].Set(wxACCEL_NORMAL, WXK_LEFT, kStepLeftCommand);
@@ -70,6 +89,9 @@ CCalendarBaseCtrl::CCalendarBaseCtrl(CCalendarView* view, IBrowser* browser, CCa
 }
 
 CCalendarBaseCtrl::~CCalendarBaseCtrl() {
+    m_browseTimer.Stop();
+    m_browseWithControlTimer.Stop();
+    ReleaseWidgetCss(&m_barCss);
     Detach();
     RemoveMouseWheelTarget(this);
     DateCounts.Close();
@@ -77,19 +99,21 @@ CCalendarBaseCtrl::~CCalendarBaseCtrl() {
 
 bool CCalendarBaseCtrl::Create(wxWindow* parent, wxWindowID id) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);  // the subclasses paint every pixel
+    // The window's own bars scroll by pixels a control smaller than its content.
     if (!wxWindow::Create(parent, id, wxDefaultPosition, wxDefaultSize,
-                          wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE | wxCLIP_CHILDREN | wxBORDER_NONE)) {
+                          wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE | wxCLIP_CHILDREN | wxBORDER_NONE | wxHSCROLL |
+                              wxVSCROLL)) {
         return false;
     }
     AddMouseWheelTarget(this);
     MeasureCells();
     SetToolTip(new wxToolTip(wxEmptyString));  // the date tip; its text comes with the hover
-    const bool vertical = View && View->IsVerticalLayout();
-    GridScrollBar = new wxScrollBar(this, kScrollBarId, wxDefaultPosition, wxDefaultSize, vertical ? wxSB_VERTICAL : wxSB_HORIZONTAL);
-    GridScrollBar->SetScrollbar(0, 1, 1, 1);  // one page of one unit until the range is known
+    SetScrollbar(wxHORIZONTAL, 0, 0, 0);
+    SetScrollbar(wxVERTICAL, 0, 0, 0);
+    MakeGridScrollBar();
     for (size_t i = 0; i < kButtons.size(); ++i) {
         auto* button = new CIconButton(this, kButtonIds[i], kButtons[i].caption, wxDefaultPosition,
-                                       wxSize(kButtonSize, kButtonSize), wxBU_EXACTFIT);
+                                       wxSize(GetStripSize(), GetStripSize()), wxBU_EXACTFIT);
         button->SetToolTipText(LoadText(kButtons[i].tip));
         m_buttons[i] = button;
     }
@@ -105,6 +129,28 @@ bool CCalendarBaseCtrl::Create(wxWindow* parent, wxWindowID id) {
     Bind(wxEVT_MENU, &CCalendarBaseCtrl::OnCommand, this);
     Bind(wxEVT_KEY_DOWN, &CCalendarBaseCtrl::OnKeyDown, this);
     Bind(wxEVT_SIZE, &CCalendarBaseCtrl::OnSize, this);
+    Bind(wxEVT_SCROLL_LINEUP, &CCalendarBaseCtrl::OnGridScroll, this, kScrollBarId);
+    Bind(wxEVT_SCROLL_LINEDOWN, &CCalendarBaseCtrl::OnGridScroll, this, kScrollBarId);
+    Bind(wxEVT_SCROLL_PAGEUP, &CCalendarBaseCtrl::OnGridScroll, this, kScrollBarId);
+    Bind(wxEVT_SCROLL_PAGEDOWN, &CCalendarBaseCtrl::OnGridScroll, this, kScrollBarId);
+    Bind(wxEVT_SCROLL_TOP, &CCalendarBaseCtrl::OnGridScroll, this, kScrollBarId);
+    Bind(wxEVT_SCROLL_BOTTOM, &CCalendarBaseCtrl::OnGridScroll, this, kScrollBarId);
+    Bind(wxEVT_SCROLL_THUMBTRACK, &CCalendarBaseCtrl::OnGridScroll, this, kScrollBarId);
+    Bind(wxEVT_SCROLL_THUMBRELEASE, &CCalendarBaseCtrl::OnGridScroll, this, kScrollBarId);
+    Bind(wxEVT_SCROLL_CHANGED, &CCalendarBaseCtrl::OnGridScroll, this, kScrollBarId);
+    Bind(wxEVT_SCROLLWIN_LINEUP, &CCalendarBaseCtrl::OnWindowScroll, this);
+    Bind(wxEVT_SCROLLWIN_LINEDOWN, &CCalendarBaseCtrl::OnWindowScroll, this);
+    Bind(wxEVT_SCROLLWIN_PAGEUP, &CCalendarBaseCtrl::OnWindowScroll, this);
+    Bind(wxEVT_SCROLLWIN_PAGEDOWN, &CCalendarBaseCtrl::OnWindowScroll, this);
+    Bind(wxEVT_SCROLLWIN_TOP, &CCalendarBaseCtrl::OnWindowScroll, this);
+    Bind(wxEVT_SCROLLWIN_BOTTOM, &CCalendarBaseCtrl::OnWindowScroll, this);
+    Bind(wxEVT_SCROLLWIN_THUMBTRACK, &CCalendarBaseCtrl::OnWindowScroll, this);
+    Bind(wxEVT_SCROLLWIN_THUMBRELEASE, &CCalendarBaseCtrl::OnWindowScroll, this);
+    Bind(wxEVT_MOUSEWHEEL, &CCalendarBaseCtrl::OnMouseWheel, this);
+    Bind(wxEVT_TIMER, &CCalendarBaseCtrl::OnBrowseTimer, this, kBrowseTimer);
+    Bind(wxEVT_TIMER, &CCalendarBaseCtrl::OnBrowseTimer, this, kBrowseWithControlTimer);
+    // A capture taken from the control ends the drag as a release would.
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { OnLButtonUp(wxGetKeyState(WXK_CONTROL)); });
     Bind(wxEVT_SET_FOCUS, &CCalendarBaseCtrl::OnFocusChange, this);
     Bind(wxEVT_KILL_FOCUS, &CCalendarBaseCtrl::OnFocusChange, this);
     Bind(wxEVT_SYS_COLOUR_CHANGED, &CCalendarBaseCtrl::OnSysColourChanged, this);
@@ -112,7 +158,7 @@ bool CCalendarBaseCtrl::Create(wxWindow* parent, wxWindowID id) {
         OnDpiOrFontChanged();
         event.Skip();
     });
-    LayoutButtons();
+    LayoutStrip(StripLayout());
     return true;
 }
 
@@ -215,28 +261,30 @@ int32_t CCalendarBaseCtrl::Update(Observable*, UpdateType* update) {
     if (route.RepaintWhenVisible) PostMessage(kCalendarRepaintMessage);
     if (route.EraseWhenVisible && wxThread::IsMain() && IsShownOnScreen()) Refresh(true);
     if (route.HandleAtOnce && wxThread::IsMain()) {
-        // The selection itself is the navigation's (history ranges, a range taken off the filter).
+        // A history entry's ranges, or a range the frame took off its filter. Each control of
+        // the view does the same to the one selection; only the day control hands it over again,
+        // so that the view browses once. A history step is not handed over.
+        TakeHistory(update);
+        const bool picked = TakePickedRange(update);
         EnsureSelectionVisible();
         PostRepaintWhenVisible();
+        if (picked && Kind == kCalendarDayCtrl) ScheduleBrowse(View ? View->GetBrowseFlag() : 0);
     }
     return route.Result;
 }
 
 void CCalendarBaseCtrl::OnMessage(CCalendarMessageEvent& event) {
     switch (event.GetId()) {
-        case kCalendarRelayoutMessage:
-            Relayout(GetClientSize());
+        case kCalendarRelayoutMessage: {
+            const CalendarStripLayout strip = StripLayout();
+            Relayout(strip.GridWidth, strip.GridHeight);
             break;
+        }
         case kCalendarRepaintMessage:
             Refresh(false);
             break;
         case kCalendarShowLatestMessage:
-            if (!PositionSet && IsRangeKnown()) {
-                FirstDate = LatestDate;
-                PositionSet = 1;
-                RequestDateCounts();
-                Refresh(false);
-            }
+            ShowDate(LatestDate, PositionSet == 0);
             break;
         case kCalendarOptionsChangedMessage:
             OnOptionsChanged();
@@ -267,7 +315,14 @@ void CCalendarBaseCtrl::OnCollectionRange(std::unique_ptr<UpdateType> payload) {
     if (!range) return;
     EarliestDate = range->Start;
     LatestDate = range->End;
-    RefreshPending = 0;
+    if (RefreshPending) {
+        RefreshPending = 0;
+        ClipSelectionToRange();
+        // The list shows the old selection's items: the day control hands the clipped one over.
+        if (Kind == kCalendarDayCtrl && Browser && Browser->IsFilteringByCalendarDates()) {
+            BrowseSelection(View ? View->GetBrowseFlag() : 0);
+        }
+    }
     PostMessage(kCalendarRelayoutMessage);
     if (!PositionSet) PostMessage(kCalendarShowLatestMessage);
 }
@@ -322,10 +377,12 @@ void CCalendarBaseCtrl::OnCommand(wxCommandEvent& event) {
         case 1097: case 1112: OnViewMode(kCalendarExpandedViewMode); break;
         case 1086: case 2148: OnViewMode(kCalendarDayViewMode); break;
         case 1089: OnEventsView(); break;
-        // The date steps and the keyboard's steps belong to the navigation; the grid comes first.
-        case 1087: case 1088:
-        case kStepLeftCommand: case kStepRightCommand: case kStepUpCommand: case kStepDownCommand:
-            break;
+        case 1087: GoToPreviousDate(); break;
+        case 1088: GoToNextDate(); break;
+        case kStepLeftCommand: StepLeft(); break;
+        case kStepRightCommand: StepRight(); break;
+        case kStepUpCommand: StepUp(); break;
+        case kStepDownCommand: StepDown(); break;
         default:
             event.Skip();
             break;
@@ -350,9 +407,11 @@ void CCalendarBaseCtrl::OnKeyDown(wxKeyEvent& event) {
 }
 
 void CCalendarBaseCtrl::OnSize(wxSizeEvent& event) {
-    LayoutButtons();
-    Relayout(GetClientSize());
     event.Skip();
+    const CalendarStripLayout strip = StripLayout();
+    LayoutStrip(strip);
+    Relayout(strip.GridWidth, strip.GridHeight);
+    if (!PositionSet) ShowDate(LatestDate, 1);
 }
 
 void CCalendarBaseCtrl::OnFocusChange(wxFocusEvent& event) {
@@ -369,51 +428,372 @@ void CCalendarBaseCtrl::OnDpiOrFontChanged() {
     if (View) View->GetFonts().Refresh();
     MeasureCells();
     LoadColors();
-    Relayout(GetClientSize());
+    const CalendarStripLayout strip = StripLayout();
+    LayoutStrip(strip);
+    Relayout(strip.GridWidth, strip.GridHeight);
     Refresh(true);
 }
 
-void CCalendarBaseCtrl::LayoutButtons() {
-    if (!GridScrollBar) return;
-    const wxSize size = GetClientSize();
+
+// -- The grid -----------------------------------------------------------------------------------
+
+int CCalendarBaseCtrl::GetStripSize() const {
     const bool vertical = View && View->IsVerticalLayout();
-    // The buttons along the bottom edge; the scroll bar beside the grid.
-    int x = 2;
-    for (CIconButton* button : m_buttons) {
-        button->SetSize(x, size.y - kButtonSize - 2, kButtonSize, kButtonSize);
-        x += kButtonSize + 2;
+    const int breadth = wxSystemSettings::GetMetric(vertical ? wxSYS_VSCROLL_X : wxSYS_HSCROLL_Y, this);
+    return (breadth > 0 ? breadth : 15) + 3;
+}
+
+// The toolkit's client size already leaves out the window's own horizontal bar, so the strip and
+// the grid lose nothing more for it.
+CalendarStripLayout CCalendarBaseCtrl::StripLayout() const {
+    const wxSize size = GetClientSize();
+    return LayoutCalendarStrip(size.x, size.y, View && View->IsVerticalLayout(), GetStripSize(), 0);
+}
+
+void CCalendarBaseCtrl::LayoutStrip(const CalendarStripLayout& strip) {
+    if (!GridScrollBar) return;
+    UpdateHorzScrollBar();
+    static constexpr ButtonIndex kModeButtons[] = {kYearButton, kMonthButton, kDayButton, kExpandedButton,
+                                                   kEventsButton};
+    for (size_t i = 0; i < std::size(kModeButtons); ++i) {
+        if (CIconButton* button = m_buttons[size_t(kModeButtons[i])]) button->SetSize(ToWxRect(strip.ModeButtons[i]));
     }
-    const int strip = wxSystemSettings::GetMetric(vertical ? wxSYS_VSCROLL_X : wxSYS_HSCROLL_Y, this);
-    const int bottom = size.y - kButtonSize - 4;
-    if (vertical) GridScrollBar->SetSize(size.x - strip, 0, strip, std::max(0, bottom));
-    else GridScrollBar->SetSize(0, std::max(0, bottom - strip), size.x, strip);
+    GridScrollBar->SetSize(ToWxRect(strip.ScrollBar));
+    GridScrollBar->Show();
+    if (m_buttons[kPreviousButton]) m_buttons[kPreviousButton]->SetSize(ToWxRect(strip.Previous));
+    if (m_buttons[kNextButton]) m_buttons[kNextButton]->SetSize(ToWxRect(strip.Next));
+}
+
+int CCalendarBaseCtrl::UpdateHorzScrollBar() {
+    const int minimum = CalendarMinimumWidth(GetStripSize() - 3);
+    const int width = GetClientSize().x;
+    if (Rows > 0 && Columns > 0 && width < minimum) {
+        HScrollOffset = std::clamp(HScrollOffset, 0, minimum - width);
+        SetScrollbar(wxHORIZONTAL, HScrollOffset, width, minimum);
+        return wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this);
+    }
+    HScrollOffset = 0;
+    SetScrollbar(wxHORIZONTAL, 0, 0, 0);
+    return 0;
+}
+
+void CCalendarBaseCtrl::MakeGridScrollBar() {
+    const bool vertical = View && View->IsVerticalLayout();
+    GridScrollBar = new wxScrollBar(this, kScrollBarId, wxDefaultPosition, wxDefaultSize,
+                                    vertical ? wxSB_VERTICAL : wxSB_HORIZONTAL);
+    GridScrollBar->SetScrollbar(0, 1, 1, 1);  // one page of one unit until the range is known
+    // The bar steps a unit per arrow; themes without arrows (Adwaita) get them here.
+    SetWidgetCss(GridScrollBar->GetHandle(), &m_barCss,
+                 "scrollbar { -GtkScrollbar-has-backward-stepper: true; -GtkScrollbar-has-forward-stepper: true; }");
+}
+
+void CCalendarBaseCtrl::RecreateScrollBar() {
+    if (GridScrollBar) {
+        ReleaseWidgetCss(&m_barCss);
+        GridScrollBar->Destroy();
+    }
+    MakeGridScrollBar();
+    UpdateScrollBar();
+    LayoutStrip(StripLayout());
+}
+
+void CCalendarBaseCtrl::SetFirstDate(CalDateTime date) {
+    CalDateTime first;
+    if (CalendarFirstDateOf(Kind, date, &first)) {
+        FirstDate = first;
+        PositionSet = 1;
+    }
+    Refresh(false);
+    RequestDateCounts();
+}
+
+void CCalendarBaseCtrl::ShowDate(CalDateTime date, int atEnd) {
+    const bool vertical = View && View->IsVerticalLayout();
+    if (!atEnd) {
+        CalendarFirstDateOf(Kind, date, &FirstDate);
+        ClampFirstVisibleDate();
+        PositionSet = 1;
+    } else if (!IsCalendarDateSet(date)) {
+        PositionSet = 0;
+    } else if ((vertical ? Rows : Columns) == 0) {
+        // Not laid out yet: the next size event places the date again.
+        CalendarFirstDateOf(Kind, date, &FirstDate);
+        PositionSet = 0;
+    } else {
+        FirstDate = CalendarFirstDateShowingAtEnd(Kind, date, Rows * Columns);
+        PositionSet = 1;
+        if (!vertical) ClampFirstVisibleDate();
+    }
+    if (IsShownOnScreen()) Refresh(false);
+    SyncScrollPosition();
+    if (PositionSet) RequestDateCounts();
+}
+
+void CCalendarBaseCtrl::SyncScrollPosition() {
+    if (!GridScrollBar) return;
+    const int position = CalendarScrollPosition(Kind, FirstDate, EarliestDate, LatestDate);
+    if (GridScrollBar->GetThumbPosition() != position) GridScrollBar->SetThumbPosition(position);
+}
+
+void CCalendarBaseCtrl::UpdateScrollBar() {
+    if (!GridScrollBar) return;
+    const CalendarScrollInfo info = CalendarScrollBarInfo(Kind, EarliestDate, LatestDate, Rows, Columns);
+    UnitCount = info.UnitCount;
+    // Set only when it differs: setting it again moves a thumb the user holds.
+    if (GridScrollBar->GetThumbSize() != info.Page || GridScrollBar->GetRange() != info.Maximum + 1 ||
+        GridScrollBar->GetPageSize() != info.Page) {
+        GridScrollBar->SetScrollbar(GridScrollBar->GetThumbPosition(), info.Page, info.Maximum + 1, info.Page);
+    }
+    SyncScrollPosition();
+    GridScrollBar->Enable(!info.Disabled());
+}
+
+void CCalendarBaseCtrl::Relayout(int width, int height) {
+    const CalendarGridSize grid =
+        CalendarLayoutGrid(Kind, EarliestDate, LatestDate, width, height, CellWidth, CellHeight);
+    Rows = grid.Rows;
+    Columns = grid.Columns;
+    VScrollOffset = CalendarVScrollOffset(height, CellHeight, VScrollOffset);
+    // A control lower than one cell scrolls the cell by pixels through the window's own bar.
+    if (height >= CellHeight) SetScrollbar(wxVERTICAL, 0, 0, 0);
+    else SetScrollbar(wxVERTICAL, VScrollOffset, std::max(height, 1), CellHeight);
+    if (IsRangeKnown()) {
+        ClampFirstVisibleDate();
+        if (IsShownOnScreen()) Refresh(false);
+        RequestDateCounts();
+    } else if (IsShownOnScreen()) {
+        Refresh(false);
+    }
+    UpdateScrollBar();
 }
 
 wxRect CCalendarBaseCtrl::GetGridRect() const {
     const wxSize size = GetClientSize();
-    const bool vertical = View && View->IsVerticalLayout();
-    const int strip = GridScrollBar ? (vertical ? GridScrollBar->GetSize().x : GridScrollBar->GetSize().y) : 0;
-    const int bottom = size.y - kButtonSize - 4;
-    return vertical ? wxRect(0, 0, std::max(0, size.x - strip), std::max(0, bottom))
-                    : wxRect(0, 0, size.x, std::max(0, bottom - strip));
+    return ToWxRect(CalendarGridRect(size.x, size.y, View && View->IsVerticalLayout(), GetStripSize(), 0, CellWidth,
+                                     CellHeight));
 }
 
-void CCalendarBaseCtrl::Relayout(const wxSize&) {
+wxRect CCalendarBaseCtrl::GetContentRect() const {
+    const wxSize size = GetClientSize();
+    return ToWxRect(CalendarContentRect(size.x, size.y, View && View->IsVerticalLayout(), GetStripSize(), 0));
+}
+
+wxRect CCalendarBaseCtrl::GetCellRect(int column, int row) const {
     const wxRect grid = GetGridRect();
-    if (!IsRangeKnown() || CellWidth <= 0 || CellHeight <= 0) {
-        Rows = Columns = 0;
-        return;
-    }
-    Columns = std::max(1, grid.width / CellWidth);
-    Rows = std::max(1, grid.height / CellHeight);
-    Refresh(false);
+    return ToWxRect(
+        CalendarCellRect(column, row, grid.width, grid.height, CellWidth, CellHeight, Columns, Rows, VScrollOffset));
 }
 
 void CCalendarBaseCtrl::DrawEmpty(wxDC& dc, const wxRect& rect) {
     dc.SetBrush(wxBrush(GetColor(kMargin)));
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(rect);
-    if (View) dc.SetFont(View->GetFonts().Normal);
+    if (View) dc.SetFont(View->GetFonts().Title);
     dc.SetTextForeground(GetColor(kTitleText));
-    dc.DrawLabel(LoadText(1162), rect, wxALIGN_CENTER);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    const wxString text = wxControl::Ellipsize(LoadText(1162), dc, wxELLIPSIZE_END, rect.width);
+    dc.DrawLabel(text, rect, wxALIGN_CENTER);
+}
+
+void CCalendarBaseCtrl::OnGridScroll(wxScrollEvent& event) {
+    const wxEventType type = event.GetEventType();
+    // The bar has moved already; the end of a drag of the thumb has nothing more to do.
+    if (IsScrollEnd(type) || !IsRangeKnown()) return;
+    SetFocus();
+    const bool vertical = View && View->IsVerticalLayout();
+    const int maximum = CalendarGridScrollMaximum(vertical, UnitCount, Rows, Columns);
+    const int current = CalendarScrollPosition(Kind, FirstDate, EarliestDate, LatestDate);
+    const int position =
+        CalendarScrollTarget(ScrollAction(type), current, event.GetPosition(), maximum, vertical ? Rows : Columns);
+    ScrollToPosition(position);
+    GridScrollBar->SetThumbPosition(position);
+}
+
+void CCalendarBaseCtrl::OnWindowScroll(wxScrollWinEvent& event) {
+    const int orientation = event.GetOrientation();
+    if (event.GetEventType() == wxEVT_SCROLLWIN_THUMBRELEASE) return;
+    int& offset = orientation == wxHORIZONTAL ? HScrollOffset : VScrollOffset;
+    const int limit = std::max(GetScrollRange(orientation) - GetScrollThumb(orientation), 0);
+    offset = CalendarScrollTarget(ScrollAction(event.GetEventType()), offset, event.GetPosition(), limit,
+                                  kCalendarPixelPage);
+    SetScrollPos(orientation, offset);
+    Refresh(false);
+}
+
+void CCalendarBaseCtrl::OnMouseWheel(wxMouseEvent& event) {
+    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetWheelRotation() == 0) {
+        event.Skip();
+        return;
+    }
+    const bool up = event.GetWheelRotation() > 0;
+    if (event.ControlDown()) {
+        const int mode = CalendarWheelViewMode(Kind, up);
+        if (!View) return;
+        switch (mode) {
+            case kCalendarEventsMode: View->ShowEventsList(); break;
+            case kCalendarYearViewMode: View->ShowYear(); break;
+            case kCalendarMonthViewMode: View->ShowMonth(); break;
+            case kCalendarDayViewMode: View->ShowDay(); break;
+            case kCalendarExpandedViewMode: View->ShowExpandedMonth(); break;
+            default: break;
+        }
+        return;
+    }
+    if (!IsRangeKnown()) return;
+    const bool vertical = View && View->IsVerticalLayout();
+    const int maximum = CalendarWheelMaximum(vertical, UnitCount, Rows, Columns);
+    const int current = CalendarScrollPosition(Kind, FirstDate, EarliestDate, LatestDate);
+    const int position = CalendarWheelPosition(current, maximum, event.GetWheelRotation());
+    ScrollToPosition(position);
+    if (GridScrollBar) GridScrollBar->SetThumbPosition(position);
+}
+
+// -- The selection ------------------------------------------------------------------------------
+
+CalendarRangeList* CCalendarBaseCtrl::Selection() const { return View ? &View->GetCalendarSelection() : nullptr; }
+
+void CCalendarBaseCtrl::SelectDate(CalDateTime date) {
+    CalendarRangeList* selection = Selection();
+    if (!selection) return;
+    selection->RemoveAll();
+    CalDateTime first;
+    if (CalendarFirstDateToShow(Kind, FirstDate, date, std::max(Rows * Columns, 1), &first)) {
+        FirstDate = first;
+        PositionSet = 1;
+    }
+    const CalendarRange unit = CalendarUnitRange(Kind, date);
+    selection->Add(unit);
+    View->SetFocusDate(unit.Start);
+    View->SetSelectionKind(5);
+    Refresh(false);
+    SyncScrollPosition();
+    RequestDateCounts();
+    StartBrowse();
+}
+
+void CCalendarBaseCtrl::Step(int step) {
+    SetFocus();
+    const CalendarRangeList* selection = Selection();
+    CalendarStepFrom from;
+    from.Focus = FocusDate;
+    from.First = FirstDate;
+    from.Earliest = EarliestDate;
+    from.Latest = LatestDate;
+    from.SelectionEmpty = !selection || selection->GetSize() == 0;
+    CalDateTime date;
+    if (CalendarStepDate(Kind, CalendarStepKind(step), from, &date)) SelectDate(date);
+}
+
+void CCalendarBaseCtrl::StepLeft() { Step(kCalendarStepLeft); }
+void CCalendarBaseCtrl::StepRight() { Step(kCalendarStepRight); }
+void CCalendarBaseCtrl::StepUp() { Step(kCalendarStepUp); }
+void CCalendarBaseCtrl::StepDown() { Step(kCalendarStepDown); }
+
+void CCalendarBaseCtrl::GoToPreviousDate() {
+    SetFocus();
+    const CalendarRangeList* selection = Selection();
+    const bool empty = !selection || selection->GetSize() == 0;
+    CalDateTime found;
+    if (Cache && Cache->GetPreviousDate(CalendarPreviousDateFrom(empty, FocusDate, FirstDate), &found)) SelectDate(found);
+}
+
+void CCalendarBaseCtrl::GoToNextDate() {
+    SetFocus();
+    const CalendarRangeList* selection = Selection();
+    const bool empty = !selection || selection->GetSize() == 0;
+    CalDateTime found;
+    if (Cache && Cache->GetNextDate(CalendarNextDateFrom(Kind, empty, FocusDate, FirstDate), &found)) SelectDate(found);
+}
+
+void CCalendarBaseCtrl::ClearSelection() {
+    if (CalendarRangeList* selection = Selection()) selection->RemoveAll();
+    DragKind = 0;
+    if (View) View->SetSelectionKind(0);
+    PostRepaintWhenVisible();
+}
+
+void CCalendarBaseCtrl::RemoveAllRanges() {
+    if (CalendarRangeList* selection = Selection()) selection->RemoveAll();
+}
+
+void CCalendarBaseCtrl::AddRange(CalDateTime start, CalDateTime end) {
+    if (CalendarRangeList* selection = Selection()) selection->Add({start, end});
+}
+
+void CCalendarBaseCtrl::ClipSelectionToRange() {
+    if (CalendarRangeList* selection = Selection()) ClipCalendarSelection(*selection, EarliestDate, LatestDate);
+}
+
+void CCalendarBaseCtrl::OnLButtonUp(bool control) {
+    if (!ButtonDown && !DoubleClicked) return;
+    const bool keepsDrag = DragKind == 0 || DragKind == 6 || DragKind == 7 || DragKind == 8;
+    CalendarRangeList* selection = Selection();
+    if (!keepsDrag && selection) {
+        CalendarRange range;
+        // Ctrl on a date that was selected at the press takes the drag's dates away.
+        if (CalendarDragRange(Kind, DragKind, DragAnchor, DragEnd, &range)) {
+            ApplyCalendarDragRange(*selection, range, control && !Adding);
+        } else {
+            MergeCalendarRangesFully(*selection);
+        }
+        Refresh(false);
+    }
+    if (HasCapture()) ReleaseMouse();
+    const bool handsOver = !(DragKind == 0 && SelectionKind == 0) && DragKind != 6 && DragKind != 7 && DragKind != 8;
+    if (handsOver && View && selection) {
+        View->SetSelectionKind(DragKind);
+        if (ButtonDown) {
+            // The list shows these dates already: nothing to hand over.
+            const bool filtering = Browser && Browser->IsFilteringByCalendarDates();
+            if (!filtering || !(*selection == View->GetPreviousSelection())) {
+                View->GetPreviousSelection() = *selection;
+                ScheduleBrowse(control ? 1 : 0);
+            }
+        }
+    }
+    ButtonDown = DoubleClicked = DragKind = 0;
+}
+
+void CCalendarBaseCtrl::StartBrowse() { ScheduleBrowse(0); }
+
+void CCalendarBaseCtrl::ScheduleBrowse(int flag) {
+    // Each restart drops the other: a burst of changes hands the last selection over once.
+    (flag ? m_browseTimer : m_browseWithControlTimer).Stop();
+    (flag ? m_browseWithControlTimer : m_browseTimer).StartOnce(kBrowseDelayMs);
+    if (View) View->SetBrowseFlag(flag ? 1 : 0);
+}
+
+bool CCalendarBaseCtrl::IsBrowseTimerRunning(int timer) const {
+    return (timer == kBrowseTimer ? m_browseTimer : m_browseWithControlTimer).IsRunning();
+}
+
+void CCalendarBaseCtrl::OnBrowseTimer(wxTimerEvent& event) {
+    const bool control = event.GetId() == kBrowseWithControlTimer;
+    (control ? m_browseWithControlTimer : m_browseTimer).Stop();
+    BrowseSelection(control ? 1 : 0);
+}
+
+void CCalendarBaseCtrl::BrowseSelection(int flag) {
+    if (!Browser || !View) return;
+    std::vector<CCalendarDateRange> table;
+    table.reserve(32);
+    View->GetSelectionTable(&table);
+    Browser->BrowseDateRanges(table, flag);
+}
+
+void CCalendarBaseCtrl::TakeHistory(UpdateType* update) {
+    auto* history = update && update->kind == kUpdateHistoryInvoked ? dynamic_cast<HistoryInvokedUT*>(update) : nullptr;
+    CalendarRangeList* selection = Selection();
+    if (!history || !history->item || !selection) return;
+    CalendarSelectionFromTable(*selection, history->item->dateRanges);
+}
+
+bool CCalendarBaseCtrl::TakePickedRange(UpdateType* update) {
+    auto* picked = update && update->kind == kUpdateCalendarDateRangePicked
+                       ? dynamic_cast<CalendarSelDateRangesUpdatedUT*>(update)
+                       : nullptr;
+    CalendarRangeList* selection = Selection();
+    if (!picked || !selection) return false;
+    SubtractCalendarDateRange(*selection, picked->range);
+    return true;
 }

@@ -25,6 +25,11 @@ public:
         return true;
     }
 
+    int ScrollToPosition(int position) override {
+        SetFirstDate(CalendarDateAtPosition(Kind, EarliestDate, position));
+        return 1;
+    }
+
 private:
     void OnPaint(wxPaintEvent&) {
         wxAutoBufferedPaintDC dc(this);
@@ -197,10 +202,14 @@ void CCalendarView::OnViewMessage(wxCommandEvent& event) {
 }
 
 void CCalendarView::ClearSelection() {
-    CalendarSelection.RemoveAll();
+    CCalendarBaseCtrl* browsing = nullptr;
     for (CCalendarBaseCtrl* control : m_controls) {
-        if (control) control->Refresh(false);
+        if (!control) continue;
+        control->ClearSelection();
+        if (!browsing) browsing = control;
     }
+    // One hand-over of the empty selection: the year control's, or the first there is.
+    if (browsing) browsing->StartBrowse();
 }
 
 void CCalendarView::OnRefreshTimer(wxTimerEvent&) {
@@ -232,7 +241,13 @@ void CCalendarView::Reset() {
 void CCalendarView::OnSize(wxSizeEvent& event) {
     if (m_layout != 1) {
         const wxSize size = GetClientSize();
-        m_vertical = size.y > size.x;
+        const int vertical = size.y > size.x;
+        if (vertical != m_vertical) {
+            m_vertical = vertical;
+            for (CCalendarBaseCtrl* control : m_controls) {
+                if (control) control->RecreateScrollBar();
+            }
+        }
     }
     LayoutControls();
     event.Skip();

@@ -17,10 +17,12 @@
 #include <wx/accel.h>
 #include <wx/event.h>
 #include <wx/scrolbar.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include "Browser/ViewCommands.h"
 #include "BrowserCalendar/CalendarDateCounts.h"
+#include "BrowserCalendar/CalendarGrid.h"
 #include "BrowserCalendar/CalendarRange.h"
 #include "Foundation/Observer.h"
 #include "Win/WinTypes.h"
@@ -55,6 +57,8 @@ public:
     static constexpr std::array<int, kButtonCount> kButtonIds = {1084, 1085, 1086, 1097, 1089, 1087, 1088};
     // Commands of the keyboard's steps (left, right, up, down).
     static constexpr int kStepLeftCommand = 2476, kStepRightCommand = 2477, kStepUpCommand = 2478, kStepDownCommand = 2479;
+    // The hand-over of the selection to the frame: timer 6 without Ctrl, 7 with it, one-shot.
+    static constexpr int kBrowseTimer = 6, kBrowseWithControlTimer = 7, kBrowseDelayMs = 70;
     // The 17 colours, in field order.
     enum ColorIndex {
         kTitleFill, kHoverLight, kHoverDark, kGridPen, kMargin, kCellFill, kFrameBrush, kDefaultText,
@@ -73,6 +77,43 @@ public:
     void GetFirstDate(CalDateTime* out) const;
     void SetFocusDate(CalDateTime date) { FocusDate = date; }
     void SetSelectionKind(int kind) { SelectionKind = kind; }
+    const CalDateTime& GetFocusDate() const { return FocusDate; }
+    int GetSelectionKind() const { return SelectionKind; }
+
+    // The grid: the scroll bar made anew for the view's orientation, the first date truncated to
+    // the layout unit, a date placed in the first (atEnd 0) or last (1) cell, the bar following
+    // the first date.
+    void RecreateScrollBar();
+    void SetFirstDate(CalDateTime date);
+    void ShowDate(CalDateTime date, int atEnd);
+    void SyncScrollPosition();
+    void UpdateScrollBar();
+    // The grid over a client area less the strip (message 1090): rows, columns, the pixel offset
+    // of a control lower than one cell, then the scroll bar.
+    void Relayout(int width, int height);
+    // The client area without the strip, raised to one cell (the grid) or not (the content), and
+    // a cell of the centred grid.
+    wxRect GetGridRect() const;
+    wxRect GetContentRect() const;
+    wxRect GetCellRect(int column, int row) const;
+
+    // The selection, shared by the view's four controls.
+    void SelectDate(CalDateTime date);
+    void StepLeft();
+    void StepRight();
+    void StepUp();
+    void StepDown();
+    void GoToPreviousDate();
+    void GoToNextDate();
+    void ClearSelection();
+    void RemoveAllRanges();
+    void AddRange(CalDateTime start, CalDateTime end);
+    // Schedules the hand-over without Ctrl (timer 6) and clears the view's browse flag.
+    void StartBrowse();
+    // Hands the view's selection to the frame; `flag` 1 when it was made with Ctrl.
+    void BrowseSelection(int flag);
+    void ClipSelectionToRange();
+    bool IsBrowseTimerRunning(int timer) const;
 
     // The five operations every subclass overrides; the base versions are the defaults.
     virtual int ScrollToPosition(int position);
@@ -110,14 +151,22 @@ public:
     int GetColumns() const { return Columns; }
     int GetCellWidth() const { return CellWidth; }
     int GetCellHeight() const { return CellHeight; }
+    int GetUnitCount() const { return UnitCount; }
+    int GetPositionSet() const { return PositionSet; }
+    int GetVScrollOffset() const { return VScrollOffset; }
+    int GetHScrollOffset() const { return HScrollOffset; }
+    // The scroll strip's breadth: the theme's scroll bar + 3.
+    int GetStripSize() const;
 
 protected:
-    // The grid over the client size less the scroll-bar and button strips (message 1090).
-    virtual void Relayout(const wxSize& size);
-    // The rectangle the grid may use.
-    wxRect GetGridRect() const;
+    // The end of a mouse selection, called by the subclasses' release handlers (and by the base
+    // when the capture is lost): the drag's range joins or leaves the selection, the capture is
+    // let go and the hand-over scheduled.
+    void OnLButtonUp(bool control);
     // The background and string 1162 where no range is known yet.
     void DrawEmpty(wxDC& dc, const wxRect& rect);
+    // The view's selection; null without a view.
+    CalendarRangeList* Selection() const;
     void PostMessage(int message, uintptr_t wParam = 0, std::unique_ptr<UpdateType> payload = nullptr);
     void PostRepaintWhenVisible();
     void MeasureCells();
@@ -172,10 +221,21 @@ private:
     void OnCommand(wxCommandEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnSize(wxSizeEvent& event);
+    CalendarStripLayout StripLayout() const;
+    void MakeGridScrollBar();
+    void LayoutStrip(const CalendarStripLayout& strip);
+    int UpdateHorzScrollBar();
+    void OnGridScroll(wxScrollEvent& event);
+    void OnWindowScroll(wxScrollWinEvent& event);
+    void OnMouseWheel(wxMouseEvent& event);
+    void OnBrowseTimer(wxTimerEvent& event);
+    void ScheduleBrowse(int flag);
+    void Step(int step);
+    void TakeHistory(UpdateType* update);
+    bool TakePickedRange(UpdateType* update);
     void OnFocusChange(wxFocusEvent& event);
     void OnSysColourChanged(wxSysColourChangedEvent& event);
     void OnDpiOrFontChanged();
-    void LayoutButtons();
     void PressOwnButton();
 
     std::array<CIconButton*, kButtonCount> m_buttons{};
@@ -186,4 +246,7 @@ private:
     bool m_observingCache = false;
     int m_pressed = -1;
     int m_pressCount = 0;
+    void* m_barCss = nullptr;  // the grid bar's own style (its arrows)
+    wxTimer m_browseTimer;
+    wxTimer m_browseWithControlTimer;
 };

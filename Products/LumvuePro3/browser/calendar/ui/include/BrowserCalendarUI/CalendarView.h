@@ -47,6 +47,12 @@ public:
     int GetMode() const { return m_mode; }
     // Shows the mode's control, gives it the focus, stores the mode and lays the view out again.
     void SetMode(int mode);
+    // The modes a control's Ctrl + wheel opens.
+    void ShowEventsList() { SetMode(kCalendarEventsMode); }
+    void ShowYear() { SetMode(kCalendarYearViewMode); }
+    void ShowMonth() { SetMode(kCalendarMonthViewMode); }
+    void ShowExpandedMonth() { SetMode(kCalendarExpandedViewMode); }
+    void ShowDay() { SetMode(kCalendarDayViewMode); }
     void SetFocusDate(CalDateTime date);
     void SetSelectionKind(int kind);
     // Appends one catalog range per selected range.

@@ -1,0 +1,221 @@
+// What the calendar controls' window tests stand on: a frame that records the hand-overs, a
+// cache that answers the next and previous dates without a catalog, and a control of any kind
+// that paints plain cells (a month of days per cell for the month controls, a day of hours for
+// the day control, a year of months for the year control) and selects with the mouse as the
+// controls to come will.
+#pragma once
+
+#include <thread>
+#include <vector>
+
+#include <wx/dcbuffer.h>
+
+#include "Browser/IBrowser.h"
+#include "BrowserCalendar/CalendarCache.h"
+#include "BrowserCalendar/CalendarGrid.h"
+#include "BrowserCalendar/CalendarSelectionOps.h"
+#include "BrowserCalendarUI/CalendarBaseCtrl.h"
+#include "BrowserCalendarUI/CalendarView.h"
+#include "Notify/UpdateKinds.h"
+#include "Options/Options.h"
+
+namespace calendar_test {
+
+class RecordingFrame : public IBrowser {
+public:
+    explicit RecordingFrame(const std::wstring& key) : options(key) {}
+    COptions* GetOptions() override { return &options; }
+    wxWindow* GetFrameWnd() override { return window; }
+    void BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges, int control) override {
+        browsed.push_back(ranges);
+        flags.push_back(control);
+    }
+    int IsFilteringByCalendarDates() override { return filtering; }
+
+    COptions options;
+    wxWindow* window = nullptr;
+    int filtering = 0;
+    std::vector<std::vector<CCalendarDateRange>> browsed;
+    std::vector<int> flags;
+};
+
+// No catalog: the answers are the test's, and the range is sent from a thread as the range
+// thread would.
+class AnsweringCache : public CCalendarCache {
+public:
+    AnsweringCache() : CCalendarCache(nullptr, nullptr) {}
+    bool GetNextDate(const CalDateTime& date, CalDateTime* next) override {
+        askedNext.push_back(date);
+        if (!IsCalendarDateSet(nextAnswer)) return false;
+        *next = nextAnswer;
+        return true;
+    }
+    bool GetPreviousDate(const CalDateTime& date, CalDateTime* previous) override {
+        askedPrevious.push_back(date);
+        if (!IsCalendarDateSet(previousAnswer)) return false;
+        *previous = previousAnswer;
+        return true;
+    }
+    void SendRange(const CalDateTime& first, const CalDateTime& last) {
+        std::thread([&] {
+            CalendarDateRangeUT range(kUpdateCalendarCollectionRange, first, last);
+            NotifyObservers(&range);
+        }).join();
+    }
+    CalDateTime nextAnswer, previousAnswer;
+    std::vector<CalDateTime> askedNext, askedPrevious;
+};
+
+// A control of the given kind over the base: one layout unit per grid cell, its selectable
+// units in a small grid inside the cell (7 × 6 days, 6 × 4 hours, 4 × 3 months).
+class PlainCellsCtrl : public CCalendarBaseCtrl {
+public:
+    PlainCellsCtrl(CCalendarView* view, IBrowser* browser, CCalendarCache* cache, int kind)
+        : CCalendarBaseCtrl(view, browser, cache) {
+        SetKind(kind);
+    }
+    bool Create(wxWindow* parent, wxWindowID id) {
+        if (!CCalendarBaseCtrl::Create(parent, id)) return false;
+        Bind(wxEVT_PAINT, &PlainCellsCtrl::OnPaint, this);
+        Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) { Press(e.GetPosition()); });
+        Bind(wxEVT_MOTION, [this](wxMouseEvent& e) { Move(e.GetPosition()); });
+        Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { OnLButtonUp(e.ControlDown()); });
+        return true;
+    }
+
+    int ScrollToPosition(int position) override {
+        SetFirstDate(CalendarDateAtPosition(Kind, EarliestDate, position));
+        return 1;
+    }
+    void RequestDateCounts() override { ++countRequests; }
+    CalDateTime* HitTest(CalDateTime* out, int x, int y, int* kind, RECT* rect) override {
+        if (kind) *kind = 0;
+        *out = FirstDate;
+        const int across = Across(), down = Down();
+        for (int row = 0; row < Rows; ++row) {
+            for (int column = 0; column < Columns; ++column) {
+                const wxRect cell = GetCellRect(column, row);
+                if (!cell.Contains(x, y)) continue;
+                const int i = (y - cell.y) * down / cell.height * across + (x - cell.x) * across / cell.width;
+                const CalDateTime unit = UnitAt(row * Columns + column, i);
+                if (!IsCalendarDateSet(unit)) return out;
+                *out = unit;
+                if (kind) *kind = 5;
+                return out;
+            }
+        }
+        return out;
+    }
+    // Where a unit is drawn: the centre of its box, for the pointer; (-1, -1) when not shown.
+    wxPoint PointOf(const CalDateTime& unit) const {
+        const int across = Across(), down = Down();
+        for (int cellIndex = 0; cellIndex < Rows * Columns; ++cellIndex) {
+            const wxRect cell = GetCellRect(cellIndex % Columns, cellIndex / Columns);
+            for (int i = 0; i < across * down; ++i) {
+                if (UnitAt(cellIndex, i) != CalendarUnitStart(Kind, unit)) continue;
+                return {cell.x + (i % across) * cell.width / across + cell.width / across / 2,
+                        cell.y + (i / across) * cell.height / down + cell.height / down / 2};
+            }
+        }
+        return {-1, -1};
+    }
+
+    // A press, a drag and a release as the mouse makes them, for the tests without a pointer.
+    void Drag(const CalDateTime& from, const CalDateTime& to, bool control) {
+        PressOnly(from, control);
+        DragEnd = CalendarUnitStart(Kind, to);
+        OnLButtonUp(control);
+    }
+    void Click(const CalDateTime& date, bool control) { Drag(date, date, control); }
+    // A press on a cell: without Ctrl the selection starts anew (the one before is kept to
+    // compare with at the release), and the drag adds unless it starts on a selected date.
+    void PressOnly(const CalDateTime& date, bool control = false) {
+        ButtonDown = 1;
+        DragKind = 5;
+        if (!control && View) {
+            View->GetPreviousSelection() = View->GetCalendarSelection();
+            View->GetCalendarSelection().RemoveAll();
+        }
+        DragAnchor = DragEnd = CalendarUnitStart(Kind, date);
+        Adding = Selection() && RangesContainDate(*Selection(), DragAnchor) ? 0 : 1;
+        CaptureMouse();
+    }
+    int GetDragKind() const { return DragKind; }
+    int GetButtonDown() const { return ButtonDown; }
+    void SetRange(const CalDateTime& earliest, const CalDateTime& latest) {
+        EarliestDate = earliest;
+        LatestDate = latest;
+    }
+    void SetGrid(int rows, int columns) {
+        Rows = rows;
+        Columns = columns;
+    }
+    void SetFirst(const CalDateTime& first) { FirstDate = first; }
+
+    int countRequests = 0;
+
+private:
+    int Across() const { return Kind == kCalendarDayCtrl ? 6 : Kind == kCalendarYearCtrl ? 4 : 7; }
+    int Down() const { return Kind == kCalendarDayCtrl ? 4 : Kind == kCalendarYearCtrl ? 3 : 6; }
+    // The i-th unit of the grid's cellIndex-th layout unit; unset past its end.
+    CalDateTime UnitAt(int cellIndex, int i) const {
+        const int position = CalendarScrollPosition(Kind, FirstDate, EarliestDate, LatestDate) + cellIndex;
+        const CalDateTime layout = CalendarDateAtPosition(Kind, EarliestDate, position);
+        switch (Kind) {
+            case kCalendarYearCtrl: return CalDateTime(layout.year, i + 1, 1, 0, 0, 0);
+            case kCalendarDayCtrl: return CalDateTime(layout.year, layout.month, layout.day, i, 0, 0);
+            default:
+                if (i >= CalDateTime::GetDaysInMonth(layout.year, layout.month)) return CalDateTime();
+                return CalDateTime(layout.year, layout.month, i + 1, 0, 0, 0);
+        }
+    }
+    void Press(const wxPoint& at) {
+        SetFocus();
+        ButtonDown = 1;
+        int kind = 0;
+        CalDateTime hit;
+        HitTest(&hit, at.x, at.y, &kind, nullptr);
+        if (kind == 5) PressOnly(hit, wxGetKeyState(WXK_CONTROL));
+    }
+    void Move(const wxPoint& at) {
+        if (!ButtonDown || DragKind == 0) return;
+        int kind = 0;
+        CalDateTime hit;
+        HitTest(&hit, at.x, at.y, &kind, nullptr);
+        if (kind == DragKind && hit != DragEnd) {
+            DragEnd = hit;
+            Refresh(false);
+        }
+    }
+    void OnPaint(wxPaintEvent&) {
+        wxAutoBufferedPaintDC dc(this);
+        LoadColors();
+        dc.SetBackground(wxBrush(GetColor(kMargin)));
+        dc.Clear();
+        if (Rows == 0 || Columns == 0) {
+            DrawEmpty(dc, GetGridRect());
+            return;
+        }
+        const int across = Across(), down = Down();
+        dc.SetPen(wxPen(GetColor(kGridPen)));
+        if (View) dc.SetFont(View->GetFonts().Normal);
+        for (int cellIndex = 0; cellIndex < Rows * Columns; ++cellIndex) {
+            const wxRect cell = GetCellRect(cellIndex % Columns, cellIndex / Columns);
+            for (int i = 0; i < across * down; ++i) {
+                const CalDateTime unit = UnitAt(cellIndex, i);
+                const wxRect box(cell.x + (i % across) * cell.width / across, cell.y + (i / across) * cell.height / down,
+                                 cell.width / across, cell.height / down);
+                const bool selected = IsCalendarDateSet(unit) && Selection() &&
+                                      RangesContainDate(*Selection(), CalendarUnitStart(Kind, unit));
+                dc.SetBrush(wxBrush(GetColor(selected ? kSelectionFocused : kCellFill)));
+                dc.DrawRectangle(box);
+                if (!IsCalendarDateSet(unit)) continue;
+                dc.SetTextForeground(GetColor(selected ? kSelectedTextFocused : kEmptyNumber));
+                const int number = Kind == kCalendarYearCtrl ? unit.month : Kind == kCalendarDayCtrl ? unit.hour : unit.day;
+                dc.DrawText(wxString::Format("%d", number), box.x + 2, box.y + 1);
+            }
+        }
+    }
+};
+
+}  // namespace calendar_test
