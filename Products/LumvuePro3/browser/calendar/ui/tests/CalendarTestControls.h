@@ -5,10 +5,12 @@
 // controls to come will.
 #pragma once
 
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
 #include <wx/dcbuffer.h>
+#include <wx/image.h>
 
 #include "Browser/IBrowser.h"
 #include "BrowserCalendar/CalendarCache.h"
@@ -20,6 +22,22 @@
 #include "Options/Options.h"
 
 namespace calendar_test {
+
+// How many pixels of the shot have exactly the colour.
+inline int DistinctColours(const wxImage& shot, const wxColour& colour) {
+    int count = 0;
+    const unsigned char* p = shot.GetData();
+    for (int i = 0; i < shot.GetWidth() * shot.GetHeight(); ++i, p += 3) {
+        if (p[0] == colour.Red() && p[1] == colour.Green() && p[2] == colour.Blue()) ++count;
+    }
+    return count;
+}
+
+// Keeps a shot for the reader in LUMVUE_SHOT_DIR (else /tmp).
+inline void Keep(const wxImage& shot, const char* name) {
+    const char* dir = std::getenv("LUMVUE_SHOT_DIR");
+    shot.SaveFile(wxString(dir ? dir : "/tmp") + "/" + name, wxBITMAP_TYPE_PNG);
+}
 
 class RecordingFrame : public IBrowser {
 public:
@@ -141,6 +159,7 @@ public:
         CaptureMouse();
     }
     int GetDragKind() const { return DragKind; }
+    const CalDateTime& GetDragEnd() const { return DragEnd; }
     int GetButtonDown() const { return ButtonDown; }
     void SetRange(const CalDateTime& earliest, const CalDateTime& latest) {
         EarliestDate = earliest;

@@ -18,6 +18,7 @@
 #include "Notify/UpdateKinds.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
+#include "CalendarTestControls.h"
 #include "ProgramTesting/FrameTesting.h"
 #include "ProgramTesting/ToolkitWaits.h"
 
@@ -71,19 +72,8 @@ public:
     }
 };
 
-int DistinctColours(const wxImage& shot, const wxColour& colour) {
-    int count = 0;
-    const unsigned char* p = shot.GetData();
-    for (int i = 0; i < shot.GetWidth() * shot.GetHeight(); ++i, p += 3) {
-        if (p[0] == colour.Red() && p[1] == colour.Green() && p[2] == colour.Blue()) ++count;
-    }
-    return count;
-}
-
-void Keep(const wxImage& shot, const char* name) {
-    const char* dir = std::getenv("LUMVUE_SHOT_DIR");
-    shot.SaveFile(wxString(dir ? dir : "/tmp") + "/" + name, wxBITMAP_TYPE_PNG);
-}
+using calendar_test::DistinctColours;
+using calendar_test::Keep;
 
 class CalendarViewWindow : public FrameHarness {
 protected:
