@@ -40,21 +40,12 @@ std::string ScreenAt(const wxWindow* window, wxPoint client) {
     return std::to_string(p.x) + " " + std::to_string(p.y);
 }
 
-class CalendarGridWindow : public FrameHarness {
+class CalendarGridWindow : public calendar_test::CalendarWindowHarness {
 protected:
-    CalendarGridWindow() : FrameHarness("calendar-grid") {}
+    CalendarGridWindow() : CalendarWindowHarness("calendar-grid") {}
     void SetUp() override {
-        FrameHarness::SetUp();
+        CalendarWindowHarness::SetUp();
         if (Output("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is missing";
-        UseStringTable(std::filesystem::path(LUMVUE_BUNDLE) / "strings.txt");
-        ApplyUiColorScheme(0);
-    }
-    void TearDown() override {
-        if (host_) host_->Destroy();
-        host_ = nullptr;
-        Pump();
-        ApplyUiColorScheme(0);
-        FrameHarness::TearDown();
     }
     // The view with a month control of plain cells, laid out over 2007 and 2008.
     void Open(wxSize size, int layout) {
@@ -81,7 +72,6 @@ protected:
 
     calendar_test::RecordingFrame frame_{kKey};
     calendar_test::AnsweringCache cache_;
-    wxFrame* host_ = nullptr;
     CCalendarView* view_ = nullptr;
     PlainCellsCtrl* month_ = nullptr;
 };

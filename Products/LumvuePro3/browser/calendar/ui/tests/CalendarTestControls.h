@@ -9,7 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include <wx/dcbuffer.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 
 #include "Browser/IBrowser.h"
@@ -19,9 +22,32 @@
 #include "BrowserCalendarUI/CalendarBaseCtrl.h"
 #include "BrowserCalendarUI/CalendarView.h"
 #include "Notify/UpdateKinds.h"
+#include "ChromeUI/UiDrawing.h"
 #include "Options/Options.h"
+#include "ProgramTesting/FrameTesting.h"
+#include "ProgramTesting/ToolkitWaits.h"
 
 namespace calendar_test {
+
+// The registry of the test's own, the bundle's strings and the light scheme; the host frame a
+// test opens goes with the test.
+class CalendarWindowHarness : public testing_frame::FrameHarness {
+protected:
+    explicit CalendarWindowHarness(std::string prefix) : FrameHarness(std::move(prefix)) {}
+    void SetUp() override {
+        FrameHarness::SetUp();
+        testing_frame::UseStringTable(std::filesystem::path(LUMVUE_BUNDLE) / "strings.txt");
+        ApplyUiColorScheme(0);
+    }
+    void TearDown() override {
+        if (host_) host_->Destroy();
+        host_ = nullptr;
+        testing_frame::Pump();
+        ApplyUiColorScheme(0);
+        FrameHarness::TearDown();
+    }
+    wxFrame* host_ = nullptr;
+};
 
 // How many pixels of the shot have exactly the colour.
 inline int DistinctColours(const wxImage& shot, const wxColour& colour) {

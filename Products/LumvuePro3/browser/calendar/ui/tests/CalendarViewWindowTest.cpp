@@ -75,21 +75,9 @@ public:
 using calendar_test::DistinctColours;
 using calendar_test::Keep;
 
-class CalendarViewWindow : public FrameHarness {
+class CalendarViewWindow : public calendar_test::CalendarWindowHarness {
 protected:
-    CalendarViewWindow() : FrameHarness("calendar-view") {}
-    void SetUp() override {
-        FrameHarness::SetUp();
-        UseStringTable(std::filesystem::path(LUMVUE_BUNDLE) / "strings.txt");
-        ApplyUiColorScheme(0);
-    }
-    void TearDown() override {
-        if (host_) host_->Destroy();
-        host_ = nullptr;
-        Pump();
-        ApplyUiColorScheme(0);
-        FrameHarness::TearDown();
-    }
+    CalendarViewWindow() : CalendarWindowHarness("calendar-view") {}
     void Open() {
         host_ = new wxFrame(nullptr, wxID_ANY, "calendar", wxPoint(0, 0), wxSize(420, 380));
         frame_.window = host_;
@@ -112,7 +100,6 @@ protected:
 
     FakeFrame frame_;
     FakeCache cache_;
-    wxFrame* host_ = nullptr;
     CCalendarView* view_ = nullptr;
     CCalendarBaseCtrl* month_ = nullptr;
 };
