@@ -4,7 +4,6 @@
 
 #include "BrowserCalendar/CalendarDateCounts.h"
 #include "BrowserCalendar/CalendarRange.h"
-#include "Win/WinTime.h"
 
 namespace {
 
@@ -23,11 +22,10 @@ int CalendarLayoutUnits(int kind, const CalDateTime& earliest, const CalDateTime
     switch (kind) {
         case kCalendarYearCtrl: return years;
         case kCalendarMonthCtrl: return years * 12;
-        case kCalendarDayCtrl: {
-            int days = 0;
-            for (int year = earliest.year; year <= latest.year; ++year) days += win::IsLeapYear(year) ? 366 : 365;
-            return days;
-        }
+        case kCalendarDayCtrl:
+            // The days of the whole years (366 in a leap year), from their day numbers.
+            if (years <= 0) return 0;
+            return DayNumberOfFields(latest.year + 1, 1, 1) - DayNumberOfFields(earliest.year, 1, 1);
         default: return 1;
     }
 }

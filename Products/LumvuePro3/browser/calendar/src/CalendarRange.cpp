@@ -254,13 +254,6 @@ CalendarRange FromCalendarDateRange(const CCalendarDateRange& range) {
     return {FromTimestamp(range.GetStartDate(start)), FromTimestamp(range.GetEndDate(end))};
 }
 
-int CalDateTimeToDayNumber(const CalDateTime& date) {
-    const int a = (14 - date.month) / 12;
-    const int y = date.year + 4800 - a;
-    const int m = date.month + 12 * a - 3;
-    return date.day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
-}
-
 void DayNumberToCalDateTime(int number, CalDateTime* out) {
     if (!out) return;
     const int a = number + 32044;

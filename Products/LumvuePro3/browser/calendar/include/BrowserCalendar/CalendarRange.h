@@ -76,5 +76,11 @@ CalendarRange FromCalendarDateRange(const CCalendarDateRange& range);
 
 // The Julian day number of the date (its time ignored) in the proleptic Gregorian calendar, and
 // back; the date of a day number has the time 12:00:00.
-int CalDateTimeToDayNumber(const CalDateTime& date);
+constexpr int DayNumberOfFields(int year, int month, int day) {
+    const int a = (14 - month) / 12;
+    const int y = year + 4800 - a;
+    const int m = month + 12 * a - 3;
+    return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+}
+inline int CalDateTimeToDayNumber(const CalDateTime& date) { return DayNumberOfFields(date.year, date.month, date.day); }
 void DayNumberToCalDateTime(int number, CalDateTime* out);
