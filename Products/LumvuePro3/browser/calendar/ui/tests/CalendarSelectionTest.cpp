@@ -309,5 +309,36 @@ TEST_F(CalendarSelection, ShowingADateAtTheEndBeforeTheLayoutWaitsForIt) {
     EXPECT_EQ(Month().GetPositionSet(), 0) << "an unset date only asks for the next placing";
 }
 
+// A grid lower than one cell scrolls the cell by pixels through the window's own vertical bar,
+// in pages of 32; a relayout keeps the offset inside the part cut off, and a tall grid has none.
+TEST_F(CalendarSelection, AGridLowerThanOneCellScrollsByPixels) {
+    PlainCellsCtrl& month = Month();
+    const int cell = month.GetCellHeight();
+    month.Relayout(300, cell - 60);
+    EXPECT_EQ(month.GetRows(), 1);
+    EXPECT_EQ(month.GetScrollRange(wxVERTICAL), cell);
+    EXPECT_EQ(month.GetScrollThumb(wxVERTICAL), cell - 60);
+    const wxRect top = month.GetCellRect(0, 0);
+    const auto scroll = [&](wxEventType type) {
+        wxScrollWinEvent event(type, 0, wxVERTICAL);
+        event.SetEventObject(&month);
+        month.GetEventHandler()->ProcessEvent(event);
+    };
+    scroll(wxEVT_SCROLLWIN_PAGEDOWN);
+    EXPECT_EQ(month.GetVScrollOffset(), 32);
+    EXPECT_EQ(month.GetCellRect(0, 0).y, top.y - 32);
+    scroll(wxEVT_SCROLLWIN_PAGEDOWN);
+    EXPECT_EQ(month.GetVScrollOffset(), 60) << "the bar's limit";
+    month.Relayout(300, cell - 60);
+    EXPECT_EQ(month.GetVScrollOffset(), 59);
+    scroll(wxEVT_SCROLLWIN_TOP);
+    EXPECT_EQ(month.GetVScrollOffset(), 0);
+    scroll(wxEVT_SCROLLWIN_LINEDOWN);
+    EXPECT_EQ(month.GetVScrollOffset(), 1);
+    month.Relayout(300, cell + 10);
+    EXPECT_EQ(month.GetVScrollOffset(), 0);
+    EXPECT_LE(month.GetScrollRange(wxVERTICAL), month.GetScrollThumb(wxVERTICAL)) << "one page: hidden again";
+}
+
 }  // namespace
 }  // namespace CalendarSelectionTest_cpp
