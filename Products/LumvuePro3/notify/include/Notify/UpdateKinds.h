@@ -174,3 +174,15 @@ constexpr bool UpdateKindsAreSound() {
     return true;
 }
 static_assert(UpdateKindsAreSound(), "an update kind is out of range or numbered twice");
+
+// The import session's own kinds, sent only to the session's observers (the import dialog, the
+// progress window), never to a frame's: they share numbers with no kind above, as a session is
+// no frame.
+//   0 ImportProgressUT     the bytes done of the bytes to move (SetProgress)
+//   1 ImportFinishedUT     the run has ended (SetFinished)
+//   2 ImportCurrentItemUT  the controller index of the item about to be imported (NotifyCurrentItem)
+enum ImportSessionUpdateKind : int32_t {
+    kImportUpdateProgress = 0,
+    kImportUpdateFinished = 1,
+    kImportUpdateCurrentItem = 2,
+};
