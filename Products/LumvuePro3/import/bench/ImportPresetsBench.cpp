@@ -93,6 +93,7 @@ size_t Walk(const std::vector<uint8_t>& value, bool organise) {
     while (all.remaining() >= 12) {
         const size_t start = all.position();
         const uint32_t length = *win::ByteCursor(value.data() + start, 4).u32();
+        if (length < 12 || length > all.remaining()) break;
         win::ByteCursor record = all.sub(start, length);
         record.skip(4);
         seen += *record.u32();

@@ -57,7 +57,7 @@ void PresetWriter::Bytes(const void* data, size_t size) {
     m_position += size;
 }
 
-void PresetWriter::Text(const std::wstring& text) {
+void PresetWriter::Text(std::wstring_view text) {
     for (const char16_t unit : win::WideToUtf16(text)) U16(uint16_t(unit));
     U16(0);
 }
@@ -82,12 +82,14 @@ bool ImportSettingsBase::ReadString(std::wstring* out, win::ByteCursor& cursor) 
     cursor.skip(2 * count + 2);
     if (!out) return true;
     out->resize(count);
-    bool surrogates = false;
+    wchar_t* text = out->data();
+    uint16_t surrogates = 0;
     for (size_t i = 0; i < count; ++i) {
-        const uint16_t unit = win::Load16(bytes + 2 * i, win::ByteOrder::Little);
-        surrogates |= (unit & 0xF800) == 0xD800;
-        (*out)[i] = wchar_t(unit);
+        const uint16_t unit = uint16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+        surrogates |= uint16_t((unit & 0xF800) == 0xD800);
+        text[i] = wchar_t(unit);
     }
+    // Pairs make one character of this system's text.
     if (surrogates) *out = win::Utf16LEToWide(bytes, 2 * count);
     return true;
 }
@@ -211,7 +213,7 @@ size_t BaseTagInfo::CountWrittenValues() const {
     if (type == kNumbers) return numbers.size();
     if (type != kTexts) return 0;
     size_t count = 0;
-    for (const std::wstring& text : texts) count += !text.empty();
+    for (const std::wstring_view text : texts) count += !text.empty();
     return count;
 }
 
@@ -236,7 +238,7 @@ uint32_t ImportOrganizePreset::Serialize(void* buffer) const {
             if (info->type == BaseTagInfo::kNumbers)
                 for (const uint32_t number : info->numbers) out.U32(number);
             else
-                for (const std::wstring& text : info->texts)
+                for (const std::wstring_view text : info->texts)
                     if (!text.empty()) out.Text(text);
         });
     }
@@ -274,10 +276,12 @@ bool ImportOrganizePreset::ReadEntry(int tag, int type, win::ByteCursor& data) {
     if (type == BaseTagInfo::kTexts) {
         auto info = std::make_unique<BaseTagInfo>();
         info->tag = tag, info->type = type;
+        // At most a character for every two bytes.
+        info->texts.reserve(data.remaining() / 2);
         std::wstring text;
         while (!data.empty()) {
             if (!ReadString(&text, data)) return false;
-            if (!text.empty()) info->texts.push_back(std::move(text));
+            if (!text.empty()) info->texts.push_back(text);
         }
         tags.Add(info.release());
         return true;

@@ -36,6 +36,8 @@ std::string RunScript(const std::string& arguments) {
     return out;
 }
 
+std::vector<std::wstring> Words(const TagTexts& texts) { return std::vector<std::wstring>(texts.begin(), texts.end()); }
+
 CPidl ListOf(const fs::path& path) {
     return CPidl(GetItemIdListFromPath(win::Utf8ToWide(path.string()).c_str()), FALSE);
 }
@@ -230,11 +232,11 @@ TEST_F(ImportPresets, ListsOfASecondWriterLoad) {
     ASSERT_EQ(categories.numbers.size(), 3u);
     EXPECT_EQ(categories.numbers, (std::vector<uint32_t>{7, 11, 4000000000u}));
     const BaseTagInfo& keywords = *family.tags.GetAt(1);
-    EXPECT_EQ(keywords.texts, (std::vector<std::wstring>{L"beach", L"sea"}));
+    EXPECT_EQ(Words(keywords.texts), (std::vector<std::wstring>{L"beach", L"sea"}));
     const auto& unnamed = *static_cast<ImportOrganizePreset*>(organise->GetAt(1));
     EXPECT_EQ(unnamed.name, L"");
     ASSERT_EQ(unnamed.tags.GetCount(), 1);
-    EXPECT_EQ(unnamed.tags.GetAt(0)->texts, std::vector<std::wstring>{L"new"});
+    EXPECT_EQ(Words(unnamed.tags.GetAt(0)->texts), std::vector<std::wstring>{L"new"});
 }
 
 // Values an older program or a damaged hive left: what can be read is kept, the rest dropped.
@@ -359,8 +361,14 @@ TEST_F(ImportPresets, NamesAreFoundWithoutCaseAndComparedWithIt) {
     }
     EXPECT_FALSE(a.Equals(b, false));
     EXPECT_TRUE(a.Equals(b, true));
-    b.tags.GetAt(0)->texts[0] = L"sea";
+    b.tags.GetAt(0)->texts.clear();
+    b.tags.GetAt(0)->texts.push_back(L"sea");
     EXPECT_FALSE(a.Equals(b, true)) << "texts compare with case";
+    a.tags.GetAt(0)->texts.clear();
+    b.tags.GetAt(0)->texts.clear();
+    for (const wchar_t* word : {L"ab", L"c"}) a.tags.GetAt(0)->texts.push_back(word);
+    for (const wchar_t* word : {L"a", L"bc"}) b.tags.GetAt(0)->texts.push_back(word);
+    EXPECT_FALSE(a.Equals(b, true)) << "the same characters in other texts";
 }
 
 TEST_F(ImportPresets, TheLastUsedMarkIsHeldByOnePreset) {

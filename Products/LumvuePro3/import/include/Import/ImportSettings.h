@@ -21,12 +21,15 @@
 // that fails is dropped and reading goes on after it, and a length field of 0 ends the value.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Foundation/Table.h"
@@ -65,7 +68,7 @@ public:
     void U32At(size_t offset, uint32_t value);
     void Bytes(const void* data, size_t size);
     // UTF-16LE units and a 0 unit.
-    void Text(const std::wstring& text);
+    void Text(std::wstring_view text);
 
 private:
     uint8_t* m_buffer;
@@ -154,6 +157,62 @@ public:
     bool keepMediaNames = false;
 };
 
+// The texts of one field, one after another in a single block: a preset's keyword list of
+// hundreds of texts then loads, is copied and goes in a few heap blocks rather than one a text.
+class TagTexts {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = std::wstring_view;
+        using difference_type = std::ptrdiff_t;
+        using reference = std::wstring_view;
+        using pointer = void;
+        const_iterator() = default;
+        const_iterator(const TagTexts* texts, size_t index) : m_texts(texts), m_index(index) {}
+        std::wstring_view operator*() const { return (*m_texts)[m_index]; }
+        const_iterator& operator++() {
+            ++m_index;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++m_index;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return m_index == other.m_index; }
+
+    private:
+        const TagTexts* m_texts = nullptr;
+        size_t m_index = 0;
+    };
+
+    size_t size() const { return m_ends.size(); }
+    bool empty() const { return m_ends.empty(); }
+    std::wstring_view operator[](size_t index) const {
+        const size_t start = index ? m_ends[index - 1] : 0;
+        return std::wstring_view(m_units).substr(start, m_ends[index] - start);
+    }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+    void push_back(std::wstring_view text) {
+        m_units.append(text);
+        m_ends.push_back(m_units.size());
+    }
+    // Room for `units` characters of texts.
+    void reserve(size_t units) { m_units.reserve(units); }
+    void clear() {
+        m_units.clear();
+        m_ends.clear();
+    }
+    // The same texts in the same order, with case.
+    bool operator==(const TagTexts& other) const = default;
+
+private:
+    std::wstring m_units;
+    std::vector<size_t> m_ends;  // where each text ends in m_units
+};
+
 // One metadata field of an organise preset with its values.
 struct BaseTagInfo {
     enum Type : int { kNumbers = 1, kTexts = 2 };
@@ -162,10 +221,10 @@ struct BaseTagInfo {
 
     int tag = 0;
     int type = 0;
-    // Type 1: numbers; type 2: texts, of which empty ones are not written. Held by value: a list
-    // of hundreds of keywords loads without an allocation for each one's holder.
+    // Type 1: numbers; type 2: texts, of which empty ones are not written. Held by value (the
+    // Part's tables of pointers): a number cannot be null.
     std::vector<uint32_t> numbers;
-    std::vector<std::wstring> texts;
+    TagTexts texts;
 
     // The values that are written: those of the entry's own type, without empty texts.
     size_t CountWrittenValues() const;
