@@ -3,6 +3,7 @@
 // test volumes, and the worker and the windows on it at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <barrier>
 #include <chrono>
@@ -86,20 +87,28 @@ struct CountingTask : IImportTask {
     int pauses = 0, resumes = 0;
 };
 
+// The ticks of a time in UTC.
+uint64_t Ticks(const SYSTEMTIME& time) {
+    FILETIME ticks{};
+    EXPECT_TRUE(SystemTimeToFileTime(&time, &ticks));
+    return FileTimeToU64(ticks);
+}
+
 TEST(ImportSession, StartsWithTheInitialValues) {
-    SYSTEMTIME before{};
+    SYSTEMTIME before{}, after{};
     GetSystemTime(&before);
     CImportSession session(nullptr, L"/media/card");
-    const SYSTEMTIME date = session.GetFixedDate();
+    GetSystemTime(&after);
     EXPECT_EQ(session.GetSubfolderMode(), 4);
     EXPECT_EQ(session.GetSourceKind(), 2);
     EXPECT_EQ(session.GetSourcePath(), L"/media/card");
     EXPECT_EQ(session.IsCancelled(), 0);
     EXPECT_EQ(session.IsFinished(), 0);
-    // The current time in UTC (the same day, unless the test ran across midnight).
-    EXPECT_EQ(date.wYear, before.wYear);
-    EXPECT_EQ(date.wMonth, before.wMonth);
-    EXPECT_GE(date.wDay, before.wDay);
+    // The fixed date is the UTC time of the construction.
+    EXPECT_LE(Ticks(before), Ticks(session.GetFixedDate()));
+    EXPECT_LE(Ticks(session.GetFixedDate()), Ticks(after));
+    const uint64_t now = (uint64_t(std::time(nullptr)) + 11644473600u) * 10000000u;
+    EXPECT_LT(std::max(now, Ticks(after)) - std::min(now, Ticks(after)), 600000000u) << "within a minute of UTC";
     EXPECT_EQ(session.GetFileListController(), nullptr) << "no controller without a factory";
     EXPECT_EQ(session.GetCategoryTree(), nullptr) << "no tree without a frame";
     EXPECT_EQ(session.GetSyncDeviceId(), -1) << "no sync device without a catalog";
