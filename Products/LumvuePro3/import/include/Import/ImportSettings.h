@@ -221,8 +221,8 @@ struct BaseTagInfo {
 
     int tag = 0;
     int type = 0;
-    // Type 1: numbers; type 2: texts, of which empty ones are not written. Held by value (the
-    // Part's tables of pointers): a number cannot be null.
+    // Type 1: numbers; type 2: texts, of which empty ones are not written. Held by value, so a
+    // number cannot be null.
     std::vector<uint32_t> numbers;
     TagTexts texts;
 
