@@ -61,10 +61,12 @@ lumvue_room(chrome ON app FOLDERS
   Products/LumvuePro3/ui/viewer/ui
   Products/LumvuePro3/data/ui)
 # The browser frame with the windows it shows: file list, trees, search, navigation, the batch
-# wizard, the property pane with its pickers, and the print windows, which use those pickers.
+# wizards (the classic ones' set-metadata fields open the property pickers), the property pane
+# with its pickers, and the print windows, which use those pickers.
 lumvue_room(browser ON chrome FOLDERS
   Products/LumvuePro3/output/print/ui
   Products/LumvuePro3/batch/ui
+  Products/LumvuePro3/batch/classic/ui
   Products/LumvuePro3/batch/raw/ui
   Products/LumvuePro3/browser/ui
   Products/LumvuePro3/browser/calendar/ui

@@ -676,7 +676,7 @@ bool CComboItem::Exchange(int tabID, IFieldExchange& exchange) {
         if (ComboEntries(m_fieldID, m_manager, texts)) combo->SetEntries(texts);
     }
     if (!exchange.IsSaving()) Show(*combo, false);
-    if (exchange.IsSaving() && combo->GetReferenceText().empty()) m_selected = combo->GetValue();
+    if (exchange.IsSaving() && combo->GetReferenceText().empty()) m_selected = combo->GetSelectedIndex();
     return true;
 }
 

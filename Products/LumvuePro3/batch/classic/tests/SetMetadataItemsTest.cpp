@@ -27,6 +27,7 @@
 #include "Foundation/ResourceModule.h"
 #include "Metadata/MetadataKinds.h"
 #include "PropsFixture.h"
+#include "SchemeCatalog.h"
 #include "ScratchFolder.h"
 #include "ToolOutput.h"
 #include "Win/TextCodec.h"
@@ -69,10 +70,6 @@ struct ItemsCatalog : PropsCatalog {
 class ItemsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Dates are wall-clock times: a zone that changes its clock must not move them.
-        if (const char* zone = std::getenv("TZ")) m_zone = zone;
-        ::setenv("TZ", "Europe/Berlin", 1);
-        ::tzset();
         CodecPlugIns();
         m_module.SetString(17063, L"Catalog");
         m_module.SetString(17075, L"Caption");
@@ -100,11 +97,6 @@ protected:
     void TearDown() override {
         SetDataManagerHooks(DataManagerHooks{});
         SetDefaultResourceModule(nullptr);
-        if (m_zone)
-            ::setenv("TZ", m_zone->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
     }
 
     int64_t AddName(int64_t list, const std::wstring& name) {
@@ -156,6 +148,8 @@ protected:
         return ToolOutput("exiftool -s3 -sep ', ' -" + tag + " '" + win::WideToUtf8(item->GetPath()) + "'");
     }
 
+    // Dates are wall-clock times: a zone that changes its clock must not move them.
+    ZoneScope m_zone{"Europe/Berlin"};
     wintest::ScratchRegistry m_registry;
     ResourceModule m_module;
     ItemsCatalog m_catalog;
@@ -166,7 +160,6 @@ protected:
     std::vector<int32_t> m_changed;
     int m_created = 0;
     std::vector<int64_t> m_ratings, m_urgencies;
-    std::optional<std::string> m_zone;
 };
 
 // Each kind of item over each kind of value and source: what the file or the catalog then holds.
@@ -635,7 +628,7 @@ struct FakeCombo : IFieldCombo, FakeControl {
     void ShowFieldReference(const std::wstring& name, bool focus) override { ShowReference(name, focus); }
     std::wstring GetReferenceText() const override { return reference; }
     void ShowValue(int index, bool focus) override { selected = index, reference.clear(), focused = focus; }
-    int GetValue() const override { return selected; }
+    int GetSelectedIndex() const override { return selected; }
     bool IsEmpty() const override { return entries.empty(); }
     void SetEntries(const std::vector<std::wstring>& texts) override { entries = texts; }
     std::vector<std::wstring> entries;

@@ -64,7 +64,8 @@ public:
 class IFieldCombo : public IFieldControl {
 public:
     virtual void ShowValue(int index, bool focus) = 0;
-    virtual int GetValue() const = 0;
+    // The selected entry (GetValue of the combo box, named apart from the toolkit's text).
+    virtual int GetSelectedIndex() const = 0;
     virtual bool IsEmpty() const = 0;
     // Appends the entries and makes the drop-down tall enough for all of them.
     virtual void SetEntries(const std::vector<std::wstring>& texts) = 0;
