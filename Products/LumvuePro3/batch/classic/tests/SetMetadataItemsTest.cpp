@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "BatchClassic/MetadataWriteContext.h"
+#include "BatchClassic/SetMetadataFields.h"
 #include "BatchClassic/SetMetadataItems.h"
 #include "BrowserTrees/CategoryTree.h"
 #include "CodecPlugIns.h"
@@ -828,6 +829,36 @@ TEST_F(ItemsTest, ExchangeWithTheTabsControls) {
     EXPECT_TRUE(number.Exchange(kTab, exchange));
     EXPECT_EQ(host.edit.reference, L"from : " + m_handler->GetFieldName(kRating));
     EXPECT_FALSE(host.edit.focused);
+}
+
+TEST_F(ItemsTest, TheFieldTableMakesEachRowsItem) {
+    const auto rows = FieldTable();
+    ASSERT_EQ(rows.size(), 44u);
+    std::set<int> controls;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const FieldRow& row = rows[i];
+        SCOPED_TRACE(win::WideToUtf8(row.settingName));
+        EXPECT_EQ(row.group == kIptc, i >= kFirstIptcRow);
+        EXPECT_TRUE(controls.insert(row.controlID).second) << "one control per field";
+        const std::unique_ptr<CItem> item = MakeFieldItem(row, m_recent, m_stored, kRepeatedHour, &m_manager);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->GetFieldID(), row.fieldID);
+        EXPECT_TRUE(item->OwnsControl(row.controlID));
+        EXPECT_EQ(row.referenceLabelID != 0, row.kind == FieldKind::Number || row.kind == FieldKind::Date ||
+                                                 row.kind == FieldKind::Choice);
+        EXPECT_TRUE(!row.referenceLabelID || item->OwnsControl(row.referenceLabelID));
+        if (auto* date = dynamic_cast<CDateItem*>(item.get())) {
+            EXPECT_EQ(date->GetValue(), kRepeatedHour);
+            EXPECT_FALSE(date->IsEnabled());
+        }
+        if (auto* choice = dynamic_cast<CComboItem*>(item.get())) {
+            EXPECT_TRUE(IsComboSpecialIndex(choice->GetSelectedIndex(), row.fieldID));
+        }
+        if (auto* text = dynamic_cast<CStringItem*>(item.get())) {
+            EXPECT_EQ(text->GetValue(), L"*");
+        }
+    }
+    EXPECT_EQ(rows[kFirstIptcRow + 18].maxLength, 3) << "the IPTC country code";
 }
 
 TEST(ChoiceFields, SpecialIndexes) {
