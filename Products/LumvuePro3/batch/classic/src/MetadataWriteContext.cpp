@@ -92,7 +92,9 @@ bool MetadataWriteContext::ExpandValue(int32_t fieldID, std::wstring& text) cons
     std::wstring starred;
     std::wstring current;
     bool currentRead = false;
-    for (size_t i = 0; i < text.size(); ++i) {
+    // Most values hold no star: they go to the tokens as they are.
+    const bool starless = text.find(L'*') == std::wstring::npos;
+    for (size_t i = 0; !starless && i < text.size(); ++i) {
         if (text[i] == L'\\' && i + 1 < text.size() && text[i + 1] == L'*') {
             starred += L'*';
             ++i;
@@ -110,7 +112,7 @@ bool MetadataWriteContext::ExpandValue(int32_t fieldID, std::wstring& text) cons
     CDataManager* manager = Item ? Item->GetCatalogManager() : nullptr;
     CMetadataHandler* handler = manager ? manager->GetMetadataHandler() : nullptr;
     if (!handler) {
-        text = std::move(starred);
+        if (!starless) text = std::move(starred);
         return true;
     }
     // One value at a time under the group's lock: the options dialog may be changing them.
@@ -123,8 +125,8 @@ bool MetadataWriteContext::ExpandValue(int32_t fieldID, std::wstring& text) cons
         timeFormat = BrowserOptions.Lock()->GetOutputCustomTimeFormat();
     }
     std::wstring expanded;
-    CMetadataUtility::ExpandMetadataTemplate(*handler, starred, expanded, Item, nullptr, false, customFormats,
-                                             dateFormat, timeFormat);
+    CMetadataUtility::ExpandMetadataTemplate(*handler, starless ? text : starred, expanded, Item, nullptr, false,
+                                             customFormats, dateFormat, timeFormat);
     text = std::move(expanded);
     return true;
 }

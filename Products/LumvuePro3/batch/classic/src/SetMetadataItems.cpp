@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cwctype>
+#include <string_view>
 
 #include "BatchClassic/BatchOperation.h"
 #include "BatchClassic/MetadataWriteContext.h"
@@ -36,16 +37,18 @@ std::wstring ReadString(const RegistryKey& key, const std::wstring& name, const 
 int32_t ReadSourceField(const RegistryKey& sub) { return int32_t(sub.GetDWORD(kFieldValue, DWORD(-1))); }
 
 // The parts between separators trimmed of spaces, empty ones skipped, each text once (with case).
-std::vector<std::wstring> SplitList(const std::wstring& text, const std::wstring& separators) {
-    std::vector<std::wstring> parts;
+std::vector<std::wstring_view> SplitList(std::wstring_view text, std::wstring_view separators) {
+    std::vector<std::wstring_view> parts;
+    parts.reserve(8);
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find_first_of(separators, start);
-        if (end == std::wstring::npos) end = text.size();
+        if (end == std::wstring_view::npos) end = text.size();
         const size_t first = text.find_first_not_of(L' ', start);
-        std::wstring part;
-        if (first < end) part = text.substr(first, text.find_last_not_of(L' ', end - 1) - first + 1);
-        if (!part.empty() && std::find(parts.begin(), parts.end(), part) == parts.end()) parts.push_back(std::move(part));
+        if (first < end) {
+            const std::wstring_view part = text.substr(first, text.find_last_not_of(L' ', end - 1) - first + 1);
+            if (std::find(parts.begin(), parts.end(), part) == parts.end()) parts.push_back(part);
+        }
         start = end + 1;
     }
     return parts;
@@ -151,7 +154,11 @@ bool ComboEntries(int32_t fieldID, CDataManager* manager, std::vector<std::wstri
 
 void NormalizeList(std::wstring& out, const std::wstring& text, const std::wstring& separators) {
     out.clear();
-    for (const std::wstring& part : SplitList(text, separators)) out += (out.empty() ? L"" : L", ") + part;
+    out.reserve(text.size() + 8);
+    for (const std::wstring_view part : SplitList(text, separators)) {
+        if (!out.empty()) out += L", ";
+        out += part;
+    }
 }
 
 bool ParseLeadingInteger(const std::wstring& text, int32_t& value) {
@@ -464,7 +471,9 @@ bool CMultiValueStringItem::OnMenuCommand(int command, const TextMenu& menu, IFi
 
 bool CCategoryItem::Apply(MetadataWriteContext& context, const CSequenceHandler& sequence, ApplyNotes&) {
     if (IsUnchangedMark(m_value)) return true;
-    return context.AssignCategories(SplitList(Expanded(context, sequence), kListSeparators), m_tree);
+    const std::wstring text = Expanded(context, sequence);
+    const std::vector<std::wstring_view> parts = SplitList(text, kListSeparators);
+    return context.AssignCategories(std::vector<std::wstring>(parts.begin(), parts.end()), m_tree);
 }
 
 // ---- CDateItem ----
@@ -494,7 +503,12 @@ void CDateItem::FormatNewValue(std::wstring& out, MetadataWriteContext& context,
         uint64_t time = 0;
         if (SourceValue(context, m_sourceField, value) && value.GetInt64(&time)) out = FormatLocalTime(time);
     } else if (m_enabled) {
-        out = FormatLocalTime(m_value);
+        // Every row of the preview shows the item's own time: it is formatted once.
+        if (m_shownValue != m_value || m_shownText.empty()) {
+            m_shownText = FormatLocalTime(m_value);
+            m_shownValue = m_value;
+        }
+        out = m_shownText;
     }
 }
 

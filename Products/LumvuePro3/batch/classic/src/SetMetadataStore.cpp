@@ -56,10 +56,22 @@ bool CSequenceHandler::Process(std::wstring& text) const {
 
 std::wstring CNumberSequenceHandler::Format(size_t runLength) const {
     const long long value = Counter;
-    std::wstring digits = std::to_wstring(value < 0 ? -value : value);
+    // By hand: the wide formatting of the C library sets up a conversion for every number, and
+    // the preview asks for one per field and row.
+    wchar_t buffer[24];
+    wchar_t* first = std::end(buffer);
+    unsigned long long rest = value < 0 ? 0ull - static_cast<unsigned long long>(value) : value;
+    do *--first = wchar_t(L'0' + rest % 10);
+    while (rest /= 10);
+    const size_t digits = size_t(std::end(buffer) - first);
+    // The sign counts in the width, as "%0*d" has it.
     const size_t width = value < 0 ? (runLength > 0 ? runLength - 1 : 0) : runLength;
-    if (digits.size() < width) digits.insert(0, width - digits.size(), L'0');
-    return value < 0 ? L"-" + digits : digits;
+    std::wstring text;
+    text.reserve(std::max(width, digits) + 1);
+    if (value < 0) text += L'-';
+    if (digits < width) text.append(width - digits, L'0');
+    text.append(first, digits);
+    return text;
 }
 
 // ---- text lists ----

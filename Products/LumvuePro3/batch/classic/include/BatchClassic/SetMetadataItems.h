@@ -354,6 +354,8 @@ private:
     int m_enabled = 0;
     uint64_t m_value;
     uint64_t m_defaultValue;
+    uint64_t m_shownValue = 0;
+    std::wstring m_shownText;  // m_shownValue in the short date and time
 };
 
 // A field of a fixed list of choices, or the choice another field of the file makes.
