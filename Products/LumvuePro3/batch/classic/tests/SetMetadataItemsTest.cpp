@@ -285,6 +285,33 @@ TEST_F(ItemsTest, ApplyWritesEachKindOfValueOrNothing) {
     }
 }
 
+// A source field the file holds no value of: a date fails for the file, a number writes 0, a
+// choice clears its field.
+TEST_F(ItemsTest, ASourceWithoutAValue) {
+    const DirEntryRefCountPtr item = Photo("nosource.jpg");
+    ASSERT_TRUE(item);
+    Hold(item, Number(kPixelX, 640));
+    Hold(item, Lookup(kUrgency, 7354, m_urgencies[3]));
+    CDateItem date(kIptc, kIptcRelease, kTab, 1, 2, L"Release", kRepeatedHour, &m_manager);
+    date.SetSourceField(kDateOriginal);
+    CNumericStringItem number(m_recent, m_stored, kExif, kPixelX, kTab, 1, 2, L"Pixels", L"*", &m_manager);
+    number.SetSourceField(kRating);
+    CComboItem urgency(kIptc, kUrgency, kTab, 1, 2, L"Urgency", 8, &m_manager);
+    urgency.SetSourceField(kObjectCycle);
+    MetadataWriteContext context = Context(item);
+    ApplyNotes notes;
+    EXPECT_FALSE(date.Apply(context, CNumberSequenceHandler(1), notes));
+    EXPECT_TRUE(number.Apply(context, CNumberSequenceHandler(1), notes));
+    EXPECT_TRUE(urgency.Apply(context, CNumberSequenceHandler(1), notes));
+    EXPECT_EQ(m_changed, (std::vector<int32_t>{kPixelX, kUrgency}));
+    MetadataValue pixels;
+    int32_t held = -1;
+    ASSERT_TRUE(item->GetMetadataValue(kPixelX, pixels, 0, true));
+    EXPECT_TRUE(pixels.GetInt(&held));
+    EXPECT_EQ(held, 0);
+    EXPECT_EQ(Shown(item, kUrgency), L"");
+}
+
 TEST_F(ItemsTest, NumbersAreTheLeadingDigitsAndAValuePast32BitsIsNotWritten) {
     const struct {
         const wchar_t* text;
