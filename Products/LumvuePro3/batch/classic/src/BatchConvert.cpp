@@ -57,14 +57,6 @@ bool Exists(const std::wstring& path) {
     return ::lstat(Narrow(path).c_str(), &facts) == 0;
 }
 
-// The path without the extension of its last component.
-std::wstring WithoutExtension(const std::wstring& path) {
-    const size_t slash = path.find_last_of(L'/');
-    const size_t dot = path.find_last_of(L'.');
-    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash) || dot == slash + 1) return path;
-    return path.substr(0, dot);
-}
-
 int DecimalDigits(int value) {
     int digits = 1;
     while (value >= 10) {
@@ -82,6 +74,7 @@ void CBatchConvert::LoadSettings(const std::wstring& registryKey, const std::wst
                                  CDirRefTable* items) {
     RegistryKeyPath = registryKey;
     SetItems(items);
+    ClearOverwriteAnswers();
     HKEY key = nullptr;
     const bool open = RegOpenKeyExW(HKEY_CURRENT_USER, registryKey.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
     for (const DwordSetting& s : kDwordSettings) this->*s.member = int32_t(open ? RegReadDword(key, s.name, s.fallback) : s.fallback);
@@ -155,29 +148,6 @@ bool CBatchConvert::StoreEncoderParamsIfDefault() {
 
 // ---- Output names --------------------------------------------------------------------------
 
-bool CBatchConvert::AskOverwrite(const std::wstring& finalPath, void* owner) {
-    QuestionBoxParams params;
-    const std::wstring title = fs::path(Narrow(finalPath)).filename().wstring();
-    params.SetTexts((title + L"\n" + BatchText(kTextConvertOutputExists, L"This file exists already. Replace it?"))
-                        .substr(0, 260),
-                    BatchText(kTextConvertOutputExistsCaption, L"Output file exists"));
-    if (IBatchQuestions* questions = GetQuestions()) questions->ShowQuestionBox(params, owner);
-    switch (params.answer) {
-    case kAnswerYes:
-        return true;
-    case kAnswerYesToAll:
-        AskOnCollision = 0;
-        RememberedAnswer = 1;
-        return true;
-    case kAnswerNoToAll:
-        AskOnCollision = 0;
-        RememberedAnswer = 0;
-        return false;
-    default:
-        return false;
-    }
-}
-
 bool CBatchConvert::MakeOutputName(int index, int page, int pageCount, std::wstring& writePath,
                                    std::wstring& finalPath, void* owner) {
     const DirEntryRefCountPtr item = GetItem(index);
@@ -186,7 +156,7 @@ bool CBatchConvert::MakeOutputName(int index, int page, int pageCount, std::wstr
     std::wstring base = source;
     if (UseOutputFolder)
         base = Wide(fs::path(Narrow(OutputFolder)) / fs::path(Narrow(source)).filename());
-    base = WithoutExtension(base);
+    base = SplitExtension(base).first;
 
     std::wstring name = base;
     if ((!MultiPageOutputPossible || PageMode == kOutputPerPage) && PageSelection == kAllPages && pageCount > 1) {
@@ -196,23 +166,9 @@ bool CBatchConvert::MakeOutputName(int index, int page, int pageCount, std::wstr
     finalPath = name + L"." + m_extension;
     RunFiles().MarkRead(source);
 
-    bool write;
-    if (RunFiles().IsClaimed(finalPath)) {
-        write = MoveOffRunFiles(source, base, L"." + m_extension, finalPath);
-    } else if (OverwriteMode == kOverwriteReplace || !Exists(finalPath)) {
-        write = true;
-    } else if (!AskOnCollision) {
-        write = RememberedAnswer != 0;
-    } else if (OverwriteMode == kOverwriteSkip) {
-        write = false;
-    } else if (OverwriteMode == kOverwriteNumber) {
-        // The first free number; when all are taken the output is skipped, never overwritten.
-        const std::wstring numbered = NumberedName(base, L"." + m_extension);
-        write = !numbered.empty();
-        if (write) finalPath = numbered;
-    } else {
-        write = OverwriteMode != kOverwriteAsk || AskOverwrite(finalPath, owner);
-    }
+    static constexpr OverwriteQuestion kQuestion{kTextConvertOutputExists, L"This file exists already. Replace it?",
+                                                 kTextConvertOutputExistsCaption, L"Output file exists"};
+    const bool write = ResolveOutputName(source, finalPath, base, L"." + m_extension, OverwriteMode, kQuestion, owner);
     writePath = finalPath;
     return write;
 }

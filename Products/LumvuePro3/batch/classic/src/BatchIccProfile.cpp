@@ -59,27 +59,12 @@ constexpr StringSetting kStringSettings[] = {
 std::string Narrow(const std::wstring& path) { return win::WideToUtf8(path); }
 std::wstring Wide(const fs::path& path) { return win::Utf8ToWide(path.string()); }
 
-bool Exists(const std::wstring& path) {
-    struct stat facts {};
-    return ::lstat(Narrow(path).c_str(), &facts) == 0;
-}
-
-std::wstring FileName(const std::wstring& path) { return Wide(fs::path(Narrow(path)).filename()); }
 std::wstring FolderOf(const std::wstring& path) { return Wide(fs::path(Narrow(path)).parent_path()); }
-
-// The path split before the extension of its last component ("a/b" and ".jpg").
-std::pair<std::wstring, std::wstring> SplitExtension(const std::wstring& path) {
-    const size_t slash = path.find_last_of(L'/');
-    const size_t dot = path.find_last_of(L'.');
-    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash) || dot == slash + 1) return {path, L""};
-    return {path.substr(0, dot), path.substr(dot)};
-}
 
 // The log texts, in English when the language bundle lacks them.
 std::wstring LogText(uint32_t id) {
     switch (id) {
     case kTextIccReadOnlyMedium: return BatchText(id, L"The folder is on a read-only medium.");
-    case kTextIccReadOnlySkipped: return BatchText(id, L"The file is read-only and was skipped.");
     case kTextIccUnreadable: return BatchText(id, L"The file could not be read.");
     case kTextIccSkipped: return BatchText(id, L"The file was skipped.");
     case kTextIccNoConvertedImage: return BatchText(id, L"No converted image was made.");
@@ -111,7 +96,7 @@ void CBatchIccProfile::LoadSettings(const std::wstring& registryKey, const std::
                                     CDirRefTable* items) {
     SaveSettingsOnFinish = 1;
     // The answers belong to one run; the next starts asking again.
-    OverwriteYesToAll = OverwriteNoToAll = false;
+    ClearOverwriteAnswers();
     RegistryKeyPath = registryKey;
     SetItems(items);
 
@@ -169,57 +154,13 @@ std::wstring CBatchIccProfile::GetOutputPath(const std::wstring& source) const {
     }
 }
 
-int32_t CBatchIccProfile::Ask(uint32_t messageID, uint32_t captionID, const std::wstring& path, void* owner) {
-    QuestionBoxParams params;
-    const std::wstring fallback = messageID == kTextIccAskOverwrite
-                                      ? L"The file %s exists already. Replace it?"
-                                      : L"The file %s is read-only. Replace it?";
-    std::wstring message = BatchText(messageID, fallback.c_str());
-    if (const size_t at = message.find(L"%s"); at != std::wstring::npos) message.replace(at, 2, FileName(path));
-    params.SetTexts(message, BatchText(captionID, captionID == kTextIccAskOverwriteCaption ? L"File exists"
-                                                                                          : L"Read-only file"));
-    if (IBatchQuestions* questions = GetQuestions()) questions->ShowQuestionBox(params, owner);
-    return params.answer;
-}
+namespace {
+constexpr OverwriteQuestion kOverwriteQuestion{kTextIccAskOverwrite, L"The file %s exists already. Replace it?",
+                                               kTextIccAskOverwriteCaption, L"File exists"};
+}  // namespace
 
 bool CBatchIccProfile::ResolveCollision(std::wstring& target, void* owner) {
-    if (OverwriteYesToAll || !Exists(target)) return true;
-    if (OverwriteNoToAll) return false;
-    switch (OverwriteMode) {
-    case kOverwriteAsk:
-        switch (Ask(kTextIccAskOverwrite, kTextIccAskOverwriteCaption, target, owner)) {
-        case kAnswerYes: return true;
-        case kAnswerYesToAll: OverwriteYesToAll = true; return true;
-        case kAnswerNoToAll: OverwriteNoToAll = true; return false;
-        default: return false;
-        }
-    case kOverwriteReplace:
-        return true;
-    case kOverwriteNumber: {
-        // With every number taken the file is skipped: the last name is somebody's file.
-        const auto [stem, extension] = SplitExtension(target);
-        const std::wstring numbered = NumberedName(stem, extension);
-        if (numbered.empty()) return false;
-        target = numbered;
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
-bool CBatchIccProfile::MayReplaceReadOnly(const std::wstring& source, void* owner) {
-    if (ReadOnlyYesToAll) return true;
-    if (!ReadOnlyNoToAll) {
-        switch (Ask(kTextIccAskReadOnly, kTextIccAskReadOnlyCaption, source, owner)) {
-        case kAnswerYes: return true;
-        case kAnswerYesToAll: ReadOnlyYesToAll = true; return true;
-        case kAnswerNoToAll: ReadOnlyNoToAll = true; break;
-        default: break;
-        }
-    }
-    AddLogLine(source, LogText(kTextIccReadOnlySkipped));
-    return false;
+    return ResolveOutputName(target, target, OverwriteMode, kOverwriteQuestion, owner);
 }
 
 // ---- Conversion ----------------------------------------------------------------------------
@@ -331,13 +272,7 @@ bool CBatchIccProfile::ProcessItem(int index, const IccProgress& progress, void*
     }
     RunFiles().MarkRead(source);
     if (OutputMode != kOutputInPlace) {
-        if (RunFiles().IsClaimed(target)) {
-            const auto [stem, extension] = SplitExtension(target);
-            if (!MoveOffRunFiles(source, stem, extension, target)) {
-                AddLogLine(source, LogText(kTextIccSkipped));
-                return false;
-            }
-        } else if (!ResolveCollision(target, owner)) {
+        if (!ResolveOutputName(source, target, OverwriteMode, kOverwriteQuestion, owner)) {
             AddLogLine(source, LogText(kTextIccSkipped));
             return false;
         }

@@ -140,6 +140,63 @@ std::wstring CBatchOperation::NumberedName(const std::wstring& stem, const std::
     return {};
 }
 
+std::pair<std::wstring, std::wstring> SplitExtension(const std::wstring& path) {
+    const size_t slash = path.find_last_of(L'/');
+    const size_t dot = path.find_last_of(L'.');
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash) || dot == slash + 1) return {path, L""};
+    return {path.substr(0, dot), path.substr(dot)};
+}
+
+bool CBatchOperation::ResolveOutputName(const std::wstring& source, std::wstring& target, const std::wstring& stem,
+                                        const std::wstring& extension, int32_t mode,
+                                        const OverwriteQuestion& question, void* owner) {
+    if (RunFiles().IsClaimed(target)) return MoveOffRunFiles(source, stem, extension, target);
+    struct stat facts {};
+    if (mode == kOverwriteReplace || m_overwriteYesToAll || ::lstat(win::WideToUtf8(target).c_str(), &facts) != 0)
+        return true;
+    if (m_overwriteNoToAll) return false;
+    switch (mode) {
+    case kOverwriteNumber: {
+        // With every number taken the output is skipped: the last name is somebody's file.
+        const std::wstring numbered = NumberedName(stem, extension);
+        if (numbered.empty()) return false;
+        target = numbered;
+        return true;
+    }
+    case kOverwriteAsk: {
+        QuestionBoxParams params;
+        std::wstring message = BatchText(question.messageID, question.message);
+        if (const size_t at = message.find(L"%s"); at != std::wstring::npos)
+            message.replace(at, 2, FileNameOf(target));
+        else
+            message = FileNameOf(target) + L"\n" + message;
+        params.SetTexts(message, BatchText(question.captionID, question.caption));
+        if (m_questions) m_questions->ShowQuestionBox(params, owner);
+        if (params.answer == kAnswerYesToAll) m_overwriteYesToAll = true;
+        if (params.answer == kAnswerNoToAll) m_overwriteNoToAll = true;
+        return params.answer == kAnswerYes || params.answer == kAnswerYesToAll;
+    }
+    default:
+        return false;
+    }
+}
+
+bool CBatchOperation::MayReplaceReadOnly(const std::wstring& source, void* owner) {
+    if (m_readOnlyYesToAll) return true;
+    if (!m_readOnlyNoToAll) {
+        QuestionBoxParams params;
+        std::wstring message = BatchText(kTextAskReadOnly, L"The file %s is read-only. Replace it?");
+        if (const size_t at = message.find(L"%s"); at != std::wstring::npos) message.replace(at, 2, FileNameOf(source));
+        params.SetTexts(message, BatchText(kTextAskReadOnlyCaption, L"Read-only file"));
+        if (m_questions) m_questions->ShowQuestionBox(params, owner);
+        if (params.answer == kAnswerYesToAll) m_readOnlyYesToAll = true;
+        if (params.answer == kAnswerNoToAll) m_readOnlyNoToAll = true;
+        if (params.answer == kAnswerYes || params.answer == kAnswerYesToAll) return true;
+    }
+    AddLogLine(source, BatchText(kTextReadOnlySkipped, L"The file is read-only and was skipped."));
+    return false;
+}
+
 bool CBatchOperation::MoveOffRunFiles(const std::wstring& source, const std::wstring& stem,
                                       const std::wstring& extension, std::wstring& target) {
     if (!RunFiles().IsClaimed(target)) return true;

@@ -40,7 +40,6 @@ struct ConvertProgress {
 
 class CBatchConvert : public CBatchOperation {
 public:
-    enum OverwriteMode : int32_t { kOverwriteAsk = 0, kOverwriteSkip = 1, kOverwriteReplace = 2, kOverwriteNumber = 3 };
     enum PageMode : int32_t { kOutputPerSource = 1, kOutputPerPage = 2, kOutputForAll = 3 };
     enum PageSelection : int32_t { kFirstPage = 1, kAllPages = 2 };
 
@@ -98,16 +97,12 @@ public:
     int32_t SkipOptions = 0;
     int32_t AutoClose = 0;
     uint32_t FormatID = 0;
-    int32_t AskOnCollision = 1;
-    int32_t RememberedAnswer = 0;
     int32_t UseOutputFolder = 0;
     int32_t ReplaceOriginals = 0;
     int32_t SaveDBInfo = 1;
     int32_t SaveMetadata = 1;
 
 private:
-    bool AskOverwrite(const std::wstring& finalPath, void* owner);
-
     bool OpensOutput(int index, int page) const;
     bool ClosesOutput(int index, int page, int lastPage) const;
     bool CloseOutput(const std::wstring& sourcePath);

@@ -43,7 +43,6 @@ struct IccProgress {
 class CBatchIccProfile : public CBatchOperation {
 public:
     enum OutputMode : int32_t { kOutputInPlace = 0, kOutputBesideSource = 1, kOutputToFolder = 2 };
-    enum OverwriteMode : int32_t { kOverwriteAsk = 0, kOverwriteSkip = 1, kOverwriteReplace = 2, kOverwriteNumber = 3 };
 
     CBatchIccProfile(IBrowser* browser, CDirRefTable* changedItems, CDirRefTable* addedItems,
                      CDirRefTable* removedItems, const std::wstring& helpFileName);
@@ -92,20 +91,12 @@ public:
     // keep high depths); 0 converts every picture at 8 bits a channel.
     int32_t HighDepth = 1;
 
-    // The answers that last for the run.
-    bool OverwriteYesToAll = false;
-    bool OverwriteNoToAll = false;
-    bool ReadOnlyYesToAll = false;
-    bool ReadOnlyNoToAll = false;
-
 private:
     struct ConvertContext;
     static CDIBPtr ConvertImageCallback(void* context, int page);
     static void SaveProgress(void* context, void* pageContext, int done, int total);
     static int32_t DecodeProgress(void* context, int32_t position, int32_t range);
 
-    int32_t Ask(uint32_t messageID, uint32_t captionID, const std::wstring& path, void* owner);
-    bool MayReplaceReadOnly(const std::wstring& source, void* owner);
     std::wstring Resolve(const std::wstring& path) const;
     bool WriteProfileItem(const std::wstring& target, const std::wstring& sourceName);
 

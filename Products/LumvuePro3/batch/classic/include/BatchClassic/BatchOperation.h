@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BatchClassic/BatchQuestions.h"
@@ -25,11 +26,13 @@ class IBrowser;
 class Image;
 
 // Texts of the base.
+constexpr uint32_t kTextAskReadOnly = 4003;
 constexpr uint32_t kTextBatchFinish = 4045;
 constexpr uint32_t kTextSkippedAudio = 4056;
 constexpr uint32_t kTextSkippedColorProfile = 4057;
 constexpr uint32_t kTextSkippedExifIptc = 4058;
 constexpr uint32_t kTextNoOutputFolder = 4062;
+constexpr uint32_t kTextReadOnlySkipped = 4073;
 constexpr uint32_t kTextOutputFolderNotWritable = 4075;
 constexpr uint32_t kTextItemPosition = 4098;
 constexpr uint32_t kTextChooseOutputFolder = 4099;
@@ -37,6 +40,7 @@ constexpr uint32_t kTextCreateOutputFolder = 4105;
 constexpr uint32_t kTextAskAudio = 4127;
 constexpr uint32_t kTextAskColorProfile = 4128;
 constexpr uint32_t kTextAskExifIptc = 4129;
+constexpr uint32_t kTextAskReadOnlyCaption = 4136;
 constexpr uint32_t kTextMetadataLossCaption = 4270;
 // The batch output writer's text for an output that moved to a new name.
 constexpr uint32_t kTextOutputNewName = 21018;
@@ -52,6 +56,20 @@ struct ImageMetadataPresence {
     bool iptc = false;
     static ImageMetadataPresence Of(Image& image);
 };
+
+// The question about an output name that is taken: the message (where "%s" stands, the file's
+// name goes; without one the name is the message's first line) and the caption, each a text of
+// the language bundle with its English form.
+struct OverwriteQuestion {
+    uint32_t messageID;
+    const wchar_t* message;
+    uint32_t captionID;
+    const wchar_t* caption;
+};
+
+// The path split before the extension of its last component ("a/b" and ".jpg"); a name that
+// starts with its only dot has no extension.
+std::pair<std::wstring, std::wstring> SplitExtension(const std::wstring& path);
 
 // Which blocks the encoder of an output format writes; all false without an encoder.
 struct EncoderMetadataSupport {
@@ -69,6 +87,8 @@ public:
     static constexpr size_t kLogLineLimit = 500;
     // The highest number a taken output name is tried with ("_2" up to "_98").
     static constexpr int kLastNumber = 98;
+    // What a taken output name does.
+    enum OverwriteMode : int32_t { kOverwriteAsk = 0, kOverwriteSkip = 1, kOverwriteReplace = 2, kOverwriteNumber = 3 };
 
     // `helpFileName` is joined to the folder of the running program.
     CBatchOperation(IBrowser* browser, CDirRefTable* changedItems, CDirRefTable* addedItems,
@@ -135,6 +155,26 @@ public:
     bool MoveOffRunFiles(const std::wstring& source, const std::wstring& stem, const std::wstring& extension,
                          std::wstring& target);
 
+    // Settles the output name `target` of `source` (numbered as `stem`_n`extension`): a name an
+    // output of this run or an unread source holds moves to the next free number whatever the
+    // mode; a free name is written; a taken one is asked about, skipped, replaced or numbered by
+    // `mode`. True to write `target`, false to skip it, also when every number is taken. The
+    // answers "to all" hold until ClearOverwriteAnswers.
+    bool ResolveOutputName(const std::wstring& source, std::wstring& target, const std::wstring& stem,
+                           const std::wstring& extension, int32_t mode, const OverwriteQuestion& question,
+                           void* owner);
+    // The same, numbered after `target` itself.
+    bool ResolveOutputName(const std::wstring& source, std::wstring& target, int32_t mode,
+                           const OverwriteQuestion& question, void* owner) {
+        const auto [stem, extension] = SplitExtension(target);
+        return ResolveOutputName(source, target, stem, extension, mode, question, owner);
+    }
+    // Whether a read-only `source` may be replaced: asked, with the answers "to all" kept until
+    // ClearOverwriteAnswers; a refusal is logged.
+    bool MayReplaceReadOnly(const std::wstring& source, void* owner);
+    // A new run asks again.
+    void ClearOverwriteAnswers() { m_overwriteYesToAll = m_overwriteNoToAll = m_readOnlyYesToAll = m_readOnlyNoToAll = false; }
+
     // On a CD or DVD, or on any mount that is read-only.
     static bool IsOnCDROM(const std::wstring& path);
     // The standard image plug-in's "ExifRotate": whether decoded pictures are already upright.
@@ -166,6 +206,10 @@ private:
     const EncoderMetadataSupport& EncoderSupportFor(uint32_t formatId);
 
     IBatchQuestions* m_questions = nullptr;
+    bool m_overwriteYesToAll = false;
+    bool m_overwriteNoToAll = false;
+    bool m_readOnlyYesToAll = false;
+    bool m_readOnlyNoToAll = false;
     std::optional<std::pair<uint32_t, EncoderMetadataSupport>> m_encoderSupport;
     CRunFiles m_runFiles;
     bool m_runBegun = false;
