@@ -743,7 +743,7 @@ CDIBPtr CResample::RunBasic(const CDIBPtr& source, const CFilterParams& base) {
     }
     const int width = params->width == 0 ? source->GetWidth() : params->width;
     const int height = params->width == 0 ? source->GetHeight() : params->height;
-    if (width <= 0 || height <= 0 || int64_t(bits / 8) * width * height > INT32_MAX)
+    if (width <= 0 || height <= 0 || int64_t(bits / 8) * width * height > kMaxResultBytes)
         return {};
     CDIBPtr result = params->destination;
     if (result.IsNull()) {

@@ -59,6 +59,9 @@ void ResampleStripToImage(const void* buffer, int count, const BITMAPINFOHEADER*
 
 class CResample : public CImageFilter {
 public:
+    // The largest result, in bytes of pixels, that is made.
+    static constexpr int64_t kMaxResultBytes = INT32_MAX;
+
     CResample() { m_supportedFormats = {72, 40, 48}; }
 
     CDIBPtr RunBasic(const CDIBPtr& source, const CFilterParams& params) override;

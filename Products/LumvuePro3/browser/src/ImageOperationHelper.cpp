@@ -87,21 +87,23 @@ std::vector<MetadataKind> CImageOperationHelper::MetadataKindsOf(int32_t bits) {
 
 namespace {
 
-// Changes the list's EXIF through `change`, which may add tags (`tag` finds or makes one of a
-// type with one value); a list without EXIF is left as it is.
-void ChangeExif(CMetadataList* list, const std::function<void(const std::function<ExifMetadataItem*(uint16_t, uint16_t)>& tag)>& change) {
+// The table's tag of a type with one value, made when it is missing.
+ExifMetadataItem* TagOf(ExifMetadata& table, uint16_t id, uint16_t type) {
+    ExifMetadataItem* entry = table.FindTag(id);
+    if (!entry) {
+        entry = new ExifMetadataItem(id, type);
+        table.AddEntry(entry);
+    }
+    entry->SetType(id, type, 1);
+    return entry;
+}
+
+// Changes the list's EXIF through `change`; a list without EXIF is left as it is.
+void ChangeExif(CMetadataList* list, const std::function<void(ExifMetadata& table)>& change) {
     const ExifRawEntry* raw = list ? FindExifMetadata(list) : nullptr;
     if (!raw) return;
     ExifMetadata table(raw);
-    change([&](uint16_t id, uint16_t type) {
-        ExifMetadataItem* entry = table.FindTag(id);
-        if (!entry) {
-            entry = new ExifMetadataItem(id, type);
-            table.AddEntry(entry);
-        }
-        entry->SetType(id, type, 1);
-        return entry;
-    });
+    change(table);
     table.Sort();
     auto* item = new CExifMetadataItem(table);
     list->AddItem(item);
@@ -110,22 +112,20 @@ void ChangeExif(CMetadataList* list, const std::function<void(const std::functio
 
 constexpr uint16_t kShort = 3, kRational = 5;
 
-// ResolutionUnit inches and both resolutions `dpi`/1.
-void SetPrintResolution(CMetadataList* list, int32_t dpi) {
-    ChangeExif(list, [dpi](const auto& tag) {
-        tag(296, kShort)->SetShort(uint16_t(2));
-        tag(282, kRational)->SetRational(uint32_t(dpi), 1u);
-        tag(283, kRational)->SetRational(uint32_t(dpi), 1u);
-    });
-}
-
 // Orientation 1 also where the EXIF had none: a RAW decoder takes the orientation from outside
 // the EXIF, and a batch output says plainly that its pixels stand upright.
 void SetUpright(CMetadataList* list) {
-    ChangeExif(list, [](const auto& tag) { tag(274, kShort)->SetShort(uint16_t(1)); });
+    ChangeExif(list, [](ExifMetadata& table) { TagOf(table, 274, kShort)->SetShort(uint16_t(1)); });
 }
 
 }  // namespace
+
+void CImageOperationHelper::SetPrintResolution(ExifMetadata& table, int32_t dpi) {
+    TagOf(table, 296, kShort)->SetShort(uint16_t(2));
+    TagOf(table, 282, kRational)->SetRational(uint32_t(dpi), 1u);
+    TagOf(table, 283, kRational)->SetRational(uint32_t(dpi), 1u);
+    table.Sort();
+}
 
 bool CImageOperationHelper::SaveImageToFile(const DirEntryRefCountPtr& sourceItem, const std::wstring& sourcePath,
                                             const std::wstring& outputPath, Image* image, int pageCount,
@@ -185,7 +185,10 @@ bool CImageOperationHelper::SaveImageToFile(const DirEntryRefCountPtr& sourceIte
             if (metadata) {
                 if (turnedUpright && batch) SetUpright(metadata);
                 else if (turnedUpright) MarkExifUpright(metadata);
-                if (batch && batch->printResolution > 0) SetPrintResolution(metadata, batch->printResolution);
+                if (batch && batch->printResolution > 0)
+                    ChangeExif(metadata, [dpi = batch->printResolution](ExifMetadata& table) {
+                        SetPrintResolution(table, dpi);
+                    });
                 record.flags |= IEP_PAGE_METADATA;
                 record.metadata = metadata;
             }

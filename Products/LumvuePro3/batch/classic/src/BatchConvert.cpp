@@ -26,12 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct DwordSetting {
-    const wchar_t* name;
-    int32_t CBatchConvert::*member;
-    int32_t fallback;
-};
-
+using DwordSetting = BatchDwordSetting<CBatchConvert>;
 constexpr DwordSetting kDwordSettings[] = {
     {L"BatchConvertUseOutputFolder", &CBatchConvert::UseOutputFolder, 0},
     {L"BatchConvertOverwrite", &CBatchConvert::OverwriteMode, 0},
@@ -77,7 +72,7 @@ void CBatchConvert::LoadSettings(const std::wstring& registryKey, const std::wst
     ClearOverwriteAnswers();
     HKEY key = nullptr;
     const bool open = RegOpenKeyExW(HKEY_CURRENT_USER, registryKey.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
-    for (const DwordSetting& s : kDwordSettings) this->*s.member = int32_t(open ? RegReadDword(key, s.name, s.fallback) : s.fallback);
+    ReadDwordSettings(open ? key : nullptr, *this, kDwordSettings);
     FormatID = open ? RegReadDword(key, kFormatValue, 0) : 0;
     OutputFolder = open ? RegReadString(key, kOutputFolderValue, L"") : L"";
     if (open) RegCloseKey(key);
@@ -94,7 +89,7 @@ bool CBatchConvert::SaveSettings() const {
         ERROR_SUCCESS)
         return false;
     bool ok = RegWriteDword(key, kFormatValue, int32_t(FormatID));
-    for (const DwordSetting& s : kDwordSettings) ok = RegWriteDword(key, s.name, this->*s.member) && ok;
+    ok = WriteDwordSettings(key, *this, kDwordSettings) && ok;
     ok = RegWriteString(key, kOutputFolderValue, OutputFolder) && ok;
     RegCloseKey(key);
     return ok;

@@ -28,12 +28,7 @@ namespace {
 constexpr uint32_t kJpegFormat = PI_FORMAT_ID('J', 'P', 'G', 0);
 constexpr const wchar_t* kEncoderValue = L"BatchIccEncoderParams";
 
-struct DwordSetting {
-    const wchar_t* name;
-    int32_t CBatchIccProfile::*member;
-    int32_t fallback;
-};
-
+using DwordSetting = BatchDwordSetting<CBatchIccProfile>;
 constexpr DwordSetting kDwordSettings[] = {
     {L"BatchIccReadProfile", &CBatchIccProfile::ReadEmbeddedProfile, 1},
     {L"BatchIccProfileFileOutput", &CBatchIccProfile::OutputMode, 1},
@@ -59,12 +54,10 @@ constexpr StringSetting kStringSettings[] = {
 std::string Narrow(const std::wstring& path) { return win::WideToUtf8(path); }
 std::wstring Wide(const fs::path& path) { return win::Utf8ToWide(path.string()); }
 
-std::wstring FolderOf(const std::wstring& path) { return Wide(fs::path(Narrow(path)).parent_path()); }
 
 // The log texts, in English when the language bundle lacks them.
 std::wstring LogText(uint32_t id) {
     switch (id) {
-    case kTextIccReadOnlyMedium: return BatchText(id, L"The folder is on a read-only medium.");
     case kTextIccUnreadable: return BatchText(id, L"The file could not be read.");
     case kTextIccSkipped: return BatchText(id, L"The file was skipped.");
     case kTextIccNoConvertedImage: return BatchText(id, L"No converted image was made.");
@@ -75,12 +68,10 @@ std::wstring LogText(uint32_t id) {
 
 }  // namespace
 
-struct CBatchIccProfile::ConvertContext {
+struct CBatchIccProfile::ConvertContext : BatchPageWork {
     CBatchIccProfile* operation;
-    const IccProgress* progress;
     Image* image;
     std::wstring source;
-    bool cancelled = false;
 };
 
 CBatchIccProfile::CBatchIccProfile(IBrowser* browser, CDirRefTable* changedItems, CDirRefTable* addedItems,
@@ -102,8 +93,7 @@ void CBatchIccProfile::LoadSettings(const std::wstring& registryKey, const std::
 
     HKEY key = nullptr;
     const bool open = RegOpenKeyExW(HKEY_CURRENT_USER, registryKey.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
-    for (const DwordSetting& s : kDwordSettings)
-        this->*s.member = int32_t(open ? RegReadDword(key, s.name, DWORD(s.fallback)) : DWORD(s.fallback));
+    ReadDwordSettings(open ? key : nullptr, *this, kDwordSettings);
     for (const StringSetting& s : kStringSettings) this->*s.member = open ? RegReadString(key, s.name, L"") : L"";
     if (open) RegCloseKey(key);
     if (OutputFolder.empty()) OutputFolder = defaultFolder;
@@ -112,14 +102,7 @@ void CBatchIccProfile::LoadSettings(const std::wstring& registryKey, const std::
     m_cache = std::make_unique<CICMCache>();
     if (!m_presetTarget.empty()) TargetProfile = m_presetTarget;
 
-    // Relative paths name places in the first item's folder. Resolving them here, instead of
-    // making that folder the current one, leaves every other thread's paths alone.
-    m_baseFolder.clear();
-    if (const DirEntryRefCountPtr first = GetItem(0); !first.IsNull()) {
-        const std::wstring folder = FolderOf(first->GetPath());
-        std::error_code error;
-        if (fs::is_directory(Narrow(folder), error)) m_baseFolder = folder;
-    }
+    TakeBaseFolder();
 }
 
 bool CBatchIccProfile::SaveSettings() const {
@@ -127,16 +110,10 @@ bool CBatchIccProfile::SaveSettings() const {
     if (RegCreateKeyExW(HKEY_CURRENT_USER, RegistryKeyPath.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
         ERROR_SUCCESS)
         return false;
-    bool ok = true;
-    for (const DwordSetting& s : kDwordSettings) ok = RegWriteDword(key, s.name, this->*s.member) && ok;
+    bool ok = WriteDwordSettings(key, *this, kDwordSettings);
     for (const StringSetting& s : kStringSettings) ok = RegWriteString(key, s.name, this->*s.member) && ok;
     RegCloseKey(key);
     return ok;
-}
-
-std::wstring CBatchIccProfile::Resolve(const std::wstring& path) const {
-    if (path.empty() || path.front() == L'/' || m_baseFolder.empty()) return path;
-    return Wide(fs::path(Narrow(m_baseFolder)) / Narrow(path));
 }
 
 // ---- Output names --------------------------------------------------------------------------
@@ -165,43 +142,15 @@ bool CBatchIccProfile::ResolveCollision(std::wstring& target, void* owner) {
 
 // ---- Conversion ----------------------------------------------------------------------------
 
-int CBatchIccProfile::ProgressCallback(const IccProgress& progress, int position, int total) {
-    if (progress.pump && !progress.pump()) return 0;
-    if (progress.setPosition) progress.setPosition(position, total);
-    return 1;
-}
-
-void CBatchIccProfile::SaveProgress(void* context, void*, int done, int total) {
-    auto& convert = *static_cast<ConvertContext*>(context);
-    if (!ProgressCallback(*convert.progress, done, total)) convert.cancelled = true;
-}
-
-int32_t CBatchIccProfile::DecodeProgress(void* context, int32_t position, int32_t range) {
-    auto& convert = *static_cast<ConvertContext*>(context);
-    if (!ProgressCallback(*convert.progress, position, range)) convert.cancelled = true;
-    return convert.cancelled ? 0 : 1;
-}
-
 CDIBPtr CBatchIccProfile::ConvertImageCallback(void* context, int page) {
     auto* convert = static_cast<ConvertContext*>(context);
     if (!convert || !convert->operation || !convert->image || !convert->operation->m_cache) return {};
     CBatchIccProfile& operation = *convert->operation;
     Image& image = *convert->image;
     // A cancel ends the item before its output is complete: the saver drops its temporary.
-    if (convert->cancelled || !ProgressCallback(*convert->progress, 0, 100)) {
-        convert->cancelled = true;
-        return {};
-    }
-    if (page > 0 && image.SetCurrentPage(page) != 0) return {};
-    ImageLoadOptions options;
-    options.decodeMode = 2;
+    if (!convert->GoOn()) return {};
     // A picture of 16 bits a channel is converted and written at that depth.
-    options.bitsPerPixel = operation.HighDepth ? 64 : 24;
-    options.highBitDepth = operation.HighDepth ? 1 : 0;
-    options.progress = &DecodeProgress;
-    options.progressContext = convert;
-    if (!image.Decode(options)) return {};
-    const CDIBPtr decoded = operation.HighDepth ? image.GetPageBestDIB(page) : image.GetPageDIB(page);
+    const CDIBPtr decoded = DecodePage(image, page, *convert, operation.HighDepth != 0);
     if (decoded.IsNull()) return {};
 
     // A picture that names no profile is taken to be sRGB.
@@ -270,18 +219,9 @@ bool CBatchIccProfile::ProcessItem(int index, const IccProgress& progress, void*
         AddLogLine(source, L"No target colour profile is chosen.");
         return false;
     }
-    RunFiles().MarkRead(source);
-    if (OutputMode != kOutputInPlace) {
-        if (!ResolveOutputName(source, target, OverwriteMode, kOverwriteQuestion, owner)) {
-            AddLogLine(source, LogText(kTextIccSkipped));
-            return false;
-        }
-    } else {
-        struct stat facts {};
-        if (::stat(Narrow(source).c_str(), &facts) == 0 && !(facts.st_mode & S_IWUSR) &&
-            !MayReplaceReadOnly(source, owner))
-            return false;
-    }
+    if (!MayWriteOutput(source, target, OutputMode == kOutputInPlace, OverwriteMode, kOverwriteQuestion,
+                        LogText(kTextIccSkipped), owner))
+        return false;
 
     Image image(source.c_str());
     if (image.GetFormatID() == 0) {
@@ -289,38 +229,24 @@ bool CBatchIccProfile::ProcessItem(int index, const IccProgress& progress, void*
         return false;
     }
     image.ReadAllPageInfo();
-    const int pageCount = std::max(1, image.GetPageCount());
-    const void* encoder = image.GetFormatID() == kJpegFormat ? m_jpegSettings.get() : nullptr;
     m_cache->SetProfiles(Resolve(SourceProfile), Resolve(TargetProfile), RenderingIntent, true, ReadEmbeddedProfile != 0);
 
-    ConvertContext context{this, &progress, &image, source};
-    std::wstring errorText, finalPath;
-    int existed = 0;
-    const size_t logBefore = Log.size();
-    const bool saved = CImageOperationHelper().SaveImageToFile(
-        item, source, target, &image, pageCount, KeepLastModified != 0, SaveMetadata != 0, encoder, AddedItems,
-        ChangedItems, Browser, &ConvertImageCallback, &context, &SaveProgress, &context, errorText, finalPath, existed,
-        false);
-    if (!saved) {
-        if (context.cancelled) return false;
-        if (IsOnCDROM(FolderOf(target)))
-            AddLogLine(source, LogText(kTextIccReadOnlyMedium));
-        else if (!errorText.empty())
-            AddLogLine(source, errorText);
-        else if (Log.size() == logBefore)
-            AddLogLine(source, LogText(kTextIccUnreadable));
-        return false;
-    }
+    ConvertContext context;
+    context.progress = &progress;
+    context.operation = this;
+    context.image = &image;
+    context.source = source;
+    BatchOutputSave save;
+    save.keepTime = KeepLastModified != 0;
+    save.saveMetadata = SaveMetadata != 0;
+    save.encoderParams = image.GetFormatID() == kJpegFormat ? m_jpegSettings.get() : nullptr;
+    save.failedText = LogText(kTextIccUnreadable);
+    std::wstring finalPath;
+    if (!SaveOutput(item, target, image, &ConvertImageCallback, context, save, finalPath)) return false;
 
     // The cache must not hand out the profile it knew for the file before.
     m_cache->ForgetFile(finalPath, true);
-    RunFiles().Claim(finalPath);
-    OutputPaths.push_back(finalPath);
     WriteProfileItem(finalPath, source);
-    if (DataManager) {
-        CImageOperationHelper::UpdateCatalogForOutput(item, finalPath, SaveDBInfo != 0, DataManager);
-        if (const DirEntryRefCountPtr output = DataManager->GetDirEntry(finalPath); !output.IsNull())
-            CatalogOutputFile(output, true, true);
-    }
+    CatalogOutput(item, finalPath, SaveDBInfo != 0);
     return true;
 }

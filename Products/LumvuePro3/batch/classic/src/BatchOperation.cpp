@@ -18,6 +18,7 @@
 #include "Data/Mounts.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
+#include "ImageDocument/ImageLoadOptions.h"
 #include "Metadata/MetadataKinds.h"
 #include "Options/Options.h"
 #include "Options/ThumbnailOptions.h"
@@ -179,6 +180,100 @@ bool CBatchOperation::ResolveOutputName(const std::wstring& source, std::wstring
     default:
         return false;
     }
+}
+
+int CBatchOperation::ReportPageProgress(const BatchPageProgress& progress, int position, int total) {
+    if (progress.pump && !progress.pump()) return 0;
+    if (progress.setPosition) progress.setPosition(position, total);
+    return 1;
+}
+
+bool BatchPageWork::GoOn() {
+    if (!cancelled && progress && !CBatchOperation::ReportPageProgress(*progress, 0, 100)) cancelled = true;
+    return !cancelled;
+}
+
+int32_t BatchPageWork::DecodeProgress(void* context, int32_t position, int32_t range) {
+    auto& work = *static_cast<BatchPageWork*>(context);
+    if (work.progress && !CBatchOperation::ReportPageProgress(*work.progress, position, range)) work.cancelled = true;
+    return work.cancelled ? 0 : 1;
+}
+
+void BatchPageWork::SaveProgress(void* context, void*, int done, int total) { DecodeProgress(context, done, total); }
+
+CDIBPtr CBatchOperation::DecodePage(Image& image, int page, BatchPageWork& work, bool highDepth) {
+    if (page > 0 && image.SetCurrentPage(page) != 0) return {};
+    ImageLoadOptions options;
+    options.decodeMode = 2;
+    options.bitsPerPixel = highDepth ? 64 : 24;
+    options.highBitDepth = highDepth ? 1 : 0;
+    options.progress = &BatchPageWork::DecodeProgress;
+    options.progressContext = &work;
+    if (!image.Decode(options)) return {};
+    return highDepth ? image.GetPageBestDIB(page) : image.GetPageDIB(page);
+}
+
+bool CBatchOperation::MayWriteOutput(const std::wstring& source, std::wstring& target, bool inPlace, int32_t mode,
+                                     const OverwriteQuestion& question, const std::wstring& skippedText,
+                                     void* owner) {
+    RunFiles().MarkRead(source);
+    if (inPlace) {
+        // The write bit as the file carries it (the process may be root, whom no mode stops).
+        struct stat facts {};
+        return ::stat(win::WideToUtf8(source).c_str(), &facts) != 0 || (facts.st_mode & S_IWUSR) ||
+               MayReplaceReadOnly(source, owner);
+    }
+    if (ResolveOutputName(source, target, mode, question, owner)) return true;
+    AddLogLine(source, skippedText);
+    return false;
+}
+
+bool CBatchOperation::SaveOutput(const DirEntryRefCountPtr& item, const std::wstring& target, Image& image,
+                                 CImageOperationHelper::PageCallback pages, BatchPageWork& work,
+                                 const BatchOutputSave& save, std::wstring& finalPath) {
+    const std::wstring source = item->GetPath();
+    std::wstring errorText;
+    int existed = 0;
+    const size_t logBefore = Log.size();
+    const bool saved = CImageOperationHelper().SaveImageToFile(
+        item, source, target, &image, std::max(1, image.GetPageCount()), save.keepTime, save.saveMetadata,
+        save.encoderParams, AddedItems, ChangedItems, Browser, pages, &work, &BatchPageWork::SaveProgress, &work,
+        errorText, finalPath, existed, save.keepOriginal);
+    if (saved) {
+        RunFiles().Claim(finalPath);
+        OutputPaths.push_back(finalPath);
+        return true;
+    }
+    if (work.cancelled) return false;
+    if (IsOnCDROM(win::Utf8ToWide(fs::path(win::WideToUtf8(target)).parent_path().string())))
+        AddLogLine(source, BatchText(kTextReadOnlyMedium, L"The folder is on a read-only medium."));
+    else if (!errorText.empty())
+        AddLogLine(source, errorText);
+    else if (Log.size() == logBefore)
+        AddLogLine(source, save.failedText);
+    return false;
+}
+
+void CBatchOperation::CatalogOutput(const DirEntryRefCountPtr& item, const std::wstring& finalPath,
+                                    bool carryCatalogInfo) {
+    if (!DataManager) return;
+    CImageOperationHelper::UpdateCatalogForOutput(item, finalPath, carryCatalogInfo, DataManager);
+    if (const DirEntryRefCountPtr output = DataManager->GetDirEntry(finalPath); !output.IsNull())
+        CatalogOutputFile(output, true, true);
+}
+
+void CBatchOperation::TakeBaseFolder() {
+    m_baseFolder.clear();
+    if (const DirEntryRefCountPtr first = GetItem(0); !first.IsNull()) {
+        const fs::path folder = fs::path(win::WideToUtf8(first->GetPath())).parent_path();
+        std::error_code error;
+        if (fs::is_directory(folder, error)) m_baseFolder = win::Utf8ToWide(folder.string());
+    }
+}
+
+std::wstring CBatchOperation::ResolvePath(const std::wstring& path) const {
+    if (path.empty() || path.front() == L'/' || m_baseFolder.empty()) return path;
+    return win::Utf8ToWide((fs::path(win::WideToUtf8(m_baseFolder)) / win::WideToUtf8(path)).string());
 }
 
 bool CBatchOperation::MayReplaceReadOnly(const std::wstring& source, void* owner) {

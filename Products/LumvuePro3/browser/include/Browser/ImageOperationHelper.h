@@ -15,6 +15,7 @@
 
 class CDataManager;
 class CDirRefTable;
+class ExifMetadata;
 class CImageSaver;
 class IBrowser;
 class Image;
@@ -49,6 +50,8 @@ public:
         bool newFile = false;
         std::function<bool(const std::wstring& candidate)> taken;
     };
+    // ResolutionUnit inches and X/YResolution `dpi`/1 in the table, the tags made where missing.
+    static void SetPrintResolution(ExifMetadata& table, int32_t dpi);
     // The metadata kinds of the output option's bits.
     static std::vector<MetadataKind> MetadataKindsOf(int32_t bits);
 

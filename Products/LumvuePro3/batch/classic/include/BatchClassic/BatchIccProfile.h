@@ -33,12 +33,7 @@ constexpr uint32_t kTextIccNoConvertedImage = 4296;
 constexpr uint32_t kTextIccConversionFailed = 4297;
 constexpr uint32_t kTextIccFormatUnsupported = 4298;
 
-// What the conversion of one item tells the progress page and asks of it.
-struct IccProgress {
-    // Lets the user's input through; false once the run is cancelled.
-    std::function<bool()> pump;
-    std::function<void(int position, int total)> setPosition;
-};
+using IccProgress = BatchPageProgress;
 
 class CBatchIccProfile : public CBatchOperation {
 public:
@@ -67,7 +62,9 @@ public:
     bool ProcessItem(int index, const IccProgress& progress, void* owner);
 
     // The progress routine of a conversion: 0 to stop once the run is cancelled, else 1.
-    static int ProgressCallback(const IccProgress& progress, int position, int total);
+    static int ProgressCallback(const IccProgress& progress, int position, int total) {
+        return ReportPageProgress(progress, position, total);
+    }
 
     // The JPEG encoder block in use (the stored one when its size is right); null before
     // LoadSettings.
@@ -94,14 +91,11 @@ public:
 private:
     struct ConvertContext;
     static CDIBPtr ConvertImageCallback(void* context, int page);
-    static void SaveProgress(void* context, void* pageContext, int done, int total);
-    static int32_t DecodeProgress(void* context, int32_t position, int32_t range);
 
-    std::wstring Resolve(const std::wstring& path) const;
+    std::wstring Resolve(const std::wstring& path) const { return ResolvePath(path); }
     bool WriteProfileItem(const std::wstring& target, const std::wstring& sourceName);
 
     std::wstring m_presetTarget;
-    std::wstring m_baseFolder;
     std::unique_ptr<void, void (*)(void*)> m_jpegSettings;
     std::unique_ptr<CICMCache> m_cache;
 };

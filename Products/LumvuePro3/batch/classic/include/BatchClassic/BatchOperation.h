@@ -11,15 +11,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "BatchClassic/BatchQuestions.h"
+#include "Browser/ImageOperationHelper.h"
 #include "Data/DirEntryRefCountPtr.h"
 #include "Data/DirRefTable.h"
 #include "Foundation/RunFiles.h"
+#include "Registry/RegistryValues.h"
 
 class CDataManager;
 class IBrowser;
@@ -31,6 +34,7 @@ constexpr uint32_t kTextBatchFinish = 4045;
 constexpr uint32_t kTextSkippedAudio = 4056;
 constexpr uint32_t kTextSkippedColorProfile = 4057;
 constexpr uint32_t kTextSkippedExifIptc = 4058;
+constexpr uint32_t kTextReadOnlyMedium = 4050;
 constexpr uint32_t kTextNoOutputFolder = 4062;
 constexpr uint32_t kTextReadOnlySkipped = 4073;
 constexpr uint32_t kTextOutputFolderNotWritable = 4075;
@@ -79,6 +83,55 @@ struct EncoderMetadataSupport {
     bool iptc = false;
     // Asks the encoder plug-in of `formatId` through the image plug-in manager.
     static EncoderMetadataSupport ForFormat(uint32_t formatId);
+};
+
+// What the work on one item tells the progress page and asks of it.
+struct BatchPageProgress {
+    // Lets the user's input through; false once the run is cancelled.
+    std::function<bool()> pump;
+    std::function<void(int position, int total)> setPosition;
+};
+
+// The work on one item's pages as the decoder, a filter and the saver report it.
+struct BatchPageWork {
+    const BatchPageProgress* progress = nullptr;
+    bool cancelled = false;
+    // Before a page: false, and cancelled from then on, once the run is cancelled.
+    bool GoOn();
+    // The progress routines, called with the work.
+    static int32_t DecodeProgress(void* work, int32_t position, int32_t range);
+    static void SaveProgress(void* work, void* page, int done, int total);
+};
+
+// A DWORD value of an operation's settings table: its name, the member it fills and its default.
+template <class Operation>
+struct BatchDwordSetting {
+    const wchar_t* name;
+    int32_t Operation::*member;
+    int32_t fallback;
+};
+// The members from the values under `key`: a missing value, or a missing key, gives the default.
+template <class Operation, size_t N>
+void ReadDwordSettings(HKEY key, Operation& operation, const BatchDwordSetting<Operation> (&table)[N]) {
+    for (const BatchDwordSetting<Operation>& s : table)
+        operation.*s.member = int32_t(key ? RegReadDword(key, s.name, DWORD(s.fallback)) : DWORD(s.fallback));
+}
+template <class Operation, size_t N>
+bool WriteDwordSettings(HKEY key, const Operation& operation, const BatchDwordSetting<Operation> (&table)[N]) {
+    bool ok = true;
+    for (const BatchDwordSetting<Operation>& s : table) ok = RegWriteDword(key, s.name, operation.*s.member) && ok;
+    return ok;
+}
+
+// How an item's output is written.
+struct BatchOutputSave {
+    bool keepTime = false;
+    bool saveMetadata = true;
+    const void* encoderParams = nullptr;
+    // The original that an output in place replaces is kept by the originals controller.
+    bool keepOriginal = false;
+    // The line of a failure that nothing else said why.
+    std::wstring failedText;
 };
 
 class CBatchOperation {
@@ -175,6 +228,35 @@ public:
     // A new run asks again.
     void ClearOverwriteAnswers() { m_overwriteYesToAll = m_overwriteNoToAll = m_readOnlyYesToAll = m_readOnlyNoToAll = false; }
 
+    // Decodes page `page` of `image` at full size for a save, with the work's progress; with
+    // `highDepth` a picture of 16 bits a channel stays so. The page's best picture, or empty.
+    static CDIBPtr DecodePage(Image& image, int page, BatchPageWork& work, bool highDepth);
+    // Before the output of `source` is written to `target`: one beside the source or elsewhere
+    // settles its name (ResolveOutputName; a skip is logged with `skippedText`), one in its place
+    // asks whether a read-only source may be replaced. True to write it.
+    bool MayWriteOutput(const std::wstring& source, std::wstring& target, bool inPlace, int32_t mode,
+                        const OverwriteQuestion& question, const std::wstring& skippedText, void* owner);
+    // Writes the pages that `pages` makes of `image` (called with `work`) to `target` in the
+    // image's format through the image-operation routine, whose temporary takes the name only
+    // when complete. True with the output's name in `finalPath`, which is then a file of the run;
+    // a failure but a cancel is logged for the item: the read-only medium, the routine's text,
+    // or `save.failedText` when no line said why.
+    bool SaveOutput(const DirEntryRefCountPtr& item, const std::wstring& target, Image& image,
+                    CImageOperationHelper::PageCallback pages, BatchPageWork& work, const BatchOutputSave& save,
+                    std::wstring& finalPath);
+    // The output's catalog record, with the item's information when `carryCatalogInfo`, and its scan.
+    void CatalogOutput(const DirEntryRefCountPtr& item, const std::wstring& finalPath, bool carryCatalogInfo);
+
+    // The progress routine of a decode, a filter or a save: 0 to stop once the run is cancelled,
+    // else 1 with the position shown.
+    static int ReportPageProgress(const BatchPageProgress& progress, int position, int total);
+
+    // Relative paths of the settings name places in the first item's folder, which this takes;
+    // resolving them against it, instead of making it the current folder, leaves every other
+    // thread's paths alone.
+    void TakeBaseFolder();
+    std::wstring ResolvePath(const std::wstring& path) const;
+
     // On a CD or DVD, or on any mount that is read-only.
     static bool IsOnCDROM(const std::wstring& path);
     // The standard image plug-in's "ExifRotate": whether decoded pictures are already upright.
@@ -213,6 +295,7 @@ private:
     std::optional<std::pair<uint32_t, EncoderMetadataSupport>> m_encoderSupport;
     CRunFiles m_runFiles;
     bool m_runBegun = false;
+    std::wstring m_baseFolder;
 };
 
 // A resource text, or `fallback` when the language bundle lacks it.
