@@ -1,0 +1,399 @@
+#include "BatchClassic/BatchResize.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "Browser/ImageOperationHelper.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "Develop/Resample.h"
+#include "ImageDocument/Image.h"
+#include "ImageDocument/ImageLoadOptions.h"
+#include "ImageSaving/MetadataWriter.h"
+#include "ImageSaving/SaveAs.h"
+#include "PlugInABI/PlugInCommon.h"
+#include "Registry/RegistryValues.h"
+#include "Win/MulDiv.h"
+#include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using DwordSetting = BatchDwordSetting<CBatchResize>;
+// The unit that was never chosen reads as this and is then the locale's.
+constexpr int32_t kUnitOfLocale = 65535;
+
+constexpr DwordSetting kDwordSettings[] = {
+    {L"BatchResizebAspectRatio", &CBatchResize::bAspectRatio, 1},
+    {L"BatchResizebAspectRatioForActual", &CBatchResize::bAspectRatioForActual, 1},
+    {L"BatchResizeActualResolution", &CBatchResize::ActualResolution, 3},
+    {L"BatchResizeActualUnit", &CBatchResize::ActualUnit, kUnitOfLocale},
+    {L"BatchResizeAspectRatio", &CBatchResize::AspectRatio, CBatchResize::kFitInside},
+    {L"BatchResizeAspectRatioForActual", &CBatchResize::AspectRatioForActual, CBatchResize::kFitInside},
+    {L"BatchResizeResize", &CBatchResize::Resize, CBatchResize::kAlways},
+    {L"BatchResizePercentageApplyTo", &CBatchResize::PercentageApplyTo, CBatchResize::kBoth},
+    {L"BatchResizePercent", &CBatchResize::Percent, 50},
+    {L"BatchResizePixelHeight", &CBatchResize::PixelHeight, 600},
+    {L"BatchResizePixelWidth", &CBatchResize::PixelWidth, 800},
+    {L"BatchResizeOperation", &CBatchResize::Operation, CBatchResize::kPixels},
+    {L"BatchResizeFileOutput", &CBatchResize::FileOutput, CBatchResize::kBesideOriginal},
+    {L"BatchResizeOverwrite", &CBatchResize::Overwrite, CBatchOperation::kOverwriteAsk},
+    {L"BatchResizeSaveLastModified", &CBatchResize::SaveLastModified, 0},
+    {L"BatchResizeAutoClose", &CBatchResize::AutoClose, 0},
+    {L"BatchResizeSaveDBInfo", &CBatchResize::SaveDBInfo, 1},
+    {L"BatchResizeSaveMetadata", &CBatchResize::SaveMetadata, 1},
+};
+struct DoubleSetting {
+    const wchar_t* name;
+    double CBatchResize::*member;
+    double fallback;
+};
+constexpr DoubleSetting kDoubleSettings[] = {
+    {L"BatchResizeActualHeight", &CBatchResize::ActualHeight, 4.0},
+    {L"BatchResizeActualWidth", &CBatchResize::ActualWidth, 6.0},
+};
+constexpr const wchar_t* kOutputFolderValue = L"BatchResizeOutputFolder";
+constexpr const wchar_t* kEncoderValue = L"BatchResizeEncoderParams";
+
+constexpr OverwriteQuestion kOverwriteQuestion{kTextResizeAskOverwrite, L"The file %s exists already. Replace it?",
+                                               kTextResizeAskOverwriteCaption, L"File exists"};
+
+std::string Narrow(const std::wstring& path) { return win::WideToUtf8(path); }
+
+// The log texts, in English when the language bundle lacks them.
+std::wstring LogText(uint32_t id) {
+    switch (id) {
+    case kTextResizeNotEnlarged: return BatchText(id, L"The picture would be made smaller, and only enlarging was asked for.");
+    case kTextResizeNotReduced: return BatchText(id, L"The picture would be made larger, and only reducing was asked for.");
+    case kTextResizeUnreadable: return BatchText(id, L"The file could not be read as a picture.");
+    case kTextResizeSameSize: return BatchText(id, L"The picture has that size already.");
+    case kTextResizeSkipped: return BatchText(id, L"The file was skipped.");
+    default: return BatchText(kTextResizeSaveFailed, L"The resized picture could not be saved.");
+    }
+}
+
+double ReadDouble(HKEY key, const wchar_t* name, double fallback) {
+    DWORD type = 0, size = sizeof(double);
+    double value = 0;
+    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+        type != REG_BINARY || size != sizeof value)
+        return fallback;
+    return value;
+}
+
+// Centimetres where the locale measures in metres, else inches.
+int32_t UnitOfLocale() {
+    locale_t locale = newlocale(LC_MEASUREMENT_MASK, "", locale_t(0));
+    if (!locale) locale = newlocale(LC_MEASUREMENT_MASK, "C", locale_t(0));
+    if (!locale) return CBatchResize::kCentimetres;
+    const char* measurement = nl_langinfo_l(_NL_MEASUREMENT_MEASUREMENT, locale);
+    const bool metric = measurement && measurement[0] == 1;
+    freelocale(locale);
+    return metric ? CBatchResize::kCentimetres : CBatchResize::kInches;
+}
+
+// round = +0.5 and cut, of a size that may be out of range (a NaN or a huge value reads 0).
+LONG Rounded(double value) {
+    const double rounded = std::trunc(value + 0.5);
+    return rounded >= 1 && rounded <= double(INT32_MAX) ? LONG(rounded) : 0;
+}
+
+}  // namespace
+
+struct CBatchResize::PageContext : BatchPageWork {
+    CBatchResize* operation = nullptr;
+    Image* image = nullptr;
+    int index = 0;
+    void* owner = nullptr;
+    std::wstring source;
+};
+
+CBatchResize::CBatchResize(IBrowser* browser, CDirRefTable* changedItems, CDirRefTable* addedItems,
+                           CDirRefTable* removedItems, const std::wstring& helpFileName)
+    : CBatchOperation(browser, changedItems, addedItems, removedItems, helpFileName) {}
+
+CBatchResize::~CBatchResize() = default;
+
+// ---- Settings ------------------------------------------------------------------------------
+
+void CBatchResize::LoadSettings(const std::wstring& registryKey, const std::wstring& defaultFolder,
+                                CDirRefTable* items) {
+    SaveAsDefault = 1;
+    // The answers belong to one run; the next starts asking again.
+    ClearOverwriteAnswers();
+    RegistryKeyPath = registryKey;
+    SetItems(items);
+
+    HKEY key = nullptr;
+    const bool open = RegOpenKeyExW(HKEY_CURRENT_USER, registryKey.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
+    ReadDwordSettings(open ? key : nullptr, *this, kDwordSettings);
+    for (const DoubleSetting& s : kDoubleSettings) this->*s.member = open ? ReadDouble(key, s.name, s.fallback) : s.fallback;
+    OutputFolder = open ? RegReadString(key, kOutputFolderValue, L"") : L"";
+    if (open) RegCloseKey(key);
+    if (OutputFolder.empty()) OutputFolder = defaultFolder;
+    if (ActualUnit == kUnitOfLocale) ActualUnit = UnitOfLocale();
+
+    m_encoderParams.reset(LoadEncoderSettings(registryKey.c_str(), kEncoderValue, kJpegFormat, HKEY_CURRENT_USER));
+    TakeBaseFolder();
+}
+
+bool CBatchResize::SaveSettings() const {
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, RegistryKeyPath.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    bool ok = WriteDwordSettings(key, *this, kDwordSettings);
+    for (const DoubleSetting& s : kDoubleSettings) {
+        const double value = this->*s.member;
+        ok = RegSetValueExW(key, s.name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
+                 ERROR_SUCCESS &&
+             ok;
+    }
+    ok = RegWriteString(key, kOutputFolderValue, OutputFolder) && ok;
+    RegCloseKey(key);
+    return ok;
+}
+
+bool CBatchResize::StoreEncoderParamsIfDefault() const {
+    // A block starts with its size and its flags.
+    const auto* words = static_cast<const uint32_t*>(m_encoderParams.get());
+    if (!words || words[0] < 2 * sizeof(uint32_t) || !(words[1] & IEP_PARAMS_STORE_DEFAULT)) return false;
+    return SaveEncoderSettings(RegistryKeyPath.c_str(), kEncoderValue, kJpegFormat, words, HKEY_CURRENT_USER) != 0;
+}
+
+// ---- Sizes ---------------------------------------------------------------------------------
+
+int CBatchResize::ResolutionOf(int32_t index) {
+    static constexpr int kResolutions[] = {72, 96, 120, 300, 600};
+    return index >= 0 && index < int32_t(std::size(kResolutions)) ? kResolutions[index] : 0;
+}
+
+double CBatchResize::InchesPerUnit(int32_t unit) {
+    switch (unit) {
+    case kCentimetres: return 0.3937008;
+    case kMillimetres: return 0.03937008;
+    default: return 1.0;
+    }
+}
+
+double CBatchResize::ConvertUnit(double value, int32_t from, int32_t to) {
+    // The factors of the pairs, so that a round trip of two-decimal values comes back.
+    static constexpr double kFactors[3][3] = {{1.0, 2.54, 25.4}, {0.3937008, 1.0, 10.0}, {0.03937008, 0.1, 1.0}};
+    const auto clampUnit = [](int32_t unit) { return unit >= kInches && unit <= kMillimetres ? unit : kInches; };
+    const double converted = value * kFactors[clampUnit(from)][clampUnit(to)];
+    return std::trunc(converted * 100 + 0.5) / 100;
+}
+
+SIZE CBatchResize::FitSize(SIZE old, SIZE box, int32_t rule) {
+    if (old.cx <= 0 || old.cy <= 0 || box.cx <= 0 || box.cy <= 0) return {};
+    const double w = old.cx, h = old.cy, W = box.cx, H = box.cy;
+    const SIZE byWidth{box.cx, Rounded(W / w * h)};
+    const SIZE byHeight{Rounded(H / h * w), box.cy};
+    // The box is relatively wider than the picture.
+    const bool wider = W / H > w / h;
+    switch (rule) {
+    case kFitWidth: return byWidth;
+    case kFitHeight: return byHeight;
+    case kFitInside: return wider ? byHeight : SIZE{box.cx, Rounded(h * (W / w))};
+    case kCover: return wider ? SIZE{box.cx, Rounded(h * (W / w))} : byHeight;
+    default: return {};
+    }
+}
+
+bool CBatchResize::ComputeNewSize(SIZE old, SIZE& newSize, const std::wstring& source) {
+    // A picture without pixels has no size to scale.
+    if (old.cx <= 0 || old.cy <= 0) {
+        AddLogLine(source, LogText(kTextResizeUnreadable));
+        return false;
+    }
+    newSize = old;
+    switch (Operation) {
+    case kPercentage:
+        if (PercentageApplyTo != kHeightOnly) newSize.cx = MulDiv(old.cx, Percent, 100);
+        if (PercentageApplyTo != kWidthOnly) newSize.cy = MulDiv(old.cy, Percent, 100);
+        break;
+    case kPixels:
+        if (bAspectRatio) {
+            newSize = FitSize(old, {PixelWidth, PixelHeight}, AspectRatio);
+        } else {
+            newSize.cx = PixelWidth > 0 ? PixelWidth : old.cx;
+            newSize.cy = PixelHeight > 0 ? PixelHeight : old.cy;
+        }
+        if (Resize == kEnlargeOnly && (newSize.cx < old.cx || newSize.cy < old.cy)) {
+            AddLogLine(source, LogText(kTextResizeNotEnlarged));
+            return false;
+        }
+        if (Resize == kReduceOnly && (newSize.cx > old.cx || newSize.cy > old.cy)) {
+            AddLogLine(source, LogText(kTextResizeNotReduced));
+            return false;
+        }
+        break;
+    case kPrintSize: {
+        const double pixelsPerUnit = ResolutionOf(ActualResolution) * InchesPerUnit(ActualUnit);
+        // The fractions are cut off.
+        const auto cut = [](double value) { return value >= 1 && value <= double(INT32_MAX) ? LONG(value) : LONG(0); };
+        newSize = {cut(pixelsPerUnit * ActualWidth), cut(pixelsPerUnit * ActualHeight)};
+        if (bAspectRatioForActual) newSize = FitSize(old, newSize, AspectRatioForActual);
+        break;
+    }
+    default:
+        break;
+    }
+    if (newSize.cx <= 0 || newSize.cy <= 0) {
+        AddLogLine(source, LogText(kTextResizeUnreadable));
+        return false;
+    }
+    return true;
+}
+
+// ---- Output names --------------------------------------------------------------------------
+
+std::wstring CBatchResize::MakeOutputName(const std::wstring& source) const {
+    switch (FileOutput) {
+    case kBesideOriginal: {
+        const auto [stem, extension] = SplitExtension(source);
+        return stem + L"_" + BatchText(kTextResizeSuffix, L"small") + extension;
+    }
+    case kIntoFolder:
+        return win::Utf8ToWide(
+            (fs::path(Narrow(ResolvePath(OutputFolder))) / fs::path(Narrow(source)).filename()).string());
+    default:
+        return source;
+    }
+}
+
+bool CBatchResize::CheckExistingOutput(const std::wstring& source, std::wstring& target, void* owner) {
+    return ResolveOutputName(source, target, Overwrite, kOverwriteQuestion, owner);
+}
+
+// ---- Resizing ------------------------------------------------------------------------------
+
+CDIBPtr CBatchResize::ResizePage(void* context, int page) {
+    auto& c = *static_cast<PageContext*>(context);
+    CBatchResize& operation = *c.operation;
+    Image& image = *c.image;
+    // A cancel ends the item before its output is complete: the saver drops its temporary.
+    if (!c.GoOn()) return {};
+    // The blocks are the file's: one check for all its pages.
+    if (page == 0 && !operation.ConfirmMetadataLoss(image, c.index, page, c.owner, image.GetFormatID())) return {};
+    // Pictures of 16 bits a channel are resized and written at that depth.
+    const CDIBPtr decoded = DecodePage(image, page, c, true);
+    if (decoded.IsNull()) {
+        if (!c.cancelled) operation.AddLogLine(c.source, LogText(kTextResizeUnreadable));
+        return {};
+    }
+    const SIZE old{LONG(decoded->GetWidth()), LONG(decoded->GetHeight())};
+    SIZE size;
+    if (!operation.ComputeNewSize(old, size, c.source)) return {};
+    // What the resampler would refuse is refused here, before gigabytes are asked for.
+    const int64_t bytesPerPixel = decoded->GetBitCount() == 64 ? 8 : 3;
+    if (bytesPerPixel * size.cx * size.cy > CResample::kMaxResultBytes) {
+        operation.AddLogLine(c.source, LogText(kTextResizeUnreadable));
+        return {};
+    }
+    if (size == old) {
+        operation.AddLogLine(c.source, LogText(kTextResizeSameSize));
+        return {};
+    }
+    CResampleParams params;
+    params.width = int32_t(size.cx);
+    params.height = int32_t(size.cy);
+    params.method = 5;  // Lanczos, support 3
+    params.progressFunc = [](void* work, int done, int total) -> int {
+        return BatchPageWork::DecodeProgress(work, done, total);
+    };
+    params.progressData = &c;
+    CResample resample;
+    CDIBPtr resized = resample.Run(decoded, params);
+    if (resized.IsNull() && !c.cancelled) operation.AddLogLine(c.source, LogText(kTextResizeSaveFailed));
+    return resized;
+}
+
+bool CBatchResize::ResizeFile(int index, const BatchPageProgress& progress, void* owner) {
+    const DirEntryRefCountPtr item = GetItem(index);
+    if (item.IsNull()) return false;
+    const std::wstring source = item->GetPath();
+    std::wstring target = MakeOutputName(source);
+    if (!MayWriteOutput(source, target, FileOutput == kReplaceOriginal, Overwrite, kOverwriteQuestion,
+                        LogText(kTextResizeSkipped), owner))
+        return false;
+
+    Image image(source.c_str());
+    if (image.GetFormatID() == 0 || image.ReadAllPageInfo() != 0 || image.GetPageCount() <= 0) {
+        AddLogLine(source, LogText(kTextResizeUnreadable));
+        return false;
+    }
+    PageContext context;
+    context.progress = &progress;
+    context.operation = this;
+    context.image = &image;
+    context.index = index;
+    context.owner = owner;
+    context.source = source;
+    BatchOutputSave save;
+    save.keepTime = SaveLastModified != 0;
+    save.saveMetadata = SaveMetadata != 0;
+    save.encoderParams = image.GetFormatID() == kJpegFormat ? m_encoderParams.get() : nullptr;
+    save.keepOriginal = true;
+    save.failedText = LogText(kTextResizeSaveFailed);
+    std::wstring finalPath;
+    if (!SaveOutput(item, target, image, &ResizePage, context, save, finalPath)) return false;
+    if (Operation == kPrintSize) WriteResolution(finalPath, source);
+    CatalogOutput(item, finalPath, SaveDBInfo != 0);
+    return true;
+}
+
+bool CBatchResize::WriteResolution(const std::wstring& path, const std::wstring& source) {
+    const int dpi = ResolutionOf(ActualResolution);
+    if (dpi <= 0) return true;
+    std::unique_ptr<ExifMetadata> table;
+    {
+        // The picture is closed again before its file is rewritten.
+        Image image(path.c_str());
+        if (image.GetFormatID() == 0) return true;
+        table.reset(image.CopyExifMetadata(-1));
+    }
+    // A format that keeps no EXIF has no place for the tags.
+    if (!table) {
+        if (CanWriteExif(path.c_str()) != 1) return true;
+        table = std::make_unique<ExifMetadata>();
+    }
+    CImageOperationHelper::SetPrintResolution(*table, dpi);
+
+    const std::string file = Narrow(path);
+    struct stat before {};
+    if (::stat(file.c_str(), &before) != 0) return true;
+    // A read-only file is made writable for the write and read-only again on every way out.
+    struct ModeGuard {
+        const std::string& file;
+        mode_t mode;
+        bool changed = false;
+        ~ModeGuard() {
+            if (changed) ::chmod(file.c_str(), mode);
+        }
+    } guard{file, mode_t(before.st_mode & 07777)};
+    if (!(before.st_mode & S_IWUSR)) {
+        if (::chmod(file.c_str(), (before.st_mode & 07777) | S_IWUSR) != 0) {
+            AddLogLine(source, L"The print resolution could not be written into the resized file.");
+            return false;
+        }
+        guard.changed = true;
+    }
+    const int written = WriteExifMetadata(path.c_str(), 0, *table, nullptr, nullptr);
+    if (SaveLastModified) {
+        const timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+        ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+    }
+    if (written != 0) {
+        AddLogLine(source, L"The print resolution could not be written into the resized file.");
+        return false;
+    }
+    return true;
+}
