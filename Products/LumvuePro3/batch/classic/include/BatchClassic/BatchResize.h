@@ -22,8 +22,10 @@ class Image;
 constexpr uint32_t kTextResizeSaveFailed = 4046;
 constexpr uint32_t kTextResizeAskOverwrite = 4094;
 constexpr uint32_t kTextResizeAskOverwriteCaption = 4095;
-constexpr uint32_t kTextResizeSuffix = 4147;
-constexpr uint32_t kTextResizeNotEnlarged = 4153;
+// The language bundle gives 4147 to 4153 to the batch rename: the suffix and the enlarge-only
+// refusal have texts of their own.
+constexpr uint32_t kTextResizeSuffix = 4181;
+constexpr uint32_t kTextResizeNotEnlarged = 4182;
 constexpr uint32_t kTextResizeNotReduced = 4154;
 constexpr uint32_t kTextResizeCaption = 4155;
 constexpr uint32_t kTextResizeUnreadable = 4159;

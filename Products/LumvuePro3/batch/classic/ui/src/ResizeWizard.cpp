@@ -473,7 +473,7 @@ public:
         body->Add(new wxStaticText(this, wxID_ANY, L"Give the selected pictures a new size:"), 0, wxBOTTOM, FromDIP(8));
         auto* modes = new wxBoxSizer(wxHORIZONTAL);
         const std::pair<int, const wchar_t*> radios[] = {
-            {kPercentage, L"By &percentage"}, {kPixels, L"To a size in &pixels"}, {kPrintSize, L"To a print &size"}};
+            {kPercentage, L"By p&ercentage"}, {kPixels, L"To a size in &pixels"}, {kPrintSize, L"To a print si&ze"}};
         for (const auto& [id, text] : radios) {
             auto* radio = new wxRadioButton(this, id, text, wxDefaultPosition, wxDefaultSize,
                                             id == kPercentage ? wxRB_GROUP : 0);
