@@ -4,6 +4,7 @@
 
 #include "BatchClassicUI/ConvertWizard.h"
 #include "BatchClassicUI/IccProfileWizard.h"
+#include "BatchClassicUI/ResizeWizard.h"
 #include "BatchRawUI/BatchRawProcessing.h"
 #include "BatchUI/BatchProcessWizard.h"
 #include "Browser/FileCommands.h"
@@ -27,12 +28,15 @@ bool CBatchWizardOperations::Run(BatchOperation operation, void* owner, const CD
     auto* window = static_cast<wxWindow*>(owner);
     CDirRefTable items = input;
     const std::wstring key = GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey();
-    if (operation == BatchOperation::iccProfile || operation == BatchOperation::convert) {
+    if (operation == BatchOperation::iccProfile || operation == BatchOperation::convert ||
+        operation == BatchOperation::resize) {
         CDirRefTable removed;
         IBrowser* browser = dynamic_cast<IBrowser*>(window);
         const std::wstring pictures = shell::UserFolderPath(shell::UserFolder::Pictures);
         completed = operation == BatchOperation::convert
                         ? RunBatchConvert(window, browser, &items, &processed, &added, &removed, key, pictures)
+                    : operation == BatchOperation::resize
+                        ? RunBatchResize(window, browser, &items, &processed, &added, &removed, key, pictures)
                         : RunBatchIccProfile(window, browser, &items, &processed, &added, &removed, key, pictures);
         return true;
     }

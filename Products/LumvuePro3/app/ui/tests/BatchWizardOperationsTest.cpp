@@ -36,6 +36,7 @@ TEST(BatchWizardOperations, TheWizardRunsOnlyOnATableOfOnePicture) {
     EXPECT_TRUE(operations.Offers(BatchOperation::rawProcessing));
     EXPECT_TRUE(operations.Offers(BatchOperation::convert));
     EXPECT_TRUE(operations.Offers(BatchOperation::rename));
+    EXPECT_TRUE(operations.Offers(BatchOperation::resize));
     EXPECT_FALSE(operations.Offers(BatchOperation::timeStamp));
     for (const CDirRefTable* input : {&none, &two}) {
         CDirRefTable processed, added, failed;

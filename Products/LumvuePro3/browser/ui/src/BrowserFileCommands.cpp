@@ -29,6 +29,7 @@
 #include "BrowserUI/BatchRenameDlg.h"
 #include "BatchClassicUI/ConvertWizard.h"
 #include "BatchClassicUI/IccProfileWizard.h"
+#include "BatchClassicUI/ResizeWizard.h"
 #include "BrowserUI/BrowserFileCommands.h"
 #include "BrowserUI/GenerateFileList.h"
 #include "BrowserUI/ImageBasket.h"
@@ -361,19 +362,29 @@ void CFileCommands::RunBatchConvert() {
     });
 }
 
-void CFileCommands::RunBatchIccProfile() {
+void CFileCommands::RunBatchOnPictures(const ClassicBatchRun& run) {
     CPlugInEncoderLookup encoders;
     const std::optional<CDirRefTable> working =
         FilterBatchItems(host_.PaneSelection(kActiveFileList), kBatchImageTools, encoders);
     if (!working || working->GetCount() == 0) return;
     CDirRefTable items = *working;
     RunBatchOperation([&](FileOperationResults& results, bool& categoriesChanged) {
-        ::RunBatchIccProfile(host_.Window(), &host_.Browser(), &items, &results.replaced, &results.added,
-                             &results.removed, GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey(),
-                             shell::UserFolderPath(shell::UserFolder::Pictures));
+        run(host_.Window(), &host_.Browser(), &items, &results.replaced, &results.added, &results.removed,
+            GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey(),
+            shell::UserFolderPath(shell::UserFolder::Pictures));
         categoriesChanged = false;
     });
 }
+
+void CFileCommands::RunBatchIccProfile() {
+    RunBatchOnPictures([](wxWindow* parent, IBrowser* browser, CDirRefTable* items, CDirRefTable* changed,
+                          CDirRefTable* added, CDirRefTable* removed, const std::wstring& key,
+                          const std::wstring& folder) {
+        ::RunBatchIccProfile(parent, browser, items, changed, added, removed, key, folder);
+    });
+}
+
+void CFileCommands::RunBatchResize() { RunBatchOnPictures(&::RunBatchResize); }
 
 void CFileCommands::RunBatchWizard() {
     const std::optional<CDirRefTable> working = BatchWizardItems(host_.PaneSelection(kActiveFileList));
@@ -777,6 +788,11 @@ CFileCommands::CFileCommands(IBrowserCommandHost& host) : CBoundCommandGroup(hos
     }, kBatchRawProcessingCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBatchConvert(); }, kBatchConvertCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBatchIccProfile(); }, kColorProfileConversionCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBatchResize(); }, kBatchResizeCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+        e.Enable(ToolCommandRule(kBatchResizeCommand, PaneKind(host_.FocusedPaneKind()), &host_.FileListSelection())
+                     .value_or(true));
+    }, kBatchResizeCommand);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
         e.Enable(ToolCommandRule(kColorProfileConversionCommand, PaneKind(host_.FocusedPaneKind()),
                                  &host_.FileListSelection())
@@ -856,6 +872,10 @@ void AddBatchMenus(MenuModel& menus) {
     const auto wizard = std::find_if(tools->items.begin(), tools->items.end(),
                                      [](const MenuItem& item) { return item.command == kBatchProcessingCommand; });
     tools->items.insert(wizard + 1, MenuItem::Command(kBatchRawProcessingCommand, L"Batch RAW Processing\u2026"));
+    // Just above Convert.
+    const auto converting = std::find_if(tools->items.begin(), tools->items.end(),
+                                         [](const MenuItem& item) { return item.command == kBatchConvertCommand; });
+    tools->items.insert(converting, MenuItem::Command(kBatchResizeCommand, L"Resi&ze\u2026"));
 }
 
 void AddPrivateFolderMenus(MenuModel& menus) {

@@ -18,7 +18,7 @@ public:
     bool Offers(BatchOperation operation) const override {
         return operation == BatchOperation::wizard || operation == BatchOperation::iccProfile ||
                operation == BatchOperation::rawProcessing || operation == BatchOperation::convert ||
-               operation == BatchOperation::rename;
+               operation == BatchOperation::rename || operation == BatchOperation::resize;
     }
     // `owner` is the viewer frame, whose frame interface the wizard works for.
     bool Run(BatchOperation operation, void* owner, const CDirRefTable& input, CDirRefTable& processed,

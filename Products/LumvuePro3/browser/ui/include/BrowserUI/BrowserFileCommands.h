@@ -49,6 +49,14 @@ public:
     void RunBatchConvert();
     // Tools › Colour Profile Conversion (11169) over the file list's selected pictures.
     void RunBatchIccProfile();
+    // Tools › Resize (2045) over the file list's selected pictures.
+    void RunBatchResize();
+    // A classic operation's wizard over the file list's selected pictures that an encoder writes,
+    // as a batch run.
+    using ClassicBatchRun = std::function<void(wxWindow* parent, IBrowser* browser, CDirRefTable* items,
+                                               CDirRefTable* changed, CDirRefTable* added, CDirRefTable* removed,
+                                               const std::wstring& registryKey, const std::wstring& defaultFolder)>;
+    void RunBatchOnPictures(const ClassicBatchRun& run);
     // Batch processing (10576): the batch wizard over the file list's selected pictures, as a
     // batch run, so that every frame hears of its outputs.
     void RunBatchWizard();
