@@ -16,6 +16,7 @@
 #include "CodecPlugIns.h"
 #include "Data/DataManager.h"
 #include "FakeCatalog.h"
+#include "JpegPeer.h"
 #include "PlugInABI/PlugInCommon.h"
 #include "Win/TextCodec.h"
 
@@ -56,30 +57,6 @@ void BM_BatchConvertToPng(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPictures);
 }
 
-bool DecodeJpeg(const fs::path& file, std::vector<unsigned char>& pixels, unsigned& width, unsigned& height) {
-    FILE* in = std::fopen(file.c_str(), "rb");
-    if (!in) return false;
-    jpeg_decompress_struct jpeg{};
-    jpeg_error_mgr errors{};
-    jpeg.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&jpeg);
-    jpeg_stdio_src(&jpeg, in);
-    jpeg_read_header(&jpeg, TRUE);
-    jpeg.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&jpeg);
-    width = jpeg.output_width;
-    height = jpeg.output_height;
-    pixels.resize(size_t(width) * height * 3);
-    while (jpeg.output_scanline < height) {
-        JSAMPROW row = pixels.data() + size_t(jpeg.output_scanline) * width * 3;
-        jpeg_read_scanlines(&jpeg, &row, 1);
-    }
-    jpeg_finish_decompress(&jpeg);
-    jpeg_destroy_decompress(&jpeg);
-    std::fclose(in);
-    return true;
-}
-
 bool EncodePng(const fs::path& file, const std::vector<unsigned char>& pixels, unsigned width, unsigned height) {
     FILE* out = std::fopen(file.c_str(), "wb");
     if (!out) return false;
@@ -108,7 +85,7 @@ void BM_LibjpegTurboToLibpng(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < kPictures; ++i) {
             unsigned width = 0, height = 0;
-            if (!DecodeJpeg(Picture(i), pixels, width, height) ||
+            if (!DecodeJpeg(Picture(i), JCS_RGB, pixels, width, height) ||
                 !EncodePng(out / ("p" + std::to_string(i) + ".png"), pixels, width, height))
                 state.SkipWithError("a picture was not converted");
         }

@@ -23,9 +23,13 @@ struct TemporaryFolder {
 };
 
 // A new folder under the temporary folder, named after `prefix`, whose "in" folder holds
-// `count` copies of one JPEG of 12 megapixels (4000 × 3000, ImageMagick's plasma of `seed`,
-// quality 90), named p0.jpg, p1.jpg and on.
-inline std::filesystem::path MakeTwelveMegapixelJpegs(const std::string& prefix, int count, int seed);
+// `count` copies of one JPEG of `size` ("4000x3000", ImageMagick's plasma of `seed`, quality 90),
+// named p0.jpg, p1.jpg and on.
+inline std::filesystem::path MakeJpegs(const std::string& prefix, int count, int seed, const std::string& size);
+// The same of 12 megapixels (4000 × 3000).
+inline std::filesystem::path MakeTwelveMegapixelJpegs(const std::string& prefix, int count, int seed) {
+    return MakeJpegs(prefix, count, seed, "4000x3000");
+}
 
 // The command's standard output and error.
 inline std::string Shell(const std::string& command) {
@@ -68,12 +72,12 @@ inline bool MakeWideGamutProfile(const std::filesystem::path& file, const char* 
     return saved;
 }
 
-inline std::filesystem::path MakeTwelveMegapixelJpegs(const std::string& prefix, int count, int seed) {
+inline std::filesystem::path MakeJpegs(const std::string& prefix, int count, int seed, const std::string& size) {
     std::string t = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
     if (!::mkdtemp(t.data())) std::abort();
     const std::filesystem::path folder = t;
     std::filesystem::create_directories(folder / "in");
-    Shell("/usr/bin/convert -size 4000x3000 plasma:fractal -seed " + std::to_string(seed) + " -quality 90 '" +
+    Shell("/usr/bin/convert -size " + size + " plasma:fractal -seed " + std::to_string(seed) + " -quality 90 '" +
           (folder / "in/p0.jpg").string() + "'");
     for (int i = 1; i < count; ++i)
         std::filesystem::copy_file(folder / "in/p0.jpg", folder / "in" / ("p" + std::to_string(i) + ".jpg"));
