@@ -14,6 +14,8 @@
 #include "Data/DirEntry.h"
 #include "Develop/Resample.h"
 #include "ImageDocument/Image.h"
+#include "ImageLib/DIBManager.h"
+#include "ImageLib/PixelFormat.h"
 #include "ImageDocument/ImageLoadOptions.h"
 #include "ImageSaving/MetadataWriter.h"
 #include "ImageSaving/SaveAs.h"
@@ -103,6 +105,30 @@ int32_t UnitOfLocale() {
 LONG Rounded(double value) {
     const double rounded = std::trunc(value + 0.5);
     return rounded >= 1 && rounded <= double(INT32_MAX) ? LONG(rounded) : 0;
+}
+
+// The alpha of a picture of 32 bits a pixel as a grey picture, or its grey back into the
+// picture's alpha, row by row from the top whatever either's order in memory.
+CDIBPtr AlphaOf(const CDIBPtr& picture) {
+    const CDIBManagerPtr manager = GetDIBManager();
+    CDIBPtr alpha = manager ? manager->CreateGrayDIB(picture->GetWidth(), picture->GetHeight()) : CDIBPtr();
+    if (alpha.IsNull() || !alpha->GetBits()) return {};
+    for (int y = 0; y < picture->GetHeight(); ++y) {
+        const uint8_t* in = picture->GetScanLine(picture->MemoryRowOf(y));
+        uint8_t* out = alpha->GetScanLine(alpha->MemoryRowOf(y));
+        for (int x = 0; x < picture->GetWidth(); ++x) out[x] = in[4 * x + 3];
+    }
+    return alpha;
+}
+void SetAlpha(const CDIBPtr& picture, const CDIBPtr& alpha) {
+    if (alpha.IsNull() || picture->GetBitCount() != 32 || alpha->GetBitCount() != 8 ||
+        alpha->GetWidth() != picture->GetWidth() || alpha->GetHeight() != picture->GetHeight())
+        return;
+    for (int y = 0; y < picture->GetHeight(); ++y) {
+        const uint8_t* in = alpha->GetScanLine(alpha->MemoryRowOf(y));
+        uint8_t* out = picture->GetScanLine(picture->MemoryRowOf(y));
+        for (int x = 0; x < picture->GetWidth(); ++x) out[4 * x + 3] = in[x];
+    }
 }
 
 }  // namespace
@@ -312,6 +338,11 @@ CDIBPtr CBatchResize::ResizePage(void* context, int page) {
     params.progressData = &c;
     CResample resample;
     CDIBPtr resized = resample.Run(decoded, params);
+    // The resampler writes colours only: the alpha is resampled beside them.
+    if (!resized.IsNull() && decoded->GetPixelFormat() == PF_RGBA32) {
+        const CDIBPtr alpha = AlphaOf(decoded);
+        SetAlpha(resized, alpha.IsNull() ? CDIBPtr() : resample.Run(alpha, params));
+    }
     if (resized.IsNull() && !c.cancelled) operation.AddLogLine(c.source, LogText(kTextResizeSaveFailed));
     return resized;
 }

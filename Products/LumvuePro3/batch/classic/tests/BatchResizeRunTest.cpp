@@ -51,7 +51,7 @@ const fs::path& Pictures() {
         const std::pair<const char*, const char*> pictures[] = {
             {"-size 3000x2000 gradient:red-blue -quality 85", "big.jpg"},
             {"-size 1200x800 xc:green -size 900x900 xc:yellow", "pages.tif"},
-            {"-size 400x300 gradient:'rgba(255,0,0,0.2)-rgba(0,0,255,1)'", "alpha.png"},
+            {"-size 400x300 gradient:'rgba(255,0,0,0.2)-rgba(0,0,255,1)' -depth 8", "alpha.png"},
             {"-size 1600x1200 gradient:'#102030-#f0e0d0' -depth 16", "deep.tif"},
             {"-size 1200x900 plasma:fractal -seed 4", "a.jpg"},
             {"-size 64x48 xc:black", "a_small.jpg"},
@@ -204,7 +204,8 @@ TEST_F(BatchResizeRunTest, ModesPlacesAndOverwriteModes) {
 }
 
 // What each format comes back as: the TIFF keeps its two pages and the 16-bit one its depth, the
-// PNG a valid structure; the times are the sources' when asked for.
+// PNG its alpha (0.2 at the top, opaque at the bottom) and a valid structure; the times are the
+// sources' when asked for.
 TEST_F(BatchResizeRunTest, FormatsKeepTheirPagesDepthsAndTimes) {
     auto resize = Resize(kAll);
     resize->Operation = CBatchResize::kPercentage;
@@ -217,7 +218,9 @@ TEST_F(BatchResizeRunTest, FormatsKeepTheirPagesDepthsAndTimes) {
     EXPECT_EQ(Shell("tiffinfo '" + (root_ / "pages_small.tif").string() + "' | grep -c 'TIFF Directory'"), "2\n");
     EXPECT_EQ(Shell("identify -format '%z' '" + (root_ / "deep_small.tif").string() + "'"), "16");
     EXPECT_NE(Shell("pngcheck '" + (root_ / "alpha_small.png").string() + "'").find("OK"), std::string::npos);
-    EXPECT_EQ(Sizes(root_ / "alpha_small.png"), "200x150\n");
+    EXPECT_EQ(Shell("identify -format '%wx%h %[fx:round(p{100,0}.a*10)/10] %[fx:p{100,149}.a]' '" +
+                    (root_ / "alpha_small.png").string() + "'"),
+              "200x150 0.2 1");
     EXPECT_EQ(Modified(root_ / "big_small.jpg"), 1'000'000'000);
     EXPECT_EQ(Modified(root_ / "a_small.jpg"), 1'000'004'000);
     EXPECT_EQ(resize->OutputPaths.size(), 5u);
