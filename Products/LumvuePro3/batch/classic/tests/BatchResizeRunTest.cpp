@@ -226,6 +226,37 @@ TEST_F(BatchResizeRunTest, FormatsKeepTheirPagesDepthsAndTimes) {
     EXPECT_EQ(resize->OutputPaths.size(), 5u);
 }
 
+// A cancel during the decode, the resampling or the save of an item ends it there: nothing is
+// written and the original is as it was; the run's answers to all end with the run.
+TEST_F(BatchResizeRunTest, ACancelInsideAnItemWritesNothingAndTheNextRunAsksAgain) {
+    struct Case {
+        const char* name;
+        int goOn;  // the reports let through before the cancel
+    };
+    for (const Case& c : {Case{"before the first page", 0}, Case{"inside the decode", 1}, Case{"later on", 3}}) {
+        SCOPED_TRACE(c.name);
+        const std::string before = Md5(root_ / "pages.tif");
+        auto resize = Resize({"pages.tif"});
+        resize->FileOutput = CBatchResize::kReplaceOriginal;
+        int reports = 0;
+        BatchPageProgress progress;
+        progress.pump = [&] { return reports++ < c.goOn; };
+        EXPECT_FALSE(resize->ResizeFile(0, progress, nullptr));
+        EXPECT_EQ(Log(*resize), "");
+        EXPECT_EQ(Md5(root_ / "pages.tif"), before);
+        EXPECT_EQ(added_.GetCount() + changed_.GetCount(), 0);
+    }
+    answers_.answer = kAnswerYesToAll;
+    auto resize = Resize({"a.jpg", "big.jpg"});
+    fs::copy_file(root_ / "a_small.jpg", root_ / "big_small.jpg");
+    EXPECT_EQ(RunAll(*resize), "11");
+    EXPECT_EQ(answers_.asked.size(), 1u);
+    resize->LoadSettings(kKey, W(root_), &items_);
+    answers_.answer = kAnswerNo;
+    EXPECT_EQ(RunAll(*resize), "00");
+    EXPECT_EQ(answers_.asked.size(), 3u);
+}
+
 // Every numbered name taken: the item is skipped with its line and no file is written.
 TEST_F(BatchResizeRunTest, EveryNumberTakenSkipsWithoutWriting) {
     for (int n = 2; n <= CBatchOperation::kLastNumber; ++n)
