@@ -143,7 +143,8 @@ bool CBatchIccProfile::ResolveCollision(std::wstring& target, void* owner) {
 // ---- Conversion ----------------------------------------------------------------------------
 
 CDIBPtr CBatchIccProfile::ConvertImageCallback(void* context, int page) {
-    auto* convert = static_cast<ConvertContext*>(context);
+    // The save hands back the work it was given.
+    auto* convert = context ? static_cast<ConvertContext*>(static_cast<BatchPageWork*>(context)) : nullptr;
     if (!convert || !convert->operation || !convert->image || !convert->operation->m_cache) return {};
     CBatchIccProfile& operation = *convert->operation;
     Image& image = *convert->image;

@@ -302,7 +302,8 @@ bool CBatchResize::CheckExistingOutput(const std::wstring& source, std::wstring&
 // ---- Resizing ------------------------------------------------------------------------------
 
 CDIBPtr CBatchResize::ResizePage(void* context, int page) {
-    auto& c = *static_cast<PageContext*>(context);
+    // The save hands back the work it was given.
+    auto& c = static_cast<PageContext&>(*static_cast<BatchPageWork*>(context));
     CBatchResize& operation = *c.operation;
     Image& image = *c.image;
     // A cancel ends the item before its output is complete: the saver drops its temporary.
@@ -335,7 +336,7 @@ CDIBPtr CBatchResize::ResizePage(void* context, int page) {
     params.progressFunc = [](void* work, int done, int total) -> int {
         return BatchPageWork::DecodeProgress(work, done, total);
     };
-    params.progressData = &c;
+    params.progressData = static_cast<BatchPageWork*>(&c);
     CResample resample;
     CDIBPtr resized = resample.Run(decoded, params);
     // The resampler writes colours only: the alpha is resampled beside them.
