@@ -94,6 +94,56 @@ TEST_F(BackupTablesTest, UnitsAndTheirSets) {
     EXPECT_EQ(units->GetUnitIDsOfRoot(0, &ofRoot), CDBS_SYSTEM_ERROR);
 }
 
+TEST_F(BackupTablesTest, UnitFoldersOfTheFileSystem) {
+    // A unit folder is the last component of a path of either form.
+    CBackupInfo bad;
+    EXPECT_EQ(Add(0, L"/media/bk/x", bad), CDBS_BAD_FOLDER_PATH);
+    EXPECT_EQ(d4recCount(roots->GetData()), 0);
+    EXPECT_EQ(d4recCount(units->GetData()), 0);
+    CBackupInfo unit;
+    ASSERT_EQ(Add(0, L"/media/bk/LumvueBK_2009-05-17", unit), CDBS_SUCCESS);
+    std::wstring location, folder;
+    bool found = false;
+    ASSERT_EQ(units->SeekByID(unit.UnitID, &found, 1), CDBS_SUCCESS);
+    ASSERT_TRUE(found);
+    units->GetMemoString("BKU_LOC", folder);
+    EXPECT_EQ(folder, L"LumvueBK_2009-05-17");
+    ASSERT_EQ(roots->SeekByID(unit.RootID, &found, 1), CDBS_SUCCESS);
+    ASSERT_TRUE(found);
+    roots->GetMemoString("BKR_LOC", location);
+    EXPECT_EQ(location, L"/media/bk/");
+    std::vector<CBackupInfo> list;
+    ASSERT_EQ(units->GetBackupList(list), CDBS_SUCCESS);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].Location, L"/media/bk/LumvueBK_2009-05-17");
+}
+
+TEST_F(BackupTablesTest, PreviousBackupOfTheSameSetAndSpans) {
+    CBackupInfo older[4], five, six, seven;
+    for (CBackupInfo& info : older) ASSERT_EQ(Add(0, L"/bk/C/LumvueBK_1", info), CDBS_SUCCESS);
+    ::usleep(5000);
+    ASSERT_EQ(Add(0, L"/bk/A/LumvueBK_5", five), CDBS_SUCCESS);
+    ::usleep(5000);
+    ASSERT_EQ(Add(0, L"/bk/B/LumvueBK_6", six), CDBS_SUCCESS);
+    ::usleep(5000);
+    ASSERT_EQ(Add(five.UnitID, L"/bk/A/LumvueBK_7", seven), CDBS_SUCCESS);
+    ASSERT_EQ(std::vector<int64_t>({five.UnitID, six.UnitID, seven.UnitID}), std::vector<int64_t>({5, 6, 7}));
+    FILETIME previous;
+    ASSERT_EQ(units->GetPreviousBackupDate(&previous, &seven), CDBS_SUCCESS);
+    EXPECT_EQ(CDBTimestamp(previous), CDBTimestamp(five.Date));
+    CBackupInfo rootless;
+    EXPECT_EQ(units->GetPreviousBackupDate(&previous, &rootless), CDBS_NOT_FOUND);
+
+    // The first disc of a span gets its own id as its span once it is recorded.
+    EXPECT_EQ(units->SetSpanID(seven.UnitID, seven.UnitID), CDBS_SUCCESS);
+    EXPECT_EQ(units->SetSpanID(99, 99), CDBS_BACKUP_ITEM_MISSING);
+    std::vector<CBackupInfo> list;
+    ASSERT_EQ(units->GetBackupList(list), CDBS_SUCCESS);
+    ASSERT_EQ(list.size(), 7u);
+    EXPECT_EQ(list[6].SpanID, 7);
+    EXPECT_EQ(list[5].SpanID, 0);
+}
+
 TEST_F(BackupTablesTest, NewestListingOfEachAsset) {
     auto asset = [](int64_t id, const wchar_t* where) {
         CBackupAsset a;

@@ -1,5 +1,6 @@
 #include "Catalog/records/BackupRecords.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Foundation/TextHelpers.h"
@@ -25,6 +26,15 @@ void CBackupInfo::CopyFrom(const CBackupInfo& other) {
     Value3 = other.Value3;
     Pointer = other.Pointer;
     Value4 = other.Value4;
+    Default = other.Default;
+    UpdateNumber = other.UpdateNumber;
+    Master = other.Master;
+    FirstDate = other.FirstDate;
+}
+
+size_t BackupUnitFolderStart(const std::wstring& backupPath) {
+    const size_t cut = backupPath.find_last_of(L"\\/");
+    return cut == std::wstring::npos ? 0 : cut + 1;
 }
 
 bool BackupInfoNewerFirst(const CBackupInfo& a, const CBackupInfo& b) {
@@ -39,38 +49,70 @@ bool BackupAssetLargerIDFirst(const CBackupAsset& a, const CBackupAsset& b) { re
 
 namespace {
 
-// 0 for a normal path, 1 for one whose last backslash stands before its third
-// character, 2 for an empty path: the classes sort in that order.
-int PathClass(const std::wstring& path) {
-    if (path.empty()) return 2;
-    const size_t slash = path.rfind(L'\\');
-    return slash == std::wstring::npos || slash < 2 ? 1 : 0;
+// Folds A-Z as CompareUtf16Order does, and orders characters as their UTF-16 units do (the
+// supplementary planes between U+D7FF and U+E000), so that the order is that of the catalog's
+// case-insensitive comparison.
+inline uint32_t OrderKey(wchar_t c) {
+    uint32_t v = uint32_t(FoldAsciiCase(c));
+    if (v >= 0x10000) return 0xD800 + (v - 0x10000);
+    if (v >= 0xE000) return v + 0x100000;
+    return v;
 }
 
-// The components of the folder part: everything before the last backslash.
-std::vector<std::wstring> FolderComponents(const std::wstring& path) {
-    std::vector<std::wstring> parts;
-    const size_t slash = path.rfind(L'\\');
-    if (slash == std::wstring::npos) return parts;
-    const std::wstring folder = path.substr(0, slash);
-    size_t start = 0;
-    for (size_t end; (end = folder.find(L'\\', start)) != std::wstring::npos; start = end + 1)
-        parts.push_back(folder.substr(start, end - start));
-    parts.push_back(folder.substr(start));
-    return parts;
+int CompareFolded(std::wstring_view a, std::wstring_view b, size_t from) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = from; i < n; ++i) {
+        const uint32_t ka = OrderKey(a[i]), kb = OrderKey(b[i]);
+        if (ka != kb) return ka < kb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
-
-int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
 }  // namespace
 
+CBackupPathKey::CBackupPathKey(std::wstring_view path, wchar_t separator)
+    : Path(path), FolderEnd(path.rfind(separator)), Class(0), Separator(separator) {
+    if (path.empty())
+        Class = 2;
+    else if (FolderEnd == std::wstring_view::npos || FolderEnd < 2)
+        Class = 1;
+}
+
+int CompareBackupPaths(const CBackupPathKey& a, const CBackupPathKey& b) {
+    if (a.Class != b.Class) return a.Class < b.Class ? -1 : 1;
+    if (a.Class == 2) return 0;
+    // A path without a separator has no folder at all, which comes before any folder.
+    const bool noneA = a.FolderEnd == std::wstring_view::npos, noneB = b.FolderEnd == std::wstring_view::npos;
+    if (noneA || noneB) {
+        if (noneA != noneB) return noneA ? -1 : 1;
+        return CompareFolded(a.Path, b.Path, 0);
+    }
+    const wchar_t sep = a.Separator;
+    const std::wstring_view fa = a.Path.substr(0, a.FolderEnd), fb = b.Path.substr(0, b.FolderEnd);
+    // Components that are equal unit for unit are equal folded: skip them at full speed.
+    size_t i = 0;
+    const size_t common = std::min(fa.size(), fb.size());
+    while (i < common && fa[i] == fb[i]) ++i;
+    // Equal components have equal lengths (the folding maps one unit to one), so the two
+    // folders stay aligned component by component.
+    for (;; ++i) {
+        const bool endA = i >= fa.size(), endB = i >= fb.size();
+        const bool breakA = endA || fa[i] == sep, breakB = endB || fb[i] == sep;
+        if (breakA || breakB) {
+            if (!breakA) return 1;  // b's component is a prefix of a's
+            if (!breakB) return -1;
+            if (endA || endB) {
+                if (endA != endB) return endA ? -1 : 1;  // a folder before its subfolders
+                break;
+            }
+            continue;
+        }
+        const uint32_t ka = OrderKey(fa[i]), kb = OrderKey(fb[i]);
+        if (ka != kb) return ka < kb ? -1 : 1;
+    }
+    return CompareFolded(a.Path, b.Path, fa.size());
+}
+
 int CompareBackupPaths(const std::wstring& a, const std::wstring& b) {
-    const int classA = PathClass(a), classB = PathClass(b);
-    if (classA != classB) return classA < classB ? -1 : 1;
-    if (classA == 2) return 0;
-    const std::vector<std::wstring> partsA = FolderComponents(a), partsB = FolderComponents(b);
-    for (size_t i = 0; i < partsA.size() && i < partsB.size(); ++i)
-        if (int c = CompareUtf16Order(partsA[i].c_str(), partsB[i].c_str(), true)) return Sign(c);
-    if (partsA.size() != partsB.size()) return partsA.size() < partsB.size() ? -1 : 1;
-    return Sign(CompareUtf16Order(a.c_str(), b.c_str(), true));
+    return CompareBackupPaths(CBackupPathKey(a), CBackupPathKey(b));
 }

@@ -35,8 +35,7 @@ int CDBBackupUnitTable::CreateTable(const char* path, int flags) {
 
 int CDBBackupUnitTable::AddBackupUnit(int64_t masterUnitId, CBackupInfo& info) {
     if (!GetData() || !m_roots) return CDBS_TABLE_NOT_OPEN;
-    size_t cut = info.Location.rfind(L'\\');
-    std::wstring unitFolder = cut == std::wstring::npos ? info.Location : info.Location.substr(cut + 1);
+    const std::wstring unitFolder = info.Location.substr(BackupUnitFolderStart(info.Location));
     // Checked before a new set's root is added, so that a refused unit leaves nothing.
     if (unitFolder.size() < 2) return CDBS_BAD_FOLDER_PATH;
     if (masterUnitId > 0) {

@@ -101,8 +101,7 @@ int CDBBackupRootTable::CreateTable(const char* path, int flags) {
 }
 
 int CDBBackupRootTable::AddRecord(CBackupInfo& info) {
-    size_t cut = info.Location.rfind(L'\\');
-    std::wstring location = cut == std::wstring::npos ? std::wstring() : info.Location.substr(0, cut + 1);
+    const std::wstring location = info.Location.substr(0, BackupUnitFolderStart(info.Location));
     int result = recordops::Append(*this, [&] {
         int r = SetMemoString("BKR_NAME", info.RootName.c_str());
         if (r == CDBS_SUCCESS) r = recordops::SetInt32(*this, "BKR_TYPE", info.RootType);

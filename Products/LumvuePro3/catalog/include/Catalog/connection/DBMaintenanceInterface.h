@@ -98,6 +98,8 @@ public:
         kBackupImages = 0x40,
         kBackupLocalRoots = 0x80,
         kBackupLocalAndRemoteRoots = 0x100,
+        kBackupOneFolder = 0x200,  // the folder in CBackupInfo::RootFolder
+        kBackupToDiscs = 0x400,    // written by the recorder rather than into a folder
     };
 
     // Registers (or, with an empty factory, removes) the converter of a kind.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "Catalog/records/DBTime.h"
 #include "Win/WinTypes.h"
@@ -52,7 +53,17 @@ public:
     int32_t Value3 = 0;
     void* Pointer = nullptr;  // the backup feature's own, never owned here
     int32_t Value4 = 0;
+    // What a unit's set file carries beyond the tables (docs/catalog-maintenance.md has the
+    // file's names for every member).
+    bool Default = false;  // read from a set file; the backup never sets it
+    int32_t UpdateNumber = 1;  // the unit's place in its set, 1 for the first
+    bool Master = false;       // the last disc of a backup that took several
+    FILETIME FirstDate{};      // the date of the set's first unit
 };
+
+// Where a backup path's last component begins: after its last "\\" or "/" (a unit's folder in
+// the catalog's form or the file system's); 0 without either.
+size_t BackupUnitFolderStart(const std::wstring& backupPath);
 
 // Backup lists: newest first, and by root then unit.
 bool BackupInfoNewerFirst(const CBackupInfo& a, const CBackupInfo& b);
@@ -77,6 +88,16 @@ bool BackupAssetLargerIDFirst(const CBackupAsset& a, const CBackupAsset& b);
 // none) come after all others, and empty paths come last. A strict weak order: sort
 // with std::stable_sort to keep equal paths in their order.
 int CompareBackupPaths(const std::wstring& a, const std::wstring& b);
+// A path with what that order needs of it found once, for sorting many of them; the
+// separator is "\\" in the catalog's paths and "/" in the file system's.
+struct CBackupPathKey {
+    explicit CBackupPathKey(std::wstring_view path, wchar_t separator = L'\\');
+    std::wstring_view Path;
+    size_t FolderEnd;  // the last separator; npos without one
+    int Class;         // 0 a path in a folder, 1 one too short for a folder, 2 empty
+    wchar_t Separator;
+};
+int CompareBackupPaths(const CBackupPathKey& a, const CBackupPathKey& b);
 inline bool BackupAssetPathLess(const CBackupAsset& a, const CBackupAsset& b) {
     return CompareBackupPaths(a.SourcePath, b.SourcePath) < 0;
 }
