@@ -3,6 +3,7 @@
 // ownership of the handle.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <future>
 #include <latch>
 #include <semaphore>
@@ -286,6 +287,90 @@ TEST(RequestLayerStop, StopsRunningAndQueuedLongRequestsAndGivesEveryConnectionB
     EXPECT_EQ(shutDown, 3);  // the queued ones never ran
     EXPECT_EQ(layer.Pool().GetCounts().InUse, 0);
     EXPECT_EQ(world.Live, 0);
+}
+
+// The exit's first stage: a long request that runs finishes, a new one is refused.
+TEST(RequestLayerStop, IntakeStopsBeforeTheShutDown) {
+    fake::World world;
+    RequestLayer layer{{fake::Factory(world), 10, std::chrono::milliseconds(0)}};
+    GatedProtocols protocols;
+    ASSERT_EQ(layer.Start(nullptr), 1);
+    std::atomic<int> ended{0}, code{0}, late{0};
+    std::unique_ptr<CAssetDatabase> running(new CLocalDatabase(protocols, L"/catalogs/intake"));
+    ASSERT_EQ(layer.Requests().AsyncOptimizeDB(running, CAsyncOptimizeDBArgs{[&](const CRequestStatus& status,
+                                                                               const std::wstring&, CQueryPayload,
+                                                                               int32_t, int done) {
+                                                                   code = status.Code;
+                                                                   ended += done;
+                                                                   return 0;
+                                                               },
+                                                               0}),
+              CDBR_SUCCESS);
+    ASSERT_TRUE(WaitUntil([&] { return protocols.Started == 1; }));
+    layer.StopIntake();
+    std::unique_ptr<CAssetDatabase> refused(new CLocalDatabase(protocols, L"/catalogs/intake"));
+    EXPECT_EQ(layer.Requests().AsyncOptimizeDB(refused, CAsyncOptimizeDBArgs{[&](const CRequestStatus&,
+                                                                               const std::wstring&, CQueryPayload,
+                                                                               int32_t, int) { return ++late, 0; },
+                                                               0}),
+              CDBR_REFUSED);
+    layer.StopIntake();  // twice is harmless
+    protocols.Gate.release();
+    ASSERT_TRUE(WaitUntil([&] { return ended == 1; }));
+    EXPECT_EQ(code, CDBR_SUCCESS);
+    layer.Stop();
+    layer.Stop();
+    EXPECT_EQ(late, 0);
+    EXPECT_EQ(protocols.Started, 1);
+}
+
+int ThreadCount() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+// A request manager that does not start leaves the pool and the query manager unstarted.
+TEST(RequestLayerStop, ARefusingRequestManagerStartsNothingElse) {
+    fake::World world;
+    RequestLayer layer{{fake::Factory(world), 10, std::chrono::milliseconds(0)}};
+    layer.Requests().StopAsyncRequests();  // its service can no longer start
+    const int threads = ThreadCount();
+    EXPECT_EQ(layer.Start(nullptr), 0);
+    EXPECT_EQ(ThreadCount(), threads);
+    CDBConnection* connection = nullptr;
+    world.AddCatalog(CConnectionPool::NormalisePath(L"/catalogs/none"));
+    EXPECT_NE(layer.Pool().ObtainConnection(L"/catalogs/none", &connection), CDBR_SUCCESS);
+    EXPECT_EQ(connection, nullptr);
+    layer.StopIntake();
+    layer.Stop();
+}
+
+// A query's released hold: an optimisation's connection goes back to the pool as a free one,
+// an exclusive one is closed.
+TEST(RequestLayerStop, AReleasedHoldKeepsOnlyAnOptimisingConnection) {
+    for (const bool optimising : {true, false}) {
+        SCOPED_TRACE(optimising ? "optimisation" : "exclusive");
+        fake::World world;
+        RequestLayer layer{{fake::Factory(world), 10, std::chrono::milliseconds(0)}};
+        const std::wstring path = L"/catalogs/held";
+        world.AddCatalog(CConnectionPool::NormalisePath(path));
+        ASSERT_EQ(layer.Start(nullptr), 1);
+        CPoolHold hold;
+        ASSERT_EQ(optimising ? layer.Pool().ObtainOptimizationConnection(path, 1, &hold)
+                             : layer.Pool().ObtainExclusiveConnection(path, &hold),
+                  CDBR_SUCCESS);
+        CDBConnection* connection = nullptr;
+        ASSERT_EQ(layer.Pool().ObtainConnection(path, &connection, &hold), CDBR_SUCCESS);
+        CQueryID id = 0;
+        ASSERT_EQ(layer.Queries().StartQuery(&id, connection, hold, 1,
+                                             [](CDBConnection*, CQueryResultQueue*) { return int(CDBR_SUCCESS); }, 1),
+                  CDBR_SUCCESS);
+        ASSERT_TRUE(WaitUntil([&] { return layer.Pool().GetCounts().Held == 0 && layer.Pool().GetCounts().InUse == 0; }));
+        EXPECT_EQ(layer.Pool().GetCounts().Idle, optimising ? 1 : 0);
+        EXPECT_EQ(layer.Pool().GetModes(path), 0);
+        layer.Stop();
+    }
 }
 
 }  // namespace

@@ -635,9 +635,11 @@ void CLumvueApp::CloseFrameRecord(CBrowser* browser) {
     browser->Destroy();
     // The last record closes the program, unless the tray keeps it running.
     if (m_records.Empty() && !(m_trayWnd && m_trayWnd->HasTrayIcon() && m_globalOptions && m_globalOptions->m_runInTray)) {
-        // No hand-over is taken once the program is closing.
+        // No hand-over is taken once the program is closing, nor a new catalog job: one that
+        // runs ends before CloseCatalog stops the request layer.
         m_handOverBacklog.Close();
         m_server.Stop();
+        if (m_requestLayer) m_requestLayer->StopIntake();
         if (m_trayWnd) m_trayWnd->Close(true);
         ExitMainLoop();
     }

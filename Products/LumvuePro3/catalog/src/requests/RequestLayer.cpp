@@ -43,6 +43,10 @@ int RequestLayer::Start(CNotificationHandlers* handlers) {
     return 1;
 }
 
+void RequestLayer::StopIntake() {
+    if (m_started) m_requests.SuspendAsyncRequests();
+}
+
 void RequestLayer::Stop() {
     if (!m_started) return;
     m_started = false;

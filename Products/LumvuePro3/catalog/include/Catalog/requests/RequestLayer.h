@@ -33,8 +33,11 @@ public:
 
     // Starts the request manager, the pool and the query manager; 1 when all three started.
     int Start(CNotificationHandlers* handlers);
+    // The first stage of the exit, when the last frame closes: new long requests are
+    // refused while the queued and running ones go on to their end. Stop follows.
+    void StopIntake();
     // Refuses requests, cancels the running queries, joins the workers, stops the queries
-    // and shuts the pool, in that order.
+    // and shuts the pool, in that order. A second call does nothing.
     void Stop();
 
     CDatabaseRequestManager& Requests() { return m_requests; }
