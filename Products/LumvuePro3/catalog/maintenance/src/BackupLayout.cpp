@@ -116,37 +116,59 @@ std::optional<std::wstring> ParentOf(const std::wstring& folder) {
     return folder.substr(0, cut + 1);
 }
 
-bool StartsWith(const std::wstring& text, const std::wstring& prefix) {
+bool StartsWith(std::wstring_view text, std::wstring_view prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// Source folder F below the unit folder: the set's folder or the user's folder it lies in is
-// cut to its last component; any other source keeps its whole path below the unit folder.
-std::wstring RelativeFolder(std::wstring folder, const CBackupPlacement& placement) {
-    const std::optional<std::wstring> rootParent =
-        placement.RootFolder.empty() ? std::nullopt : ParentOf(placement.RootFolder);
-    bool cut = false;
-    if (rootParent) {
-        if (StartsWith(folder, placement.RootFolder)) RemoveAll(folder, *rootParent);
-        cut = true;
+// The prefixes a run of placements cuts, found once.
+struct Prefixes {
+    explicit Prefixes(const CBackupPlacement& placement) {
+        if (!placement.RootFolder.empty()) {
+            if (auto parent = ParentOf(placement.RootFolder)) {
+                root = {placement.RootFolder, *parent};
+                return;
+            }
+        }
+        const CBackupFolders& f = placement.Folders;
+        for (const std::optional<std::wstring>* special : {&f.Pictures, &f.Videos, &f.Music, &f.Documents, &f.Desktop})
+            if (*special && !special->value().empty())
+                if (auto parent = ParentOf(**special)) specials.push_back({**special, *parent});
     }
-    const CBackupFolders& f = placement.Folders;
-    for (const std::optional<std::wstring>* special : {&f.Pictures, &f.Videos, &f.Music, &f.Documents, &f.Desktop}) {
-        if (cut) break;
-        if (!*special || special->value().empty() || !StartsWith(folder, **special)) continue;
-        const std::optional<std::wstring> parent = ParentOf(**special);
-        if (!parent) continue;
-        RemoveAll(folder, *parent);
-        cut = true;
+    // The set's folder and its parent; with none, the user's folders that have a parent.
+    std::optional<std::pair<std::wstring, std::wstring>> root;
+    std::vector<std::pair<std::wstring, std::wstring>> specials;
+};
+
+// Source folder F below the unit folder, into `out`: the set's folder or the user's folder it
+// lies in is cut to its last component; any other source keeps its whole path.
+void RelativeFolder(std::wstring_view folder, const Prefixes& prefixes, std::wstring& out) {
+    const std::wstring* parent = nullptr;
+    if (prefixes.root) {
+        if (StartsWith(folder, prefixes.root->first)) parent = &prefixes.root->second;
+    } else {
+        for (const auto& [special, itsParent] : prefixes.specials)
+            if (StartsWith(folder, special)) {
+                parent = &itsParent;
+                break;
+            }
     }
     // A path kept whole lands below the unit folder as it stands, without its root.
-    size_t lead = 0;
-    while (lead < folder.size() && folder[lead] == kSeparator) ++lead;
-    return folder.substr(lead);
+    auto rootless = [](std::wstring_view text) {
+        size_t lead = 0;
+        while (lead < text.size() && text[lead] == kSeparator) ++lead;
+        return text.substr(lead);
+    };
+    if (!parent) {
+        out.assign(rootless(folder));
+        return;
+    }
+    std::wstring cut(folder);
+    RemoveAll(cut, *parent);
+    out.assign(rootless(cut));
 }
 
 // No component that leaves its folder or names none, which a hostile or odd path would give.
-bool ComponentsStayInside(const std::wstring& folder) {
+bool ComponentsStayInside(std::wstring_view folder) {
     if (folder.empty()) return true;
     size_t start = 0;
     for (;;) {
@@ -158,11 +180,11 @@ bool ComponentsStayInside(const std::wstring& folder) {
     }
 }
 
-size_t ComponentCount(const std::wstring& folder) {
+size_t ComponentCount(std::wstring_view folder) {
     return folder.empty() ? 0 : size_t(std::count(folder.begin(), folder.end(), kSeparator)) + 1;
 }
 
-bool LongestComponentOver(const std::wstring& folder, size_t limit) {
+bool LongestComponentOver(std::wstring_view folder, size_t limit) {
     size_t run = 0;
     for (wchar_t c : folder) {
         run = c == kSeparator ? 0 : run + 1;
@@ -171,7 +193,7 @@ bool LongestComponentOver(const std::wstring& folder, size_t limit) {
     return false;
 }
 
-bool HasAnyOf(const std::wstring& text, std::wstring_view characters) {
+bool HasAnyOf(std::wstring_view text, std::wstring_view characters) {
     return text.find_first_of(characters) != std::wstring::npos;
 }
 
@@ -202,41 +224,44 @@ std::optional<std::wstring> CatalogKeptOriginal(const std::wstring& picture) {
     return COriginalsController::GetOriginalPath(picture);
 }
 
-void Place(CBackupAsset& asset, const CBackupPlacement& placement) {
-    const std::wstring& source = asset.SourcePath;
+void Place(CBackupAsset& asset, const CBackupPlacement& placement, const Prefixes& prefixes, std::wstring& folder) {
+    const std::wstring_view source = asset.SourcePath;
     const size_t cut = source.rfind(kSeparator);
-    std::wstring folder = cut == std::wstring::npos ? std::wstring() : source.substr(0, cut);
-    std::wstring name = cut == std::wstring::npos ? source : source.substr(cut + 1);
-    folder = RelativeFolder(std::move(folder), placement);
+    RelativeFolder(cut == std::wstring_view::npos ? std::wstring_view() : source.substr(0, cut), prefixes, folder);
+    std::wstring_view name = cut == std::wstring_view::npos ? source : source.substr(cut + 1);
     bool replace = name.empty() || name == L"." || name == L"..";
     if (!ComponentsStayInside(folder)) {
         folder.clear();
         replace = true;
     }
     const std::wstring& destination = placement.Destination;
-    std::wstring target;
+    const size_t targetLength = folder.empty() ? destination.size() : destination.size() + folder.size() + 1;
     if (!placement.ToDisc) {
         if (folder.size() + destination.size() > kMaxFolderUnitDestination) {
             folder.clear();
             replace = true;
+        } else if (targetLength + name.size() > 259) {
+            replace = true;
         }
-        target = folder.empty() ? destination : destination + folder + kSeparator;
-        if (target.size() + name.size() > 259) replace = true;
     } else {
-        const size_t components = ComponentCount(folder);
-        const long width = (240 - long(components)) / 2;
+        const long width = (240 - long(ComponentCount(folder))) / 2;
         if (LongestComponentOver(folder, 63) || HasAnyOf(folder, L"*?\"<>|") ||
             width - long(destination.size()) - 26 < long(folder.size())) {
             folder.clear();
             replace = true;
         }
-        target = folder.empty() ? destination : destination + folder + kSeparator;
-        if (HasAnyOf(name, L"\\/:*?\"<>|") || width < long(target.size() + name.size()) || name.size() > 63)
-            replace = true;
+        const size_t target = folder.empty() ? destination.size() : destination.size() + folder.size() + 1;
+        if (HasAnyOf(name, L"\\/:*?\"<>|") || width < long(target + name.size()) || name.size() > 63) replace = true;
     }
-    if (replace) name = ReplacementName(asset.AssetID, name);
-    asset.TargetPath = target + name;
-    if (placement.ToDisc) std::replace(asset.TargetPath.begin(), asset.TargetPath.end(), L';', L'_');
+    const std::wstring replaced = replace ? ReplacementName(asset.AssetID, std::wstring(name)) : std::wstring();
+    if (replace) name = replaced;
+    std::wstring& out = asset.TargetPath;
+    out.clear();
+    out.reserve(destination.size() + folder.size() + 1 + name.size());
+    out.append(destination);
+    if (!folder.empty()) out.append(folder).push_back(kSeparator);
+    out.append(name);
+    if (placement.ToDisc) std::replace(out.begin(), out.end(), L';', L'_');
 }
 
 }  // namespace
@@ -249,12 +274,17 @@ std::vector<CBackupAsset> PlaceBackupAssets(const std::vector<CBackupAsset>& ass
     std::vector<Entry> order;
     order.reserve(assets.size());
     for (size_t i = 0; i < assets.size(); ++i) order.push_back({CBackupPathKey(assets[i].SourcePath, kSeparator), i});
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Entry& a, const Entry& b) { return CompareBackupPaths(a.key, b.key) < 0; });
+    // Equal paths keep their order.
+    std::sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
+        const int c = CompareBackupPaths(a.key, b.key);
+        return c < 0 || (c == 0 && a.index < b.index);
+    });
     std::vector<CBackupAsset> placed;
     placed.reserve(assets.size());
     for (const Entry& entry : order) placed.push_back(assets[entry.index]);
     const auto keptOriginal = placement.KeptOriginal ? placement.KeptOriginal : CatalogKeptOriginal;
+    const Prefixes prefixes(placement);
+    std::wstring folder;
     // Kept originals follow the pictures and are placed like them; they have none of their own.
     const size_t pictures = placed.size();
     for (size_t i = 0; i < placed.size(); ++i) {
@@ -267,7 +297,7 @@ std::vector<CBackupAsset> PlaceBackupAssets(const std::vector<CBackupAsset>& ass
                 placed.push_back(std::move(copy));
             }
         }
-        Place(placed[i], placement);
+        Place(placed[i], placement, prefixes, folder);
     }
     return placed;
 }

@@ -1,6 +1,9 @@
 #include "Catalog/records/BackupRecords.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include "Foundation/TextHelpers.h"
@@ -92,7 +95,19 @@ int CompareBackupPaths(const CBackupPathKey& a, const CBackupPathKey& b) {
     // Components that are equal unit for unit are equal folded: skip them at full speed.
     size_t i = 0;
     const size_t common = std::min(fa.size(), fb.size());
-    while (i < common && fa[i] == fb[i]) ++i;
+    // Files of one folder share it whole, which the library's comparison sees at full width;
+    // other paths share long prefixes, compared eight bytes at a time.
+    if (std::wmemcmp(fa.data(), fb.data(), common) == 0) {
+        i = common;
+    } else {
+        constexpr size_t kStep = sizeof(uint64_t) / sizeof(wchar_t);
+        for (uint64_t x, y; i + kStep <= common; i += kStep) {
+            std::memcpy(&x, fa.data() + i, sizeof x);
+            std::memcpy(&y, fb.data() + i, sizeof y);
+            if (x != y) break;
+        }
+        while (i < common && fa[i] == fb[i]) ++i;
+    }
     // Equal components have equal lengths (the folding maps one unit to one), so the two
     // folders stay aligned component by component.
     for (;; ++i) {
