@@ -324,6 +324,35 @@ TEST(RequestLayerStop, IntakeStopsBeforeTheShutDown) {
     EXPECT_EQ(protocols.Started, 1);
 }
 
+// A query that ends by itself while the layer stops: its connection comes back once, and the
+// pool closes it (run under ThreadSanitizer too).
+TEST(RequestLayerStop, AQueryFinishingDuringStopGivesItsConnectionBack) {
+    fake::World world;
+    RequestLayer layer{{fake::Factory(world), 10, std::chrono::milliseconds(0)}};
+    const std::wstring path = L"/catalogs/finishing";
+    world.AddCatalog(CConnectionPool::NormalisePath(path));
+    ASSERT_EQ(layer.Start(nullptr), 1);
+    CDBConnection* connection = nullptr;
+    ASSERT_EQ(layer.Pool().ObtainConnection(path, &connection), CDBR_SUCCESS);
+    std::binary_semaphore go{0};
+    std::atomic<bool> ran{false};
+    CQueryID id = 0;
+    ASSERT_EQ(layer.Queries().StartQuery(&id, connection, CPoolHold(), 1,
+                                         [&](CDBConnection*, CQueryResultQueue*) {
+                                             go.acquire();
+                                             ran = true;
+                                             return int(CDBR_SUCCESS);
+                                         },
+                                         0),
+              CDBR_SUCCESS);
+    std::thread stopper([&] { layer.Stop(); });
+    go.release();
+    stopper.join();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(layer.Pool().GetCounts().InUse, 0);
+    EXPECT_EQ(world.Live, 0);
+}
+
 int ThreadCount() {
     int count = 0;
     for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;

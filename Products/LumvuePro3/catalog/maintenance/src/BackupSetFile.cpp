@@ -158,7 +158,8 @@ int ParseBackupSetFile(std::span<const uint8_t> bytes, CBackupInfo& unit) {
 }
 
 int ReadBackupSetFile(const std::wstring& path, CBackupInfo& unit) {
-    const int fd = ::open(win::PathOfWide(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Without blocking: a pipe in the file's place would hold the open until someone writes.
+    const int fd = ::open(win::PathOfWide(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return kSetFileUnreadable;
     struct stat st {};
     int result = kSetFileUnreadable;

@@ -3,6 +3,8 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "Catalog/records/BackupRecords.h"
@@ -200,6 +202,10 @@ TEST(BackupSetFile, RefusesWhatNoWriterMakes) {
     CBackupInfo unit;
     EXPECT_EQ(ReadBackupSetFile(win::Utf8ToWide(path.string()), unit), kSetFileTooLarge);
     EXPECT_EQ(ReadBackupSetFile(win::Utf8ToWide(folder.path().string()), unit), kSetFileUnreadable);
+    // A pipe in the set file's place is no file to wait for.
+    const auto fifo = folder.path() / "pipe.bkup";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(ReadBackupSetFile(win::Utf8ToWide(fifo.string()), unit), kSetFileUnreadable);
 }
 
 // The user's folders come from user-dirs.dirs, read once a process: each case runs in a child.
