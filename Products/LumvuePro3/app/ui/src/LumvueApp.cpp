@@ -43,6 +43,7 @@
 #include "Data/DirEntry.h"
 #include "Data/MetadataHandler.h"
 #include "Data/RequestLayerCatalog.h"
+#include "MaintenanceUI/BackupHelpersUI.h"
 #include "LumvueAppUI/CatalogAccessNote.h"
 #include "LumvueAppUI/DBNotificationHandlers.h"
 #include "LumvueAppUI/DataWiring.h"
@@ -179,6 +180,8 @@ bool CLumvueApp::OnInit() {
     }
     SetDefaultResourceModule(m_start.resources.get());
     SetAppDisplayName(ApplicationTitle());
+    // Backup dates show the user's month names.
+    InstallBackupDateFormatter();
 
     // Step 8: the XML parser (the XSLT processor starts with its first user).
     try {
