@@ -124,6 +124,62 @@ TEST(BackupPaths, StrictWeakOrderOnRandomPaths) {
     }
 }
 
+// The order as its description gives it, component lists and the catalog's case-insensitive
+// comparison of UTF-16 units, against which the one-pass comparison is checked.
+int ReferenceOrder(const std::wstring& a, const std::wstring& b, wchar_t sep) {
+    auto cls = [&](const std::wstring& p) {
+        const size_t cut = p.rfind(sep);
+        return p.empty() ? 2 : (cut == std::wstring::npos || cut < 2) ? 1 : 0;
+    };
+    auto parts = [&](const std::wstring& p) {
+        std::vector<std::u16string> out;
+        const size_t cut = p.rfind(sep);
+        if (cut == std::wstring::npos) return out;
+        size_t start = 0;
+        for (size_t end; (end = p.find(sep, start)) != std::wstring::npos && end <= cut; start = end + 1)
+            out.push_back(win::WideToUtf16(p.substr(start, end - start)));
+        return out;
+    };
+    auto compare = [](const std::u16string& x, const std::u16string& y) {
+        for (size_t i = 0; i < x.size() && i < y.size(); ++i) {
+            const char16_t cx = (x[i] >= u'A' && x[i] <= u'Z') ? char16_t(x[i] + 32) : x[i];
+            const char16_t cy = (y[i] >= u'A' && y[i] <= u'Z') ? char16_t(y[i] + 32) : y[i];
+            if (cx != cy) return cx < cy ? -1 : 1;
+        }
+        return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+    };
+    if (cls(a) != cls(b)) return cls(a) < cls(b) ? -1 : 1;
+    if (cls(a) == 2) return 0;
+    const auto pa = parts(a), pb = parts(b);
+    for (size_t i = 0; i < pa.size() && i < pb.size(); ++i)
+        if (int c = compare(pa[i], pb[i])) return c;
+    if (pa.size() != pb.size()) return pa.size() < pb.size() ? -1 : 1;
+    return compare(win::WideToUtf16(a), win::WideToUtf16(b));
+}
+
+TEST(BackupPaths, OnePassOrderIsTheDescribedOne) {
+    std::mt19937 rng(356);
+    // Case pairs, both separators, a character past U+E000 and one beyond the first plane, whose
+    // UTF-16 units order them the other way round than their code points.
+    const wchar_t pieces[] = {L'a', L'A', L'b', L'B', L'/', L'/', L'\\', L'\uE001', L'\U0001F4F7', L'.', L'~'};
+    for (int round = 0; round < 20000; ++round) {
+        std::wstring a, b;
+        const std::wstring shared = [&] {
+            std::wstring p;
+            for (int n = int(rng() % 12); n > 0; --n) p += pieces[rng() % std::size(pieces)];
+            return p;
+        }();
+        a = b = shared;
+        for (int n = int(rng() % 6); n > 0; --n) a += pieces[rng() % std::size(pieces)];
+        for (int n = int(rng() % 6); n > 0; --n) b += pieces[rng() % std::size(pieces)];
+        for (const wchar_t sep : {L'/', L'\\'}) {
+            const int expected = ReferenceOrder(a, b, sep);
+            const int got = CompareBackupPaths(CBackupPathKey(a, sep), CBackupPathKey(b, sep));
+            ASSERT_EQ(got, expected) << win::WideToUtf8(a) << " / " << win::WideToUtf8(b) << " at " << char(sep);
+        }
+    }
+}
+
 TEST(BackupInfo, CopyKeepsTheMiddleTexts) {
     CBackupInfo source;
     source.RootName = L"root";
