@@ -9,9 +9,9 @@
 #include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/SystemQueries.h"
+#include "Foundation/StoredLogFont.h"
 #include "Print/PrinterSettingsBlock.h"
 #include "Registry/RegistryStore.h"
-#include "ViewerHelpers/StoredLogFont.h"
 #include "Win/TextCodec.h"
 
 namespace {

@@ -11,10 +11,10 @@
 
 #include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/StoredLogFont.h"
 #include "Print/PrintSettings.h"
 #include "Print/PrinterSettingsBlock.h"
 #include "Registry/RegistryValues.h"
-#include "ViewerHelpers/StoredLogFont.h"
 #include "WinTesting/ScratchRegistry.h"
 
 namespace PrintSettingsTest_cpp {

@@ -7,8 +7,8 @@
 
 #include "Data/MetadataUtility.h"
 #include "Foundation/RegistryKey.h"
+#include "Foundation/StoredLogFont.h"
 #include "Options/BrowserOptions.h"
-#include "ViewerHelpers/StoredLogFont.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Foundation/RegistryKey.h"
+#include "Foundation/StoredLogFont.h"
 #include "ViewerHelpers/CaptionSettings.h"
-#include "ViewerHelpers/StoredLogFont.h"
 #include "ViewerTestSupport.h"
 
 namespace CaptionSettingsTest_cpp {

@@ -1,4 +1,4 @@
-#include "ViewerHelpers/StoredLogFont.h"
+#include "Foundation/StoredLogFont.h"
 
 LOGFONTW ToLogFont(const StoredLogFont& stored) {
     LOGFONTW font;
