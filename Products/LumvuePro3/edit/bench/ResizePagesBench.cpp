@@ -21,7 +21,7 @@
 #include "ImageLib/FilterParams.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
-#include "../tests/EditCodecPlugIns.h"
+#include "ImageDocumentTesting/CodecPlugIns.h"
 
 namespace {
 

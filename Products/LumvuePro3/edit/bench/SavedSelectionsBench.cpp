@@ -16,7 +16,7 @@
 #include "ImageLib/DIBManager.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
-#include "../tests/EditCodecPlugIns.h"
+#include "ImageDocumentTesting/CodecPlugIns.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "CommandOutput.h"
-#include "EditCodecPlugIns.h"
+#include "ImageDocumentTesting/CodecPlugIns.h"
 #include "Edit/EditMaskBuffer.h"
 #include "Edit/SavedSelectionStore.h"
 #include "ImageDocument/Image.h"

@@ -16,7 +16,7 @@
 #include <wx/frame.h>
 
 #include "BenchToolkit.h"
-#include "EditCodecPlugIns.h"
+#include "ImageDocumentTesting/CodecPlugIns.h"
 #include "EditUI/BorderPage.h"
 #include "EditUI/ThumbnailPopupWnd.h"
 #include "ImageLib/DIBManager.h"

@@ -53,7 +53,7 @@
 #include "EditUI/SmallViewTools.h"
 #include "EditUI/ThumbnailPopupWnd.h"
 #include "EditUI/VignettePage.h"
-#include "EditCodecPlugIns.h"
+#include "ImageDocumentTesting/CodecPlugIns.h"
 #include "EditUI/ViewTabManager.h"
 #include "Edit/ViewTabIndex.h"
 #include "ViewerTesting/PlainHostCallbacks.h"

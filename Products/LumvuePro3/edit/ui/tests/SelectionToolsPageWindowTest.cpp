@@ -31,7 +31,7 @@
 #include "EditUI/PresetControlsDialog.h"
 #include "EditUI/SelectionToolsPage.h"
 #include "EditUI/ViewTabManager.h"
-#include "EditCodecPlugIns.h"
+#include "ImageDocumentTesting/CodecPlugIns.h"
 #include "EditWindowTesting.h"
 #include "FakeFilterHost.h"
 #include "Foundation/ResourceModule.h"

@@ -28,7 +28,7 @@
 #include "EditUI/WatermarkColourPicker.h"
 #include "EditUI/WatermarkPage.h"
 #include "EditUI/WatermarkTool.h"
-#include "EditCodecPlugIns.h"
+#include "ImageDocumentTesting/CodecPlugIns.h"
 #include "EditWindowTesting.h"
 #include "FakeFilterHost.h"
 #include "FoundationUI/WindowHelpers.h"

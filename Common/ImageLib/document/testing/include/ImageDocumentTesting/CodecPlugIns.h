@@ -1,5 +1,5 @@
-// The codec plug-ins, called in this process, for the edit tests and benchmarks that write or
-// read files through them.
+// The codec plug-ins of the build, called in this process, for the tests and benchmarks that
+// write or read files through them.
 #pragma once
 
 #include <string>
