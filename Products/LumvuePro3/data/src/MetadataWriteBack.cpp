@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 
@@ -370,6 +371,39 @@ bool WriteExifFields(const std::wstring& path, std::span<const int32_t> fields, 
     bool any = false;
     if (!FillExifBlock(block, fields, values, handler, any)) return false;
     return any && WriteOwnedOver(path, new CExifMetadataItem(block), *list) == 0;
+}
+
+bool WriteExifDateTimeOriginal(const std::wstring& path, const FILETIME& local) {
+    constexpr uint16_t kDateTimeOriginalTag = 36867, kSubSecTimeOriginalTag = 37521;
+    SYSTEMTIME t{};
+    if (!FileTimeToSystemTime(&local, &t) || t.wYear > 9999) return false;
+    const MetadataListPtr list = ReadFileMetadata(path);
+    if (!list) return false;
+    const ExifRawEntry* raw = FindExifMetadata(list.get());
+    if (!raw && CanWriteExif(path.c_str()) != 1) return false;
+    ExifMetadata block(raw);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d:%02d:%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+                  t.wSecond);
+    ExifMetadataItem* original = block.FindTag(kDateTimeOriginalTag);
+    if (!original) {
+        original = new ExifMetadataItem(kDateTimeOriginalTag, md::kAscii);
+        block.AddEntry(original);
+        block.Sort();
+    }
+    if (!original->SetFromNarrowText(text)) return false;
+    const uint64_t fraction = FileTimeToU64(local) % kFileTimeTicksPerSecond;
+    ExifMetadataItem* subSeconds = block.FindTag(kSubSecTimeOriginalTag);
+    const char* held = subSeconds ? subSeconds->GetAsciiText() : nullptr;
+    if (held && fraction != 0) {
+        // As many digits as the tag had (one at least, seven at most: the time's resolution).
+        const size_t digits = std::clamp<size_t>(std::strlen(held), 1, 7);
+        char fractionText[8];
+        std::snprintf(fractionText, sizeof fractionText, "%07llu", static_cast<unsigned long long>(fraction));
+        fractionText[digits] = 0;
+        if (!subSeconds->SetFromNarrowText(fractionText)) return false;
+    }
+    return WriteOwnedOver(path, new CExifMetadataItem(block), *list, true) == 0;
 }
 
 bool WriteSidecarFields(const std::wstring& path, std::span<const int32_t> fields, std::span<const MetadataValue> values,

@@ -40,6 +40,7 @@
 #include "Registry/RegistryStore.h"
 #include "FakeCatalog.h"
 #include "SchemeCatalog.h"
+#include "Unprivileged.h"
 #ifdef LUMVUE_DOC_PLUGINS
 #include "FakeScript.h"
 #endif
@@ -947,6 +948,132 @@ TEST(MetadataWriteBack, ExifDateOfAnAssetIntoItsFile) {
     item->DetachFromDataManager();
     SetDataManagerHooks(DataManagerHooks{});
     fs::remove(photo);
+}
+
+// The bytes of a copy of the file with every metadata block stripped by exiftool.
+std::string StrippedBytes(const fs::path& file) {
+    const fs::path copy = file.string() + ".stripped";
+    fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+    Exiftool("-all= " + Quote(copy));
+    std::ifstream in(copy, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(copy);
+    return bytes;
+}
+
+std::string BytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+FILETIME LocalTime(int year, int month, int day, int hour, int minute, int second, uint64_t fraction = 0) {
+    SYSTEMTIME when{};
+    when.wYear = WORD(year), when.wMonth = WORD(month), when.wDay = WORD(day);
+    when.wHour = WORD(hour), when.wMinute = WORD(minute), when.wSecond = WORD(second);
+    FILETIME fileTime{};
+    SystemTimeToFileTime(&when, &fileTime);
+    return U64ToFileTime(FileTimeToU64(fileTime) + fraction);
+}
+
+// The item's EXIF date/time original goes into its file as both exiftool and exiv2 read it: the
+// sub-seconds take the time's fraction (whole seconds leave them), the modification time stays,
+// nothing outside the metadata changes, and the item, its record and GetDateTimeOriginal answer it.
+TEST(MetadataWriteBack, DateTimeOriginalOfAnItemIntoItsFile) {
+    const uint32_t jpeg = g_codecs->manager->GetFormatByPath(L"a.jpg");
+    SchemeCatalog catalog;
+    catalog.ListImageType(jpeg);
+    CDataManager manager(&catalog);
+    OpenWithExifFor(manager, jpeg);
+    manager.SetImageTest([](const std::wstring& path) { return path.ends_with(L".jpg"); });
+    const struct {
+        const char* name;
+        const char* tags;  // what exiftool writes first
+        FILETIME time;
+        const char* original, *subSeconds;
+    } cases[] = {
+        {"whole.jpg", "-DateTimeOriginal='2021:07:14 09:26:53' -SubSecTimeOriginal=12 -Model=Camera",
+         LocalTime(2022, 1, 2, 3, 4, 5), "2022:01:02 03:04:05", "12"},
+        {"fraction.jpg", "-DateTimeOriginal='2021:07:14 09:26:53' -SubSecTimeOriginal=120 -Model=Camera",
+         LocalTime(2022, 1, 2, 3, 4, 5, 2500000), "2022:01:02 03:04:05", "250"},
+        {"nodate.jpg", "-Model=Camera", LocalTime(1999, 12, 31, 23, 59, 59, 5000000), "1999:12:31 23:59:59", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path photo = g_codecs->dir / c.name;
+        WriteJpeg(photo);
+        Exiftool(std::string(c.tags) + " " + Quote(photo));
+        const timespec old[2] = {{1000000000, 0}, {1200000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, photo.c_str(), old, 0), 0);
+        const std::string before = StrippedBytes(photo);
+        const DirEntryRefCountPtr item = manager.GetDirEntry(win::Utf8ToWide(photo.string()));
+        ASSERT_FALSE(item.IsNull());
+
+        ASSERT_TRUE(item->SetDateTimeOriginal(c.time, 0));
+        EXPECT_EQ(ExiftoolRead(photo, "EXIF:DateTimeOriginal"), c.original);
+        EXPECT_EQ(Exiv2Read(photo, "Exif.Photo.DateTimeOriginal"), c.original);
+        EXPECT_EQ(ExiftoolRead(photo, "EXIF:SubSecTimeOriginal"), c.subSeconds);
+        EXPECT_EQ(Exiv2Read(photo, "Exif.Photo.SubSecTimeOriginal"), c.subSeconds);
+        EXPECT_EQ(ExiftoolRead(photo, "EXIF:Model"), "Camera");
+        struct stat st {};
+        ASSERT_EQ(::stat(photo.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mtim.tv_sec, 1200000000);
+        EXPECT_EQ(StrippedBytes(photo), before);
+
+        FILETIME read{};
+        ASSERT_TRUE(item->GetDateTimeOriginal(read, 0));
+        EXPECT_EQ(FileTimeToU64(read), FileTimeToU64(c.time));
+        CDBTimestamp stored;
+        ASSERT_TRUE(item->GetAsset()->GetExifDate(stored, 3));
+        EXPECT_EQ(FileTimeToU64(stored.GetFileTime()), FileTimeToU64(c.time));
+        item->DetachFromDataManager();
+        fs::remove(photo);
+    }
+    SetDataManagerHooks(DataManagerHooks{});
+}
+
+// A write that fails leaves the file as it was, byte for byte, and the item without the new date:
+// a file the unprivileged user may write in a folder that takes no new file (the replacement is
+// made beside the file), and a time past the four digits of an EXIF year. The folder made
+// writable, the same write goes through.
+TEST(MetadataWriteBack, AFailedDateTimeOriginalWriteLeavesTheFile) {
+    const uint32_t jpeg = g_codecs->manager->GetFormatByPath(L"a.jpg");
+    SchemeCatalog catalog;
+    catalog.ListImageType(jpeg);
+    CDataManager manager(&catalog);
+    OpenWithExifFor(manager, jpeg);
+    manager.SetImageTest([](const std::wstring& path) { return path.ends_with(L".jpg"); });
+    char pattern[] = "/tmp/lumvue-date-original-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path folder = pattern;
+    const fs::path photo = folder / "locked.jpg";
+    WriteJpeg(photo);
+    Exiftool("-DateTimeOriginal='2021:07:14 09:26:53' " + Quote(photo));
+    ASSERT_EQ(::chmod(photo.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    const std::string before = BytesOf(photo);
+    const DirEntryRefCountPtr item = manager.GetDirEntry(win::Utf8ToWide(photo.string()));
+    ASSERT_FALSE(item.IsNull());
+
+    const int code = RunAsNobody([&] { return item->SetDateTimeOriginal(LocalTime(2022, 1, 2, 3, 4, 5), 0) ? 1 : 0; });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(BytesOf(photo), before);
+    std::error_code error;
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder, error), fs::directory_iterator()), 1);
+
+    FILETIME tooLate{};
+    tooLate.dwHighDateTime = 0x7FFFFFFF;
+    EXPECT_FALSE(item->SetDateTimeOriginal(tooLate, 0));
+    EXPECT_EQ(BytesOf(photo), before);
+    FILETIME read{};
+    ASSERT_TRUE(item->GetDateTimeOriginal(read, 0));
+    EXPECT_EQ(FileTimeToU64(read), FileTimeToU64(LocalTime(2021, 7, 14, 9, 26, 53)));
+    // The same write goes through once the folder takes new files: the folder was the cause.
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    EXPECT_EQ(RunAsNobody([&] { return item->SetDateTimeOriginal(LocalTime(2022, 1, 2, 3, 4, 5), 0) ? 1 : 0; }), 1);
+    EXPECT_EQ(ExiftoolRead(photo, "EXIF:DateTimeOriginal"), "2022:01:02 03:04:05");
+    item->DetachFromDataManager();
+    SetDataManagerHooks(DataManagerHooks{});
+    fs::remove_all(folder);
 }
 
 // An editable image keeps its develop settings and edit state in its kept original's sidecar,

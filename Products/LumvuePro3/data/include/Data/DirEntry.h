@@ -12,6 +12,7 @@
 #include "Data/FindData.h"
 #include "Data/IconRef.h"
 #include "ImageLib/DIB.h"
+#include "Win/WinTypes.h"
 
 class CAsset;
 class CDataManager;
@@ -240,6 +241,20 @@ public:
     virtual bool SetMetadataValue(int32_t fieldID, const MetadataValue& value, int32_t writeMode, bool quiet);
     // Drops every kept value (a full metadata scan starts afresh).
     virtual void ForgetMetadataValues();
+    // The item's dates as local file times (the wall clock in 100 ns units since 1601, no zone),
+    // a shortcut's from its target: the EXIF date/time original (field 76), read from the file
+    // when it was never scanned, and the catalog date (field 18). `readMode` is GetMetadataValue's.
+    // False, with `time` zero, when the item has none.
+    bool GetDateTimeOriginal(FILETIME& time, int32_t readMode);
+    bool GetCatalogDate(FILETIME& time, int32_t readMode);
+    // Modes 0 and 1 store the catalog date in the item and its record and write the record when
+    // the item is catalogued; mode 2 only stores it. `quiet` as the asset's catalog-only setters.
+    bool SetCatalogDate(const FILETIME& time, int32_t mode, bool quiet);
+    // Mode 0 writes the EXIF date/time original into the file first (WriteExifDateTimeOriginal:
+    // the file keeps its modification time, and a failed write leaves it as it was), then stores
+    // it as mode 1 does: in the item and its record, written when the item is catalogued. Mode 2
+    // only stores it. False on any failure.
+    bool SetDateTimeOriginal(const FILETIME& time, int32_t mode);
     // The item's place in the catalog: its asset (`lookUp` asks the catalog when it is not
     // known yet), the catalog folder and file type of its file, and its categorised mark (set
     // and reported, or read from the catalog again). 0 and nothing until items hold their

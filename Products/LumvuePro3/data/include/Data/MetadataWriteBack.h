@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "Win/WinTypes.h"
+
 class CMetadataHandler;
 class MetadataValue;
 
@@ -42,6 +44,13 @@ bool WriteIptcFields(const std::wstring& path, std::span<const int32_t> fields, 
 // is written unless every field sets; true when the block was rewritten.
 bool WriteExifFields(const std::wstring& path, std::span<const int32_t> fields, std::span<const MetadataValue> values,
                      CMetadataHandler& handler);
+
+// Writes `local` (a local time, years 1601 to 9999) as the EXIF DateTimeOriginal of the file (the
+// block made when the file has none and its format can hold one). A SubSecTimeOriginal the file
+// has takes the time's fraction when it has one, in as many digits; a time of whole seconds
+// leaves it, as those seconds moved whole. The file keeps its modification time, as the other
+// metadata writers leave it. True when the block was rewritten; otherwise the file is unchanged.
+bool WriteExifDateTimeOriginal(const std::wstring& path, const FILETIME& local);
 
 // The IPTC and EXIF fields of a file under the RAW sidecar rule, which is itself never written:
 // merged into its ".xmp" sidecar `sidecar` (the item's sidecar path, made when there is none;
