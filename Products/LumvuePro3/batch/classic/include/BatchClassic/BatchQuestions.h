@@ -30,6 +30,10 @@ public:
     virtual void ShowQuestionBox(QuestionBoxParams& params, void* owner) = 0;
     // An OK/Cancel question; true for OK.
     virtual bool AskOkCancel(const std::wstring& text, void* owner) = 0;
+    // A Yes/No question titled `caption`; true for Yes. Without a box of its own, the OK/Cancel one.
+    virtual bool AskYesNo(const std::wstring& text, const std::wstring& caption, void* owner) {
+        return AskOkCancel(text, owner);
+    }
     // A message with OK only.
     virtual void ShowMessage(const std::wstring& text, void* owner) = 0;
     // Creates `path` with its missing parents; on failure the user has been told why.

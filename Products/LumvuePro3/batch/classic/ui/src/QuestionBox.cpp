@@ -95,6 +95,10 @@ bool CBatchDialogQuestions::AskOkCancel(const std::wstring& text, void* owner) {
                         Window(owner)) == wxOK;
 }
 
+bool CBatchDialogQuestions::AskYesNo(const std::wstring& text, const std::wstring& caption, void* owner) {
+    return wxMessageBox(text, caption, wxYES_NO | wxICON_QUESTION, Window(owner)) == wxYES;
+}
+
 void CBatchDialogQuestions::ShowMessage(const std::wstring& text, void* owner) {
     wxMessageBox(text, wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(), wxOK | wxICON_WARNING, Window(owner));
 }

@@ -32,6 +32,7 @@ class CBatchDialogQuestions : public IBatchQuestions {
 public:
     void ShowQuestionBox(QuestionBoxParams& params, void* owner) override;
     bool AskOkCancel(const std::wstring& text, void* owner) override;
+    bool AskYesNo(const std::wstring& text, const std::wstring& caption, void* owner) override;
     void ShowMessage(const std::wstring& text, void* owner) override;
     bool CreateFolder(const std::wstring& path, void* owner) override;
     bool BrowseForFolder(const std::wstring& title, std::wstring& path, void* owner) override;
