@@ -94,3 +94,17 @@ bool CDirEntry::SetDateTimeOriginal(const FILETIME& time, int32_t mode) {
         return false;
     return KeepDate(*this, kDateTimeOriginalField, time);
 }
+
+bool CDirEntry::SetModifiedDate(const FILETIME& utc, int32_t mode) {
+    if (mode < 0 || mode > 2) return false;
+    {
+        std::lock_guard lock(m_nameLock);
+        m_data.modified = win::UnixSecondsFromFileTime(utc);
+    }
+    if (mode != 2)
+        if (const std::shared_ptr<CAsset> asset = GetAsset()) {
+            asset->RefreshFromFileSystem();
+            asset->UpdateCatalog(false, false);
+        }
+    return true;
+}

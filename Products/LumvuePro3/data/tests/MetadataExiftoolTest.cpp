@@ -950,6 +950,19 @@ TEST(MetadataWriteBack, ExifDateOfAnAssetIntoItsFile) {
     fs::remove(photo);
 }
 
+// A data manager whose catalog lists JPEG as an image type that takes EXIF.
+struct JpegExifManager {
+    JpegExifManager() {
+        catalog.ListImageType(jpeg);
+        OpenWithExifFor(manager, jpeg);
+        manager.SetImageTest([](const std::wstring& path) { return path.ends_with(L".jpg"); });
+    }
+    ~JpegExifManager() { SetDataManagerHooks(DataManagerHooks{}); }
+    const uint32_t jpeg = g_codecs->manager->GetFormatByPath(L"a.jpg");
+    SchemeCatalog catalog;
+    CDataManager manager{&catalog};
+};
+
 // The bytes of a copy of the file with every metadata block stripped by exiftool.
 std::string StrippedBytes(const fs::path& file) {
     const fs::path copy = file.string() + ".stripped";
@@ -979,12 +992,8 @@ FILETIME LocalTime(int year, int month, int day, int hour, int minute, int secon
 // sub-seconds take the time's fraction (whole seconds leave them), the modification time stays,
 // nothing outside the metadata changes, and the item, its record and GetDateTimeOriginal answer it.
 TEST(MetadataWriteBack, DateTimeOriginalOfAnItemIntoItsFile) {
-    const uint32_t jpeg = g_codecs->manager->GetFormatByPath(L"a.jpg");
-    SchemeCatalog catalog;
-    catalog.ListImageType(jpeg);
-    CDataManager manager(&catalog);
-    OpenWithExifFor(manager, jpeg);
-    manager.SetImageTest([](const std::wstring& path) { return path.ends_with(L".jpg"); });
+    JpegExifManager data;
+    CDataManager& manager = data.manager;
     const struct {
         const char* name;
         const char* tags;  // what exiftool writes first
@@ -1028,7 +1037,6 @@ TEST(MetadataWriteBack, DateTimeOriginalOfAnItemIntoItsFile) {
         item->DetachFromDataManager();
         fs::remove(photo);
     }
-    SetDataManagerHooks(DataManagerHooks{});
 }
 
 // A write that fails leaves the file as it was, byte for byte, and the item without the new date:
@@ -1036,12 +1044,8 @@ TEST(MetadataWriteBack, DateTimeOriginalOfAnItemIntoItsFile) {
 // made beside the file), and a time past the four digits of an EXIF year. The folder made
 // writable, the same write goes through.
 TEST(MetadataWriteBack, AFailedDateTimeOriginalWriteLeavesTheFile) {
-    const uint32_t jpeg = g_codecs->manager->GetFormatByPath(L"a.jpg");
-    SchemeCatalog catalog;
-    catalog.ListImageType(jpeg);
-    CDataManager manager(&catalog);
-    OpenWithExifFor(manager, jpeg);
-    manager.SetImageTest([](const std::wstring& path) { return path.ends_with(L".jpg"); });
+    JpegExifManager data;
+    CDataManager& manager = data.manager;
     char pattern[] = "/tmp/lumvue-date-original-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const fs::path folder = pattern;
@@ -1072,7 +1076,6 @@ TEST(MetadataWriteBack, AFailedDateTimeOriginalWriteLeavesTheFile) {
     EXPECT_EQ(RunAsNobody([&] { return item->SetDateTimeOriginal(LocalTime(2022, 1, 2, 3, 4, 5), 0) ? 1 : 0; }), 1);
     EXPECT_EQ(ExiftoolRead(photo, "EXIF:DateTimeOriginal"), "2022:01:02 03:04:05");
     item->DetachFromDataManager();
-    SetDataManagerHooks(DataManagerHooks{});
     fs::remove_all(folder);
 }
 

@@ -12,7 +12,6 @@
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
-#include "Registry/RegistryValues.h"
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
 
@@ -26,13 +25,7 @@ constexpr int64_t kSecondsPerDay = 86400;
 // The last tick of 9999-12-31, local or UTC: the four digits of an EXIF year.
 const uint64_t kLastTick = uint64_t(win::DaysFromCivil(10000, 1, 1)) * uint64_t(kSecondsPerDay) * kFileTimeTicksPerSecond - 1;
 
-struct DwordSetting {
-    const wchar_t* name;
-    int32_t CBatchTimeStamp::*member;
-    int32_t fallback;
-};
-
-constexpr DwordSetting kDwordSettings[] = {
+constexpr BatchDwordSetting<CBatchTimeStamp> kDwordSettings[] = {
     {L"BatchTimeStampSkipOptions", &CBatchTimeStamp::SkipOptions, 0},
     {L"BatchTimeStampAutoClose", &CBatchTimeStamp::AutoClose, 0},
     {L"BatchTimeStampSource", &CBatchTimeStamp::Source, CBatchTimeStamp::kFileModified},
@@ -113,11 +106,46 @@ std::wstring LogText(uint32_t id) {
 
 }  // namespace
 
+// The folder of the files in hand, kept open while the next file lies in it too: the files of
+// a selection share their folder, and a name looked up in an open folder costs less than a whole
+// path walked again.
+class CBatchTimeStamp::FolderCursor {
+public:
+    FolderCursor() = default;
+    ~FolderCursor() { Close(); }
+    FolderCursor(const FolderCursor&) = delete;
+    FolderCursor& operator=(const FolderCursor&) = delete;
+    // The folder's descriptor for `path` (AT_FDCWD when it cannot be opened: `name` is then the
+    // whole path), `name` the file's name in it.
+    int At(const std::string& path, const char*& name) {
+        const size_t slash = path.rfind('/');
+        if (slash == std::string::npos || slash + 1 == path.size()) {
+            name = path.c_str();
+            return AT_FDCWD;
+        }
+        const std::string_view folder(path.data(), slash == 0 ? 1 : slash);
+        if (m_fd < 0 || folder != m_folder) {
+            Close();
+            m_folder.assign(folder);
+            m_fd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
+        name = m_fd >= 0 ? path.c_str() + slash + 1 : path.c_str();
+        return m_fd >= 0 ? m_fd : AT_FDCWD;
+    }
+
+private:
+    void Close() {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = -1;
+    }
+    std::string m_folder;
+    int m_fd = -1;
+};
+
 CBatchTimeStamp::CBatchTimeStamp(IBrowser* browser, CDirRefTable* changedItems, CDirRefTable* addedItems,
                                  CDirRefTable* removedItems, const std::wstring& helpFileName)
-    : CBatchOperation(browser, changedItems, addedItems, removedItems, helpFileName) {}
-
-CBatchTimeStamp::~CBatchTimeStamp() = default;
+    : CBatchOperation(browser, changedItems, addedItems, removedItems, helpFileName),
+      m_folder(std::make_unique<FolderCursor>()) {}
 
 // ---- Settings ------------------------------------------------------------------------------
 
@@ -128,8 +156,7 @@ void CBatchTimeStamp::LoadSettings(const std::wstring& registryKey, const std::w
     SavedFileTime = FILETIME{};
     HKEY key = nullptr;
     const bool open = RegOpenKeyExW(HKEY_CURRENT_USER, registryKey.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
-    for (const DwordSetting& s : kDwordSettings)
-        this->*s.member = int32_t(open ? RegReadDword(key, s.name, DWORD(s.fallback)) : DWORD(s.fallback));
+    ReadDwordSettings(open ? key : nullptr, *this, kDwordSettings);
     if (open) {
         DWORD type = 0, size = sizeof SavedFileTime;
         FILETIME saved{};
@@ -155,7 +182,7 @@ bool CBatchTimeStamp::SaveSettings() const {
         ERROR_SUCCESS)
         return false;
     bool ok = true;
-    for (const DwordSetting& s : kDwordSettings) ok = RegWriteDword(key, s.name, this->*s.member) && ok;
+    ok = WriteDwordSettings(key, *this, kDwordSettings) && ok;
     ok = RegSetValueExW(key, kSavedFileTimeValue, 0, REG_BINARY, reinterpret_cast<const BYTE*>(&SavedFileTime),
                         sizeof SavedFileTime) == ERROR_SUCCESS &&
          ok;
@@ -324,13 +351,7 @@ bool CBatchTimeStamp::SetFileModifiedTime(const DirEntryRefCountPtr& item, const
     const int64_t ns = win::UnixNanosecondsFromFileTime(utc);
     const timespec times[2] = {{0, UTIME_OMIT}, {time_t(ns / 1000000000), long(ns % 1000000000)}};
     if (::futimens(file, times) != 0) return false;
-    if (!item.IsNull()) {
-        item->RefreshFindData();
-        if (const std::shared_ptr<CAsset> asset = item->GetAsset()) {
-            asset->RefreshFromFileSystem();
-            asset->UpdateCatalog(false, false);
-        }
-    }
+    if (!item.IsNull()) item->SetModifiedDate(utc, 1);
     return true;
 }
 
@@ -363,13 +384,24 @@ bool CBatchTimeStamp::PrepareChanges(void* owner, ProgressFunction progress, voi
     StoppedByUser = 0;
     m_readOnlyCount = 0;
     m_earliest.reset();
+    m_scanned.assign(size_t(std::max(0, GetItemCount())), Scanned{});
+    m_listed.reserve(m_scanned.size());
+    FolderCursor folder;
     for (int index = 0; index < GetItemCount(); ++index) {
         const DirEntryRefCountPtr item = GetItem(index);
-        const std::string path = Narrow(DiskPath(item));
+        Scanned& scanned = m_scanned[size_t(index)];
+        scanned.path = DiskPath(item);
+        scanned.narrowPath = Narrow(scanned.path);
+        const std::string& path = scanned.narrowPath;
         struct stat facts {};
-        if (!path.empty() && ::stat(path.c_str(), &facts) == 0 && IsReadOnlyMode(facts.st_mode)) ++m_readOnlyCount;
+        const char* name = nullptr;
+        const int at = path.empty() ? AT_FDCWD : folder.At(path, name);
+        if (!path.empty() && ::fstatat(at, name, &facts, 0) == 0) {
+            scanned.mode = facts.st_mode;
+            if (IsReadOnlyMode(facts.st_mode)) ++m_readOnlyCount;
+        }
         if (Destination == kShiftToStart && !path.empty()) {
-            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+            const int fd = ::openat(at, name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
             if (fd >= 0) {
                 OpenFile file(fd);
                 FILETIME stamp{};
@@ -398,15 +430,19 @@ bool CBatchTimeStamp::ChangeItem(int index, ProgressFunction progress, void* dat
     if (progress && !progress(data)) return false;
     const DirEntryRefCountPtr item = GetItem(index);
     if (item.IsNull()) return true;
-    const std::wstring diskPath = DiskPath(item);
+    // The pre-scan's look at the file, or a look of its own when there was none.
+    const bool scanned = size_t(index) < m_scanned.size();
+    const std::wstring diskPath = scanned ? m_scanned[size_t(index)].path : DiskPath(item);
     const std::wstring logName = diskPath.empty() ? item->GetPath() : diskPath;
-    const std::string path = Narrow(diskPath);
-
+    const std::string path = scanned ? m_scanned[size_t(index)].narrowPath : Narrow(diskPath);
+    int64_t mode = scanned ? m_scanned[size_t(index)].mode : -1;
     struct stat facts {};
+    if (!scanned && !path.empty() && ::stat(path.c_str(), &facts) == 0) mode = facts.st_mode;
     std::optional<ReadOnlyScope> readOnly;
-    if (!path.empty() && ::stat(path.c_str(), &facts) == 0 && IsReadOnlyMode(facts.st_mode))
-        readOnly.emplace(path, facts.st_mode);
-    OpenFile file(path.empty() ? -1 : ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+    if (mode >= 0 && IsReadOnlyMode(mode_t(mode))) readOnly.emplace(path, mode_t(mode));
+    const char* name = nullptr;
+    const int at = path.empty() ? AT_FDCWD : m_folder->At(path, name);
+    OpenFile file(path.empty() ? -1 : ::openat(at, name, O_RDWR | O_CLOEXEC | O_NOCTTY));
     if (file.Get() < 0) {
         AddLogLine(logName, LogText(kTextStampCannotOpen));
         return true;
@@ -448,16 +484,14 @@ bool CBatchTimeStamp::ChangeItem(int index, ProgressFunction progress, void* dat
     bool ownFile = false;
     const DirEntryRefCountPtr changed = ChangedItemOf(item, diskPath, ownFile);
     if (changed.IsNull()) return true;
-    if (ChangedItems) {
-        bool listed = false;
-        for (int i = 0; i < ChangedItems->GetCount() && !listed; ++i) listed = ChangedItems->GetAt(i) == changed;
-        if (!listed) ChangedItems->Add(changed);
-    }
+    if (ChangedItems && m_listed.insert(changed.GetPointer()).second) ChangedItems->Add(changed);
     // The catalog and the lists take the file as it is now; the scan reads it and leaves its
     // times alone.
     CatalogOutputFile(changed, true, true);
     return true;
 }
+
+CBatchTimeStamp::~CBatchTimeStamp() = default;
 
 void CBatchTimeStamp::Execute(void* owner, ProgressFunction progress, void* data) {
     if (!PrepareChanges(owner, progress, data)) return;

@@ -255,6 +255,10 @@ public:
     // it as mode 1 does: in the item and its record, written when the item is catalogued. Mode 2
     // only stores it. False on any failure.
     bool SetDateTimeOriginal(const FILETIME& time, int32_t mode);
+    // The file's new modification time (UTC) as the caller who set it knows it, kept without
+    // reading the file again; modes 0 and 1 also bring the item's catalog record up to date from
+    // the file, mode 2 only keeps it.
+    bool SetModifiedDate(const FILETIME& utc, int32_t mode);
     // The item's place in the catalog: its asset (`lookUp` asks the catalog when it is not
     // known yet), the catalog folder and file type of its file, and its categorised mark (set
     // and reported, or read from the catalog again). 0 and nothing until items hold their

@@ -19,8 +19,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "BatchClassic/BatchOperation.h"
 #include "Win/WinTypes.h"
@@ -138,6 +141,19 @@ private:
     DirEntryRefCountPtr ChangedItemOf(const DirEntryRefCountPtr& item, const std::wstring& path, bool& ownFile) const;
 
     std::optional<FILETIME> m_now;
+    // What the pre-scan found of each item: its path on disk and, when it could be read, its mode
+    // (-1 otherwise). The change pass starts from it rather than asking the disk again.
+    struct Scanned {
+        std::wstring path;
+        std::string narrowPath;
+        int64_t mode = -1;
+    };
+    std::vector<Scanned> m_scanned;
+    // The change pass's open folder.
+    class FolderCursor;
+    std::unique_ptr<FolderCursor> m_folder;
+    // The items this run put into ChangedItems: each once, without a walk of the table per file.
+    std::unordered_set<const CDirEntry*> m_listed;
     std::optional<FILETIME> m_earliest;
     int m_readOnlyCount = 0;
 };
