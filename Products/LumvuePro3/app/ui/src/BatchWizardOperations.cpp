@@ -5,6 +5,7 @@
 #include "BatchClassicUI/ConvertWizard.h"
 #include "BatchClassicUI/IccProfileWizard.h"
 #include "BatchClassicUI/ResizeWizard.h"
+#include "BatchClassicUI/TimeStampWizard.h"
 #include "BatchRawUI/BatchRawProcessing.h"
 #include "BatchUI/BatchProcessWizard.h"
 #include "Browser/FileCommands.h"
@@ -38,6 +39,13 @@ bool CBatchWizardOperations::Run(BatchOperation operation, void* owner, const CD
                     : operation == BatchOperation::resize
                         ? RunBatchResize(window, browser, &items, &processed, &added, &removed, key, pictures)
                         : RunBatchIccProfile(window, browser, &items, &processed, &added, &removed, key, pictures);
+        return true;
+    }
+    if (operation == BatchOperation::timeStamp) {
+        if (items.GetCount() == 0) return false;
+        CDirRefTable removed;
+        completed = RunBatchTimeStamp(window, dynamic_cast<IBrowser*>(window), &items, &processed, &added, &removed,
+                                      key, shell::UserFolderPath(shell::UserFolder::Pictures));
         return true;
     }
     if (operation == BatchOperation::rename) {

@@ -37,7 +37,8 @@ TEST(BatchWizardOperations, TheWizardRunsOnlyOnATableOfOnePicture) {
     EXPECT_TRUE(operations.Offers(BatchOperation::convert));
     EXPECT_TRUE(operations.Offers(BatchOperation::rename));
     EXPECT_TRUE(operations.Offers(BatchOperation::resize));
-    EXPECT_FALSE(operations.Offers(BatchOperation::timeStamp));
+    EXPECT_TRUE(operations.Offers(BatchOperation::timeStamp));
+    EXPECT_FALSE(operations.Offers(BatchOperation::filter));
     for (const CDirRefTable* input : {&none, &two}) {
         CDirRefTable processed, added, failed;
         bool completed = true;
@@ -49,7 +50,7 @@ TEST(BatchWizardOperations, TheWizardRunsOnlyOnATableOfOnePicture) {
     one.Add(two.GetAt(0));
     CDirRefTable processed, added, failed;
     bool completed = true;
-    EXPECT_FALSE(operations.Run(BatchOperation::timeStamp, nullptr, one, processed, added, failed, completed))
+    EXPECT_FALSE(operations.Run(BatchOperation::filter, nullptr, one, processed, added, failed, completed))
         << "not offered";
     EXPECT_EQ(opened, 0);
     CBatchProcessWizard::SetShownHook({});

@@ -30,6 +30,7 @@
 #include "BatchClassicUI/ConvertWizard.h"
 #include "BatchClassicUI/IccProfileWizard.h"
 #include "BatchClassicUI/ResizeWizard.h"
+#include "BatchClassicUI/TimeStampWizard.h"
 #include "BrowserUI/BrowserFileCommands.h"
 #include "BrowserUI/GenerateFileList.h"
 #include "BrowserUI/ImageBasket.h"
@@ -385,6 +386,21 @@ void CFileCommands::RunBatchIccProfile() {
 }
 
 void CFileCommands::RunBatchResize() { RunBatchOnPictures(&::RunBatchResize); }
+
+void CFileCommands::RunBatchTimeStamp() {
+    // Files only: a folder has no time stamp of its own to change here.
+    const CDirRefTable selected = host_.PaneSelection(kActiveFileList);
+    CDirRefTable items;
+    for (int i = 0; i < selected.GetCount(); ++i)
+        if (const DirEntryRefCountPtr item = selected.GetAt(i); item && !item->IsFolder(true, true)) items.Add(item);
+    if (items.GetCount() == 0) return;
+    RunBatchOperation([&](FileOperationResults& results, bool& categoriesChanged) {
+        ::RunBatchTimeStamp(host_.Window(), &host_.Browser(), &items, &results.replaced, &results.added,
+                            &results.removed, GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey(),
+                            shell::UserFolderPath(shell::UserFolder::Pictures));
+        categoriesChanged = false;
+    });
+}
 
 void CFileCommands::RunBatchWizard() {
     const std::optional<CDirRefTable> working = BatchWizardItems(host_.PaneSelection(kActiveFileList));
@@ -793,6 +809,11 @@ CFileCommands::CFileCommands(IBrowserCommandHost& host) : CBoundCommandGroup(hos
         e.Enable(ToolCommandRule(kBatchResizeCommand, PaneKind(host_.FocusedPaneKind()), &host_.FileListSelection())
                      .value_or(true));
     }, kBatchResizeCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBatchTimeStamp(); }, kBatchTimeStampCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+        e.Enable(ToolCommandRule(kBatchTimeStampCommand, PaneKind(host_.FocusedPaneKind()), &host_.FileListSelection())
+                     .value_or(true));
+    }, kBatchTimeStampCommand);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
         e.Enable(ToolCommandRule(kColorProfileConversionCommand, PaneKind(host_.FocusedPaneKind()),
                                  &host_.FileListSelection())
@@ -872,10 +893,13 @@ void AddBatchMenus(MenuModel& menus) {
     const auto wizard = std::find_if(tools->items.begin(), tools->items.end(),
                                      [](const MenuItem& item) { return item.command == kBatchProcessingCommand; });
     tools->items.insert(wizard + 1, MenuItem::Command(kBatchRawProcessingCommand, L"Batch RAW Processing\u2026"));
-    // Just above Convert.
+    // Resize just above Convert, Time Stamps right after it.
     const auto converting = std::find_if(tools->items.begin(), tools->items.end(),
                                          [](const MenuItem& item) { return item.command == kBatchConvertCommand; });
-    tools->items.insert(converting, MenuItem::Command(kBatchResizeCommand, L"Resi&ze\u2026"));
+    if (converting != tools->items.end()) {
+        const auto resize = tools->items.insert(converting, MenuItem::Command(kBatchResizeCommand, L"Resi&ze\u2026"));
+        tools->items.insert(resize + 2, MenuItem::Command(kBatchTimeStampCommand, L"Time Sta&mps\u2026"));
+    }
 }
 
 void AddPrivateFolderMenus(MenuModel& menus) {

@@ -57,6 +57,8 @@ public:
                                                CDirRefTable* changed, CDirRefTable* added, CDirRefTable* removed,
                                                const std::wstring& registryKey, const std::wstring& defaultFolder)>;
     void RunBatchOnPictures(const ClassicBatchRun& run);
+    // Tools › Time Stamps (2047) over the file list's selected files.
+    void RunBatchTimeStamp();
     // Batch processing (10576): the batch wizard over the file list's selected pictures, as a
     // batch run, so that every frame hears of its outputs.
     void RunBatchWizard();

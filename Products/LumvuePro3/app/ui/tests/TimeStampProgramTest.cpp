@@ -1,0 +1,123 @@
+// The time-stamp wizard in the started program: three JPEGs that exiftool dated, all selected,
+// Tools › Time Stamps… opens the wizard; the EXIF date/time original chosen on its page, the shift
+// by +1:30:00 (the mode and offset stored from an earlier run), Start: exiftool reads the shifted
+// dates and the frame lists them as the dates taken. Each page is kept in the light and the dark
+// scheme.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "LumvueProgramTest.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+
+namespace TimeStampProgramTest_cpp {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_program::Output;
+using testing_program::ReadFile;
+
+namespace {
+
+const char* const kNames[] = {"a-red", "b-green", "c-blue"};
+// In the wizard: the EXIF date's radio on page 1, and the forward button (Next, Start, Close).
+const wxPoint kExifRadio(31, 91), kNextButton(332, 398);
+
+class TimeStampProgramTest : public LumvueProgramTest {
+protected:
+    TimeStampProgramTest() : LumvueProgramTest("time-stamp") {}
+    void SetUp() override {
+        LumvueProgramTest::SetUp();
+        log_ = root_ / "program.log";
+        StoreQuietNormalStart(kAppKey);
+        MakePictures({{kNames[0], "#d02020"}, {kNames[1], "#20a020"}, {kNames[2], "#2020d0"}});
+        StoreUserDword(kAppKey, L"BatchTimeStampDestination", 3);
+        StoreUserDword(kAppKey, L"BatchTimeStampHours", 1);
+        StoreUserDword(kAppKey, L"BatchTimeStampMinutes", 30);
+        StoreUserDword(kAppKey, L"BatchTimeStampSeconds", 0);
+    }
+    fs::path Picture(int i) const { return root_ / "pictures" / (std::string(kNames[i]) + ".jpg"); }
+    std::string Original(int i) {
+        return Output("exiftool -s3 -DateTimeOriginal '" + Picture(i).string() + "'");
+    }
+    fs::path log_;
+};
+
+}  // namespace
+
+TEST_F(TimeStampProgramTest, ToolsTimeStampsShiftsTheExifDatesOfTheSelection) {
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        StoreColorScheme(kAppKey, scheme);
+        // The same dates for each scheme's run (a new modification time each, so that the
+        // program reads them again), which the writer leaves as they are.
+        std::string modified;
+        for (int i = 0; i < 3; ++i) {
+            Output("exiftool -q -q -overwrite_original '-DateTimeOriginal=2019:05:05 1" + std::to_string(i) +
+                   ":00:00' '" + Picture(i).string() + "'");
+            Output("touch -d '201" + std::to_string(scheme + i) + "-01-01 12:00:00' '" + Picture(i).string() + "'");
+            modified += Output("stat -c %Y '" + Picture(i).string() + "'");
+        }
+        const std::string suffix = scheme ? "-dark.png" : ".png";
+        pid_t pid = 0;
+        const std::string frame = StartAndSelectAll(log_, 3, pid);
+        ASSERT_FALSE(frame.empty());
+        ASSERT_TRUE(Events().OpenMenu(frame, "alt+t", "Tools")) << Events().Since();
+        Events().Mark();
+        Output("xdotool key m");
+        ASSERT_FALSE(WaitForEvent("time stamp wizard shown", {"\"files\":3"}).empty()) << Events().Since() << ReadFile(log_);
+        const std::string wizard = FindWindow(pid, "^Time Stamps$");
+        ASSERT_FALSE(wizard.empty());
+        // The EXIF date/time original, then Next. From outside each control each time: GTK
+        // takes no click on a control that became sensitive under a pointer resting on it.
+        Events().Mark();
+        ClickFromOutside(wizard, kExifRadio);
+        KeepForReader(SettledShot(wizard), "time-stamp-source" + suffix);
+        // Under load GTK now and then drops a press on a button it has just shown; a dropped press
+        // changes nothing, so Next is pressed again until the next page is there.
+        std::string destination;
+        for (int press = 0; press < 5 && destination.empty(); ++press) {
+            ClickFromOutside(wizard, kNextButton);
+            destination = WaitForEvent("time stamp destination shown", {"\"mode\":3", "\"sync\":4"}, 10s);
+        }
+        ASSERT_FALSE(destination.empty()) << Events().Since();
+        KeepForReader(SettledShot(wizard), "time-stamp-destination" + suffix);
+        bool begun = false;
+        for (int press = 0; press < 5 && !begun; ++press) {
+            ClickFromOutside(wizard, kNextButton);
+            begun = !WaitForEvent("time stamp item", {}, 10s).empty();
+        }
+        ASSERT_TRUE(begun) << Events().Since();
+        ASSERT_FALSE(WaitForEvent("batch run ended", {"\"processed\":3", "\"cancelled\":false"}).empty())
+            << Events().Since() << ReadFile(log_);
+        KeepForReader(SettledShot(wizard), "time-stamp-progress" + suffix);
+        // Close ends the wizard; pressed again until it has (never once it has).
+        std::string run;
+        for (int press = 0; press < 5 && run.empty(); ++press) {
+            ClickFromOutside(wizard, kNextButton);
+            run = WaitForEvent("time stamp run", {"\"finished\":true", "\"changed\":3", "\"log\":0"}, 10s);
+        }
+        ASSERT_FALSE(run.empty()) << Events().Since() << ReadFile(log_);
+        EXPECT_EQ(Original(0), "2019:05:05 11:30:00\n");
+        EXPECT_EQ(Original(1), "2019:05:05 12:30:00\n");
+        EXPECT_EQ(Original(2), "2019:05:05 13:30:00\n");
+        std::string after;
+        for (int i = 0; i < 3; ++i) after += Output("stat -c %Y '" + Picture(i).string() + "'");
+        EXPECT_EQ(after, modified);
+        // The frame lists the shifted dates as the dates taken.
+        const std::string listing = WaitForEvent("listing complete", {"\"count\":3"});
+        ASSERT_FALSE(listing.empty()) << Events().Since();
+        EXPECT_EQ(Events().ListedItems(listing), "a-red.jpg|5/5/2019 11:30:00 AM|0\nb-green.jpg|5/5/2019 12:30:00 PM|0\n"
+                                                 "c-blue.jpg|5/5/2019 1:30:00 PM|0\n");
+        KeepForReader(SettledShot(frame), "time-stamp-frame" + suffix);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
+}
+
+}  // namespace
+}  // namespace TimeStampProgramTest_cpp
