@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
@@ -68,7 +69,9 @@ TEST_F(TimeStampProgramTest, ToolsTimeStampsShiftsTheExifDatesOfTheSelection) {
         ASSERT_FALSE(frame.empty());
         ASSERT_TRUE(Events().OpenMenu(frame, "alt+t", "Tools")) << Events().Since();
         Events().Mark();
-        Output("xdotool key m");
+        // The item has no letter (all of its name's are taken): it stands right above Batch
+        // Processing, whose letter, shared with Plug-in Help, selects it without running it.
+        Output("xdotool key h Up Return");
         ASSERT_FALSE(WaitForEvent("time stamp wizard shown", {"\"files\":3"}).empty()) << Events().Since() << ReadFile(log_);
         const std::string wizard = FindWindow(pid, "^Time Stamps$");
         ASSERT_FALSE(wizard.empty());
@@ -77,30 +80,27 @@ TEST_F(TimeStampProgramTest, ToolsTimeStampsShiftsTheExifDatesOfTheSelection) {
         Events().Mark();
         ClickFromOutside(wizard, kExifRadio);
         KeepForReader(SettledShot(wizard), "time-stamp-source" + suffix);
-        // Under load GTK now and then drops a press on a button it has just shown; a dropped press
-        // changes nothing, so Next is pressed again until the next page is there.
-        std::string destination;
-        for (int press = 0; press < 5 && destination.empty(); ++press) {
-            ClickFromOutside(wizard, kNextButton);
-            destination = WaitForEvent("time stamp destination shown", {"\"mode\":3", "\"sync\":4"}, 10s);
-        }
-        ASSERT_FALSE(destination.empty()) << Events().Since();
+        // Under load GTK now and then drops a press on a button it has just made sensitive; a
+        // dropped press changes nothing, so the button is pressed again until `event` came (never
+        // once it has).
+        const auto pressForwardUntil = [&](const std::string& event, const std::vector<std::string>& parts) {
+            std::string line;
+            for (int press = 0; press < 5 && line.empty(); ++press) {
+                ClickFromOutside(wizard, kNextButton);
+                line = WaitForEvent(event, parts, 10s);
+            }
+            return line;
+        };
+        ASSERT_FALSE(pressForwardUntil("time stamp destination shown", {"\"mode\":3", "\"sync\":4"}).empty())
+            << Events().Since();
         KeepForReader(SettledShot(wizard), "time-stamp-destination" + suffix);
-        bool begun = false;
-        for (int press = 0; press < 5 && !begun; ++press) {
-            ClickFromOutside(wizard, kNextButton);
-            begun = !WaitForEvent("time stamp item", {}, 10s).empty();
-        }
-        ASSERT_TRUE(begun) << Events().Since();
+        // Start; the page refuses presses while its run goes on.
+        ASSERT_FALSE(pressForwardUntil("time stamp item", {}).empty()) << Events().Since();
         ASSERT_FALSE(WaitForEvent("batch run ended", {"\"processed\":3", "\"cancelled\":false"}).empty())
             << Events().Since() << ReadFile(log_);
         KeepForReader(SettledShot(wizard), "time-stamp-progress" + suffix);
-        // Close ends the wizard; pressed again until it has (never once it has).
-        std::string run;
-        for (int press = 0; press < 5 && run.empty(); ++press) {
-            ClickFromOutside(wizard, kNextButton);
-            run = WaitForEvent("time stamp run", {"\"finished\":true", "\"changed\":3", "\"log\":0"}, 10s);
-        }
+        // Close ends the wizard.
+        const std::string run = pressForwardUntil("time stamp run", {"\"finished\":true", "\"changed\":3", "\"log\":0"});
         ASSERT_FALSE(run.empty()) << Events().Since() << ReadFile(log_);
         EXPECT_EQ(Original(0), "2019:05:05 11:30:00\n");
         EXPECT_EQ(Original(1), "2019:05:05 12:30:00\n");

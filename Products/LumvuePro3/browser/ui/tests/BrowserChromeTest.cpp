@@ -47,8 +47,8 @@ protected:
 // items, and Delete Category acts on the category pane, Toggle Tag on the file list, never both
 // at one time; every letter of Selective Browsing is taken in the View menu, so its key reaches
 // it after Calendar's; and every letter of Batch Processing and of Convert is taken in the Tools
-// menu, so they share Plug-in Help's and the video disc wizard's (Colour Profile Conversion and
-// Generate File List, whose letters are all taken too, have none: Compare keeps its own).
+// menu, so they share Plug-in Help's and the video disc wizard's (Colour Profile Conversion, Time
+// Stamps and Generate File List, whose letters are all taken too, have none: Compare keeps its own).
 TEST_F(BrowserChrome, EachMenuGivesEveryAccessLetterToOneItem) {
     auto* browser = new CBrowser("letters", kKey);
     browser->Show();
