@@ -2,7 +2,7 @@
 // Tools › Time Stamps… opens the wizard; the EXIF date/time original chosen on its page, the shift
 // by +1:30:00 (the mode and offset stored from an earlier run), Start: exiftool reads the shifted
 // dates and the frame lists them as the dates taken. Each page is kept in the light and the dark
-// scheme.
+// scheme. The viewer's Tools › Batch › Adjust Time Stamp… does the same for the picture on show.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -42,6 +42,18 @@ protected:
         StoreUserDword(kAppKey, L"BatchTimeStampSeconds", 0);
     }
     fs::path Picture(int i) const { return root_ / "pictures" / (std::string(kNames[i]) + ".jpg"); }
+    // Under load GTK now and then drops a press on a button it has just made sensitive; a dropped
+    // press changes nothing, so the wizard's forward button is pressed again until `event` came
+    // (never once it has). The event's line, or empty.
+    std::string PressForwardUntil(const std::string& wizard, const std::string& event,
+                                  const std::vector<std::string>& parts) {
+        std::string line;
+        for (int press = 0; press < 5 && line.empty(); ++press) {
+            ClickFromOutside(wizard, kNextButton);
+            line = WaitForEvent(event, parts, 10s);
+        }
+        return line;
+    }
     std::string Original(int i) {
         return Output("exiftool -s3 -DateTimeOriginal '" + Picture(i).string() + "'");
     }
@@ -80,27 +92,16 @@ TEST_F(TimeStampProgramTest, ToolsTimeStampsShiftsTheExifDatesOfTheSelection) {
         Events().Mark();
         ClickFromOutside(wizard, kExifRadio);
         KeepForReader(SettledShot(wizard), "time-stamp-source" + suffix);
-        // Under load GTK now and then drops a press on a button it has just made sensitive; a
-        // dropped press changes nothing, so the button is pressed again until `event` came (never
-        // once it has).
-        const auto pressForwardUntil = [&](const std::string& event, const std::vector<std::string>& parts) {
-            std::string line;
-            for (int press = 0; press < 5 && line.empty(); ++press) {
-                ClickFromOutside(wizard, kNextButton);
-                line = WaitForEvent(event, parts, 10s);
-            }
-            return line;
-        };
-        ASSERT_FALSE(pressForwardUntil("time stamp destination shown", {"\"mode\":3", "\"sync\":4"}).empty())
+        ASSERT_FALSE(PressForwardUntil(wizard, "time stamp destination shown", {"\"mode\":3", "\"sync\":4"}).empty())
             << Events().Since();
         KeepForReader(SettledShot(wizard), "time-stamp-destination" + suffix);
         // Start; the page refuses presses while its run goes on.
-        ASSERT_FALSE(pressForwardUntil("time stamp item", {}).empty()) << Events().Since();
+        ASSERT_FALSE(PressForwardUntil(wizard, "time stamp item", {}).empty()) << Events().Since();
         ASSERT_FALSE(WaitForEvent("batch run ended", {"\"processed\":3", "\"cancelled\":false"}).empty())
             << Events().Since() << ReadFile(log_);
         KeepForReader(SettledShot(wizard), "time-stamp-progress" + suffix);
         // Close ends the wizard.
-        const std::string run = pressForwardUntil("time stamp run", {"\"finished\":true", "\"changed\":3", "\"log\":0"});
+        const std::string run = PressForwardUntil(wizard, "time stamp run", {"\"finished\":true", "\"changed\":3", "\"log\":0"});
         ASSERT_FALSE(run.empty()) << Events().Since() << ReadFile(log_);
         EXPECT_EQ(Original(0), "2019:05:05 11:30:00\n");
         EXPECT_EQ(Original(1), "2019:05:05 12:30:00\n");
@@ -117,6 +118,33 @@ TEST_F(TimeStampProgramTest, ToolsTimeStampsShiftsTheExifDatesOfTheSelection) {
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     }
+}
+
+// In the viewer opened on a picture, Tools › Batch › Adjust Time Stamp… changes the picture on
+// show the same way.
+TEST_F(TimeStampProgramTest, TheViewersAdjustTimeStampShiftsThePictureOnShow) {
+    Output("exiftool -q -q -overwrite_original '-DateTimeOriginal=2019:05:05 10:00:00' '" + Picture(0).string() + "'");
+    Events().Mark();
+    const pid_t pid = Start({"a-red.jpg"}, log_, root_ / "pictures");
+    const std::string viewer = FindWindow(pid, "^a-red\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log_);
+    ASSERT_FALSE(WaitForEvent("image painted", {"\"item\":\"a-red.jpg\""}).empty()) << Events().Since();
+    ASSERT_TRUE(Events().OpenMenu(viewer, "alt+t", "Tools")) << Events().Since();
+    PressSubmenuKey("b");
+    Events().Mark();
+    Output("xdotool key t");
+    ASSERT_FALSE(WaitForEvent("time stamp wizard shown", {"\"files\":1"}).empty()) << Events().Since() << ReadFile(log_);
+    const std::string wizard = FindWindow(pid, "^Time Stamps$");
+    ASSERT_FALSE(wizard.empty());
+    ClickFromOutside(wizard, kExifRadio);
+    ASSERT_FALSE(PressForwardUntil(wizard, "time stamp destination shown", {"\"mode\":3"}).empty()) << Events().Since();
+    ASSERT_FALSE(PressForwardUntil(wizard, "time stamp item", {}).empty()) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("batch run ended", {"\"processed\":1"}).empty()) << Events().Since();
+    ASSERT_FALSE(PressForwardUntil(wizard, "time stamp run", {"\"finished\":true", "\"changed\":1", "\"log\":0"}).empty())
+        << Events().Since() << ReadFile(log_);
+    EXPECT_EQ(Original(0), "2019:05:05 11:30:00\n");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
 
 }  // namespace
