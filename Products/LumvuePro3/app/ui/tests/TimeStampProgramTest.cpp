@@ -26,7 +26,7 @@ namespace {
 
 const char* const kNames[] = {"a-red", "b-green", "c-blue"};
 // In the wizard: the EXIF date's radio on page 1, and the forward button (Next, Start, Close).
-const wxPoint kExifRadio(31, 91), kNextButton(332, 398);
+const wxPoint kExifRadio(31, 91), kModifiedRadio(31, 121), kNextButton(332, 398);
 
 class TimeStampProgramTest : public LumvueProgramTest {
 protected:
@@ -118,6 +118,37 @@ TEST_F(TimeStampProgramTest, ToolsTimeStampsShiftsTheExifDatesOfTheSelection) {
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     }
+}
+
+// The modified times shifted by +1:30:00 stay so once the frame has scanned the changed files
+// again: the scan reads them and touches nothing.
+TEST_F(TimeStampProgramTest, ShiftedModifiedTimesOutlastTheFramesScan) {
+    std::vector<long long> before;
+    for (int i = 0; i < 3; ++i) {
+        Output("touch -d '2016-03-0" + std::to_string(i + 1) + " 12:00:00 UTC' '" + Picture(i).string() + "'");
+        before.push_back(std::stoll(Output("stat -c %Y '" + Picture(i).string() + "'")));
+    }
+    pid_t pid = 0;
+    const std::string frame = StartAndSelectAll(log_, 3, pid);
+    ASSERT_FALSE(frame.empty());
+    ASSERT_TRUE(Events().OpenMenu(frame, "alt+t", "Tools")) << Events().Since();
+    Events().Mark();
+    Output("xdotool key h Up Return");
+    ASSERT_FALSE(WaitForEvent("time stamp wizard shown", {"\"files\":3"}).empty()) << Events().Since() << ReadFile(log_);
+    const std::string wizard = FindWindow(pid, "^Time Stamps$");
+    ASSERT_FALSE(wizard.empty());
+    ClickFromOutside(wizard, kModifiedRadio);
+    ASSERT_FALSE(PressForwardUntil(wizard, "time stamp destination shown", {"\"mode\":3"}).empty()) << Events().Since();
+    ASSERT_FALSE(PressForwardUntil(wizard, "time stamp item", {}).empty()) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("batch run ended", {"\"processed\":3"}).empty()) << Events().Since();
+    ASSERT_FALSE(PressForwardUntil(wizard, "time stamp run", {"\"finished\":true", "\"changed\":3", "\"log\":0"}).empty())
+        << Events().Since() << ReadFile(log_);
+    // The frame's scan of the changed files has ended once it lists them again.
+    ASSERT_FALSE(WaitForEvent("listing complete", {"\"count\":3"}).empty()) << Events().Since();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(std::stoll(Output("stat -c %Y '" + Picture(i).string() + "'")), before[size_t(i)] + 5400) << i;
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
 
 // In the viewer opened on a picture, Tools › Batch › Adjust Time Stamp… changes the picture on
