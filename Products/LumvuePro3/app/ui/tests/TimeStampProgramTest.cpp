@@ -57,6 +57,52 @@ protected:
     std::string Original(int i) {
         return Output("exiftool -s3 -DateTimeOriginal '" + Picture(i).string() + "'");
     }
+    // Starts the program on its three pictures, selects them all and opens Tools › Time Stamps…:
+    // the wizard's window, or empty (the failure added).
+    std::string OpenFromTheBrowser(pid_t& pid, std::string& frame) {
+        frame = StartAndSelectAll(log_, 3, pid);
+        if (frame.empty() || !Events().OpenMenu(frame, "alt+t", "Tools")) {
+            ADD_FAILURE() << "the frame's Tools menu\n" << Events().Since();
+            return {};
+        }
+        Events().Mark();
+        // The item has no letter (all of its name's are taken): it stands right above Batch
+        // Processing, whose letter, shared with Plug-in Help, selects it without running it.
+        Output("xdotool key h Up Return");
+        if (WaitForEvent("time stamp wizard shown", {"\"files\":3"}).empty()) {
+            ADD_FAILURE() << "the wizard\n" << Events().Since() << ReadFile(log_);
+            return {};
+        }
+        return FindWindow(pid, "^Time Stamps$");
+    }
+    // Chooses the stamp whose radio is at `radio` and runs the stored shift over the wizard's
+    // `files` files to the end, keeping each page's shot named with `suffix` when one is given.
+    // Empty when the run ended without lines; else the step that did not come.
+    std::string RunTheStoredShift(const std::string& wizard, const wxPoint& radio, int files,
+                                  const std::string& suffix = {}) {
+        const auto keep = [&](const std::string& page) {
+            if (!suffix.empty()) KeepForReader(SettledShot(wizard), "time-stamp-" + page + suffix);
+        };
+        // From outside the control each time: GTK takes no click on a control that became
+        // sensitive under a pointer resting on it.
+        Events().Mark();
+        ClickFromOutside(wizard, radio);
+        keep("source");
+        if (PressForwardUntil(wizard, "time stamp destination shown", {"\"mode\":3", "\"sync\":4"}).empty())
+            return "page 2\n" + Events().Since();
+        keep("destination");
+        // Start; the page refuses presses while its run goes on.
+        if (PressForwardUntil(wizard, "time stamp item", {}).empty()) return "the start\n" + Events().Since();
+        const std::string processed = "\"processed\":" + std::to_string(files);
+        if (WaitForEvent("batch run ended", {processed, "\"cancelled\":false"}).empty())
+            return "the run's end\n" + Events().Since() + ReadFile(log_);
+        keep("progress");
+        // Close ends the wizard.
+        const std::string changed = "\"changed\":" + std::to_string(files);
+        if (PressForwardUntil(wizard, "time stamp run", {"\"finished\":true", changed, "\"log\":0"}).empty())
+            return "the wizard's end\n" + Events().Since() + ReadFile(log_);
+        return {};
+    }
     fs::path log_;
 };
 
@@ -77,32 +123,10 @@ TEST_F(TimeStampProgramTest, ToolsTimeStampsShiftsTheExifDatesOfTheSelection) {
         }
         const std::string suffix = scheme ? "-dark.png" : ".png";
         pid_t pid = 0;
-        const std::string frame = StartAndSelectAll(log_, 3, pid);
-        ASSERT_FALSE(frame.empty());
-        ASSERT_TRUE(Events().OpenMenu(frame, "alt+t", "Tools")) << Events().Since();
-        Events().Mark();
-        // The item has no letter (all of its name's are taken): it stands right above Batch
-        // Processing, whose letter, shared with Plug-in Help, selects it without running it.
-        Output("xdotool key h Up Return");
-        ASSERT_FALSE(WaitForEvent("time stamp wizard shown", {"\"files\":3"}).empty()) << Events().Since() << ReadFile(log_);
-        const std::string wizard = FindWindow(pid, "^Time Stamps$");
+        std::string frame;
+        const std::string wizard = OpenFromTheBrowser(pid, frame);
         ASSERT_FALSE(wizard.empty());
-        // The EXIF date/time original, then Next. From outside each control each time: GTK
-        // takes no click on a control that became sensitive under a pointer resting on it.
-        Events().Mark();
-        ClickFromOutside(wizard, kExifRadio);
-        KeepForReader(SettledShot(wizard), "time-stamp-source" + suffix);
-        ASSERT_FALSE(PressForwardUntil(wizard, "time stamp destination shown", {"\"mode\":3", "\"sync\":4"}).empty())
-            << Events().Since();
-        KeepForReader(SettledShot(wizard), "time-stamp-destination" + suffix);
-        // Start; the page refuses presses while its run goes on.
-        ASSERT_FALSE(PressForwardUntil(wizard, "time stamp item", {}).empty()) << Events().Since();
-        ASSERT_FALSE(WaitForEvent("batch run ended", {"\"processed\":3", "\"cancelled\":false"}).empty())
-            << Events().Since() << ReadFile(log_);
-        KeepForReader(SettledShot(wizard), "time-stamp-progress" + suffix);
-        // Close ends the wizard.
-        const std::string run = PressForwardUntil(wizard, "time stamp run", {"\"finished\":true", "\"changed\":3", "\"log\":0"});
-        ASSERT_FALSE(run.empty()) << Events().Since() << ReadFile(log_);
+        ASSERT_EQ(RunTheStoredShift(wizard, kExifRadio, 3, suffix), "");
         EXPECT_EQ(Original(0), "2019:05:05 11:30:00\n");
         EXPECT_EQ(Original(1), "2019:05:05 12:30:00\n");
         EXPECT_EQ(Original(2), "2019:05:05 13:30:00\n");
@@ -129,20 +153,10 @@ TEST_F(TimeStampProgramTest, ShiftedModifiedTimesOutlastTheFramesScan) {
         before.push_back(std::stoll(Output("stat -c %Y '" + Picture(i).string() + "'")));
     }
     pid_t pid = 0;
-    const std::string frame = StartAndSelectAll(log_, 3, pid);
-    ASSERT_FALSE(frame.empty());
-    ASSERT_TRUE(Events().OpenMenu(frame, "alt+t", "Tools")) << Events().Since();
-    Events().Mark();
-    Output("xdotool key h Up Return");
-    ASSERT_FALSE(WaitForEvent("time stamp wizard shown", {"\"files\":3"}).empty()) << Events().Since() << ReadFile(log_);
-    const std::string wizard = FindWindow(pid, "^Time Stamps$");
+    std::string frame;
+    const std::string wizard = OpenFromTheBrowser(pid, frame);
     ASSERT_FALSE(wizard.empty());
-    ClickFromOutside(wizard, kModifiedRadio);
-    ASSERT_FALSE(PressForwardUntil(wizard, "time stamp destination shown", {"\"mode\":3"}).empty()) << Events().Since();
-    ASSERT_FALSE(PressForwardUntil(wizard, "time stamp item", {}).empty()) << Events().Since();
-    ASSERT_FALSE(WaitForEvent("batch run ended", {"\"processed\":3"}).empty()) << Events().Since();
-    ASSERT_FALSE(PressForwardUntil(wizard, "time stamp run", {"\"finished\":true", "\"changed\":3", "\"log\":0"}).empty())
-        << Events().Since() << ReadFile(log_);
+    ASSERT_EQ(RunTheStoredShift(wizard, kModifiedRadio, 3), "");
     // The frame's scan of the changed files has ended once it lists them again.
     ASSERT_FALSE(WaitForEvent("listing complete", {"\"count\":3"}).empty()) << Events().Since();
     for (int i = 0; i < 3; ++i)
@@ -167,12 +181,7 @@ TEST_F(TimeStampProgramTest, TheViewersAdjustTimeStampShiftsThePictureOnShow) {
     ASSERT_FALSE(WaitForEvent("time stamp wizard shown", {"\"files\":1"}).empty()) << Events().Since() << ReadFile(log_);
     const std::string wizard = FindWindow(pid, "^Time Stamps$");
     ASSERT_FALSE(wizard.empty());
-    ClickFromOutside(wizard, kExifRadio);
-    ASSERT_FALSE(PressForwardUntil(wizard, "time stamp destination shown", {"\"mode\":3"}).empty()) << Events().Since();
-    ASSERT_FALSE(PressForwardUntil(wizard, "time stamp item", {}).empty()) << Events().Since();
-    ASSERT_FALSE(WaitForEvent("batch run ended", {"\"processed\":1"}).empty()) << Events().Since();
-    ASSERT_FALSE(PressForwardUntil(wizard, "time stamp run", {"\"finished\":true", "\"changed\":1", "\"log\":0"}).empty())
-        << Events().Since() << ReadFile(log_);
+    ASSERT_EQ(RunTheStoredShift(wizard, kExifRadio, 1), "");
     EXPECT_EQ(Original(0), "2019:05:05 11:30:00\n");
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
