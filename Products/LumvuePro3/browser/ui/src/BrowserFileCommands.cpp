@@ -893,21 +893,14 @@ void AddBatchMenus(MenuModel& menus) {
     const auto wizard = std::find_if(tools->items.begin(), tools->items.end(),
                                      [](const MenuItem& item) { return item.command == kBatchProcessingCommand; });
     tools->items.insert(wizard + 1, MenuItem::Command(kBatchRawProcessingCommand, L"Batch RAW Processing\u2026"));
-<<<<<<< HEAD
-    // Resize just above Convert, Time Stamps right after it.
+    // Resize just above Convert, Time Stamps right after it (every letter of its name is taken in
+    // the Tools menu, so it has none).
     const auto converting = std::find_if(tools->items.begin(), tools->items.end(),
                                          [](const MenuItem& item) { return item.command == kBatchConvertCommand; });
     if (converting != tools->items.end()) {
         const auto resize = tools->items.insert(converting, MenuItem::Command(kBatchResizeCommand, L"Resi&ze\u2026"));
-        tools->items.insert(resize + 2, MenuItem::Command(kBatchTimeStampCommand, L"Time Sta&mps\u2026"));
+        tools->items.insert(resize + 2, MenuItem::Command(kBatchTimeStampCommand, L"Time Stamps\u2026"));
     }
-=======
-    // Right after Convert; every letter of its name is taken in the Tools menu too.
-    const auto converts = std::find_if(tools->items.begin(), tools->items.end(),
-                                       [](const MenuItem& item) { return item.command == kBatchConvertCommand; });
-    if (converts != tools->items.end())
-        tools->items.insert(converts + 1, MenuItem::Command(kBatchTimeStampCommand, L"Time Stamps\u2026"));
->>>>>>> f254a3b11 (Tools › Time Stamps… has no letter of its own, as every letter of its name is taken in the Tools menu, and its program test reaches it from Batch Processing's)
 }
 
 void AddPrivateFolderMenus(MenuModel& menus) {
