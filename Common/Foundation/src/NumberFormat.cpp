@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <charconv>
 #include <langinfo.h>
 #include <locale.h>
@@ -36,6 +37,36 @@ int CopyOut(const std::wstring& text, wchar_t* out, int outSize) {
 
 std::wstring FromLocaleBytes(const char* s) { return s ? win::Utf8ToWide(s) : std::wstring(); }
 
+// The short date's field order decides the title's: a year before the month leads it.
+std::wstring YearMonthPatternFromShortDate(const char* format) {
+    if (!format) return L"";
+    const char* year = std::strpbrk(format, "Yy");
+    const char* month = std::strpbrk(format, "mbBh");
+    if (!year || !month) return L"";
+    return year < month ? L"yyyy MMMM" : L"MMMM yyyy";
+}
+
+// The short date with its month spelled out, blanks between the fields (a day's period kept) and the weekday's full name
+// before it. A month followed by a letter of its own ("月") stays a number.
+std::wstring LongDatePatternFromShortDate(const char* format) {
+    const std::wstring shortDate = PatternFromStrftime(format);
+    if (shortDate.empty()) return shortDate;
+    std::wstring pattern;
+    for (size_t i = 0; i < shortDate.size();) {
+        const wchar_t c = shortDate[i];
+        size_t run = 1;
+        while (i + run < shortDate.size() && shortDate[i + run] == c) ++run;
+        const bool separatorNext = i + run >= shortDate.size() || std::wcschr(L"/-. ", shortDate[i + run]);
+        if (c == L'M' && run <= 3) pattern += separatorNext ? L"MMMM" : L"M";
+        else if (c == L'd' && run == 2) pattern += L"d";
+        else if (c == L'/' || c == L'-') pattern += L' ';
+        else if (c == L'.') pattern += i > 0 && shortDate[i - 1] == L'M' ? L" " : i + run < shortDate.size() ? L". " : L".";
+        else pattern.append(run, c);
+        i += run;
+    }
+    return L"dddd, " + pattern;
+}
+
 }  // namespace
 
 std::wstring PatternFromStrftime(const char* format) {
@@ -48,8 +79,14 @@ std::wstring PatternFromStrftime(const char* format) {
                 out += L'\'';
                 out += wchar_t(*p);
                 out += L'\'';
+            } else if (static_cast<unsigned char>(*p) < 0x80) {
+                out += wchar_t(*p);
             } else {
-                out += wchar_t(static_cast<unsigned char>(*p));
+                // A literal of the locale's own script ("年") is UTF-8: its whole run is decoded.
+                const char* end = p;
+                while (*end && static_cast<unsigned char>(*end) >= 0x80) ++end;
+                out += win::Utf8ToWide(std::string(p, end));
+                p = end - 1;
             }
             continue;
         }
@@ -104,6 +141,8 @@ UserLocale ReadUserLocale() {
         result.grouping = (lc->grouping && *lc->grouping > 0 && *lc->grouping != CHAR_MAX) ? UINT(*lc->grouping) : 0;
         uselocale(old);
         result.shortDatePattern = PatternFromStrftime(nl_langinfo_l(D_FMT, loc));
+        result.yearMonthPattern = YearMonthPatternFromShortDate(nl_langinfo_l(D_FMT, loc));
+        result.longDatePattern = LongDatePatternFromShortDate(nl_langinfo_l(D_FMT, loc));
         std::wstring timePattern = PatternFromStrftime(nl_langinfo_l(T_FMT, loc));
         if (!timePattern.empty()) result.timePattern = timePattern;
         result.amSymbol = FromLocaleBytes(nl_langinfo_l(AM_STR, loc));
@@ -208,12 +247,15 @@ int FormatByteSize(const ResourceModule* module, int64_t bytes, wchar_t* out, in
     return CopyOut(FormatByteSize(module, bytes), out, outSize);
 }
 
-std::wstring FormatTimePattern(const std::wstring& pattern, const SYSTEMTIME& t, const UserLocale& locale) {
-    std::wstring out;
-    auto two = [](int v) {
-        wchar_t b[8];
-        std::swprintf(b, 8, L"%02d", v);
-        return std::wstring(b);
+void AppendTimePattern(const std::wstring& pattern, const SYSTEMTIME& t, const UserLocale& locale, std::wstring& out) {
+    // Digits go straight into the text: a title is formatted for every cell at every paint.
+    auto number = [&out](int v, size_t minDigits) {
+        wchar_t digits[12];
+        size_t n = 0;
+        for (unsigned u = unsigned(v < 0 ? -v : v); u || n == 0; u /= 10) digits[n++] = wchar_t(L'0' + u % 10);
+        while (n < minDigits) digits[n++] = L'0';
+        if (v < 0) out += L'-';
+        while (n) out += digits[--n];
     };
     size_t i = 0;
     while (i < pattern.size()) {
@@ -231,24 +273,23 @@ std::wstring FormatTimePattern(const std::wstring& pattern, const SYSTEMTIME& t,
         int hour12 = t.wHour % 12 == 0 ? 12 : t.wHour % 12;
         switch (c) {
             case L'd':
-                if (run == 1) out += std::to_wstring(t.wDay);
-                else if (run == 2) out += two(t.wDay);
+                if (run == 1) number(t.wDay, 1);
+                else if (run == 2) number(t.wDay, 2);
                 else if (t.wDayOfWeek < 7) out += run == 3 ? locale.abbrevDayNames[t.wDayOfWeek] : locale.dayNames[t.wDayOfWeek];
                 break;
             case L'M':
-                if (run == 1) out += std::to_wstring(t.wMonth);
-                else if (run == 2) out += two(t.wMonth);
+                if (run == 1) number(t.wMonth, 1);
+                else if (run == 2) number(t.wMonth, 2);
                 else if (t.wMonth >= 1 && t.wMonth <= 12)
                     out += run == 3 ? locale.abbrevMonthNames[t.wMonth - 1] : locale.monthNames[t.wMonth - 1];
                 break;
             case L'y':
-                if (run <= 2) out += run == 1 ? std::to_wstring(t.wYear % 100) : two(t.wYear % 100);
-                else out += std::to_wstring(t.wYear);
+                number(run <= 2 ? t.wYear % 100 : t.wYear, run == 2 ? 2 : 1);
                 break;
-            case L'h': out += run == 1 ? std::to_wstring(hour12) : two(hour12); break;
-            case L'H': out += run == 1 ? std::to_wstring(t.wHour) : two(t.wHour); break;
-            case L'm': out += run == 1 ? std::to_wstring(t.wMinute) : two(t.wMinute); break;
-            case L's': out += run == 1 ? std::to_wstring(t.wSecond) : two(t.wSecond); break;
+            case L'h': number(hour12, run == 1 ? 1 : 2); break;
+            case L'H': number(t.wHour, run == 1 ? 1 : 2); break;
+            case L'm': number(t.wMinute, run == 1 ? 1 : 2); break;
+            case L's': number(t.wSecond, run == 1 ? 1 : 2); break;
             case L't': {
                 const std::wstring& s = t.wHour < 12 ? locale.amSymbol : locale.pmSymbol;
                 out += run == 1 ? s.substr(0, 1) : s;
@@ -259,6 +300,11 @@ std::wstring FormatTimePattern(const std::wstring& pattern, const SYSTEMTIME& t,
         }
         i += run;
     }
+}
+
+std::wstring FormatTimePattern(const std::wstring& pattern, const SYSTEMTIME& t, const UserLocale& locale) {
+    std::wstring out;
+    AppendTimePattern(pattern, t, locale, out);
     return out;
 }
 

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
+#include <string>
+
 namespace NumberFormatTest_cpp {
 namespace {
 namespace {
@@ -126,8 +131,38 @@ TEST(NumberFormat, StrftimePatternsBecomeLocalePatterns) {
     EXPECT_EQ(PatternFromStrftime("%m/%d/%y"), L"MM/dd/yy");
     EXPECT_EQ(PatternFromStrftime("%r"), L"hh:mm:ss tt");
     EXPECT_EQ(PatternFromStrftime("%Hh%M"), L"HH'h'mm");
+    EXPECT_EQ(PatternFromStrftime("%Y年%m月%d日"), L"yyyy年MM月dd日");
     SYSTEMTIME t{2020, 1, 3, 2, 14, 30, 0, 0};
     EXPECT_EQ(FormatTimePattern(L"HH'h'mm", t, UserLocale{}), L"14h30");
+}
+
+// The title and long-date patterns the reader derives from each locale's short date.
+TEST(NumberFormat, ReaderDerivesYearMonthAndLongDatePatterns) {
+    struct Row {
+        const char* name;
+        const wchar_t* yearMonth;
+        const wchar_t* longDate;  // 2000-03-25
+    } rows[] = {
+        {"en_US.UTF-8", L"MMMM yyyy", L"Saturday, March 25 2000"},
+        {"fr_FR.UTF-8", L"MMMM yyyy", L"samedi, 25 mars 2000"},
+        {"de_DE.UTF-8", L"MMMM yyyy", L"Samstag, 25. März 2000"},
+        {"zh_CN.UTF-8", L"yyyy MMMM", L"星期六, 2000年3月25日"},
+    };
+    const char* old = std::getenv("LC_ALL");
+    const std::string saved = old ? old : "";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        locale_t probe = newlocale(LC_ALL_MASK, row.name, locale_t(0));
+        if (!probe) continue;
+        freelocale(probe);
+        setenv("LC_ALL", row.name, 1);
+        const UserLocale locale = ReadUserLocale();
+        EXPECT_EQ(locale.yearMonthPattern, row.yearMonth);
+        SYSTEMTIME t{2000, 3, 6, 25, 12, 0, 0, 0};
+        EXPECT_EQ(FormatTimePattern(locale.longDatePattern, t, locale), row.longDate);
+    }
+    if (old) setenv("LC_ALL", saved.c_str(), 1);
+    else unsetenv("LC_ALL");
 }
 
 TEST(NumberFormat, ValidityAndComparison) {

@@ -18,6 +18,10 @@ struct UserLocale {
     UINT negativeOrder = 1;  // 0 "(1)", 1 "-1", 2 "- 1", 3 "1-", 4 "1 -"
     std::wstring shortDatePattern = L"M/d/yyyy";
     std::wstring timePattern = L"h:mm:ss tt";
+    // A month's title ("MMMM yyyy", or "yyyy MMMM" where the short date leads with the year) and
+    // the long date with full names; empty when the locale gives none.
+    std::wstring yearMonthPattern = L"MMMM yyyy";
+    std::wstring longDatePattern = L"dddd, MMMM d, yyyy";
     std::wstring amSymbol = L"AM";
     std::wstring pmSymbol = L"PM";
     std::wstring dayNames[7] = {L"Sunday", L"Monday", L"Tuesday", L"Wednesday", L"Thursday", L"Friday", L"Saturday"};
@@ -59,6 +63,8 @@ std::wstring GetDateTimeFormat(BOOL withDate, BOOL withTime);
 int FormatFileTime(const FILETIME& fileTime, wchar_t* out, int outSize, BOOL withDate, BOOL withTime);
 // Formats `time` with one pattern of the letters above.
 std::wstring FormatTimePattern(const std::wstring& pattern, const SYSTEMTIME& time, const UserLocale& locale);
+// The same text appended to `out`, whose storage a caller formatting often keeps.
+void AppendTimePattern(const std::wstring& pattern, const SYSTEMTIME& time, const UserLocale& locale, std::wstring& out);
 
 // "YYYY:MM:DD hh:mm:ss" into a buffer of at least 50 characters; returns 1.
 int FormatExifDateTime(const SYSTEMTIME& time, wchar_t* out);
