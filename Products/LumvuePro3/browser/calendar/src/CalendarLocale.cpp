@@ -29,6 +29,7 @@ CalendarLocaleFacts FlagsForName(const std::string& language, const std::string&
     if (language == "zh") {
         facts.ChineseTraditional = territory == "TW" || territory == "HK" || territory == "MO";
         facts.ChineseSimplified = territory == "CN" || territory == "SG";
+        facts.SingaporeChinese = territory == "SG";
     }
     facts.Finnish = language == "fi";
     facts.Korean = language == "ko";

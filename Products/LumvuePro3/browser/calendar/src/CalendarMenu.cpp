@@ -20,6 +20,15 @@ const CalDateTime* LimitPassed(const CalDateTime& date, const CalDateTime& earli
 
 }  // namespace
 
+CalendarFontRow CalendarMenuFontRow(const CalendarLocaleFacts& facts) {
+    if (!facts.GregorianVariant) {
+        if (facts.Japanese) return {12, 400, kCalendarShiftJisCharset, L"MS Gothic"};
+        if (facts.ChineseTraditional || facts.SingaporeChinese) return {12, 400, kCalendarBig5Charset, nullptr};
+        if (facts.ChineseSimplified) return {12, 400, kCalendarGb2312Charset, nullptr};
+    }
+    return {0, 400, kCalendarDefaultCharset, nullptr};
+}
+
 void CalendarMenuModel::Begin(const CalDateTime& current, int level, int mask, const CalDateTime& earliest,
                               const CalDateTime& latest) {
     ButtonMask = mask;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace CalendarMenuTest_cpp {
 namespace {
 
@@ -127,6 +129,38 @@ TEST(CalendarMenu, PlacementCentresOnThePointAndStaysInTheWorkArea) {
     EXPECT_EQ(CalendarMenuModel::Width(0, 8, 100, 200), 64);
     EXPECT_EQ(CalendarMenuModel::Width(1, 8, 100, 200), 132);
     EXPECT_EQ(CalendarMenuModel::RowHeight(2, 10, 12, 14), 14);
+}
+
+// The menu's own font rule: Singapore's Chinese falls in the traditional group, and a Gregorian
+// variant keeps the GUI font's size for every language.
+TEST(CalendarMenu, FontRowFollowsTheMenusOwnLanguageGroups) {
+    struct Row {
+        const char* name;
+        int gregorian;
+        int CalendarLocaleFacts::*flag;
+        int CalendarLocaleFacts::*second;
+        CalendarFontRow expected;
+    } rows[] = {
+        {"ja", 0, &CalendarLocaleFacts::Japanese, nullptr, {12, 400, kCalendarShiftJisCharset, L"MS Gothic"}},
+        {"zh_TW", 0, &CalendarLocaleFacts::ChineseTraditional, nullptr, {12, 400, kCalendarBig5Charset, nullptr}},
+        {"zh_SG", 0, &CalendarLocaleFacts::ChineseSimplified, &CalendarLocaleFacts::SingaporeChinese,
+         {12, 400, kCalendarBig5Charset, nullptr}},
+        {"zh_CN", 0, &CalendarLocaleFacts::ChineseSimplified, nullptr, {12, 400, kCalendarGb2312Charset, nullptr}},
+        {"zh_CN variant", 1, &CalendarLocaleFacts::ChineseSimplified, nullptr, {0, 400, kCalendarDefaultCharset, nullptr}},
+        {"fr", 1, &CalendarLocaleFacts::French, nullptr, {0, 400, kCalendarDefaultCharset, nullptr}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CalendarLocaleFacts facts;
+        facts.GregorianVariant = row.gregorian;
+        facts.*row.flag = 1;
+        if (row.second) facts.*row.second = 1;
+        EXPECT_EQ(CalendarMenuFontRow(facts), row.expected);
+    }
+    const std::optional<CalendarLocaleFacts> singapore = CalendarLocaleFactsFor("zh_SG.UTF-8");
+    if (singapore) {
+        EXPECT_TRUE(singapore->ChineseSimplified && singapore->SingaporeChinese);
+    }
 }
 
 }  // namespace CalendarMenuTest_cpp

@@ -14,6 +14,7 @@ struct CalendarLocaleFacts {
     int Japanese = 0;
     int ChineseTraditional = 0;
     int ChineseSimplified = 0;
+    int SingaporeChinese = 0;  // zh_SG: simplified titles, but of the traditional group for the menu's font
     int Finnish = 0;
     int Korean = 0;
     int KoreanJohab = 0;  // no POSIX locale names it; kept so that pinned facts can

@@ -4,12 +4,18 @@
 // calls these from its handlers.
 #pragma once
 
+#include "BrowserCalendar/CalendarLocale.h"
 #include "Foundation/CalDateTime.h"
 
 struct CalendarMenuRect {
     int x = 0, y = 0, width = 0, height = 0;
     bool operator==(const CalendarMenuRect&) const = default;
 };
+
+// The menu's font over the GUI font: 12 pixels in the Japanese (with "MS Gothic"), traditional
+// (Singapore's Chinese among them) and simplified Chinese sets unless the calendar is a Gregorian
+// variant, weight 400 in every case.
+CalendarFontRow CalendarMenuFontRow(const CalendarLocaleFacts& facts);
 
 class CalendarMenuModel {
 public:
