@@ -8,6 +8,10 @@
 #include "Browser/IBrowser.h"
 #include "BrowserCalendar/CalendarCache.h"
 #include "BrowserCalendar/CalendarSelectionOps.h"
+#include "BrowserCalendar/CalendarTexts.h"
+#include "BrowserCalendarUI/CalendarMenu.h"
+#include "Data/BrowseAndScanManager.h"
+#include "FileListUI/ThumbnailInfoTips.h"
 #include "BrowserNavigation/ViewFilter.h"
 #include "BrowserCalendarUI/CalendarView.h"
 #include "Chrome/UiColorScheme.h"
@@ -77,7 +81,8 @@ wxEvent* CCalendarMessageEvent::Clone() const {
 
 CCalendarBaseCtrl::CCalendarBaseCtrl(CCalendarView* view, IBrowser* browser, CCalendarCache* cache)
     : Browser(browser), Cache(cache), View(view), m_browseTimer(this, kBrowseTimer),
-      m_browseWithControlTimer(this, kBrowseWithControlTimer) {
+      m_browseWithControlTimer(this, kBrowseWithControlTimer), m_hoverTimer(this, kHoverTimer) {
+    BuildCalendarNameTables(view ? view->GetFonts().GetFacts() : ReadCalendarLocaleFacts());
     // A date of day 0 is unset: nothing is focused nor dragged yet.
     FocusDate = DragAnchor = DragEnd = CalDateTime(0, 0, 0, 12, 0, 0);
     m_keys[0].Set(wxACCEL_NORMAL, WXK_LEFT, kStepLeftCommand);
@@ -89,6 +94,7 @@ CCalendarBaseCtrl::CCalendarBaseCtrl(CCalendarView* view, IBrowser* browser, CCa
 }
 
 CCalendarBaseCtrl::~CCalendarBaseCtrl() {
+    m_hoverTimer.Stop();
     m_browseTimer.Stop();
     m_browseWithControlTimer.Stop();
     ReleaseWidgetCss(&m_barCss);
@@ -151,6 +157,12 @@ bool CCalendarBaseCtrl::Create(wxWindow* parent, wxWindowID id) {
     Bind(wxEVT_TIMER, &CCalendarBaseCtrl::OnBrowseTimer, this, kBrowseWithControlTimer);
     // A capture taken from the control ends the drag as a release would.
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { OnLButtonUp(wxGetKeyState(WXK_CONTROL)); });
+    // Subclasses skip their motion events: the tooltip's text and the hover come from them. The
+    // toolkit may fold a jump's one motion into the entering, which counts as a motion too.
+    Bind(wxEVT_MOTION, &CCalendarBaseCtrl::OnMotion, this);
+    Bind(wxEVT_ENTER_WINDOW, &CCalendarBaseCtrl::OnMotion, this);
+    Bind(wxEVT_LEAVE_WINDOW, &CCalendarBaseCtrl::OnMouseLeave, this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnMouseHover(); }, kHoverTimer);
     Bind(wxEVT_SET_FOCUS, &CCalendarBaseCtrl::OnFocusChange, this);
     Bind(wxEVT_KILL_FOCUS, &CCalendarBaseCtrl::OnFocusChange, this);
     Bind(wxEVT_SYS_COLOUR_CHANGED, &CCalendarBaseCtrl::OnSysColourChanged, this);
@@ -426,6 +438,7 @@ void CCalendarBaseCtrl::OnSysColourChanged(wxSysColourChangedEvent& event) {
 
 void CCalendarBaseCtrl::OnDpiOrFontChanged() {
     if (View) View->GetFonts().Refresh();
+    BuildCalendarNameTables(View ? View->GetFonts().GetFacts() : ReadCalendarLocaleFacts());
     MeasureCells();
     LoadColors();
     const CalendarStripLayout strip = StripLayout();
@@ -796,4 +809,89 @@ bool CCalendarBaseCtrl::TakePickedRange(UpdateType* update) {
     if (!picked || !selection) return false;
     SubtractCalendarDateRange(*selection, picked->range);
     return true;
+}
+
+int CCalendarBaseCtrl::FormatYearMonth(const CalDateTime& date, wchar_t* out, int size) {
+    return FormatCalendarYearMonth(date, out, size);
+}
+
+void CCalendarBaseCtrl::FormatTipText(CalDateTime date) {
+    TipText = CalendarTipText(Kind, date, Use24HourClock != 0, CalendarYearMonthPattern(), GetUserLocale());
+}
+
+void CCalendarBaseCtrl::OnMotion(wxMouseEvent& event) {
+    m_hoverTimer.StartOnce(kHoverDelayMs);
+    CalDateTime date;
+    int hit = 0;
+    HitTest(&date, event.GetX(), event.GetY(), &hit, nullptr);
+    const wxString before = TipText;
+    FormatTipText(date);
+    if (TipText != before && GetToolTip()) GetToolTip()->SetTip(TipText);
+    event.Skip();
+}
+
+void CCalendarBaseCtrl::OnMouseLeave(wxMouseEvent& event) {
+    m_hoverTimer.Stop();
+    HideInfoTips();
+    event.Skip();
+}
+
+void CCalendarBaseCtrl::HideInfoTips() {
+    // Hiding a tip that is not shown only stops its timer.
+    if (InfoTips) InfoTips->Hide();
+}
+
+std::unique_ptr<CThumbnailInfoTips> CCalendarBaseCtrl::MakeInfoTips() {
+    if (!Browser || !Browser->GetImageCache() || !Browser->GetOptions() || !Browser->GetOptions()->GetThumbnailOptions())
+        return nullptr;
+    return std::make_unique<CThumbnailInfoTips>();
+}
+
+void CCalendarBaseCtrl::LoadSampleItems(const CDBIDVector& ids, CDirRefTable& items) {
+    if (Browser) GetItemsForAssetIDs(Browser->GetDataManager(), items, ids);
+}
+
+void CCalendarBaseCtrl::OnMouseHover() {
+    const wxPoint at = ScreenToClient(wxGetMousePosition());
+    CalDateTime date;
+    int hit = 0;
+    RECT rect{};
+    HitTest(&date, at.x, at.y, &hit, &rect);
+    const int count = GetDateCount(date);
+    const CalendarHoverAction action = CalendarHoverActionFor(Kind, hit, count);
+    if (action.Action == CalendarHoverAction::kHide) {
+        HideInfoTips();
+        return;
+    }
+    if (!InfoTips) InfoTips = MakeInfoTips();
+    if (!InfoTips) return;
+    const wxPoint anchor = ClientToScreen(at);
+    if (action.Action == CalendarHoverAction::kTextTip) {
+        wxString text = LoadText(action.StringId);
+        if (text.empty() && action.StringId == 21337) text = "Number of items";
+        InfoTips->ShowTip(text.ToStdWstring(), DirEntryRefCountPtr(), anchor, true, false, true, true, this, wxImage());
+        return;
+    }
+    CDBIDVector ids;
+    GetSampleItems(date, kCalendarInfoTipSamples, [&ids](int64_t id) {
+        ids.Add(id);
+        return true;
+    });
+    CDirRefTable items;
+    LoadSampleItems(ids, items);
+    const std::wstring line =
+        CalendarInfoTipLine(count, LoadText(1107).ToStdWstring(), LoadText(1108).ToStdWstring());
+    InfoTips->ShowGroupTip(CalendarInfoTipTitle(Kind, date, GetUserLocale()), line, items, {}, anchor, true, true, this);
+}
+
+CalDateTime CCalendarBaseCtrl::TrackCalendarMenu(const wxPoint& client, const CalDateTime& current, int level) {
+    m_hoverTimer.Stop();
+    HideInfoTips();
+    if (View) View->SetMenuOpen(true);
+    const wxPoint screen = ClientToScreen(client);
+    CCalendarMenu menu(this);
+    const CalDateTime picked = menu.Track(screen.x, screen.y, current, level, CalendarMenuModel::kRightButton,
+                                          EarliestDate, LatestDate);
+    if (View) View->SetMenuOpen(false);
+    return picked;
 }

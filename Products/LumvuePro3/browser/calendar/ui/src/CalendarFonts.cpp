@@ -3,9 +3,7 @@
 #include <wx/fontenum.h>
 #include <wx/settings.h>
 
-namespace {
-
-wxFont MakeFont(const wxFont& gui, const CalendarFontRow& row) {
+wxFont MakeCalendarFont(const wxFont& gui, const CalendarFontRow& row) {
     wxFont font(gui);
     if (row.PixelHeight > 0) font.SetPixelSize(wxSize(0, row.PixelHeight));
     font.SetNumericWeight(row.Weight);
@@ -15,8 +13,6 @@ wxFont MakeFont(const wxFont& gui, const CalendarFontRow& row) {
     font.SetEncoding(EncodingForCharset(row.Charset));
     return font;
 }
-
-}  // namespace
 
 wxFontEncoding EncodingForCharset(int charset) {
     switch (charset) {
@@ -44,12 +40,12 @@ void CCalendarFonts::CreateFonts() {
     // Face and size follow the running theme, so a large-text theme gives larger cells.
     const wxFont gui = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     const auto rows = CalendarFontRows(m_facts);
-    Normal = MakeFont(gui, rows[kFontNormal]);
-    Bold = MakeFont(gui, rows[kFontBold]);
-    Title = MakeFont(gui, rows[kFontTitle]);
-    LargeTitle = MakeFont(gui, rows[kFontLargeTitle]);
-    BoldTitle = MakeFont(gui, rows[kFontBoldTitle]);
-    LargeBoldTitle = MakeFont(gui, rows[kFontLargeBoldTitle]);
+    Normal = MakeCalendarFont(gui, rows[kFontNormal]);
+    Bold = MakeCalendarFont(gui, rows[kFontBold]);
+    Title = MakeCalendarFont(gui, rows[kFontTitle]);
+    LargeTitle = MakeCalendarFont(gui, rows[kFontLargeTitle]);
+    BoldTitle = MakeCalendarFont(gui, rows[kFontBoldTitle]);
+    LargeBoldTitle = MakeCalendarFont(gui, rows[kFontLargeBoldTitle]);
     TitleEncoding = EncodingForCharset(rows[kFontTitle].Charset);
 }
 

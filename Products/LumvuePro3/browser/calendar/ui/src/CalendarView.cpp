@@ -147,7 +147,19 @@ CCalendarBaseCtrl* CCalendarView::ModeControl(int mode) const {
     }
 }
 
+void CCalendarView::SetMenuOpen(bool open) {
+    m_menuOpen = open;
+    if (open || m_deferredMode < 0) return;
+    const int mode = m_deferredMode;
+    m_deferredMode = -1;
+    SetMode(mode);
+}
+
 void CCalendarView::SetMode(int mode) {
+    if (m_menuOpen) {
+        m_deferredMode = mode;
+        return;
+    }
     m_mode = mode;
     CCalendarBaseCtrl* shown = ModeControl(mode);
     for (CCalendarBaseCtrl* control : m_controls) {

@@ -49,18 +49,13 @@ protected:
     }
     // The view with a month control of plain cells, laid out over 2007 and 2008.
     void Open(wxSize size, int layout) {
-        host_ = new wxFrame(nullptr, wxID_ANY, "calendar grid", wxPoint(0, 0), size);
-        frame_.window = host_;
-        view_ = new CCalendarView(&frame_, layout);
-        ASSERT_TRUE(view_->Create(host_, wxID_ANY, &cache_));
-        month_ = new PlainCellsCtrl(view_, &frame_, &cache_, kCalendarMonthCtrl);
-        ASSERT_TRUE(month_->Create(view_, 2));
-        view_->AdoptControl(month_);
-        view_->SetMode(kCalendarMonthViewMode);
-        host_->Show();
-        ASSERT_TRUE(PumpUntil([&] { return month_->IsShownOnScreen() && month_->GetSize().y > 100; }));
-        cache_.SendRange(At(2007, 1, 1), At(2008, 12, 31, 23, 59, 59));
-        ASSERT_TRUE(PumpUntil([&] { return month_->GetRows() > 0 && month_->GetPositionSet() == 1; }));
+        calendar_test::OpenMonthView<PlainCellsCtrl>(
+            host_, view_, month_, frame_, cache_,
+            [&](CCalendarView* view) {
+                auto* month = new PlainCellsCtrl(view, &frame_, &cache_, kCalendarMonthCtrl);
+                return month->Create(view, 2) ? month : nullptr;
+            },
+            wxPoint(0, 0), size, layout);
     }
     CalDateTime First() const {
         CalDateTime first;

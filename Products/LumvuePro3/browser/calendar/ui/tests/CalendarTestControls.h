@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -122,7 +123,10 @@ public:
         if (!CCalendarBaseCtrl::Create(parent, id)) return false;
         Bind(wxEVT_PAINT, &PlainCellsCtrl::OnPaint, this);
         Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) { Press(e.GetPosition()); });
-        Bind(wxEVT_MOTION, [this](wxMouseEvent& e) { Move(e.GetPosition()); });
+        Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+            Move(e.GetPosition());
+            e.Skip();  // the base sets the date tip and arms the hover
+        });
         Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { OnLButtonUp(e.ControlDown()); });
         return true;
     }
@@ -262,5 +266,26 @@ private:
         }
     }
 };
+
+// Opens the least view in a frame of its own with the month control that `make` constructs and
+// creates as the view's child, and lays it out over 2007 and 2008 once the range arrives from
+// the cache's thread.
+template <class Control>
+void OpenMonthView(wxFrame*& host, CCalendarView*& view, Control*& month, RecordingFrame& frame,
+                   AnsweringCache& cache, const std::function<Control*(CCalendarView*)>& make, wxPoint at,
+                   wxSize size, int layout) {
+    host = new wxFrame(nullptr, wxID_ANY, "calendar", at, size);
+    frame.window = host;
+    view = new CCalendarView(&frame, layout);
+    ASSERT_TRUE(view->Create(host, wxID_ANY, &cache));
+    month = make(view);
+    ASSERT_NE(month, nullptr);
+    view->AdoptControl(month);
+    view->SetMode(kCalendarMonthViewMode);
+    host->Show();
+    ASSERT_TRUE(testing_frame::PumpUntil([&] { return month->IsShownOnScreen() && month->GetSize().y > 100; }));
+    cache.SendRange(CalDateTime(2007, 1, 1, 0, 0, 0), CalDateTime(2008, 12, 31, 23, 59, 59));
+    ASSERT_TRUE(testing_frame::PumpUntil([&] { return month->GetRows() > 0 && month->GetPositionSet() == 1; }));
+}
 
 }  // namespace calendar_test

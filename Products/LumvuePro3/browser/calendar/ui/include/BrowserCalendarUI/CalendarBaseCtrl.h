@@ -29,7 +29,9 @@
 
 class CCalendarCache;
 class CCalendarView;
+class CDirRefTable;
 class CIconButton;
+class CThumbnailInfoTips;
 class IBrowser;
 
 // One of the calendar's messages (kCalendarRelayoutMessage ... kCalendarCollectionRangeMessage):
@@ -59,6 +61,8 @@ public:
     static constexpr int kStepLeftCommand = 2476, kStepRightCommand = 2477, kStepUpCommand = 2478, kStepDownCommand = 2479;
     // The hand-over of the selection to the frame: timer 6 without Ctrl, 7 with it, one-shot.
     static constexpr int kBrowseTimer = 6, kBrowseWithControlTimer = 7, kBrowseDelayMs = 70;
+    // The hover: the info tip shows when the pointer rests this long (re-armed at each motion).
+    static constexpr int kHoverTimer = 8, kHoverDelayMs = 250;
     // The 17 colours, in field order.
     enum ColorIndex {
         kTitleFill, kHoverLight, kHoverDark, kGridPen, kMargin, kCellFill, kFrameBrush, kDefaultText,
@@ -124,6 +128,22 @@ public:
 
     int32_t Update(Observable* observable, UpdateType* update) override;
 
+    // The texts (the process-wide name tables are rebuilt by each control's constructor and at a
+    // system setting change): a date's title in the locale's year-month pattern, and the date
+    // tooltip's text for the control's kind, which a motion sets from the hit test.
+    static int FormatYearMonth(const CalDateTime& date, wchar_t* out, int size);
+    void FormatTipText(CalDateTime date);
+    const wxString& GetTipText() const { return TipText; }
+    // The hover info tip: the pointer's hit, a group tip with samples, a hint or nothing.
+    void OnMouseHover();
+    void HideInfoTips();
+    CThumbnailInfoTips* GetInfoTips() const { return InfoTips.get(); }
+    bool IsHoverTimerRunning() const { return m_hoverTimer.IsRunning(); }
+    // Opens the calendar menu on a title at a client point for `current` (level 0 years, 1
+    // months, 2 days) over the control's range: the date picked, else `current`. The view's mode
+    // changes wait until it returns.
+    CalDateTime TrackCalendarMenu(const wxPoint& client, const CalDateTime& current, int level);
+
     void LoadColors();
     wxColour GetColor(ColorIndex index) const;
     void ClearDateCounts() { DateCounts.Clear(); }
@@ -159,6 +179,10 @@ public:
     int GetStripSize() const;
 
 protected:
+    // The info tip, made on first use: null when the frame has no image cache or settings.
+    virtual std::unique_ptr<CThumbnailInfoTips> MakeInfoTips();
+    // The sampled items of a cell by their catalog IDs, through the frame's data manager.
+    virtual void LoadSampleItems(const CDBIDVector& ids, CDirRefTable& items);
     // The end of a mouse selection, called by the subclasses' release handlers (and by the base
     // when the capture is lost): the drag's range joins or leaves the selection, the capture is
     // let go and the hand-over scheduled.
@@ -234,6 +258,8 @@ private:
     void TakeHistory(UpdateType* update);
     bool TakePickedRange(UpdateType* update);
     void OnFocusChange(wxFocusEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnMouseLeave(wxMouseEvent& event);
     void OnSysColourChanged(wxSysColourChangedEvent& event);
     void OnDpiOrFontChanged();
     void PressOwnButton();
@@ -249,4 +275,6 @@ private:
     void* m_barCss = nullptr;  // the grid bar's own style (its arrows)
     wxTimer m_browseTimer;
     wxTimer m_browseWithControlTimer;
+    wxTimer m_hoverTimer;
+    std::unique_ptr<CThumbnailInfoTips> InfoTips;
 };

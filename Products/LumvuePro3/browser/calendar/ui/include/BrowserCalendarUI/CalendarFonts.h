@@ -40,5 +40,7 @@ private:
     int m_replaced = 0;
 };
 
+// A row's font over the theme's GUI font.
+wxFont MakeCalendarFont(const wxFont& gui, const CalendarFontRow& row);
 // The wx encoding that stands for a Windows character set of the font rows.
 wxFontEncoding EncodingForCharset(int charset);

@@ -48,6 +48,10 @@ public:
     // Shows the mode's control, gives it the focus, stores the mode and lays the view out again.
     void SetMode(int mode);
     // The modes a control's Ctrl + wheel opens.
+    // While a control's calendar menu runs, a mode change waits for it to end: the control that
+    // opened it is not hidden nor re-laid out under its own handler.
+    void SetMenuOpen(bool open);
+    bool IsMenuOpen() const { return m_menuOpen; }
     void ShowEventsList() { SetMode(kCalendarEventsMode); }
     void ShowYear() { SetMode(kCalendarYearViewMode); }
     void ShowMonth() { SetMode(kCalendarMonthViewMode); }
@@ -99,4 +103,6 @@ private:
     std::array<CCalendarBaseCtrl*, 4> m_controls{};
     wxTimer m_refreshTimer;
     bool m_refreshDue = false;
+    bool m_menuOpen = false;
+    int m_deferredMode = -1;
 };
