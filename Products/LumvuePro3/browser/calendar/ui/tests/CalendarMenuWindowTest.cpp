@@ -238,6 +238,37 @@ TEST_F(CalendarMenuWindow, EscapeClosesTheMenuAndTheMonthStays) {
     EXPECT_EQ(First(), shown);
 }
 
+// Nothing runs under the list's loop: counts posted to the control meanwhile wait and arrive
+// after it, and a mode change asked meanwhile waits for it to end.
+TEST_F(CalendarMenuWindow, WhileTheMenuRunsTheControlsMessagesAndModeChangesWait) {
+    Open();
+    const CalDateTime shown = First();
+    const CalDateTime day(shown.year, shown.month, 12, 0, 0, 0);
+    const wxPoint press = month_->ClientToScreen(month_->PointOf(At(shown.year, shown.month, 10)));
+    std::atomic<int> countUnderMenu{-1};
+    Drive([&] {
+        Output("xdotool mousemove " + Screen(press) + " mousedown 3");
+        ASSERT_TRUE(WaitOnThread([] { return CCalendarMenu::Watched().Open.load() == 1; }));
+        month_->StoreDayCount(day, 5);  // as the cache's worker would
+        // The list's loop has run on since (a scroll step of its timer) and left the count waiting.
+        const wxRect menu = MenuRect();
+        Output("xdotool mousemove " + Screen({menu.x + menu.width / 2, menu.y - 100}));
+        EXPECT_TRUE(WaitOnThread([] { return CCalendarMenu::Watched().ScrollSteps.load() >= 1; }));
+        countUnderMenu = month_->GetDateCount(day);
+        Output("xdotool key Escape");
+        EXPECT_TRUE(WaitOnThread([] { return CCalendarMenu::Watched().Open.load() == 0; }));
+        Output("xdotool mouseup 3");
+    });
+    EXPECT_EQ(countUnderMenu.load(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return month_->GetDateCount(day) == 5; }));
+
+    view_->SetMenuOpen(true);
+    view_->SetMode(kCalendarDayViewMode);
+    EXPECT_EQ(view_->GetMode(), kCalendarMonthViewMode);
+    view_->SetMenuOpen(false);
+    EXPECT_EQ(view_->GetMode(), kCalendarDayViewMode);
+}
+
 TEST_F(CalendarMenuWindow, AMenuOpenedAtTheScreensRightEdgeLiesOnTheScreen) {
     const wxRect area = wxDisplay(0u).GetClientArea();
     Open(wxPoint(area.GetRight() - 200, 0));
