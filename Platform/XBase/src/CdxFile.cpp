@@ -1292,7 +1292,15 @@ int CdxTreeEdit::Propagate(const std::vector<Step>& path, uint32_t child, std::v
             bool shifted = false;
             if (level > 0)
                 if (int rc = ShiftToSibling(path[level - 1], parent, place, bounds, shifted)) return rc;
-            if (shifted) return 0;
+            if (shifted) {
+                // The page stays where it is, and its bound above still has to cover its last
+                // entry: a split at the end of its subtree raised that above the bound (the
+                // descent's limit lay higher up), and then the pages above follow up the right
+                // edge as for any page whose last entry grew.
+                pieces.push_back({parent, false, bounds.back().key, bounds.back().rec});
+                child = parent;
+                continue;
+            }
             if (int rc = StoreInterior(parent, bounds, place, pieces)) return rc;
         }
         child = parent;

@@ -314,6 +314,60 @@ TEST_F(EngineTest, LongKeysKeepTheirTreesShallow) {
     }
 }
 
+// Interior pages of 240-byte keys hold two entries, and one that takes a third hands an entry to
+// a sibling instead of splitting. Edits leave bounds above the entries they bound; a key put
+// past its subtree's last entry then splits a leaf whose page hands an entry on, and the bound
+// above that page still grows to its new last key, up the right edge. Random appends and edits
+// (seeds that reach such a hand-over), written one by one and in batches under the table lock:
+// every bound covers its child after each batch and seeks find every key.
+TEST_F(EngineTest, LongKeysHandedToASiblingKeepTheBoundsAboveThem) {
+    const FIELD4INFO f[] = {{"NAME", 'C', 240, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    const TAG4INFO t[] = {{"NAME_TAG", "NAME", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    const struct {
+        unsigned seed;
+        int perBatch;
+    } rows[] = {{16, 25}, {21, 40}, {22, 40}};
+    for (const auto& row : rows) {
+        for (const bool locked : {false, true}) {
+            SCOPED_TRACE(std::string(locked ? "table locked" : "shared") + ", seed " + std::to_string(row.seed));
+            const std::string name = "handed_" + std::to_string(row.seed) + (locked ? "_locked" : "_shared");
+            DATA4* d = d4create(c, F(name).c_str(), f, t);
+            ASSERT_NE(d, nullptr) << error4text(c, error4code(c));
+            d4tagSelect(d, d4tag(d, "NAME_TAG"));
+            std::mt19937 rng(row.seed);
+            // Long shared prefixes: keys fill pages and land anywhere in the tree.
+            auto randomName = [&] { return std::string(rng() % 200, static_cast<char>('a' + rng() % 3)) + std::to_string(rng() % 100000); };
+            std::vector<std::string> keys;
+            for (int batch = 0; batch < 20; ++batch) {
+                if (locked) {
+                    ASSERT_EQ(d4lockAll(d), 0);
+                }
+                for (int i = 0; i < row.perBatch; ++i) {
+                    const bool append = rng() % 2 == 0 || keys.size() < 50;
+                    if (append) {
+                        keys.push_back(randomName());
+                        d4appendStart(d, 0);
+                        d4blank(d);
+                        f4assign(d4field(d, "NAME"), keys.back().c_str());
+                        ASSERT_EQ(d4append(d), 0) << error4text(c, error4code(c));
+                    } else {
+                        const size_t rec = rng() % keys.size();
+                        ASSERT_EQ(d4go(d, static_cast<long>(rec + 1)), 0);
+                        keys[rec] = randomName();
+                        f4assign(d4field(d, "NAME"), keys[rec].c_str());
+                        ASSERT_EQ(d4write(d, -1), 0) << error4text(c, error4code(c));
+                    }
+                    if (!locked) d4unlock(d);
+                }
+                ASSERT_EQ(d4unlock(d), 0);
+                ASSERT_EQ(i4check(d4index(d, nullptr)), 0) << "batch " << batch << ": " << error4text(c, error4code(c));
+            }
+            for (const std::string& key : keys) EXPECT_EQ(d4seek(d, key.c_str()), 0) << key;
+            d4close(d);
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
