@@ -1,5 +1,6 @@
 // The context: settings, the error state and hook, definition lists and raw files.
 #include "Engine.h"
+#include "Steps.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +10,16 @@
 using namespace xbase;
 
 namespace xbase {
+
+namespace {
+StepHook g_stepHook = nullptr;
+}  // namespace
+
+void SetStepHook(StepHook hook) { g_stepHook = hook; }
+
+void PassStep(const char* step) {
+    if (g_stepHook) g_stepHook(step);
+}
 
 int Fail(CODE4* c, int code, const std::string& text, const std::string& d2, const std::string& d3) {
     if (!c) return code;

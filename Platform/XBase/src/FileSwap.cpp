@@ -3,6 +3,7 @@
 
 #include "Engine.h"
 #include "OsFile.h"
+#include "Steps.h"
 
 #include <algorithm>
 #include <cctype>
@@ -21,8 +22,6 @@ namespace fs = std::filesystem;
 namespace xbase {
 
 namespace {
-
-SwapStepHook g_stepHook = nullptr;
 
 constexpr const char* kIntentHead = "xbase file swap 1";
 constexpr const char* kIntentExt = ".intent";
@@ -96,19 +95,19 @@ bool Decode(const std::string& text, const std::string& stem, FileSwap& swap) {
 int Carry(const FileSwap& swap, const std::string& intent) {
     for (const auto& [from, to] : swap.renames) {
         if (::rename(In(swap.folder, from).c_str(), In(swap.folder, to).c_str()) != 0 && errno != ENOENT) return errno;
-        SwapStep(("renamed " + to).c_str());
+        PassStep(("renamed " + to).c_str());
     }
     for (const auto& name : swap.removals) {
         if (::unlink(In(swap.folder, name).c_str()) != 0 && errno != ENOENT) return errno;
-        SwapStep(("removed " + name).c_str());
+        PassStep(("removed " + name).c_str());
     }
     if (int err = SyncFolder(swap.folder)) return err;
-    SwapStep("folder synced");
+    PassStep("folder synced");
     if (intent.empty()) return 0;
     if (::unlink(intent.c_str()) != 0 && errno != ENOENT) return errno;
     // A record that came back after a power loss would remove files made since.
     if (int err = SyncFolder(swap.folder)) return err;
-    SwapStep("intent removed");
+    PassStep("intent removed");
     return 0;
 }
 
@@ -126,12 +125,6 @@ bool ReadSmallFile(const std::string& path, std::string& text) {
 
 }  // namespace
 
-void SetSwapStepHook(SwapStepHook hook) { g_stepHook = hook; }
-
-void SwapStep(const char* step) {
-    if (g_stepHook) g_stepHook(step);
-}
-
 std::string ScratchName(const std::string& dbfPath) {
     const fs::path p(dbfPath);
     return In(Folder(dbfPath), "." + p.stem().string() + "_xb" + std::to_string(::getpid()) + "_" + RandomName());
@@ -142,7 +135,7 @@ int SyncFile(const std::string& path) { return SyncPath(path, O_NOFOLLOW); }
 int CommitSwap(const std::string& dbfPath, FileSwap swap, bool& decided) {
     decided = false;
     swap.folder = Folder(dbfPath);
-    SwapStep("new files synced");
+    PassStep("new files synced");
     for (const auto& [from, to] : swap.renames)
         if (!PlainName(from) || !PlainName(to)) return EINVAL;
     for (const auto& name : swap.removals)
@@ -150,7 +143,7 @@ int CommitSwap(const std::string& dbfPath, FileSwap swap, bool& decided) {
     const std::string intent = ScratchName(dbfPath) + kIntentExt;
     OsFile record;
     if (int err = record.create(intent, true)) return err;
-    SwapStep("intent begun");
+    PassStep("intent begun");
     const std::string text = Encode(swap);
     int err = record.writeAt(0, text.data(), text.size()) && record.sync() ? 0 : (errno ? errno : EIO);
     record.close();
@@ -160,7 +153,7 @@ int CommitSwap(const std::string& dbfPath, FileSwap swap, bool& decided) {
         return err;
     }
     decided = true;
-    SwapStep("intent written");
+    PassStep("intent written");
     return Carry(swap, intent);
 }
 

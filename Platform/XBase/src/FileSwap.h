@@ -2,7 +2,9 @@
 // table or the new one. The new files are written and made durable beside the live ones under
 // scratch names; then an intent record naming every rename and removal is made durable, and
 // from that moment the replacement is decided: it is carried out at once, and the next open of
-// the table finishes it when a crash came between (TidyBeforeOpen, Engine.h).
+// the table finishes it when a crash came between (TidyBeforeOpen, Engine.h). Its steps (the
+// new files synced, the intent record begun and written, each rename and removal, the folder
+// synced, the record removed) are named to the test hook of Steps.h.
 #pragma once
 
 #include <string>
@@ -29,12 +31,5 @@ int SyncFile(const std::string& path);
 // (returns errno, `decided` false); afterwards a failure leaves the rest to the next open
 // (`decided` true).
 int CommitSwap(const std::string& dbfPath, FileSwap swap, bool& decided);
-
-// A test's view of the replacement: called with the name of each step as it is passed (the
-// new files synced, the intent record begun and written, each rename and removal, the folder
-// synced, the record removed); null for none. Tests kill their child process in it.
-using SwapStepHook = void (*)(const char* step);
-void SetSwapStepHook(SwapStepHook hook);
-void SwapStep(const char* step);
 
 }  // namespace xbase

@@ -2,6 +2,7 @@
 // appends with auto-increment and time stamps, seeks, tags and locks.
 #include "Engine.h"
 #include "MemoFile.h"
+#include "Steps.h"
 
 #include "Win/ByteCursor.h"
 
@@ -185,6 +186,7 @@ int WriteHeldAppends(DATA4* d) {
     const bool written = d->dbf.writeAt(h.from, h.bytes.data(), h.bytes.size());
     h.bytes.pop_back();
     if (!written) return Fail(d->code, e4write, d->path + ": cannot write the appended records", d->path);
+    PassStep("held records written");
     h.bytes.clear();
     return 0;
 }
@@ -1525,6 +1527,7 @@ int d4unlock(DATA4* d) {
         r = WriteHeldAppends(d);
         if (r == 0 && d->index && d->index->dirty) r = WriteIndex(d);
         if (r == 0 && d->headerDirty) r = WriteHeader(d);
+        if (r == 0) PassStep("count written");
         if (r == 0 && d->memo) {
             std::string err;
             if (d->memo->Flush(err)) r = Fail(d->code, e4write, err);

@@ -4,6 +4,7 @@
 #include "CdxFile.h"
 #include "Engine.h"
 #include "MemoFile.h"
+#include "Steps.h"
 
 #include "Win/ByteCursor.h"
 #include "Win/TempFolder.h"
@@ -554,12 +555,16 @@ int CommitPages(DATA4* d, const std::vector<uint32_t>& targets, const std::vecto
             journal.push_back({r.bytes.data(), r.bytes.size()});
             size += r.bytes.size();
         }
-        if (!ix->file.writeAt(at, journal) || !ix->file.writeAt(kCdxJournalOffset, where, 4)) return failed();
+        if (!ix->file.writeAt(at, journal)) return failed();
+        PassStep("index journal written");
+        if (!ix->file.writeAt(kCdxJournalOffset, where, 4)) return failed();
+        PassStep("index journal named");
         d->code->pagesWritten += static_cast<long>((size + kCdxPage - 1) / kCdxPage) + 1;
     }
     for (const auto& r : records)
         if (!d->dbf.writeAt(r.pos, r.bytes.data(), r.bytes.size()))
             return Fail(d->code, e4write, d->path + ": cannot write a record", d->path);
+    if (!records.empty()) PassStep("journal's records written");
     // A record past the counted ones is an append: readers see it by the count, which the
     // header's write then stamps (as an append without keys is seen). A rewritten one is seen
     // only by a stamp of its own.
@@ -581,10 +586,12 @@ int CommitPages(DATA4* d, const std::vector<uint32_t>& targets, const std::vecto
         for (size_t k = first; k <= i && !together; ++k) run.push_back({pages[k], kCdxPage});
         if (!(together ? ix->file.writeAt(targets[first], pages[first], (i - first + 1) * kCdxPage) : ix->file.writeAt(targets[first], run)))
             return failed();
+        PassStep(first ? "index pages written" : "index first page written");
         i = first;
     }
     d->code->pagesWritten += static_cast<long>(targets.size());
     if ((journaled || end != fileSize) && !ix->file.truncate(end)) return failed();
+    PassStep("index cut back");
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "TestUtil.h"
 
 #include "../src/FileSwap.h"
+#include "../src/Steps.h"
 #include "../src/OsFile.h"
 #include "Win/TempFolder.h"
 
@@ -106,14 +107,6 @@ std::vector<Change> Changes() {
     };
 }
 
-std::vector<std::string>* g_steps = nullptr;
-size_t g_killAt = 0, g_passed = 0;
-
-void RecordStep(const char* step) { g_steps->push_back(step); }
-void KillAtStep(const char*) {
-    if (g_passed++ == g_killAt) ::kill(::getpid(), SIGKILL);
-}
-
 // The fields, tags and records of the table as the engine reads it, and its folder's names.
 void ExpectWholeTable(const std::string& base, const std::vector<std::string>& fields, const std::vector<std::string>& tags,
                       const Records& records) {
@@ -177,13 +170,13 @@ TEST_F(EngineTest, AChangeOfStructureKilledAtAnyStepLeavesTheWholeTableOldOrNew)
         fs::create_directories(dry);
         MakeAsset(c, (dry / "Asset").string());
         std::vector<std::string> steps;
-        g_steps = &steps;
-        xbase::SetSwapStepHook(RecordStep);
+        Steps::recorded = &steps;
+        xbase::SetStepHook(Steps::Record);
         code4accessMode(c, change.pack ? OPEN4DENY_RW : OPEN4DENY_NONE);
         DATA4* d = d4open(c, (dry / "Asset").string().c_str());
         DATA4* n = change.run(d);
         code4accessMode(c, OPEN4DENY_NONE);
-        xbase::SetSwapStepHook(nullptr);
+        xbase::SetStepHook(nullptr);
         ASSERT_NE(n, nullptr) << error4text(c, error4code(c));
         d4close(n);
         fs::remove_all(dry);
@@ -204,8 +197,8 @@ TEST_F(EngineTest, AChangeOfStructureKilledAtAnyStepLeavesTheWholeTableOldOrNew)
                 CODE4* cc = code4init();
                 code4accessMode(cc, change.pack ? OPEN4DENY_RW : OPEN4DENY_NONE);
                 DATA4* old = d4open(cc, base.c_str());
-                g_killAt = k;
-                xbase::SetSwapStepHook(KillAtStep);
+                Steps::killAt = k;
+                xbase::SetStepHook(Steps::KillAt);
                 DATA4* fresh = old ? change.run(old) : nullptr;
                 ::_exit(fresh && d4close(fresh) == 0 && code4initUndo(cc) == 0 ? 0 : 1);
             }

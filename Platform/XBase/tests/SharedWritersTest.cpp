@@ -4,10 +4,13 @@
 #include "OutsideReaders.h"
 #include "TestUtil.h"
 
+#include "../src/Steps.h"
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <set>
@@ -114,10 +117,11 @@ protected:
     }
 
     // Reopens, checks, and walks every tag: each counted record once, filters respected.
-    void Verify(const std::string& what, bool sorted = false) {
+    void Verify(const std::string& what, bool sorted = false) { Verify(F("crash"), what, sorted); }
+    void Verify(const std::string& base, const std::string& what, bool sorted) {
         // A read-only opener reads a killed writer's journal in place of the pages it holds.
         code4readOnly(c, 1);
-        DATA4* r = d4open(c, F("crash").c_str());
+        DATA4* r = d4open(c, base.c_str());
         code4readOnly(c, 0);
         ASSERT_NE(r, nullptr) << what << ": " << error4text(c, error4code(c));
         d4tagSelect(r, d4tag(r, "NAME_TAG"));
@@ -127,7 +131,7 @@ protected:
         ASSERT_EQ(rc, r4eof) << what;
         EXPECT_EQ(static_cast<long>(seen.size()), d4recCount(r)) << what;
         d4close(r);
-        DATA4* d = d4open(c, F("crash").c_str());
+        DATA4* d = d4open(c, base.c_str());
         ASSERT_NE(d, nullptr) << what << ": " << error4text(c, error4code(c));
         ASSERT_EQ(i4check(d4index(d, nullptr)), 0) << what << ": " << error4text(c, error4code(c));
         const long n = d4recCount(d);
@@ -197,13 +201,6 @@ TEST_F(SharedWriters, KilledWritersLeaveASoundIndex) {
         {"batches of appends under the table lock", Op::Batch, false},
     };
     for (const auto& row : rows) {
-#if defined(LUMVUE_THREAD_SANITIZER)
-        // The sanitizer's slower writer is often killed inside the unlock that writes a batch's
-        // held-back keys, and the index it leaves then fails the check (an interior page bounds its
-        // child below the child's last key): a known fault of the batch unlock's crash safety, not
-        // of threads. The row runs in the other builds until that unlock is made whole.
-        if (row.op == Op::Batch) continue;
-#endif
         for (unsigned seed = 1; seed <= 20; ++seed) {
             const std::string what = std::string(row.what) + ", seed " + std::to_string(seed);
             const pid_t pid = Spawn(F("crash"), row.op, seed);
@@ -234,6 +231,69 @@ TEST_F(SharedWriters, KilledWritersLeaveASoundIndex) {
             ExpectOtherReadersAgree({F("crash")}, what);
             if (HasFatalFailure()) return;
         }
+    }
+}
+
+// A batch's unlock killed at each of its steps in turn (its held records, the index journal,
+// its name in the header, the pages put in place, the first page, the cut, the count), over
+// an index that edits, deletes and splits of long keys left uneven: the next opener finds a
+// sound index that names every counted record once, and other programs' readers agree.
+TEST_F(SharedWriters, ABatchKilledAtEachStepOfItsUnlockLeavesASoundIndex) {
+    namespace fs = std::filesystem;
+    {
+        DATA4* d = d4open(c, F("crash").c_str());
+        ASSERT_NE(d, nullptr);
+        std::mt19937 rng(5);
+        for (int i = 0; i < 600; ++i) WriteOnce(d, Op::Mixed, rng);
+        ASSERT_EQ(d4close(d), 0);
+    }
+    const auto copyTable = [&](const std::string& to) {
+        for (const char* ext : {".dbf", ".cdx"}) fs::copy_file(F("crash") + ext, to + ext, fs::copy_options::overwrite_existing);
+    };
+    // One batch of the catalog's kind, the unlock's steps passed to `hook`.
+    const auto batch = [](CODE4* cc, const std::string& base, xbase::StepHook hook) {
+        DATA4* d = d4open(cc, base.c_str());
+        if (!d || d4lockAll(d) != 0) return false;
+        std::mt19937 rng(6);
+        for (int i = 0; i < 250; ++i) {
+            d4appendStart(d, 0);
+            d4blank(d);
+            Fill(d, rng);
+            if (d4append(d) != 0) return false;
+        }
+        xbase::SetStepHook(hook);
+        const bool ok = d4unlock(d) == 0;
+        xbase::SetStepHook(nullptr);
+        return ok && d4close(d) == 0;
+    };
+    std::vector<std::string> steps;
+    Steps::recorded = &steps;
+    copyTable(F("dry"));
+    ASSERT_TRUE(batch(c, F("dry"), Steps::Record)) << error4text(c, error4code(c));
+    for (const char* step : {"held records written", "index journal written", "index journal named", "index pages written",
+                             "index first page written", "index cut back", "count written"})
+        ASSERT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << step;
+    for (size_t k = 0; k <= steps.size(); ++k) {
+        const std::string what = "killed at step " + std::to_string(k) + " (" + (k < steps.size() ? steps[k] : "none") + ")";
+        const std::string base = F("k" + std::to_string(k));
+        copyTable(base);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            Steps::killAt = k;
+            CODE4* cc = code4init();
+            ::_exit(batch(cc, base, Steps::KillAt) && code4initUndo(cc) == 0 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        if (k < steps.size()) {
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << what << ": status " << status;
+        } else {
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": status " << status;
+        }
+        Verify(base, what, true);
+        if (HasFatalFailure()) return;
+        ExpectOtherReadersAgree({base}, what);
+        if (HasFatalFailure()) return;
     }
 }
 

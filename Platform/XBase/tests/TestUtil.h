@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -131,5 +132,17 @@ inline bool Available(const std::string& probe) {
     RunCommand(probe + " >/dev/null 2>&1", status);
     return status == 0;
 }
+
+// The steps an engine call passes (the hook of src/Steps.h): recorded in a run that is not
+// killed, then in a child killed (SIGKILL, as a crash leaves the files) at the step numbered
+// `killAt`.
+struct Steps {
+    static inline std::vector<std::string>* recorded = nullptr;
+    static inline size_t killAt = 0, passed = 0;
+    static void Record(const char* step) { recorded->push_back(step); }
+    static void KillAt(const char*) {
+        if (passed++ == killAt) ::kill(::getpid(), SIGKILL);
+    }
+};
 
 }  // namespace xbtest
