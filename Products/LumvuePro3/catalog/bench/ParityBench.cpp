@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -210,6 +211,18 @@ struct Catalog {
     }
     bool Delete(int64_t id) { return conn.GetCore().GetAssetInterface()->DeleteAsset(id, 0) == CDBS_SUCCESS; }
     // The rating alone, as a click in the file list sets it.
+    // The record read whole (its own columns, the caption too) and written back with its
+    // rating changed, as an editor of one asset does.
+    bool ReadAndRate(int64_t id, int rating) {
+        constexpr uint32_t kRecord = ~(AssetMask1::FullPath | AssetMask1::IsCategorised | AssetMask1::HasMetadata);
+        CDBAssetInterface* assets = conn.GetCore().GetAssetInterface();
+        CDBAssetRec rec;
+        if (assets->GetAssetInfo(id, kRecord, 0, nullptr, &rec) != CDBS_SUCCESS) return false;
+        rec.Rating = rating;
+        rec.ChangedMask[0] = AssetMask1::Rating;
+        rec.ChangedMask[1] = 0;
+        return assets->EditAsset(&rec) == CDBS_SUCCESS;
+    }
     bool SetRating(int64_t id, int rating) {
         CDBAssetRec rec;
         rec.AssetID = id;
@@ -229,7 +242,7 @@ struct Sqlite {
     sqlite3* db = nullptr;
     sqlite3_stmt *dup = nullptr, *asset = nullptr, *keyword = nullptr, *category = nullptr, *text = nullptr,
                  *delAsset = nullptr, *delKeyword = nullptr, *delCategory = nullptr, *delText = nullptr,
-                 *rate = nullptr;
+                 *rate = nullptr, *row = nullptr;
     int added = 0;
     // Each category join committed on its own, as the catalog's add one at a time takes one
     // call (and one commit) for the asset and one for each category it joins.
@@ -259,9 +272,10 @@ struct Sqlite {
         Prepare(&delCategory, "DELETE FROM asset_category WHERE asset = ?");
         Prepare(&delText, "DELETE FROM caption WHERE rowid = ?");
         Prepare(&rate, "UPDATE asset SET rating = ? WHERE id = ?");
+        Prepare(&row, "SELECT * FROM asset WHERE id = ?");
     }
     ~Sqlite() {
-        for (sqlite3_stmt* s : {dup, asset, keyword, category, text, delAsset, delKeyword, delCategory, delText, rate})
+        for (sqlite3_stmt* s : {dup, asset, keyword, category, text, delAsset, delKeyword, delCategory, delText, rate, row})
             sqlite3_finalize(s);
         sqlite3_close(db);
         std::error_code ec;
@@ -336,6 +350,16 @@ struct Sqlite {
         }
         Exec("COMMIT");
         return ok;
+    }
+    bool ReadAndRate(int64_t id, int rating) {  // the row read, every column, then the update
+        sqlite3_bind_int64(row, 1, id);
+        bool found = false;
+        while (sqlite3_step(row) == SQLITE_ROW) {
+            found = true;
+            for (int i = 0, n = sqlite3_column_count(row); i < n; ++i) benchmark::DoNotOptimize(sqlite3_column_text(row, i));
+        }
+        sqlite3_reset(row);
+        return found && SetRating(id, rating);
     }
     bool SetRating(int64_t id, int rating) {  // one transaction, as each of the catalog's changes
         sqlite3_bind_int(rate, 1, rating);
@@ -608,9 +632,10 @@ void Delete(benchmark::State& state, Side& side) {
 void BM_ParityDelete_Catalog(benchmark::State& state) { Delete(state, Filled().catalog); }
 void BM_ParityDelete_SQLite(benchmark::State& state) { Delete(state, Filled().sqlite); }
 
-// ---- update one field: the rating of one asset of 100 added untimed (and deleted again) ----
+// ---- update one field: the rating of one asset of 100 added untimed (and deleted again),
+// alone or after reading the record whole ----
 template <class Side>
-void UpdateRating(benchmark::State& state, Side& side) {
+void UpdateRating(benchmark::State& state, Side& side, bool readFirst) {
     Generator gen(13);
     std::vector<int64_t> ids;
     if (!side.Fill(100, gen, 100, &ids)) {
@@ -619,34 +644,65 @@ void UpdateRating(benchmark::State& state, Side& side) {
     }
     size_t k = 0;
     for (auto _ : state) {
-        if (!side.SetRating(ids[k % ids.size()], int(k / ids.size() % 5))) state.SkipWithError("update failed");
+        const int64_t id = ids[k % ids.size()];
+        const int rating = int(k / ids.size() % 5);
+        if (!(readFirst ? side.ReadAndRate(id, rating) : side.SetRating(id, rating))) state.SkipWithError("update failed");
         ++k;
     }
     Undo(state, side, ids);
 }
-void BM_ParityUpdate_Catalog(benchmark::State& state) { UpdateRating(state, Filled().catalog); }
-void BM_ParityUpdate_SQLite(benchmark::State& state) { UpdateRating(state, Filled().sqlite); }
+void BM_ParityUpdate_Catalog(benchmark::State& state) { UpdateRating(state, Filled().catalog, false); }
+void BM_ParityUpdate_SQLite(benchmark::State& state) { UpdateRating(state, Filled().sqlite, false); }
+void BM_ParityReadThenUpdate_Catalog(benchmark::State& state) { UpdateRating(state, Filled().catalog, true); }
+void BM_ParityReadThenUpdate_SQLite(benchmark::State& state) { UpdateRating(state, Filled().sqlite, true); }
 
 // ---- open: a second shared connection beside the first, and closing it ----
+void OpenSecond(benchmark::State& state, const Catalog& c) {
+    CDBConnection second;
+    if (second.Connect(c.folder.c_str(), CDBConnectionCore::kShared) != CDBS_SUCCESS) state.SkipWithError("connect failed");
+    second.Disconnect();
+}
+void OpenSqlite(const Sqlite& s) {
+    sqlite3* db = nullptr;
+    sqlite3_open(s.file.c_str(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM asset LIMIT 1", -1, &st, nullptr);
+    benchmark::DoNotOptimize(sqlite3_step(st));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
 void BM_ParityOpen_Catalog(benchmark::State& state) {
     Catalog& c = Filled().catalog;
-    for (auto _ : state) {
-        CDBConnection second;
-        if (second.Connect(c.folder.c_str(), CDBConnectionCore::kShared) != CDBS_SUCCESS)
-            state.SkipWithError("connect failed");
-        second.Disconnect();
-    }
+    for (auto _ : state) OpenSecond(state, c);
 }
 void BM_ParityOpen_SQLite(benchmark::State& state) {
     Sqlite& s = Filled().sqlite;
+    for (auto _ : state) OpenSqlite(s);
+}
+// The same, each open just after a change to the folder (untimed): a file made there and
+// removed, as an adder's intent file is, moves the folder's time within its last two seconds.
+void ChangeFolder(const fs::path& folder) {
+    const fs::path mark = folder / ".parity-change";
+    std::ofstream(mark).put('x');
+    std::error_code ec;
+    fs::remove(mark, ec);
+}
+void BM_ParityReopenAfterChange_Catalog(benchmark::State& state) {
+    Catalog& c = Filled().catalog;
     for (auto _ : state) {
-        sqlite3* db = nullptr;
-        sqlite3_open(s.file.c_str(), &db);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT * FROM asset LIMIT 1", -1, &st, nullptr);
-        benchmark::DoNotOptimize(sqlite3_step(st));
-        sqlite3_finalize(st);
-        sqlite3_close(db);
+        state.PauseTiming();
+        ChangeFolder(c.dir / "cat");
+        state.ResumeTiming();
+        OpenSecond(state, c);
+    }
+}
+void BM_ParityReopenAfterChange_SQLite(benchmark::State& state) {
+    Sqlite& s = Filled().sqlite;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ChangeFolder(s.dir);
+        state.ResumeTiming();
+        OpenSqlite(s);
     }
 }
 
@@ -700,6 +756,8 @@ PARITY(Combined_Catalog);
 PARITY(Combined_SQLite);
 PARITY(Open_Catalog);
 PARITY(Open_SQLite);
+PARITY(ReopenAfterChange_Catalog);
+PARITY(ReopenAfterChange_SQLite);
 PARITY(IngestBatch_Catalog)->Iterations(3);
 PARITY(IngestBatch_SQLite)->Iterations(3);
 PARITY(IngestBatchSynced_SQLite)->Iterations(3);
@@ -708,6 +766,8 @@ PARITY(IngestOne_SQLite)->Iterations(300);
 PARITY(IngestOneByCall_SQLite)->Iterations(300);
 PARITY(Update_Catalog);
 PARITY(Update_SQLite);
+PARITY(ReadThenUpdate_Catalog);
+PARITY(ReadThenUpdate_SQLite);
 PARITY(Delete_Catalog)->Iterations(2);
 PARITY(Delete_SQLite)->Iterations(2);
 
