@@ -17,6 +17,7 @@
 #include <optional>
 #include <strings.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace xbase;
@@ -1697,6 +1698,15 @@ int d4close(DATA4* d) {
 
 const char* d4alias(DATA4* d) { return d ? d->alias.c_str() : nullptr; }
 const char* d4fileName(DATA4* d) { return d ? d->path.c_str() : nullptr; }
+int d4fileIdentity(DATA4* d, int file, uint64_t* device, uint64_t* inode) {
+    if (!d || !device || !inode || file < 0 || file > 2) return e4parm;
+    const OsFile* f = file == 0 ? &d->dbf : file == 1 ? (d->memo ? &d->memo->file() : nullptr) : (d->index ? &d->index->file : nullptr);
+    struct stat st {};
+    if (!f || !f->isOpen() || ::fstat(f->fd(), &st) != 0) return r4noOpen;
+    *device = uint64_t(st.st_dev);
+    *inode = uint64_t(st.st_ino);
+    return 0;
+}
 int d4readOnly(DATA4* d) { return d ? d->dbf.readOnly() : 0; }
 CODE4* d4codeBase(DATA4* d) { return d ? d->code : nullptr; }
 int d4optimize(DATA4* d, int value) {

@@ -181,6 +181,10 @@ DATA4* d4create(CODE4* c, const char* path, const FIELD4INFO* fields, const TAG4
 int d4close(DATA4* d);
 const char* d4alias(DATA4* d);
 const char* d4fileName(DATA4* d);
+// The device and inode of the file the handle holds open: `file` 0 the data file, 1 the memo
+// file, 2 the index. 0, or r4noOpen when the table has no such file open. A caller compares
+// them with a folder's listing to learn whether the table's files were replaced or removed.
+int d4fileIdentity(DATA4* d, int file, uint64_t* device, uint64_t* inode);
 int d4readOnly(DATA4* d);
 CODE4* d4codeBase(DATA4* d);
 DATA4* d4copyTable(DATA4* d, const char* destPathNoExt);

@@ -1,6 +1,7 @@
 // Whole catalogs through the connection: opening and creating with their refusals, the
 // replacement of what a folder held, access modes, deletion, batches, the re-creation of
 // lost tables and the dirty mark of a writer that died.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -679,9 +680,11 @@ TEST_F(ConnectionTest, AWarmOpenTakesTheTablesOfAClosedConnection) {
 }
 
 // What keeps a closed connection's tables from the next connection, which then opens them
-// afresh: a file of the folder removed since they were opened (the lost table is found and
-// made again), a folder changed just before (its time could stay the same through the next
-// change), another access mode, a batch under way.
+// afresh: a table file of the folder removed or replaced since they were opened (the lost
+// table is found and made again), another access mode, a batch under way. A folder changed
+// just before (its time could stay the same through the next change) is compared file by file
+// with the tables held open: the next connection takes them as it would a minute later, unless
+// one of them went.
 TEST_F(ConnectionTest, AWarmOpenOpensAfreshWhenTheFolderChanged) {
     struct Case {
         const char* name;
@@ -694,7 +697,14 @@ TEST_F(ConnectionTest, AWarmOpenOpensAfreshWhenTheFolderChanged) {
         {"read-only", true, CDBConnectionCore::kReadOnly, CDBConnectionCore::kReadOnly, nullptr, 1},
         {"a table lost", true, CDBConnectionCore::kShared, CDBConnectionCore::kShared,
          [&] { fs::remove(folder / "DateInfo.dbf"); }, 1},
-        {"changed just before", false, CDBConnectionCore::kShared, CDBConnectionCore::kShared, nullptr, 0},
+        {"changed just before", false, CDBConnectionCore::kShared, CDBConnectionCore::kShared, nullptr, 1},
+        {"a table lost after a change just before", false, CDBConnectionCore::kShared, CDBConnectionCore::kShared,
+         [&] { fs::remove(folder / "DateInfo.dbf"); }, 1},
+        {"a table replaced after a change just before", false, CDBConnectionCore::kShared, CDBConnectionCore::kShared,
+         [&] {
+             fs::copy_file(folder / "Activity.dbf", folder / "Activity.dbf.new");
+             fs::rename(folder / "Activity.dbf.new", folder / "Activity.dbf");
+         }, 1},
         {"another mode", true, CDBConnectionCore::kReadOnly, CDBConnectionCore::kShared, nullptr, 1},
         {"in a batch", true, CDBConnectionCore::kShared, CDBConnectionCore::kShared, nullptr, 0},
     };
@@ -720,9 +730,17 @@ TEST_F(ConnectionTest, AWarmOpenOpensAfreshWhenTheFolderChanged) {
         ASSERT_EQ(next.Connect(Folder(), k.nextMode), CDBS_SUCCESS);
         // Taken, or closed as out of date; one of another mode stays for its own.
         EXPECT_EQ(CDBConnectionCore::GetKeptContextCount(), k.closedMode != k.nextMode ? 1 : 0);
-        if (std::string(k.name) == "a table lost") {
+        if (std::string(k.name).rfind("a table lost", 0) == 0) {
             EXPECT_TRUE(fs::exists(folder / "DateInfo.dbf"));
             EXPECT_EQ(NotifiedTables(), std::vector<std::wstring>{L"DateInfo"});
+        }
+        // Every table the next connection holds is the file the folder names now.
+        for (DATA4* d : next.GetCore().GetTableManager()->GetOpenHandles()) {
+            uint64_t device = 0, inode = 0;
+            ASSERT_EQ(d4fileIdentity(d, 0, &device, &inode), 0);
+            struct stat st {};
+            ASSERT_EQ(::stat(d4fileName(d), &st), 0) << d4fileName(d);
+            EXPECT_EQ(inode, uint64_t(st.st_ino)) << d4fileName(d);
         }
         EXPECT_GT(d4recCount(next.GetCore().GetTableManager()->GetConfigTable()->GetData()), 0);
         next.Disconnect();

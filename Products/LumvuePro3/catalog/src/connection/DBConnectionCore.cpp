@@ -2,7 +2,9 @@
 
 #include "CatalogFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,9 +90,10 @@ namespace {
 // takes the engine context of one closed before instead of opening the 44 tables again. A
 // context is kept only while another connection of the same folder stays open, so the files
 // it holds open and locked are held by that one in any case; the last connection of the
-// folder closes the kept ones. It is taken only while no file of the folder was made,
-// removed or renamed since its tables were opened: a table replaced, lost or added (a
-// thumbnail definition's, a field's) is then found by a new open as before.
+// folder closes the kept ones. It is taken only while the folder holds the tables it holds
+// open: a table replaced, lost or added (a thumbnail definition's, a field's) is then found
+// by a new open as before. An unchanged folder time tells so when the time was settled;
+// otherwise the folder's table files are compared with the files the tables hold open.
 struct KeptContext {
     pid_t process;  // a child after fork takes none of its parent's
     std::string folder;
@@ -98,6 +101,8 @@ struct KeptContext {
     CODE4* code;
     std::unique_ptr<CDBTableManager> manager;
     CDBConnectionCore::FolderStamp stamp;
+    bool settled;  // the stamp's time alone tells a later change
+    CDBConnectionCore::TableFiles listing;  // otherwise: the table files at the stamp
 };
 constexpr size_t kKeptPerCatalog = 2;
 // A folder changed this recently may change again within the same tick of its file
@@ -124,11 +129,47 @@ bool StampFolder(const std::string& folder, CDBConnectionCore::FolderStamp& stam
     return true;
 }
 
+bool IsTableFile(const char* name) {
+    const char* dot = std::strrchr(name, '.');
+    return dot && (::strcasecmp(dot, ".dbf") == 0 || ::strcasecmp(dot, ".fpt") == 0 || ::strcasecmp(dot, ".cdx") == 0);
+}
+
+// The folder's table files (data, memo and index files) by name and inode, in name order.
+bool ListTableFiles(const std::string& folder, CDBConnectionCore::TableFiles& out) {
+    out.clear();
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return false;
+    while (const dirent* entry = ::readdir(dir)) {
+        if ((entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) || !IsTableFile(entry->d_name)) continue;
+        struct stat st {};
+        if (entry->d_type == DT_UNKNOWN &&
+            (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)))
+            continue;
+        out.emplace_back(entry->d_name, uint64_t(entry->d_ino));
+    }
+    ::closedir(dir);
+    std::sort(out.begin(), out.end());
+    return true;
+}
+
 bool Settled(const CDBConnectionCore::FolderStamp& stamp) {
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const int64_t age = (int64_t(now.tv_sec) - stamp.seconds) * 1'000'000'000 + (int64_t(now.tv_nsec) - stamp.nanoseconds);
     return age > kSettledNanoseconds;
+}
+
+// Whether the folder holds the tables it held at `stamp`: by its time alone when that was
+// settled, else by its table files (a change within the tick of its time, such as an intent
+// file made beside an add, leaves them as they were; a table removed, replaced or added does
+// not). The files are listed after `now` was taken, so a `now` that is settled tells any later
+// change by its time again.
+bool Unchanged(const std::string& folder, const CDBConnectionCore::FolderStamp& now, const CDBConnectionCore::FolderStamp& stamp,
+               bool settled, const CDBConnectionCore::TableFiles& listing) {
+    if (now.device != stamp.device || now.inode != stamp.inode) return false;
+    if (settled) return now == stamp;
+    CDBConnectionCore::TableFiles files;
+    return ListTableFiles(folder, files) && files == listing;
 }
 
 }  // namespace
@@ -188,7 +229,7 @@ void CDBConnectionCore::CloseLocked() {
     if (!(wasLive && othersLive > 0 && KeepContext())) CloseEngine();
     m_optimizing = 0;
     m_optimizationFlags = 0;
-    m_stamped = false;
+    m_stamped = m_settled = false;
     if (wasLive && othersLive <= 0) CloseKeptContexts(m_folderA);
     LeaveWriter();
 }
@@ -212,14 +253,16 @@ bool CDBConnectionCore::KeepContext() {
                                     [&](const KeptContext& k) { return k.process == ::getpid() && k.folder == m_folderA; });
     if (size_t(same) >= kKeptPerCatalog) return false;
     FolderStamp now;
-    if (!StampFolder(m_folderA, now) || !(now == m_stamp)) return false;
+    if (!StampFolder(m_folderA, now) || !Unchanged(m_folderA, now, m_stamp, m_settled, m_listing)) return false;
+    m_stamp = now;
+    m_settled = m_settled || Settled(now);
     code4optSuspend(m_code);
     // Holding no lock another writer could wait for, and durable as a close is.
     if (code4unlock(m_code) < 0 || code4flush(m_code) < 0) {
         error4set(m_code, 0);
         return false;
     }
-    kept.push_back({::getpid(), m_folderA, m_accessMode, m_code, std::move(m_manager), m_stamp});
+    kept.push_back({::getpid(), m_folderA, m_accessMode, m_code, std::move(m_manager), m_stamp, m_settled, std::move(m_listing)});
     m_code = nullptr;
     return true;
 }
@@ -238,12 +281,15 @@ bool CDBConnectionCore::TakeKeptContext(int accessMode) {
     m_manager = std::move(context.manager);
     m_manager->Rebind(this);
     FolderStamp now;
-    if (!LiveConnections().count(m_folderA) || !StampFolder(m_folderA, now) || !(now == context.stamp)) {
+    if (!LiveConnections().count(m_folderA) || !StampFolder(m_folderA, now) ||
+        !Unchanged(m_folderA, now, context.stamp, context.settled, context.listing)) {
         CloseEngine();
         return false;
     }
     m_accessMode = accessMode;
-    m_stamp = context.stamp;
+    m_stamp = now;
+    m_settled = context.settled || Settled(now);
+    m_listing = std::move(context.listing);
     m_stamped = true;
     return true;
 }
@@ -289,7 +335,9 @@ int CDBConnectionCore::OpenLocked(const wchar_t* folder, int accessMode, int cre
         ++LiveConnections()[m_folderA];
         return createInterfaces ? CreateInterfaces() : CDBS_SUCCESS;
     }
-    m_stamped = (accessMode == kShared || accessMode == kReadOnly) && StampFolder(m_folderA, m_stamp) && Settled(m_stamp);
+    m_stamped = (accessMode == kShared || accessMode == kReadOnly) && StampFolder(m_folderA, m_stamp);
+    m_settled = m_stamped && Settled(m_stamp);
+    if (m_stamped && !m_settled) m_stamped = ListTableFiles(m_folderA, m_listing);
     result = CreateContextLocked(accessMode);
     if (result != CDBS_SUCCESS) return result;
     int found = 0;

@@ -170,6 +170,15 @@ void CDBTableManager::Rebind(CDBConnectionCore* core) {
     for (auto& [id, table] : m_thumbTables) table->Rebind(core);
 }
 
+std::vector<DATA4*> CDBTableManager::GetOpenHandles() const {
+    std::vector<DATA4*> handles;
+    for (const auto& table : m_tables)
+        if (table && table->GetData()) handles.push_back(table->GetData());
+    for (const auto& [id, table] : m_thumbTables)
+        if (table->GetData()) handles.push_back(table->GetData());
+    return handles;
+}
+
 CDBFolderRootTable* CDBTableManager::GetFolderRootTable() const {
     return static_cast<CDBFolderRootTable*>(GetTable(kFolderRoot));
 }

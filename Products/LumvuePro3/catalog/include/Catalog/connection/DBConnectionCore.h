@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Catalog/records/DBStatus.h"
@@ -158,6 +159,8 @@ public:
         int64_t seconds = 0, nanoseconds = 0;
         bool operator==(const FolderStamp&) const = default;
     };
+    // A folder's table files (name, inode), in name order.
+    using TableFiles = std::vector<std::pair<std::string, uint64_t>>;
     // The marks in a catalog folder.
     static constexpr const char* kDirtyMark = "catalog.dirty";
     // After the catalog folder was exchanged under this connection (a restore, a merge):
@@ -219,10 +222,12 @@ private:
     int m_dirtyFd = -1;  // the writer's share of the dirty mark
     bool m_counted = false;  // this core raised the open-context count
     bool m_live = false;     // an open connection of m_folderA, counted per folder
-    // The folder as it was before the tables were opened, when that was long enough ago to
-    // tell a later change by its time (m_stamped).
+    // The folder as it was before the tables were opened (m_stamped), and whether that was long
+    // enough ago to tell a later change by its time alone (m_settled); when it was not, its
+    // table files then, which tell it instead.
     FolderStamp m_stamp;
-    bool m_stamped = false;
+    bool m_stamped = false, m_settled = false;
+    TableFiles m_listing;
     // The service interfaces, made by CreateInterfaces and destroyed before the tables.
     std::unique_ptr<CDBFileTypeInterface> m_fileTypeInterface;
     std::unique_ptr<CDBFolderInterface> m_folderInterface;

@@ -17,6 +17,7 @@
 
 #include "Foundation/CollectionClass.h"
 
+struct DATA4;
 class CDBConnectionCore;
 class CDBTableBase;
 class CDBUpdateNotif;
@@ -78,6 +79,8 @@ public:
     static const char* TableName(Table table);
     // The table object of a kind; null while its class is not built.
     CDBTableBase* GetTable(Table table) const { return m_tables[table].get(); }
+    // The engine handles of every open table, the thumbnail tables' too.
+    std::vector<DATA4*> GetOpenHandles() const;
     CDBFolderRootTable* GetFolderRootTable() const;
     CDBFolderTable* GetFolderTable() const;
     CDBCategoryRootTable* GetCategoryRootTable() const;
