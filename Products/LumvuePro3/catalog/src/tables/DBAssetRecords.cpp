@@ -750,12 +750,13 @@ int CDBAssetTable::EditRecord(CDBAssetRec& rec) {
         if ((result = m_schema.folders->CheckIDExists(rec.FolderID)) != CDBS_SUCCESS) return result;
     if (m_schema.fileTypes && Marked(rec, Columns()[1]))
         if ((result = m_schema.fileTypes->CheckIDExists(rec.FileTypeID)) != CDBS_SUCCESS) return result;
-    // The checks above moved the other tables only; the asset is still current.
+    // The checks above moved the other tables only: the table still stands on the asset, which
+    // is not sought again (its lock reads the record once more).
     uint32_t dateKinds = 0;
     std::vector<int64_t> codes;
     CDBTimestamp stamp = rec.Timestamp;
     CDBIDVector multiValueIDs;
-    result = recordops::EditByID(*this, rec.AssetID, stamp, [&] {
+    result = recordops::EditPositioned(*this, stamp, [&] {
         int r = WriteMarkedColumns(rec, kEditRows, &dateKinds, &codes);
         if (r == CDBS_SUCCESS && rec.FieldValues) r = WriteFieldValues(*rec.FieldValues, multiValueIDs, rec.AssetID);
         return r;

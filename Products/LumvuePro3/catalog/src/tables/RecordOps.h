@@ -157,14 +157,13 @@ inline int GoToID(CDBTableBase& table, int64_t id) {
     return result;
 }
 
-// Overwrites the live record of `id` unless its stored stamp differs from `stamp`
-// (1031, nothing written); `stamp` then holds the row's new stamp.
+// Overwrites the record the table stands on unless its stored stamp differs from `stamp`
+// (1031, nothing written); `stamp` then holds the row's new stamp. The record lock reads the
+// record again, so a change made since it was positioned is seen.
 template <class Fn>
-int EditByID(CDBTableBase& table, int64_t id, CDBTimestamp& stamp, Fn assign) {
-    int result = GoToID(table, id);
-    if (result != CDBS_SUCCESS) return result;
+int EditPositioned(CDBTableBase& table, CDBTimestamp& stamp, Fn assign) {
     DATA4* data = table.GetData();
-    result = table.LockRecord(d4recNo(data));
+    int result = table.LockRecord(d4recNo(data));
     if (result != CDBS_SUCCESS) return result;
     if (ReadStamp(table) != stamp) {
         result = CDBS_RECORD_CHANGED;
@@ -175,6 +174,13 @@ int EditByID(CDBTableBase& table, int64_t id, CDBTimestamp& stamp, Fn assign) {
         if (result == CDBS_SUCCESS) stamp = ReadStamp(table);
     }
     return table.UnlockTable(result);
+}
+
+// Overwrites the live record of `id` as EditPositioned does.
+template <class Fn>
+int EditByID(CDBTableBase& table, int64_t id, CDBTimestamp& stamp, Fn assign) {
+    int result = GoToID(table, id);
+    return result == CDBS_SUCCESS ? EditPositioned(table, stamp, assign) : result;
 }
 
 // Calls `visit` on every live record that the expression selects, until it fails.
