@@ -45,28 +45,6 @@ std::string Frames(const fs::path& file) { return Shell("identify -format '%m\\n
 
 std::string Md5(const fs::path& file) { return Shell("md5sum < '" + file.string() + "'"); }
 
-// What `work` answers, run in a child process (whose changes of user or mounts stay its own).
-std::string InChild(const std::function<std::string()>& work) {
-    int fds[2];
-    if (::pipe(fds) != 0) return "no pipe";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        const std::string answer = work();
-        if (::write(fds[1], answer.data(), answer.size()) < 0) ::_exit(2);
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string answer;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, size_t(n));
-    ::close(fds[0]);
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        answer += "child ended with status " + std::to_string(status);
-    return answer;
-}
-
 class BatchConvertRunTest : public testing::Test {
 protected:
     void SetUp() override {

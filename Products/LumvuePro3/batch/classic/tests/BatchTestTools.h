@@ -1,13 +1,17 @@
-// What the classic operations' tests share: a shell command's output, a question answerer that
-// gives one scripted answer and keeps the questions it was asked, and a colour profile to convert to.
+// What the classic operations' tests share: a shell command's output, work run in a child, a
+// question answerer that gives one scripted answer and keeps the questions it was asked, and a
+// colour profile to convert to.
 #pragma once
 
 #include <lcms2.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +44,28 @@ inline std::string Shell(const std::string& command) {
         ::pclose(pipe);
     }
     return out;
+}
+
+// What `work` answers, run in a child process (whose changes of user or mounts stay its own).
+inline std::string InChild(const std::function<std::string()>& work) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const std::string answer = work();
+        if (::write(fds[1], answer.data(), answer.size()) < 0) ::_exit(2);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string answer;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        answer += "child ended with status " + std::to_string(status);
+    return answer;
 }
 
 struct Answers : IBatchQuestions {

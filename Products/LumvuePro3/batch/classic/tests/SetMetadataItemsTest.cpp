@@ -29,6 +29,7 @@
 #include "Metadata/MetadataKinds.h"
 #include "PropsFixture.h"
 #include "SchemeCatalog.h"
+#include "SetMetadataPhotos.h"
 #include "ScratchFolder.h"
 #include "ToolOutput.h"
 #include "Win/TextCodec.h"
@@ -47,7 +48,6 @@ constexpr int32_t kCaption = 19, kCatalogDate = 18, kRating = 21, kKeywords = 22
 constexpr int32_t kPixelX = 97, kDateOriginal = 76, kIptcCaption = 376, kIptcKeywords = 358, kIptcRelease = 359,
                   kUrgency = 354, kCountryCode = 369, kObjectCycle = 363;
 constexpr int kTab = 4616;
-constexpr uint32_t kJpegType = 7;
 constexpr const wchar_t* kAppKey = L"Software\\LumvueTest\\SetMetadataItems";
 
 // 2026-03-29 02:30:15, a wall-clock time the spring change of Central Europe skips.
@@ -77,20 +77,11 @@ protected:
         m_module.SetString(kTextComboUnchanged, L"(unchanged)");
         m_module.SetString(kTextComboClear, L"(clear)");
         SetDefaultResourceModule(&m_module);
-        DataManagerHooks hooks{};
-        hooks.CanOpenCatalog = [] { return true; };
-        SetDataManagerHooks(hooks);
-        m_manager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
         // The choice lists: six ratings, eight urgencies, three object cycles.
         for (int i = 0; i < 6; ++i) m_ratings.push_back(AddName(7021, std::to_wstring(i) + L" stars"));
         for (int i = 1; i <= 8; ++i) m_urgencies.push_back(AddName(7354, L"urgency " + std::to_wstring(i)));
         for (const wchar_t* cycle : {L"morning", L"evening", L"both"}) AddName(7363, cycle);
-        // JPEGs are of an image type that holds EXIF and IPTC.
-        MetadataTypeID exif, iptc;
-        std::memcpy(exif.data(), &md::kExif, exif.size());
-        std::memcpy(iptc.data(), &md::kIptc, iptc.size());
-        m_manager.SetMetadataFormats({{{kJpegType, {exif, iptc}}}});
-        m_manager.OpenDatabase();
+        OpenJpegCatalog(m_manager);
         m_handler = m_manager.GetMetadataHandler();
         m_recent.Open(HKEY_CURRENT_USER, (std::wstring(kAppKey) + L"\\RecentlyUsed").c_str());
         m_stored.Open(HKEY_CURRENT_USER, (std::wstring(kAppKey) + L"\\StoredText").c_str());
@@ -107,16 +98,7 @@ protected:
         return item.ID;
     }
     DirEntryRefCountPtr Photo(const std::string& name) {
-        const fs::path path = m_folder.path() / name;
-        EXPECT_EQ(std::system(("convert -size 16x12 gradient:red-blue '" + path.string() + "'").c_str()), 0);
-        const std::wstring wide = win::Utf8ToWide(path.string());
-        m_catalog.AddAsset(wide, {});
-        DirEntryRefCountPtr item = m_manager.GetDirEntry(wide);
-        CDBAssetRec typed;
-        typed.ImageType = kJpegType;
-        typed.PresentMask[0] = AssetMask1::ImageType;
-        if (item) item->GetAsset()->MergeFrom(typed);
-        return item;
+        return MakeCataloguedPhoto(m_catalog, m_manager, m_folder.path() / name);
     }
     MetadataWriteContext Context(const DirEntryRefCountPtr& item) {
         return MetadataWriteContext(item, 0, OptionsPtr<CBrowserOptions>(), &m_changed, &m_created);
