@@ -215,7 +215,7 @@ void BatchSetMetadataStore::SaveState(bool optionsOnly, bool cancelled) {
 }
 
 bool BatchSetMetadataStore::IsTemplateName(const std::wstring& name) {
-    return !name.empty() && name.find(L'\\') == std::wstring::npos;
+    return !name.empty() && name.size() <= kTemplateNameLimit && name.find(L'\\') == std::wstring::npos;
 }
 
 void BatchSetMetadataStore::GetTemplateNames(std::vector<std::wstring>& names) const {

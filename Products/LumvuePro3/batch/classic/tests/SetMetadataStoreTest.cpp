@@ -243,12 +243,16 @@ TEST_F(ValueSets, TemplatesAreNamedKeysFoundWithoutCase) {
     EXPECT_EQ(store_.StartAtNumbers, 1u);
     EXPECT_TRUE(store_.TemplateExists(L"fresh"));
 
-    // A backslash would open a deeper key: no such name is a template.
-    for (const wchar_t* bad : {L"a\\b", L"", L"\\"}) {
-        EXPECT_EQ(store_.SaveTemplate(bad, true), 0) << bad;
-        EXPECT_EQ(store_.LoadTemplate(bad), 0) << bad;
-        EXPECT_EQ(store_.DeleteTemplate(bad), 0) << bad;
+    // A backslash would open a deeper key, a name past the key-name limit the registry refuses: no
+    // such name is a template.
+    const std::wstring longest(BatchSetMetadataStore::kTemplateNameLimit, L'n');
+    for (const std::wstring& bad : {std::wstring(L"a\\b"), std::wstring(), std::wstring(L"\\"), longest + L"n"}) {
+        EXPECT_EQ(store_.SaveTemplate(bad, true), 0) << bad.size();
+        EXPECT_EQ(store_.LoadTemplate(bad), 0) << bad.size();
+        EXPECT_EQ(store_.DeleteTemplate(bad), 0) << bad.size();
     }
+    EXPECT_EQ(store_.SaveTemplate(longest, false), 1);
+    EXPECT_EQ(store_.DeleteTemplate(longest), 1);
     names.clear();
     store_.GetTemplateNames(names);
     EXPECT_EQ(names.size(), 3u);

@@ -138,8 +138,10 @@ public:
     // "LastUsed" (the options alone when `optionsOnly`), then every field's text lists.
     void SaveState(bool optionsOnly, bool cancelled);
 
-    // Template names are key names: empty names and names with a backslash (which would open a
-    // deeper key) are no template's.
+    // The longest key name the registry store holds.
+    static constexpr size_t kTemplateNameLimit = 255;
+    // Template names are key names: empty names, names with a backslash (which would open a
+    // deeper key) and names past the key-name limit are no template's.
     static bool IsTemplateName(const std::wstring& name);
     // Appends the templates' names in the order found.
     void GetTemplateNames(std::vector<std::wstring>& names) const;
