@@ -7,15 +7,12 @@
 
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
-#include <map>
+#include <stdexcept>
 #include <memory>
-#include <ranges>
 #include <set>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "BatchClassic/BatchSetMetadata.h"
@@ -23,10 +20,8 @@
 #include "BatchTestTools.h"
 #include "BrowserTrees/CategoryTree.h"
 #include "CodecPlugIns.h"
-#include "Data/Asset.h"
 #include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceModule.h"
-#include "Metadata/MetadataKinds.h"
 #include "PropsFixture.h"
 #include "ScratchFolder.h"
 #include "SetMetadataPhotos.h"
@@ -505,6 +500,30 @@ TEST_F(SetMetadataRunTest, AStopOrAnOverflowingCounterLeavesTheFilesAsTheyWere) 
     EXPECT_EQ(ReadFileBytes(win::WideToUtf8(items[0]->GetPath())), before);
     operation.Store.StartAtNumbers = INT_MAX - 1;
     EXPECT_TRUE(operation.CountersFit());
+}
+
+// A field whose write throws inside a lower library: the file it was writing is read-only again.
+TEST_F(SetMetadataRunTest, AThrowingFieldWriteLeavesTheFileReadOnly) {
+    struct Throwing : CItem {
+        Throwing() : CItem(MetadataWriteContext::kIptcGroup, 376, 4619, 1, L"Throwing", nullptr) {}
+        bool Apply(MetadataWriteContext&, const CSequenceHandler&, ApplyNotes&) override {
+            throw std::runtime_error("the writer gave up");
+        }
+        void Load(const RegistryKey&) override {}
+        void Save(RegistryKey&) override {}
+        void Reset() override {}
+        bool Exchange(int, IFieldExchange&) override { return false; }
+        void FormatNewValue(std::wstring&, MetadataWriteContext&, const CSequenceHandler&) override {}
+    };
+    const DirEntryRefCountPtr item = Photo("thrown.jpg");
+    const std::string path = win::WideToUtf8(item->GetPath());
+    fs::permissions(path, fs::perms::owner_read);
+    m_answers.answer = kAnswerYes;
+    Operation().FieldItems.push_back(std::make_unique<Throwing>());
+    EXPECT_THROW(Execute(), std::runtime_error);
+    struct stat facts {};
+    ASSERT_EQ(::stat(path.c_str(), &facts), 0);
+    EXPECT_EQ(facts.st_mode & 07777, S_IRUSR);
 }
 
 // A file whose folder takes no new file cannot be written: one line for it, the others written.
