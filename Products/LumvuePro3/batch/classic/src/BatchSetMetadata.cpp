@@ -212,13 +212,13 @@ int CBatchSetMetadata::Execute(void* parent, ProgressFunction progress, void* pr
         const DirEntryRefCountPtr item = GetItem(index);
         if (item.IsNull()) continue;
         if (IsReadOnly(item->GetPath())) {
-            QuestionBoxParams params;
-            params.SetTexts(BatchText(kTextSetMetadataAskReadOnly,
-                                      L"Some of the files are read-only. Make them writable for the change and "
-                                      L"read-only again afterwards?"),
-                            BatchText(kTextSetMetadataReadOnlyCaption, L"Read-only files"));
-            if (IBatchQuestions* questions = GetQuestions()) questions->ShowQuestionBox(params, parent);
-            if (params.answer != kAnswerYes && params.answer != kAnswerYesToAll) return kRefused;
+            IBatchQuestions* questions = GetQuestions();
+            if (!questions ||
+                !questions->AskYesNo(BatchText(kTextSetMetadataAskReadOnly,
+                                               L"Some of the files are read-only. Make them writable for the change "
+                                               L"and read-only again afterwards?"),
+                                     BatchText(kTextSetMetadataReadOnlyCaption, L"Read-only files"), parent))
+                return kRefused;
             break;
         }
         if (!report(L"", 0)) return kCancelled;

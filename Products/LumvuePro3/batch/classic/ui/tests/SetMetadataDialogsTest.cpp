@@ -16,6 +16,7 @@
 #include <wx/textctrl.h>
 
 #include "BatchClassic/BatchSetMetadata.h"
+#include "BatchClassicUI/QuestionBox.h"
 #include "BatchClassicUI/SetMetadataDialogs.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Foundation/RegistryKey.h"
@@ -80,7 +81,7 @@ protected:
         m_previous = SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring& caption,
                                                  UINT type) {
             m_messages.push_back(win::WideToUtf8(caption + L": " + text));
-            return type == MB_YESNO ? m_answer : IDOK;
+            return (type & 0x0F) == MB_YESNO ? m_answer : IDOK;
         });
         m_operation.Initialize(kAppKey);
     }
@@ -193,6 +194,17 @@ TEST_F(SetMetadataDialogsTest, TheEditorAddsUpToTheMaximumAndRemovesEveryEntryOf
         EXPECT_TRUE(dialog.GetNewTextEdit()->IsEmpty());
     });
     EXPECT_EQ(texts.texts.back(), L"Harbour at dawn");
+}
+
+// The run's read-only question is a Yes/No message box in the program.
+TEST_F(SetMetadataDialogsTest, TheReadOnlyQuestionIsAYesNoBox) {
+    CBatchDialogQuestions questions;
+    for (const int answer : {IDYES, IDNO}) {
+        m_messages.clear();
+        m_answer = answer;
+        EXPECT_EQ(questions.AskYesNo(L"Make them writable?", L"Read-only files", nullptr), answer == IDYES);
+        EXPECT_EQ(m_messages, std::vector<std::string>{"Read-only files: Make them writable?"});
+    }
 }
 
 TEST_F(SetMetadataDialogsTest, BothDialogsInTheLightAndTheDarkScheme) {
