@@ -276,6 +276,21 @@ std::wstring CBatchOperation::ResolvePath(const std::wstring& path) const {
     return win::Utf8ToWide((fs::path(win::WideToUtf8(m_baseFolder)) / win::WideToUtf8(path)).string());
 }
 
+std::wstring CBatchOperation::OutputNameFor(const std::wstring& source, int32_t place, const std::wstring& suffix,
+                                            const std::wstring& folder) const {
+    switch (place) {
+    case 1: {
+        const auto [stem, extension] = SplitExtension(source);
+        return stem + L"_" + suffix + extension;
+    }
+    case 2:
+        return win::Utf8ToWide(
+            (fs::path(win::WideToUtf8(ResolvePath(folder))) / fs::path(win::WideToUtf8(source)).filename()).string());
+    default:
+        return source;
+    }
+}
+
 bool CBatchOperation::MayReplaceReadOnly(const std::wstring& source, void* owner) {
     if (m_readOnlyYesToAll) return true;
     if (!m_readOnlyNoToAll) {

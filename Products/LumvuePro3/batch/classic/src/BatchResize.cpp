@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "AlphaPlane.h"
 #include "Browser/ImageOperationHelper.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
@@ -105,30 +106,6 @@ int32_t UnitOfLocale() {
 LONG Rounded(double value) {
     const double rounded = std::trunc(value + 0.5);
     return rounded >= 1 && rounded <= double(INT32_MAX) ? LONG(rounded) : 0;
-}
-
-// The alpha of a picture of 32 bits a pixel as a grey picture, or its grey back into the
-// picture's alpha, row by row from the top whatever either's order in memory.
-CDIBPtr AlphaOf(const CDIBPtr& picture) {
-    const CDIBManagerPtr manager = GetDIBManager();
-    CDIBPtr alpha = manager ? manager->CreateGrayDIB(picture->GetWidth(), picture->GetHeight()) : CDIBPtr();
-    if (alpha.IsNull() || !alpha->GetBits()) return {};
-    for (int y = 0; y < picture->GetHeight(); ++y) {
-        const uint8_t* in = picture->GetScanLine(picture->MemoryRowOf(y));
-        uint8_t* out = alpha->GetScanLine(alpha->MemoryRowOf(y));
-        for (int x = 0; x < picture->GetWidth(); ++x) out[x] = in[4 * x + 3];
-    }
-    return alpha;
-}
-void SetAlpha(const CDIBPtr& picture, const CDIBPtr& alpha) {
-    if (alpha.IsNull() || picture->GetBitCount() != 32 || alpha->GetBitCount() != 8 ||
-        alpha->GetWidth() != picture->GetWidth() || alpha->GetHeight() != picture->GetHeight())
-        return;
-    for (int y = 0; y < picture->GetHeight(); ++y) {
-        const uint8_t* in = alpha->GetScanLine(alpha->MemoryRowOf(y));
-        uint8_t* out = picture->GetScanLine(picture->MemoryRowOf(y));
-        for (int x = 0; x < picture->GetWidth(); ++x) out[4 * x + 3] = in[x];
-    }
 }
 
 }  // namespace
@@ -282,17 +259,7 @@ bool CBatchResize::ComputeNewSize(SIZE old, SIZE& newSize, const std::wstring& s
 // ---- Output names --------------------------------------------------------------------------
 
 std::wstring CBatchResize::MakeOutputName(const std::wstring& source) const {
-    switch (FileOutput) {
-    case kBesideOriginal: {
-        const auto [stem, extension] = SplitExtension(source);
-        return stem + L"_" + BatchText(kTextResizeSuffix, L"small") + extension;
-    }
-    case kIntoFolder:
-        return win::Utf8ToWide(
-            (fs::path(Narrow(ResolvePath(OutputFolder))) / fs::path(Narrow(source)).filename()).string());
-    default:
-        return source;
-    }
+    return OutputNameFor(source, FileOutput, BatchText(kTextResizeSuffix, L"small"), OutputFolder);
 }
 
 bool CBatchResize::CheckExistingOutput(const std::wstring& source, std::wstring& target, void* owner) {

@@ -256,6 +256,10 @@ public:
     // thread's paths alone.
     void TakeBaseFolder();
     std::wstring ResolvePath(const std::wstring& path) const;
+    // The output of `source` by its place: itself (0), beside it with "_<suffix>" before its
+    // extension (1), or in `folder` (2), a relative one resolved as above.
+    std::wstring OutputNameFor(const std::wstring& source, int32_t place, const std::wstring& suffix,
+                               const std::wstring& folder) const;
 
     // On a CD or DVD, or on any mount that is read-only.
     static bool IsOnCDROM(const std::wstring& path);
