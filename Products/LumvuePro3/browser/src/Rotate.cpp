@@ -1,5 +1,7 @@
 #include "Browser/Rotate.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -22,6 +24,7 @@
 #include "Metadata/MetadataList.h"
 #include "PlugIns/PlugInKinds.h"
 #include "PlugIns/PlugInManager.h"
+#include "Win/TextCodec.h"
 #include "Win/WinTime.h"
 
 namespace {
@@ -74,8 +77,9 @@ struct Rotation {
 
 // The lossless transform of the file into `out` by every loaded encoder plug-in that offers one.
 // 1 done, 0 no plug-in offers it, -1 one failed.
-int TransformLosslessly(const std::wstring& path, unsigned angle, saving::TargetWriter& out,
-                        PI_ProgressCallback progress, void* context) {
+int TransformLosslessly(const std::wstring& path, const std::wstring& target, int32_t code,
+                        saving::TargetWriter& out, PI_ProgressCallback progress, void* context,
+                        std::wstring* errorText = nullptr) {
     CPlugInManager* manager = GetImagePlugInManager();
     if (!manager) return 0;
     Table<IE_PlugIn, IE_PlugIn*> encoders;
@@ -84,12 +88,15 @@ int TransformLosslessly(const std::wstring& path, unsigned angle, saving::Target
     for (int i = 0; i < encoders.GetCount(); ++i) {
         IE_PlugIn* encoder = encoders.GetAt(i);
         if (!encoder || !encoder->IsLoaded() || !encoder->HasJpegTransform()) continue;
-        if (!out.IsOpen() && !out.Open(path)) return -1;
+        if (!out.IsOpen() && !out.Open(target)) return -1;
         // The plug-in writes the temporary file in place through its descriptor (also when it runs
         // in a worker process); a crash of the worker is a failure like any other.
-        if (encoder->JPEGTrans(path.c_str(), out.EncoderPath().c_str(), TransformCode(angle), progress, context,
-                               nullptr) <= 0)
+        wchar_t error[IEP_JPEGTRANS_ERROR_UNITS] = {};
+        if (encoder->JPEGTrans(path.c_str(), out.EncoderPath().c_str(), code, progress, context, error) <= 0) {
+            if (errorText) *errorText = error;
+            out.Discard();
             return -1;
+        }
         done = 1;
     }
     return done;
@@ -152,8 +159,10 @@ bool RotatePage(Rotation& r, const std::wstring& path, int page, unsigned angle,
 }
 
 // After a lossless transform: the EXIF update goes into the temporary file, which then replaces
-// the file in one rename (the kept original taken just before).
-bool FinishLossless(Rotation& r, const std::wstring& path, COriginalsController* originals) {
+// the file in one rename (the kept original taken just before). `modified` is the time the
+// result gets (null: an existing result's own with `keepTime`).
+bool FinishLossless(Rotation& r, const std::wstring& path, COriginalsController* originals, bool updateExif = true,
+                    bool keepTime = true, const timespec* modified = nullptr) {
     std::unique_ptr<ExifMetadata> table(r.image->CopyExifMetadata(-1));
     if (!table) table = std::make_unique<ExifMetadata>();
     int width = 0, height = 0;
@@ -175,9 +184,9 @@ bool FinishLossless(Rotation& r, const std::wstring& path, COriginalsController*
     CRotate::StampExif(*table, r.fields);
     // A file left rotated with its old orientation would show turned twice: a failed update
     // fails the rotation, and the file stays as it was.
-    if (WriteExifMetadataToTarget(r.lossless, kJpegFormat, 0, *table) != 0) return false;
+    if (updateExif && WriteExifMetadataToTarget(r.lossless, kJpegFormat, 0, *table) != 0) return false;
     if (originals && !originals->BeforeFileChange(path, false)) return false;
-    if (!r.lossless.Commit(true)) return false;
+    if (!r.lossless.Commit(keepTime, modified, true)) return false;
     if (originals) originals->AfterFileChange(path);
     return true;
 }
@@ -263,7 +272,7 @@ int CRotate::RotateFile(DirEntryRefCountPtr item, unsigned angle, uint32_t fillC
     for (int page = 0; page < pages; ++page) {
         if (r.image->SetCurrentPage(page) < 0) return 0;
         if (allowLossless && r.image->GetFormatID() == kJpegFormat && angle % 90 == 0) {
-            const int done = TransformLosslessly(path, angle, r.lossless, progress, context);
+            const int done = TransformLosslessly(path, path, TransformCode(angle), r.lossless, progress, context);
             if (done < 0) return 0;
             if (done > 0) {
                 lossless = true;
@@ -278,5 +287,45 @@ int CRotate::RotateFile(DirEntryRefCountPtr item, unsigned angle, uint32_t fillC
         return 0;
     }
     r.fields.ApplyTo(item);
+    return 1;
+}
+
+int CRotate::TransformFile(DirEntryRefCountPtr item, int32_t code, int force, const TransformTarget& target,
+                           PI_ProgressCallback progress, void* context, std::wstring* errorText) {
+    if (item.IsNull() || code < 1 || code > 7) return 0;
+    const std::wstring path = item->GetPath();
+    const std::wstring result = target.path.empty() ? path : target.path;
+    Rotation r;
+    r.image = std::make_unique<Image>(path.c_str());
+    if (r.image->GetFormatID() != kJpegFormat) return -1;
+    if (r.image->ReadAllPageInfo() != 0 || r.image->GetPageCount() <= 0) return 0;
+    // Edge blocks that are not whole move only by being trimmed: that is the user's choice.
+    if (!force && (r.image->GetWidth(0) % 16 != 0 || r.image->GetHeight(0) % 16 != 0)) return -1;
+
+    // The result is the source when both name one file, whatever the spelling of the names.
+    struct stat source {}, existing {};
+    if (::stat(win::WideToUtf8(path).c_str(), &source) != 0) return 0;
+    const bool exists = ::stat(win::WideToUtf8(result).c_str(), &existing) == 0;
+    const bool inPlace = exists && existing.st_dev == source.st_dev && existing.st_ino == source.st_ino;
+    std::unique_ptr<COriginalsController> originals;
+    if (inPlace && target.keepOriginal) originals = std::make_unique<COriginalsController>(item->GetDataManager());
+
+    const int done = TransformLosslessly(path, result, code, r.lossless, progress, context, errorText);
+    if (done == 0) return -1;
+    if (done < 0) return 0;
+    // The source's time on the result when it is to be kept; an existing result keeps its own
+    // otherwise only when it is the source itself.
+    const timespec* modified = target.keepTime ? &source.st_mtim : nullptr;
+    if (!FinishLossless(r, path, originals.get(), target.saveMetadata, false, modified)) {
+        r.lossless.Discard();
+        return 0;
+    }
+    // A read-only source gives a read-only result.
+    if (!inPlace && !(source.st_mode & S_IWUSR)) {
+        const std::string narrow = win::WideToUtf8(result);
+        struct stat written {};
+        if (::stat(narrow.c_str(), &written) == 0) ::chmod(narrow.c_str(), written.st_mode & 07777 & ~mode_t(0222));
+    }
+    if (inPlace) r.fields.ApplyTo(item);
     return 1;
 }

@@ -52,6 +52,27 @@ public:
     static int RotateFile(DirEntryRefCountPtr item, unsigned angle, uint32_t fillColor, int allowLossless,
                           PI_ProgressCallback progress, void* context, int keepHighBitDepth, int keepOriginal);
 
+    // Where a lossless transform goes and how.
+    struct TransformTarget {
+        // Empty: the item's own file.
+        std::wstring path;
+        // The result gets the source's modification time.
+        bool keepTime = false;
+        // The EXIF update and the stamps go into the result.
+        bool saveMetadata = true;
+        // A result that is the source (the same file, by device and inode) is kept by the
+        // originals controller first.
+        bool keepOriginal = true;
+    };
+    // Transforms the item's JPEG losslessly by `code` (1 to 7, the plug-ins' flips, transpose,
+    // transverse and turns) into the target, through the same plug-in call, temporary file and
+    // replace as RotateFile. 1 done; 0 failed (the result's file as it was, no temporary left; the
+    // plug-in's text in `errorText` when it said one); -1 it cannot be done losslessly here: not a
+    // JPEG, no plug-in transforms, or a side not a multiple of 16 without `force` (with it, the
+    // plug-in trims the partial edge blocks).
+    static int TransformFile(DirEntryRefCountPtr item, int32_t code, int force, const TransformTarget& target,
+                             PI_ProgressCallback progress, void* context, std::wstring* errorText = nullptr);
+
     // The EXIF of a rotated picture: Orientation becomes 1 (upright), and PixelXDimension and
     // PixelYDimension the new size when both tags are there and the size is known. Missing tags are
     // not added. The matching catalog values go to `fields`.
