@@ -336,6 +336,19 @@ TEST_F(BatchRotateRunTest, CollisionsAndFailures) {
     EXPECT_EQ(Listing(), listing);
 }
 
+// A cancel inside a re-encoded item ends it with nothing written and no line.
+TEST_F(BatchRotateRunTest, CancelLeavesTheOriginal) {
+    Make("-size 40x30 xc:green", "c.png");
+    const std::string before = Md5(root_ / "c.png");
+    auto rotate = Rotate({"c.png"}, CBatchRotate::kRotateRight);
+    BatchPageProgress progress;
+    progress.pump = [] { return false; };
+    EXPECT_FALSE(rotate->RotateItem(0, progress, nullptr));
+    EXPECT_EQ(Log(*rotate), "");
+    EXPECT_EQ(Md5(root_ / "c.png"), before);
+    EXPECT_EQ(Listing(), "c.png ");
+}
+
 // A read-only source turned in place by a user without root: asked about, and read-only after.
 TEST_F(BatchRotateRunTest, ReadOnlySourceInPlace) {
     MakeMarked("64x48", "ro.jpg");
