@@ -74,15 +74,11 @@ struct Answers : IBatchQuestions {
         params.answer = answer;
     }
     bool AskOkCancel(const std::wstring&, void*) override { return true; }
-    bool AskYesNo(const std::wstring& text, const std::wstring&, void*) override {
-        asked.push_back(text);
-        return yesNo;
-    }
     void ShowMessage(const std::wstring&, void*) override {}
     bool CreateFolder(const std::wstring&, void*) override { return false; }
     bool BrowseForFolder(const std::wstring&, std::wstring&, void*) override { return false; }
+    // A Yes/No question takes the four-answer box's answer, as an answerer without a box of its own does.
     QuestionAnswer answer = kAnswerNo;
-    bool yesNo = false;
     std::vector<std::wstring> asked;
 };
 

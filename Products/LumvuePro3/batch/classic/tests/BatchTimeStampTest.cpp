@@ -419,7 +419,7 @@ TEST_F(BatchTimeStampTest, ReadOnlyFilesAreAskedAboutAndStayReadOnly) {
     ASSERT_EQ(::chmod(lockedPath.c_str(), 0444), 0);
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes);
-        answers_.yesNo = yes;
+        answers_.answer = yes ? kAnswerYes : kAnswerNo;
         answers_.asked.clear();
         auto operation = Operation({open, locked});
         operation->Source = Stamp::kDateTimeOriginal;
@@ -452,7 +452,7 @@ TEST_F(BatchTimeStampTest, FilesThatCannotBeChangedAreLinesAndKeepTheirMode) {
     ASSERT_EQ(::chmod(locked.c_str(), 0444), 0);
     ASSERT_EQ(::chmod(root_.c_str(), 0755), 0);
     ASSERT_EQ(::chmod(File("").c_str(), 0755), 0);
-    answers_.yesNo = true;
+    answers_.answer = kAnswerYes;
     auto operation = Operation({foreignItem, lockedItem});
     operation->Source = Stamp::kFileModified;
     operation->Destination = Stamp::kFixedDateTime;

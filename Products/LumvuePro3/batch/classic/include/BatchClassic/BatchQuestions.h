@@ -30,9 +30,13 @@ public:
     virtual void ShowQuestionBox(QuestionBoxParams& params, void* owner) = 0;
     // An OK/Cancel question; true for OK.
     virtual bool AskOkCancel(const std::wstring& text, void* owner) = 0;
-    // A Yes/No question titled `caption`; true for Yes. Without a box of its own, the OK/Cancel one.
+    // A Yes/No question titled `caption`; true for Yes. An answerer without a box of its own asks
+    // the four-answer box, where Yes to all is Yes too.
     virtual bool AskYesNo(const std::wstring& text, const std::wstring& caption, void* owner) {
-        return AskOkCancel(text, owner);
+        QuestionBoxParams params;
+        params.SetTexts(text, caption);
+        ShowQuestionBox(params, owner);
+        return params.answer == kAnswerYes || params.answer == kAnswerYesToAll;
     }
     // A message with OK only.
     virtual void ShowMessage(const std::wstring& text, void* owner) = 0;
