@@ -56,7 +56,9 @@ void FindCompanionFiles(KnownPaths& known, const DirEntryRefCountPtr& item, std:
     if (!manager) return;
     const std::wstring path = item->GetPath();
     if (IsExtension(path, L"xmp")) return;  // a sidecar has none of its own
-    if (IsExtension(path, L"crw") || IsExtension(path, L"avi")) Take(known, manager, WithExtension(path, L"thm"), companions);
+    // Cameras write the thumbnail's extension in capitals: the twin is found in either case.
+    if (IsExtension(path, L"crw") || IsExtension(path, L"avi"))
+        for (const wchar_t* extension : {L"thm", L"THM"}) Take(known, manager, WithExtension(path, extension), companions);
     Take(known, manager, GetXmpSidecarPath(path, manager->UsesRawSidecarRule(path)), companions);
     if (originalsName.empty()) originalsName = COriginalsController::GetOriginalsFolderName();
     const size_t slash = path.rfind(L'/');

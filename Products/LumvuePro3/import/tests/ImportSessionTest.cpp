@@ -21,21 +21,14 @@
 #include "FakeCatalog.h"
 #include "Foundation/ResourceModule.h"
 #include "Import/ImportSession.h"
+#include "ImportTestFrame.h"
 #include "TestVolumes.h"
 #include "Win/WinTime.h"
 
 namespace ImportSessionTest_cpp {
 namespace {
 
-// A frame over the test's data manager.
-class Frame : public IBrowser {
-public:
-    explicit Frame(CDataManager* data) : m_data(data) {}
-    CDataManager* GetDataManager() override { return m_data; }
-
-private:
-    CDataManager* m_data;
-};
+using Frame = ImportTestFrame;
 
 // One listed file of the stand-in controller.
 struct Listed {

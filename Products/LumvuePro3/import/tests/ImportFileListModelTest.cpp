@@ -1,0 +1,351 @@
+// The import file list without windows: a folder and a fake camera listed once with the
+// companions hidden, the marks in both views over a fake dialog and list, the record of a
+// marked-only row, the copy with its progress, cancel and taken names, the deletes with the
+// camera's thumbnail twin, and the sync-device record of an imported file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Browser/IBrowser.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "Data/WiaController.h"
+#include "Data/WiaEntry.h"
+#include "DataTesting/WiaFake.h"
+#include "FakeCatalog.h"
+#include "Import/ImportFileListModel.h"
+#include "Import/ImportSession.h"
+#include "ImportTestFrame.h"
+#include "TestVolumes.h"
+#include "Win/TextCodec.h"
+
+namespace ImportFileListModelTest_cpp {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Frame = ImportTestFrame;
+
+// The dialog's view buttons: a click on show-all switches to all files as the dialog does.
+struct FakeDialog : IImportDialogSide {
+    int GetViewFilter() override { return filter; }
+    bool IsShowMarkedEnabled() override { return showMarked; }
+    void EnableShowMarked(bool on) override { showMarked = on; }
+    void ClickShowAll() override {
+        ++showAllClicks;
+        filter = 0;
+        if (model) model->ShowAll(1);
+    }
+    int filter = 0;
+    bool showMarked = false;
+    int showAllClicks = 0;
+    CImportFileListModel* model = nullptr;
+};
+
+struct FakeList : IImportListView {
+    std::vector<int> GetSelectedRows() override { return {selected.begin(), selected.end()}; }
+    int GetFocusedRow() override { return focused; }
+    bool IsRowSelected(int row) override { return selected.count(row) != 0; }
+    void ReloadKeepingSelection() override { ++reloads; }
+    void Redraw() override { ++redraws; }
+    void SelectAndFocus(int row) override {
+        selected.insert(row);
+        focused = row;
+    }
+    void ClearSelection() override { selected.clear(); }
+    void StopThumbnails(int milliseconds) override { stops.push_back(milliseconds); }
+    std::set<int> selected;
+    int focused = -1;
+    int reloads = 0, redraws = 0;
+    std::vector<int> stops;
+};
+
+struct MarkNotices : Observer {
+    int32_t Update(Observable*, UpdateType* update) override {
+        kinds.push_back(update->kind);
+        return 1;
+    }
+    std::vector<int32_t> kinds;
+};
+
+// A source folder of its own, on a volume of its own whose serial is 0x1234ABCD.
+class ImportList : public testing::Test {
+protected:
+    ImportList() {
+        char templ[] = "/tmp/lumvue-import-XXXXXX";
+        root_ = mkdtemp(templ);
+        source_ = root_ / "card";
+        fs::create_directories(source_);
+        mounts_ = {Mount(L"/", L"ext4", dev_.BareDevice("vda1"), 1),
+                   Mount(Wide(source_), L"vfat", dev_.Device("sdb1", "1234-ABCD"), 17)};
+        data_.GetFolderFactory().SetMountSource([this] { return mounts_; }, dev_.Sources());
+        data_.SetImageTest([](const std::wstring& name) {
+            const std::wstring extension = name.substr(name.rfind(L'.') + 1);
+            for (const wchar_t* image : {L"jpg", L"cr2", L"crw", L"thm"})
+                if (wcscasecmp(extension.c_str(), image) == 0) return true;
+            return false;
+        });
+    }
+    ~ImportList() override {
+        CWIAController::DestroyInstance();
+        fs::remove_all(root_);
+    }
+
+    static std::wstring Wide(const fs::path& path) { return win::Utf8ToWide(path.string()); }
+    fs::path Write(const fs::path& relative, const std::string& bytes = "x") {
+        const fs::path path = source_ / relative;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    std::unique_ptr<CImportSession> Session(int kind = 2, std::wstring path = {}) {
+        auto session = std::make_unique<CImportSession>(&frame_, path.empty() ? Wide(source_).c_str() : path.c_str());
+        session->SetSourceKind(kind);
+        return session;
+    }
+    static std::vector<std::wstring> Names(CImportFileListModel& model) {
+        std::vector<std::wstring> names;
+        for (int i = 0; i < model.GetItemCount(1); ++i) names.push_back(model.GetItemFileName(i));
+        return names;
+    }
+
+    fs::path root_, source_;
+    DeviceTree dev_;
+    std::vector<MountEntry> mounts_;
+    FakeCatalog catalog_;
+    CDataManager data_{&catalog_};
+    Frame frame_{&data_};
+};
+
+// ---- listing ----
+
+TEST_F(ImportList, AFolderListsSortedByNameWithItsCompanionsHiddenAndItsMovies) {
+    Write("b.jpg");
+    Write("a.jpg");
+    Write("IMG_0001.CR2");
+    Write("IMG_0001.xmp");
+    Write("IMG_0002.CRW");
+    Write("IMG_0002.THM");
+    Write("a.xmp");
+    Write("clip.mov");
+    Write("clip2.qt");
+    const fs::path locked = Write("locked.jpg");
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    Write("sub/deep.jpg");
+    auto session = Session();
+    CImportFileListModel model(session.get());
+    EXPECT_EQ(Names(model), (std::vector<std::wstring>{L"a.jpg", L"b.jpg", L"clip.mov", L"clip2.qt", L"IMG_0001.CR2",
+                                                        L"IMG_0002.CRW", L"locked.jpg"}));
+    EXPECT_EQ(model.GetMarks(), std::vector<unsigned char>(7, 0));
+    EXPECT_EQ(model.GetAllMetadata().size(), 7u);
+    EXPECT_EQ(model.GetItemMetadata(7), nullptr);
+    EXPECT_EQ(model.GetItemFileSize(0), 1u);
+    EXPECT_EQ(model.GetItemFileSize(7), 0u);
+    EXPECT_EQ(model.GetItemTypeCode(4), L"CR2");
+}
+
+TEST_F(ImportList, ACameraListsTheDevicesFilesDepthFirst) {
+    using namespace wia;
+    auto fake = std::make_shared<FakeBackend>();
+    CWIAController* controller = CWIAController::GetInstance(&data_);
+    controller->SetBackend(fake);
+    DeviceInfo info{{L"Unique Device ID", std::wstring(L"cam-1")}, {L"Description", std::wstring(L"Camera")}};
+    const ItemKey camera = fake->AddDevice(info, {{kDeviceType, 0x20000}, {kItemFlags, kRoot | kFolder}});
+    const ItemKey dcim = fake->AddItem(camera, {{kItemFlags, kFolder}, {kItemName, std::wstring(L"DCIM")}});
+    const ItemKey folder = fake->AddItem(dcim, {{kItemFlags, kFolder}, {kItemName, std::wstring(L"100CANON")}});
+    fake->AddItem(folder, {{kItemFlags, kFile}, {kItemName, std::wstring(L"IMG_0002")},
+                           {kFileNameExtension, std::wstring(L"JPG")}, {kItemSize, 20},
+                           {kFullItemName, std::wstring(L"/DCIM/100CANON/IMG_0002.JPG")}}, "2");
+    fake->AddItem(dcim, {{kItemFlags, kFile}, {kItemName, std::wstring(L"IMG_0001")},
+                         {kFileNameExtension, std::wstring(L"JPG")}, {kItemSize, 10},
+                         {kFullItemName, std::wstring(L"/DCIM/IMG_0001.JPG")}}, "1");
+    controller->Refresh();
+    auto session = Session(CImportFileListModel::kCameraSource, L"cam-1");
+    CImportFileListModel model(session.get());
+    ASSERT_EQ(model.GetItemCount(1), 2);
+    EXPECT_EQ(model.GetItemPath(0), L"/DCIM/100CANON/IMG_0002.JPG");
+    EXPECT_EQ(model.GetItemPath(1), L"/DCIM/IMG_0001.JPG");
+    EXPECT_EQ(model.GetItemFileSize(0), 20u) << "the camera's own size";
+    EXPECT_EQ(model.GetSourceRelativePath(model.GetItemPath(0)), L"\\DCIM\\100CANON\\IMG_0002.JPG");
+
+    CImportFileListModel unknown(Session(CImportFileListModel::kCameraSource, L"cam-2").get());
+    EXPECT_EQ(unknown.GetItemCount(1), 0);
+}
+
+TEST_F(ImportList, ACancelledImportLeavesNoMarksOrRecords) {
+    Write("a.jpg");
+    Write("b.jpg");
+    auto session = Session();
+    session->Cancel();
+    CImportFileListModel model(session.get());
+    EXPECT_EQ(model.GetItemCount(1), 2);
+    EXPECT_TRUE(model.GetMarks().empty());
+    EXPECT_TRUE(model.GetAllMetadata().empty());
+    EXPECT_EQ(model.IsItemChecked(0), 0);
+    EXPECT_EQ(model.GetItemMetadata(0), nullptr);
+}
+
+// ---- marks and the marked-only view ----
+
+class Marks : public ImportList {
+protected:
+    void SetUp() override {
+        for (const char* name : {"0.jpg", "1.jpg", "2.jpg", "3.jpg", "4.jpg"}) Write(name);
+        dialog_ = FakeDialog();
+        list_ = FakeList();
+        notices_.kinds.clear();
+        session_ = Session();
+        model_ = std::make_unique<CImportFileListModel>(session_.get(), &dialog_);
+        model_->SetListView(&list_);
+        model_->AddObserver(&notices_);
+        dialog_.model = model_.get();
+    }
+    void TearDown() override { model_->RemoveObserver(&notices_); }
+    void Mark(std::vector<int> files) {
+        if (!files.empty()) model_->SetItemsChecked(files, 1);
+        notices_.kinds.clear();
+    }
+    void EnterView() {
+        dialog_.filter = 1;
+        model_->ShowCheckedOnly();
+        list_.reloads = list_.redraws = 0;
+    }
+    std::vector<std::wstring> Shown() { return Names(*model_); }
+
+    std::unique_ptr<CImportSession> session_;
+    FakeDialog dialog_;
+    FakeList list_;
+    MarkNotices notices_;
+    std::unique_ptr<CImportFileListModel> model_;
+};
+
+TEST_F(Marks, OperationsKeepTheMarksTheRowMapsAndTheDialogsButtons) {
+    using Marks = std::vector<unsigned char>;
+    using Rows = std::vector<int>;
+    using Names = std::vector<std::wstring>;
+    struct Case {
+        const char* what;
+        std::vector<int> marked;  // before, in the full list
+        bool view;
+        std::set<int> selected;
+        std::function<void(CImportFileListModel&)> act;
+        Marks marks;
+        Marks shown;  // fullListShown
+        Rows toRow;
+        Names names;
+        std::vector<int32_t> notices;
+        int showAllClicks;
+        bool showMarked;
+        int reloads;
+    };
+    const RECT cell{100, 50, 181, 110};
+    const Case cases[] = {
+        {"set two", {}, false, {}, [](auto& m) { m.SetItemsChecked({1, 3}, 1); }, {0, 1, 0, 1, 0}, {}, {},
+         {L"0.jpg", L"1.jpg", L"2.jpg", L"3.jpg", L"4.jpg"}, {1}, 0, true, 0},
+        {"clear one of two", {1, 3}, false, {}, [](auto& m) { m.SetItemChecked(3, 0); }, {0, 1, 0, 0, 0}, {}, {},
+         {L"0.jpg", L"1.jpg", L"2.jpg", L"3.jpg", L"4.jpg"}, {1}, 0, true, 0},
+        {"clear the last", {2}, false, {}, [](auto& m) { m.SetItemChecked(2, 0); }, {0, 0, 0, 0, 0}, {}, {},
+         {L"0.jpg", L"1.jpg", L"2.jpg", L"3.jpg", L"4.jpg"}, {1}, 1, false, 0},
+        {"set a marked one again", {2}, false, {}, [](auto& m) { m.SetItemChecked(2, 1); }, {0, 0, 1, 0, 0}, {}, {},
+         {L"0.jpg", L"1.jpg", L"2.jpg", L"3.jpg", L"4.jpg"}, {}, 0, true, 0},
+        {"an index outside", {2}, false, {}, [](auto& m) { m.SetItemChecked(9, 1); m.SetItemChecked(-1, 0); },
+         {0, 0, 1, 0, 0}, {}, {}, {L"0.jpg", L"1.jpg", L"2.jpg", L"3.jpg", L"4.jpg"}, {}, 0, true, 0},
+        {"all on", {}, false, {}, [](auto& m) { m.SetAllChecked(1); }, {1, 1, 1, 1, 1}, {}, {},
+         {L"0.jpg", L"1.jpg", L"2.jpg", L"3.jpg", L"4.jpg"}, {1}, 0, true, 0},
+        {"all off", {0, 4}, false, {}, [](auto& m) { m.SetAllChecked(0); }, {0, 0, 0, 0, 0}, {}, {},
+         {L"0.jpg", L"1.jpg", L"2.jpg", L"3.jpg", L"4.jpg"}, {1}, 1, false, 0},
+        {"toggle a selection whose first row is unmarked", {3}, false, {1, 3},
+         [](auto& m) { m.ToggleCheckOfSelection(1); }, {0, 1, 0, 1, 0}, {}, {},
+         {L"0.jpg", L"1.jpg", L"2.jpg", L"3.jpg", L"4.jpg"}, {1}, 0, true, 0},
+        {"space on a marked focused row", {1, 3}, false, {1, 2, 3},
+         [](auto& m) { m.OnKeyDown(' '); }, {0, 0, 0, 0, 0}, {}, {},
+         {L"0.jpg", L"1.jpg", L"2.jpg", L"3.jpg", L"4.jpg"}, {1}, 1, false, 0},
+        {"click the box of an unselected row", {}, false, {1, 2},
+         [&](auto& m) { EXPECT_EQ(m.OnItemClick(4, cell, POINT{175, 55}), 0); }, {0, 0, 0, 0, 1}, {}, {},
+         {L"0.jpg", L"1.jpg", L"2.jpg", L"3.jpg", L"4.jpg"}, {1}, 0, true, 0},
+        {"click the box of a selected row", {}, false, {1, 2},
+         [&](auto& m) { EXPECT_EQ(m.OnItemClick(2, cell, POINT{165, 50}), 1); }, {0, 1, 1, 0, 0}, {}, {},
+         {L"0.jpg", L"1.jpg", L"2.jpg", L"3.jpg", L"4.jpg"}, {1}, 0, true, 0},
+        {"a click beside the box", {}, false, {1, 2},
+         [&](auto& m) { EXPECT_EQ(m.OnItemClick(2, cell, POINT{164, 55}), 0); }, {0, 0, 0, 0, 0}, {}, {},
+         {L"0.jpg", L"1.jpg", L"2.jpg", L"3.jpg", L"4.jpg"}, {}, 0, false, 0},
+        // The marked-only view: rows are the marked files, full-list positions map to them.
+        {"enter the view", {1, 3, 4}, true, {}, [](auto&) {}, {1, 1, 1}, {0, 1, 0, 1, 1}, {-1, 0, -1, 1, 2},
+         {L"1.jpg", L"3.jpg", L"4.jpg"}, {}, 0, true, 0},
+        {"clear row 1 in the view", {1, 3, 4}, true, {}, [](auto& m) { m.SetItemChecked(1, 0); }, {1, 1, 0},
+         {0, 1, 0, 0, 1}, {-1, 0, -1, -1, 1}, {L"1.jpg", L"4.jpg"}, {1}, 0, true, 1},
+        {"clear a file by its full-list position", {1, 3, 4}, true, {},
+         [](auto& m) { m.SetIndexFromFullList(1); m.SetItemsChecked({3}, 0); }, {1, 1, 0}, {0, 1, 0, 0, 1},
+         {-1, 0, -1, -1, 1}, {L"1.jpg", L"4.jpg"}, {1}, 0, true, 1},
+        {"set a file by its full-list position", {1, 3}, true, {}, [](auto& m) { m.SetItemsChecked({0}, 1); },
+         {1, 1, 1}, {1, 1, 0, 1, 0}, {2, 0, -1, 1, -1}, {L"1.jpg", L"3.jpg", L"0.jpg"}, {1}, 0, true, 1},
+        {"all on in the view", {3}, true, {}, [](auto& m) { m.SetAllChecked(1); }, {1, 1, 1, 1, 1},
+         {1, 1, 1, 1, 1}, {1, 2, 3, 0, 4}, {L"3.jpg", L"0.jpg", L"1.jpg", L"2.jpg", L"4.jpg"}, {1}, 0, true, 1},
+        {"all off leaves the view", {1, 3}, true, {}, [](auto& m) { m.SetAllChecked(0); }, {0, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0}, {}, {L"0.jpg", L"1.jpg", L"2.jpg", L"3.jpg", L"4.jpg"}, {1}, 1, false, 1},
+        {"clear the last mark in the view", {2}, true, {}, [](auto& m) { m.SetItemChecked(0, 0); }, {0, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0}, {}, {L"0.jpg", L"1.jpg", L"2.jpg", L"3.jpg", L"4.jpg"}, {1}, 1, false, 1},
+        {"click a selected marked row in the view", {1, 3, 4}, true, {0, 2},
+         [&](auto& m) { EXPECT_EQ(m.OnItemClick(0, cell, POINT{170, 60}), 1); }, {1, 0, 0}, {0, 0, 0, 1, 0},
+         {-1, -1, -1, 0, -1}, {L"3.jpg"}, {1}, 0, true, 1},
+        {"leave the view", {1, 3}, true, {}, [](auto& m) { m.ShowAll(1); }, {0, 1, 0, 1, 0}, {0, 0, 0, 0, 0}, {},
+         {L"0.jpg", L"1.jpg", L"2.jpg", L"3.jpg", L"4.jpg"}, {}, 0, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Mark(c.marked);
+        dialog_.showAllClicks = 0;
+        if (c.view) EnterView();
+        list_.selected = c.selected;
+        list_.focused = c.selected.empty() ? -1 : *c.selected.begin();
+        list_.reloads = 0;
+        c.act(*model_);
+        EXPECT_EQ(model_->GetMarks(), c.marks);
+        if (c.view) {
+            EXPECT_EQ(model_->GetFullListShown(), c.shown);
+        }
+        EXPECT_EQ(model_->GetFullListToRow(), c.toRow);
+        EXPECT_EQ(Shown(), c.names);
+        EXPECT_EQ(notices_.kinds, c.notices);
+        EXPECT_EQ(dialog_.showAllClicks, c.showAllClicks);
+        EXPECT_EQ(dialog_.showMarked, c.showMarked);
+        EXPECT_EQ(list_.reloads, c.reloads);
+        EXPECT_EQ(model_->GetCheckedCount(), int(std::count(c.marks.begin(), c.marks.end(), 1)));
+        TearDown();
+    }
+}
+
+// A row of the marked-only view shows another file than the one at its number.
+TEST_F(Marks, TheRecordOfAMarkedOnlyRowIsThatOfTheFileItShows) {
+    Mark({1, 3, 4});
+    EnterView();
+    list_.selected = {1};
+    const std::vector<CImportFileMetadata*> records = model_->GetSelectedMetadata();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0], model_->GetItemMetadata(3));
+    EXPECT_EQ(model_->GetItemFileName(1), L"3.jpg");
+
+    dialog_.filter = 0;
+    model_->ShowAll(1);
+    EXPECT_EQ(model_->GetSelectedMetadata(), (std::vector<CImportFileMetadata*>{model_->GetItemMetadata(1)}));
+}
+
+TEST(ImportListBox, TheMarksBoxIsTheSmallIconSquareAtTheCellsTopRight) {
+    const RECT box = CImportFileListModel::GetCheckBoxRect(RECT{10, 20, 91, 80});
+    EXPECT_EQ(box.left, 75);
+    EXPECT_EQ(box.top, 20);
+    EXPECT_EQ(box.right, 91);
+    EXPECT_EQ(box.bottom, 36);
+}
+
+}  // namespace
+}  // namespace ImportFileListModelTest_cpp
