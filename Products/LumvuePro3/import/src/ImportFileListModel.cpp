@@ -549,7 +549,7 @@ void CImportFileListModel::RecordImported(int index) {
     join.AssetID = 0;
     join.IsDeleted = DBTriState(uint8_t(255));
     join.DeviceFilePath = relative;
-    join.DeviceFileDate = CDBTimestamp(U64ToFileTime(uint64_t(item->GetModifiedTime())));
+    join.DeviceFileDate = CDBTimestamp(win::FileTimeFromUnixSeconds(item->GetModifiedTime()));
     store->AddJoinSyncDeviceAsset(join);
 }
 

@@ -3,11 +3,13 @@
 // marked-only row, the copy with its progress, cancel and taken names, the deletes with the
 // camera's thumbnail twin, and the sync-device record of an imported file.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -345,6 +347,231 @@ TEST(ImportListBox, TheMarksBoxIsTheSmallIconSquareAtTheCellsTopRight) {
     EXPECT_EQ(box.top, 20);
     EXPECT_EQ(box.right, 91);
     EXPECT_EQ(box.bottom, 36);
+}
+
+}  // namespace
+}  // namespace ImportFileListModelTest_cpp
+
+namespace ImportFileListModelTest_cpp {
+namespace {
+
+// ---- the importer's work ----
+
+// The session's progress notices, with a cancel at the first report when asked.
+struct ProgressNotices : Observer {
+    explicit ProgressNotices(CImportSession& session) : session(session) {}
+    int32_t Update(Observable*, UpdateType* update) override {
+        if (update->kind != kImportUpdateProgress) return 1;
+        done.push_back(static_cast<ImportProgressUT*>(update)->done);
+        if (cancelAtFirst) session.Cancel();
+        return 1;
+    }
+    CImportSession& session;
+    bool cancelAtFirst = false;
+    std::vector<uint64_t> done;
+};
+
+class Transfer : public ImportList {
+protected:
+    std::string Read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    fs::path Target() {
+        fs::create_directories(root_ / "out");
+        return root_ / "out";
+    }
+};
+
+TEST_F(Transfer, TheProgressGoesOnFromTheBytesBeforeTheFile) {
+    const std::string bytes(300000, 'p');
+    Write("a.jpg", bytes);
+    auto session = Session();
+    CImportFileListModel model(session.get());
+    session->SetProgress(1000, 1000 + bytes.size());
+    ProgressNotices notices(*session);
+    session->AddObserver(&notices);
+    std::wstring dest = Wide(Target() / "IMG_1.jpg");
+    EXPECT_EQ(model.TransferItem(0, dest), 1);
+    session->RemoveObserver(&notices);
+    EXPECT_EQ(dest, Wide(root_ / "out/IMG_1.jpg"));
+    EXPECT_EQ(Read(root_ / "out/IMG_1.jpg"), bytes);
+    ASSERT_FALSE(notices.done.empty());
+    EXPECT_EQ(notices.done.front(), 1000u) << "the first report is of none of this file's bytes";
+    EXPECT_EQ(notices.done.back(), 1000u + bytes.size());
+    EXPECT_TRUE(std::is_sorted(notices.done.begin(), notices.done.end()));
+}
+
+TEST_F(Transfer, ACancelledCopyLeavesNothingUnderTheFinalName) {
+    Write("big.jpg", std::string(4 << 20, 'b'));
+    auto session = Session();
+    CImportFileListModel model(session.get());
+    ProgressNotices notices(*session);
+    notices.cancelAtFirst = true;
+    session->AddObserver(&notices);
+    std::wstring dest = Wide(Target() / "big.jpg");
+    EXPECT_EQ(model.TransferItem(0, dest), 0);
+    session->RemoveObserver(&notices);
+    EXPECT_FALSE(fs::exists(root_ / "out/big.jpg"));
+    EXPECT_TRUE(fs::is_empty(root_ / "out")) << "no temporary file stays";
+}
+
+TEST_F(Transfer, ATakenNameKeepsItsBytesAndTheCopyGoesBesideIt) {
+    Write("a.jpg", "new");
+    std::ofstream(Target() / "IMG_1.jpg") << "old";
+    auto session = Session();
+    CImportFileListModel model(session.get());
+    std::wstring dest = Wide(root_ / "out/IMG_1.jpg");
+    EXPECT_EQ(model.TransferItem(0, dest), 1);
+    EXPECT_EQ(Read(root_ / "out/IMG_1.jpg"), "old");
+    EXPECT_NE(dest, Wide(root_ / "out/IMG_1.jpg"));
+    EXPECT_EQ(fs::path(win::WideToUtf8(dest)).parent_path(), root_ / "out");
+    EXPECT_EQ(Read(win::WideToUtf8(dest)), "new");
+
+    std::wstring outside;
+    EXPECT_EQ(model.TransferItem(5, outside), 0);
+}
+
+TEST_F(Transfer, MediaKeepTheirNamesWhenTheImportSaysSo) {
+    Write("MVI_0002.MOV");
+    Write("IMG_0003.JPG");
+    auto session = Session();
+    CImportFileListModel model(session.get());
+    model.SetNameBuilder([](const DirEntryRefCountPtr&, const std::wstring& text, int counter, std::wstring& out) {
+        out = text + std::to_wstring(counter);
+        return 1;
+    });
+    ASSERT_EQ(Names(model), (std::vector<std::wstring>{L"IMG_0003.JPG", L"MVI_0002.MOV"}));
+    if (!model.IsItemMedia(1)) GTEST_SKIP() << "no film type for .MOV here";
+    std::wstring out;
+    for (const int keep : {1, 0}) {
+        session->SetKeepMediaNames(keep);
+        EXPECT_EQ(model.ApplyRenameTemplate(1, L"Trip", 7, out), 1);
+        EXPECT_EQ(out, keep ? L"MVI_0002" : L"Trip7");
+        EXPECT_EQ(model.ApplyRenameTemplate(0, L"Trip", 8, out), 1);
+        EXPECT_EQ(out, L"Trip8") << "a picture always takes the template";
+    }
+    EXPECT_EQ(model.ApplyRenameTemplate(2, L"Trip", 9, out), 0);
+}
+
+// ---- deleting ----
+
+TEST(ImportDelete, TheCameraFileNamePattern) {
+    const struct {
+        const wchar_t* path;
+        bool matches;
+    } cases[] = {
+        {L"\\DCIM\\100CANON\\IMG_0001.JPG", true},
+        {L"\\dcim\\999_abcd\\A_b10001.c_1", true},
+        {L"\\DCIM\\000CANON\\IMG_0001.JPG", false},
+        {L"\\DCIM\\100CANON\\IMG_0000.JPG", false},
+        {L"\\DCIM\\10CANON\\IMG_0001.JPG", false},
+        {L"\\DCIM\\100CANO\\IMG_0001.JPG", false},
+        {L"\\DCIM\\100CANON\\IMG_0001.JPEG", false},
+        {L"\\DCIM\\100CANON\\IMG-0001.JPG", false},
+        {L"\\DCIM\\100CANON\\IMG_00A1.JPG", false},
+        {L"DCIM\\100CANON\\IMG_0001.JPG", false},  // no root
+        {L"\\MISC\\100CANON\\IMG_0001.JPG", false},
+        {L"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CImportFileListModel::MatchesCameraFileName(c.path), c.matches) << win::WideToUtf8(c.path);
+}
+
+TEST_F(ImportList, DeletingSkipsReadOnlyFilesAndTakesTheCamerasThumbnailTwin) {
+    Write("DCIM/100CANON/IMG_0001.JPG");
+    Write("DCIM/100CANON/IMG_0001.THM");
+    Write("DCIM/100CANON/IMG_0002.JPG");
+    Write("DCIM/100CANON/IMG_0002.thm");
+    const fs::path locked = Write("DCIM/100CANON/IMG_0003.JPG");
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    auto session = Session(2, Wide(source_ / "DCIM/100CANON"));
+    CImportFileListModel model(session.get());
+    FakeList list;
+    model.SetListView(&list);
+    ASSERT_EQ(Names(model), (std::vector<std::wstring>{L"IMG_0001.JPG", L"IMG_0001.THM", L"IMG_0002.JPG",
+                                                        L"IMG_0002.thm", L"IMG_0003.JPG"}));
+    EXPECT_EQ(model.GetSourceRelativePath(model.GetItemPath(0)), L"\\DCIM\\100CANON\\IMG_0001.JPG")
+        << "below the card's mount point, not the chosen folder";
+    EXPECT_EQ(model.DeleteItems({0, 2, 4}), 1);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(source_ / "DCIM/100CANON")) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"IMG_0003.JPG"});
+    EXPECT_EQ(list.stops, std::vector<int>{8000});
+}
+
+TEST_F(ImportList, AFolderThatIsNoCardTakesNoTwin) {
+    Write("pics/IMG_0001.JPG");
+    Write("pics/IMG_0001.THM");
+    auto session = Session(17, Wide(source_ / "pics"));
+    CImportFileListModel model(session.get());
+    EXPECT_EQ(model.GetSourceRelativePath(model.GetItemPath(0)), L"\\IMG_0001.JPG") << "below the chosen folder";
+    EXPECT_EQ(model.DeleteItems({0}), 1);
+    EXPECT_TRUE(fs::exists(source_ / "pics/IMG_0001.THM"));
+    EXPECT_FALSE(fs::exists(source_ / "pics/IMG_0001.JPG"));
+}
+
+TEST_F(ImportList, ACameraStopsDeletingAtItsFirstFailure) {
+    using namespace wia;
+    auto fake = std::make_shared<FakeBackend>();
+    CWIAController* controller = CWIAController::GetInstance(&data_);
+    controller->SetBackend(fake);
+    DeviceInfo info{{L"Unique Device ID", std::wstring(L"cam-1")}};
+    const ItemKey camera = fake->AddDevice(info, {{kDeviceType, 0x20000}, {kItemFlags, kRoot | kFolder}});
+    std::vector<ItemKey> keys;
+    for (const wchar_t* name : {L"A", L"B", L"C"})
+        keys.push_back(fake->AddItem(camera, {{kItemFlags, kFile}, {kItemName, std::wstring(name)}, {kItemSize, 1},
+                                              {kFullItemName, L"/" + std::wstring(name)}}));
+    controller->Refresh();
+    auto session = Session(CImportFileListModel::kCameraSource, L"cam-1");
+    CImportFileListModel model(session.get());
+    FakeList list;
+    model.SetListView(&list);
+    ASSERT_EQ(model.GetItemCount(1), 3);
+    // The second delete of A fails: B after it is never tried.
+    EXPECT_EQ(model.DeleteItems({0, 0, 1}), 0);
+    EXPECT_EQ(fake->Find(keys[0]), nullptr);
+    EXPECT_NE(fake->Find(keys[1]), nullptr);
+    EXPECT_NE(fake->Find(keys[2]), nullptr);
+    EXPECT_EQ(list.stops, std::vector<int>{8000});
+    EXPECT_EQ(model.DeleteItems({2}), 1);
+}
+
+// ---- recording ----
+
+TEST_F(ImportList, AnImportedFileIsRecordedBelowTheCardsRootWithItsTime) {
+    const fs::path file = Write("DCIM/100CANON/IMG_0001.JPG");
+    // 2024-05-17 12:30:45 UTC.
+    const timespec times[2] = {{1715949045, 0}, {1715949045, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    auto session = Session(2, Wide(source_ / "DCIM/100CANON"));
+    CImportFileListModel model(session.get());
+    ASSERT_EQ(model.GetItemCount(1), 1);
+    model.RecordImported(0);
+    model.RecordImported(1);
+    const int64_t device = session->GetSyncDeviceId();
+    ASSERT_GE(device, 0);
+    ASSERT_EQ(catalog_.syncJoins.size(), 1u);
+    const CDBJoinSyncDeviceAssetRec& join = catalog_.syncJoins.begin()->second;
+    EXPECT_EQ(join.SyncDeviceID, device);
+    EXPECT_EQ(join.AssetID, 0);
+    EXPECT_EQ(uint8_t(join.IsDeleted), 255);
+    EXPECT_EQ(join.DeviceFilePath, L"\\DCIM\\100CANON\\IMG_0001.JPG");
+    SYSTEMTIME when{};
+    when.wYear = 2024, when.wMonth = 5, when.wDay = 17, when.wHour = 12, when.wMinute = 30, when.wSecond = 45;
+    EXPECT_EQ(join.DeviceFileDate.Compare(CDBTimestamp(when)), 0);
+}
+
+TEST_F(ImportList, WithoutASyncDeviceNothingIsRecorded) {
+    // The root volume has no identity: no sync device is recorded for it.
+    fs::create_directories(root_ / "other");
+    std::ofstream(root_ / "other/IMG_0001.JPG") << "x";
+    auto session = Session(2, Wide(root_ / "other"));
+    CImportFileListModel model(session.get());
+    ASSERT_EQ(model.GetItemCount(1), 1);
+    model.RecordImported(0);
+    EXPECT_EQ(session->GetSyncDeviceId(), -1);
+    EXPECT_TRUE(catalog_.syncJoins.empty());
 }
 
 }  // namespace
