@@ -79,6 +79,15 @@ void FindCompanionFiles(KnownPaths& known, const DirEntryRefCountPtr& item, std:
     if (present) Take(known, manager, folder + L"/" + path.substr(slash + 1), companions);
 }
 
+bool MayBeCompanionFile(const std::wstring& path) {
+    if (IsExtension(path, L"thm") || IsExtension(path, L"xmp")) return true;
+    const size_t slash = path.rfind(L'/');
+    if (slash == std::wstring::npos || slash == 0) return false;
+    const size_t parent = path.rfind(L'/', slash - 1);
+    const size_t start = parent == std::wstring::npos ? 0 : parent + 1;
+    return path.compare(start, slash - start, COriginalsController::GetOriginalsFolderName()) == 0;
+}
+
 bool HasCompanionFiles(CDirRefTable& items) {
     KnownPaths known;
     for (int i = 0; i < items.GetCount(); ++i) known.insert(items.GetAt(i)->GetPath());

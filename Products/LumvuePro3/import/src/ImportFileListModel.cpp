@@ -110,10 +110,14 @@ void CImportFileListModel::List() {
         // The data layer's companions of every listed file, gathered into one set of paths, so
         // that a folder of thousands is filtered in one pass. A companion that is listed itself
         // is what is looked for here, so none is taken as known beforehand.
+        // Only a listed file that can be a companion at all is ever hidden: without one the
+        // disk is not asked for the others' sidecars.
+        bool mayHide = false;
+        for (int i = 0; i < m_items.GetCount() && !mayHide; ++i) mayHide = MayBeCompanionFile(m_items.GetAt(i)->GetPath());
         KnownPaths companions;
         std::wstring originalsName;
         std::unordered_map<std::wstring, bool> originalsFolders;
-        for (int i = 0; i < m_items.GetCount(); ++i) {
+        for (int i = 0; mayHide && i < m_items.GetCount(); ++i) {
             if (m_session->IsCancelled()) return;
             CDirRefTable found;
             FindCompanionFiles(companions, m_items.GetAt(i), originalsName, found, &originalsFolders);

@@ -102,6 +102,9 @@ using KnownPaths = std::unordered_set<std::wstring>;
 void FindCompanionFiles(KnownPaths& known, const DirEntryRefCountPtr& item, std::wstring& originalsName,
                         CDirRefTable& companions, std::unordered_map<std::wstring, bool>* originalsFolders = nullptr);
 bool HasCompanionFiles(CDirRefTable& items);
+// Whether FindCompanionFiles can ever give this path as another file's companion: a ".thm" or
+// ".xmp" file (either case), or a file of an originals folder. Asks no disk.
+bool MayBeCompanionFile(const std::wstring& path);
 
 struct CFileOperationRequest {
     int32_t operation = 0;  // the operation code; a move (1) suspends the browsers' catalog work
