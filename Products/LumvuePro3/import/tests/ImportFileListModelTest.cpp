@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 #include <fstream>
 #include <memory>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -572,6 +574,41 @@ TEST_F(ImportList, WithoutASyncDeviceNothingIsRecorded) {
     model.RecordImported(0);
     EXPECT_EQ(session->GetSyncDeviceId(), -1);
     EXPECT_TRUE(catalog_.syncJoins.empty());
+}
+
+// ---- threads ----
+
+// The dialog's prepare worker lists while the window waits; then the import worker copies while
+// the window reads the marks.
+TEST_F(ImportList, TheWorkersAndTheWindowShareTheList) {
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}) Write(name, std::string(100000, 'w'));
+    fs::create_directories(root_ / "out");
+    auto session = Session();
+    std::unique_ptr<CImportFileListModel> model;
+    std::thread prepare([&] { model = std::make_unique<CImportFileListModel>(session.get()); });
+    prepare.join();
+    ASSERT_EQ(model->GetItemCount(1), 4);
+    model->SetItemsChecked({0, 2}, 1);
+
+    std::atomic<bool> done{false};
+    std::vector<std::wstring> copied;
+    std::thread import([&] {
+        for (int i = 0; i < 4; ++i) {
+            std::wstring dest = Wide(root_ / "out" / ("IMG_" + std::to_string(i) + ".jpg"));
+            if (model->TransferItem(i, dest)) copied.push_back(dest);
+            model->RecordImported(i);
+        }
+        done = true;
+    });
+    int reads = 0;
+    while (!done) {
+        EXPECT_EQ(model->GetCheckedCount(), 2);
+        EXPECT_EQ(model->IsItemChecked(1), 0);
+        ++reads;
+    }
+    import.join();
+    EXPECT_EQ(copied.size(), 4u);
+    EXPECT_GT(reads, 0);
 }
 
 }  // namespace
