@@ -77,19 +77,19 @@ bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 }  // namespace
 
 CImportFileListModel::CImportFileListModel(CImportSession* session, IImportDialogSide* dialog)
-    : m_session(session), m_dialog(dialog) {
+    : m_session(session), m_dialog(dialog), m_camera(session && session->GetSourceKind() == kCameraSource) {
     List();
 }
 
 CImportFileListModel::~CImportFileListModel() {
-    if (IsCamera()) {
+    if (m_camera) {
         CWIAController* controller = CWIAController::GetInstance(nullptr);
         const CDirRefTable& all = m_inCheckedOnly ? m_fullList : m_items;
         for (int i = 0; i < all.GetCount(); ++i) controller->RevokeItem(all.GetAt(i));
     }
 }
 
-bool CImportFileListModel::IsCamera() const { return m_session && m_session->GetSourceKind() == kCameraSource; }
+
 
 void CImportFileListModel::List() {
     if (!m_session) return;

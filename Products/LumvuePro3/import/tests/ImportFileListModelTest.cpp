@@ -180,7 +180,8 @@ TEST_F(ImportList, ACameraListsTheDevicesFilesDepthFirst) {
     EXPECT_EQ(model.GetItemFileSize(0), 20u) << "the camera's own size";
     EXPECT_EQ(model.GetSourceRelativePath(model.GetItemPath(0)), L"\\DCIM\\100CANON\\IMG_0002.JPG");
 
-    CImportFileListModel unknown(Session(CImportFileListModel::kCameraSource, L"cam-2").get());
+    auto other = Session(CImportFileListModel::kCameraSource, L"cam-2");
+    CImportFileListModel unknown(other.get());
     EXPECT_EQ(unknown.GetItemCount(1), 0);
 }
 
@@ -206,6 +207,7 @@ protected:
         dialog_ = FakeDialog();
         list_ = FakeList();
         notices_.kinds.clear();
+        model_.reset();
         session_ = Session();
         model_ = std::make_unique<CImportFileListModel>(session_.get(), &dialog_);
         model_->SetListView(&list_);

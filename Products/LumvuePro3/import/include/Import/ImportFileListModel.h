@@ -70,7 +70,8 @@ public:
     void SetDialogSide(IImportDialogSide* dialog) { m_dialog = dialog; }
     void SetListView(IImportListView* view) { m_view = view; }
     CImportSession* GetSession() const { return m_session; }
-    bool IsCamera() const;
+    // Taken from the session once: the destructor revokes a camera's items without asking it.
+    bool IsCamera() const { return m_camera; }
 
     // IImportFileList.
     int GetItemCount(int kind) override;
@@ -158,6 +159,7 @@ private:
 
     CImportSession* m_session;
     IImportDialogSide* m_dialog;
+    bool m_camera;
     IImportListView* m_view = nullptr;
     CDirRefTable m_items;
     std::vector<unsigned char> m_marks;
