@@ -1,0 +1,104 @@
+#include "ImportUI/ImportFLController.h"
+
+#include <wx/renderer.h>
+
+#include "FileListUI/FileListCtrl.h"
+#include "Import/ImportSession.h"
+#include "Options/Options.h"
+
+namespace {
+
+// The check box of the "BUTTON" class and its two states.
+constexpr int kCheckBoxPart = 3, kCheckedState = 5, kUncheckedState = 1;
+
+OptionsPtr<CFileListOptions> FileListOptionsOf(CImportFileListModel& model) {
+    COptions* options = model.GetSession() ? model.GetSession()->GetOptions() : nullptr;
+    return options ? options->GetFileListOptions() : OptionsPtr<CFileListOptions>();
+}
+
+}  // namespace
+
+CImportFLController::CImportFLController(CImportFileListModel& model, IFileListFrame* frame)
+    : CFileListControllerBase(frame, FileListOptionsOf(model), 0), m_model(model) {
+    SetItems(m_model.GetItems());
+    m_model.SetListView(this);
+}
+
+CImportFLController::~CImportFLController() {
+    m_model.SetListView(nullptr);
+    // The thumbnail work ends before the items it reads go.
+    EndThumbnailFetcher();
+}
+
+void CImportFLController::SetListCtrl(CFileListCtrl* list) {
+    m_listCtrl = list;
+    SetList(list, list);
+    if (list) list->UpdateItemCount(-1);
+}
+
+void CImportFLController::Reload() {
+    SetItems(m_model.GetItems());
+    if (m_listCtrl) m_listCtrl->UpdateItemCount(FocusedIndex());
+}
+
+void CImportFLController::GetItemName(int index, std::wstring& out) {
+    if (!GetItem(index).IsNull()) out = m_model.GetItemName(index);
+}
+
+void CImportFLController::OnKeyDown(int key, int) { m_model.OnKeyDown(key); }
+
+BOOL CImportFLController::OnItemClick(int index, const wxRect* cell, const wxPoint* point) {
+    if (!cell || !point) return 0;
+    const RECT box{cell->x, cell->y, cell->x + cell->width, cell->y + cell->height};
+    return m_model.OnItemClick(index, box, POINT{point->x, point->y});
+}
+
+void CImportFLController::GetThumbSize(wxSize* size) {
+    const ThumbSize thumb = m_model.GetThumbSize();
+    if (thumb.cx > 0 && thumb.cy > 0) {
+        if (size) *size = wxSize(thumb.cx, thumb.cy);
+        return;
+    }
+    CFileListControllerBase::GetThumbSize(size);
+}
+
+void CImportFLController::DrawItemOverlays(int index, wxDC& dc, const wxRect& cell, BOOL) {
+    if (m_model.IsCheckedOnlyView()) m_model.SetIndexFromFullList(0);
+    const bool checked = m_model.IsItemChecked(index) != 0;
+    const RECT box = CImportFileListModel::GetCheckBoxRect(RECT{cell.x, cell.y, cell.GetRight() + 1, cell.GetBottom() + 1});
+    const wxRect rect(box.left, box.top, box.right - box.left, box.bottom - box.top);
+    if (CUxTheme::IsAvailable() && m_listWindow) {
+        if (m_checkTheme.IsNull()) m_checkTheme.Open(m_listWindow, L"BUTTON");
+        if (!m_checkTheme.IsNull() &&
+            m_checkTheme.DrawBackground(dc, kCheckBoxPart, checked ? kCheckedState : kUncheckedState, rect) == S_OK)
+            return;
+    }
+    if (m_listWindow) wxRendererNative::Get().DrawCheckBox(m_listWindow, dc, rect, checked ? int(wxCONTROL_CHECKED) : 0);
+}
+
+std::vector<int> CImportFLController::GetSelectedRows() {
+    std::vector<int> rows;
+    if (!m_pList) return rows;
+    for (int row = m_pList->GetNextSelected(-1); row >= 0; row = m_pList->GetNextSelected(row)) rows.push_back(row);
+    return rows;
+}
+
+bool CImportFLController::IsRowSelected(int row) {
+    return m_pList && row >= 0 && (m_pList->GetItemState(row, IFileListView::kSelected) & IFileListView::kSelected);
+}
+
+void CImportFLController::ReloadKeepingSelection() { CFileListControllerBase::ReloadKeepingSelection(); }
+
+void CImportFLController::ReloadKeepingFocus() { Reload(); }
+
+void CImportFLController::Redraw() {
+    if (m_pList) m_pList->RedrawAll();
+}
+
+void CImportFLController::SelectAndFocus(int row) {
+    if (m_listCtrl && row >= 0 && row < m_listCtrl->GetItemCount()) m_listCtrl->FocusAndSelect(row);
+}
+
+void CImportFLController::ClearSelection() {
+    if (m_listCtrl) m_listCtrl->ClearSelections();
+}
