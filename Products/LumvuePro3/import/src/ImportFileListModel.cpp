@@ -81,6 +81,10 @@ CImportFileListModel::CImportFileListModel(CImportSession* session, IImportDialo
     List();
 }
 
+CImportSession::FileListFactory CImportFileListModel::Factory() {
+    return [](CImportSession& session) { return std::make_unique<CImportFileListModel>(&session); };
+}
+
 CImportFileListModel::~CImportFileListModel() {
     if (m_camera) {
         CWIAController* controller = CWIAController::GetInstance(nullptr);

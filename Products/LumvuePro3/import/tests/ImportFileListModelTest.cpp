@@ -156,6 +156,17 @@ TEST_F(ImportList, AFolderListsSortedByNameWithItsCompanionsHiddenAndItsMovies) 
     EXPECT_EQ(model.GetItemTypeCode(4), L"CR2");
 }
 
+TEST_F(ImportList, TheSessionMakesItsFileListByListingItsSource) {
+    Write("b.jpg");
+    Write("a.jpg");
+    CImportSession session(&frame_, Wide(source_).c_str(), CImportFileListModel::Factory());
+    IImportFileList* list = session.GetFileListController();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetItemCount(1), 2);
+    EXPECT_EQ(list->GetItemFileName(0), L"a.jpg");
+    EXPECT_EQ(session.GetFileListController(), list);
+}
+
 TEST_F(ImportList, ACameraListsTheDevicesFilesDepthFirst) {
     using namespace wia;
     auto fake = std::make_shared<FakeBackend>();

@@ -18,9 +18,8 @@
 #include "Foundation/Observer.h"
 #include "Import/ImportFileList.h"
 #include "Import/ImportFileMetadata.h"
+#include "Import/ImportSession.h"
 #include "Options/ThumbnailOptions.h"
-
-class CImportSession;
 
 // What the file list asks of the import dialog: its view filter and its two view buttons.
 class IImportDialogSide {
@@ -66,6 +65,9 @@ public:
     ~CImportFileListModel() override;
     CImportFileListModel(const CImportFileListModel&) = delete;
     CImportFileListModel& operator=(const CImportFileListModel&) = delete;
+
+    // What the session makes its file list with: the listing of its source.
+    static CImportSession::FileListFactory Factory();
 
     void SetDialogSide(IImportDialogSide* dialog) { m_dialog = dialog; }
     void SetListView(IImportListView* view) { m_view = view; }
