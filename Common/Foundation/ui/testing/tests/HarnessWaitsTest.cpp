@@ -1,6 +1,6 @@
 // The harness's input waits for the window's state, however late a busy machine brings it: keys
-// given to a window that the server maps only later reach it, and a window that takes longer
-// than a quiet machine gives it is still found.
+// given to a window that the server maps only later reach it, a window that takes longer than a
+// quiet machine gives it is still found, and one that goes is told gone as it goes.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -88,6 +88,20 @@ TEST_F(HarnessWaits, AWindowThatComesLateIsFound) {
     const std::string found = FindWindow(pid, "^Slow to come$");
     EXPECT_EQ(found, id) << ReadFile(root_ / "late.log");
     EXPECT_TRUE(CloseWindow(id));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(root_ / "late.log");
+}
+
+// The wait for a window to go tells that it stays while it is shown, and that it has gone once it
+// is closed, as it goes rather than once a wait for a window to come (kHangBound) has run out.
+TEST_F(HarnessWaits, AWindowThatGoesIsToldGoneAsItGoes) {
+    std::string id;
+    const pid_t pid = StartLateWindow("Going", 0, id);
+    ASSERT_EQ(FindWindow(pid, "^Going$"), id) << ReadFile(root_ / "late.log");
+    EXPECT_FALSE(WaitForWindowGone(pid, "^Going$", 2s)) << "shown, yet told gone";
+    EXPECT_TRUE(CloseWindow(id));
+    const auto closed = std::chrono::steady_clock::now();
+    EXPECT_TRUE(WaitForWindowGone(pid, "^Going$"));
+    EXPECT_LT(std::chrono::steady_clock::now() - closed, testing_program::kHangBound / 2);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(root_ / "late.log");
 }
 

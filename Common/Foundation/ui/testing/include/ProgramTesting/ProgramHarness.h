@@ -389,6 +389,12 @@ protected:
         }
         return {};
     }
+    // Whether no visible window of `pid` is titled `title` (a regular expression) any more, waiting
+    // up to `within`: the window a step closed has gone. FindWindow answers empty only once its
+    // wait for one to come has run out.
+    static bool WaitForWindowGone(pid_t pid, const std::string& title, std::chrono::milliseconds within = kHangBound) {
+        return WaitUntil([&] { return OtherWindow(pid, title, {}).empty(); }, within);
+    }
 
     // The visible windows of `pid` whose role is `role`, as they are now.
     static std::vector<std::string> WindowsOfRole(pid_t pid, const std::string& role) {
