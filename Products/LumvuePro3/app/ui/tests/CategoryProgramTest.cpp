@@ -263,7 +263,7 @@ TEST_F(CategoryProgramTest, TheBasicSearchAddsACategoryThroughTheChooser) {
         ASSERT_FALSE(again.empty());
         ASSERT_NE(again, chooser);
         PressKeys(again, "Escape");
-        for (int i = 0; i < 50 && !FindWindow(pid, "^Choose Category$").empty(); ++i) std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(WaitForWindowGone(pid, "^Choose Category$")) << ReadFile(log);
         const wxRect list(810, 370, 206, 60);
         EXPECT_TRUE(WaitForShot(frame, [&](const wxImage& s) {
             return looks::HasContent(s, wxRect(list.x + 2, list.y + 2, 100, 18), looks::PixelAt(s, list.x + 150, list.y + 40));
@@ -292,7 +292,7 @@ TEST_F(CategoryProgramTest, InsertInThePaneCreatesACategory) {
         for (int i = 0; i < 3 && dialog.empty(); ++i) {
             ActAndSettle(frame, [&] { ClickAt(frame, wxPoint(900, 131)); });
             Output("xdotool key Insert");
-            dialog = FindWindow(pid, "^New Category$");  // waits up to 10 s
+            dialog = FindWindow(pid, "^New Category$");
         }
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);
         if (const std::string file = ThemedShotFile("program-new-category", theme); !file.empty())
@@ -300,13 +300,8 @@ TEST_F(CategoryProgramTest, InsertInThePaneCreatesACategory) {
         const std::string made = theme == "Adwaita" ? "Holidays" : "Journeys";
         Output("xdotool windowfocus --sync " + dialog + " type --delay 30 " + made);
         PressKeys(dialog, "Return");
-        // OK closed the dialog: the search for it ends empty.
-        bool closed = false;
-        for (int i = 0; i < 20 && !closed; ++i) {
-            std::this_thread::sleep_for(300ms);
-            closed = FindWindow(pid, "^New Category$").empty();
-        }
-        ASSERT_TRUE(closed) << ReadFile(log);
+        // OK closed the dialog.
+        ASSERT_TRUE(WaitForWindowGone(pid, "^New Category$")) << ReadFile(log);
         ExpectClosesAndEnds(frame, pid, log);
 
         // Read back through the request layer: a root of that name.
@@ -484,7 +479,7 @@ TEST_F(CategoryProgramTest, ADropTheContextMenuAndCtrlXVChangeTheCategories) {
         ASSERT_FALSE(dialog.empty()) << ReadFile(log);
         PressKeys(dialog, "ctrl+a type --delay 30 Kids");
         PressKeys(dialog, "Return");
-        for (int i = 0; i < 20 && !FindWindow(pid, "^New Category$").empty(); ++i) std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(WaitForWindowGone(pid, "^New Category$")) << ReadFile(log);
 
         // People cut and pasted onto Events.
         // Each key reaches the tree after the click before it, once that row is shown selected.
