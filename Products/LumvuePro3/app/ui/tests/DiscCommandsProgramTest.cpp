@@ -102,9 +102,6 @@ protected:
         if (!window.empty()) Output("xdotool windowfocus --sync " + window);
         return window;
     }
-    bool Gone(pid_t pid, const std::string& title) {
-        return testing_program::WaitUntil([&] { return FindWindow(pid, title).empty(); }, 15s);
-    }
     // The folder choice: every folder with pictures (Select All), then OK, clicked where the
     // dialog shows them.
     void ChooseAllFolders(const std::string& dialog) {
@@ -131,7 +128,7 @@ TEST_F(DiscCommandsProgramTest, NewDiscWarnsThenNamesAndCataloguesTheDisc) {
     ASSERT_FALSE(warning.empty()) << ReadFile(log);
     ShotForReader(warning, "new-disc-warning.png");
     Output("xdotool key --window " + warning + " alt+d Return");
-    ASSERT_TRUE(Gone(pid, "^Multisession Discs$"));
+    ASSERT_TRUE(WaitForWindowGone(pid, "^Multisession Discs$"));
     const std::string naming = Focused(pid, "^Name of the Disc$");
     ASSERT_FALSE(naming.empty()) << ReadFile(log);
     ShotForReader(naming, "new-disc-naming.png");
@@ -157,7 +154,7 @@ TEST_F(DiscCommandsProgramTest, NewDiscWarnsThenNamesAndCataloguesTheDisc) {
     ASSERT_FALSE(refused.empty()) << ReadFile(log);
     EXPECT_TRUE(FindWindow(pid, "^Multisession Discs$", 10s).empty());
     Output("xdotool key --window " + refused + " Return");
-    EXPECT_TRUE(Gone(pid, "^Catalogue a Disc$"));
+    EXPECT_TRUE(WaitForWindowGone(pid, "^Catalogue a Disc$"));
     ExpectClosesAndEnds(frame, pid, log);
 }
 
@@ -199,7 +196,7 @@ TEST_F(DiscCommandsProgramTest, UpdateDiscBringsAnImportedDiscInLineWithTheDisc)
     ASSERT_FALSE(question.empty()) << ReadFile(log);
     ShotForReader(question, "update-disc-question.png");
     Output("xdotool key --window " + question + " Return");
-    EXPECT_TRUE(Gone(pid, "^Update a Catalogued Disc$"));
+    EXPECT_TRUE(WaitForWindowGone(pid, "^Update a Catalogued Disc$"));
     EXPECT_TRUE(testing_program::WaitUntil([&] { return CataloguedNames() == "a.jpg\nb.jpg\n"; }, 15s, 200ms))
         << CataloguedNames() << ReadFile(log);
     ShotForReader(frame, "update-disc-updated.png");

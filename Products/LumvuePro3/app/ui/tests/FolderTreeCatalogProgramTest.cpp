@@ -71,11 +71,6 @@ protected:
         Output("xdotool windowfocus --sync " + frame);
         return frame;
     }
-    std::string WaitForWindowGone(pid_t pid, const std::string& title) {
-        std::string window;
-        testing_program::WaitUntil([&] { return (window = FindWindow(pid, title)).empty(); }, 10s);
-        return window;
-    }
     fs::path pictures_;
 };
 
@@ -106,7 +101,7 @@ TEST_F(FolderTreeCatalogProgramTest, ExcludeFromCatalogInTheTreesMenuKeepsTheFol
         const std::string question = FindWindow(pid, "^Folder Exclusion$");
         ASSERT_FALSE(question.empty()) << ReadFile(log);
         Output("xdotool windowfocus --sync " + question + " key Return");
-        EXPECT_TRUE(WaitForWindowGone(pid, "^Folder Exclusion$").empty());
+        EXPECT_TRUE(WaitForWindowGone(pid, "^Folder Exclusion$"));
         // The folder's record says it is kept out.
         const std::string keptOut = folder + " 1\n";
         testing_program::WaitUntil(
@@ -202,7 +197,7 @@ TEST_F(FolderTreeCatalogProgramTest, TheBasicSearchAddsAFolderThroughTheChooser)
         ASSERT_FALSE(again.empty());
         ASSERT_NE(again, chooser);
         Output("xdotool windowfocus --sync " + again + " key Escape");
-        EXPECT_TRUE(WaitForWindowGone(pid, "^Choose Folder$").empty());
+        EXPECT_TRUE(WaitForWindowGone(pid, "^Choose Folder$"));
         wxImage after;
         WaitForShot(frame, [&](const wxImage& shot) {
             after = shot;

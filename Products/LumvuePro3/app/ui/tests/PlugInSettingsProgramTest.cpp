@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
@@ -78,7 +77,7 @@ TEST_F(PlugInSettingsProgramTest, TheSettingsDialogsHelpOpensTheProgramsHelp) {
         // The dialog takes the keys again once the help window has gone.
         EXPECT_TRUE(testing_program::WaitUntil([&] { return !testing_program::IsWindowViewable(help); }, 10s)) << "the help window stays";
         Output("xdotool windowfocus --sync " + dialog + " key Escape");
-        for (int i = 0; i < 20 && !FindWindow(pid, "^Plug-ins$").empty(); ++i) std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(WaitForWindowGone(pid, "^Plug-ins$")) << ReadFile(log);
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     }

@@ -108,7 +108,7 @@ TEST_F(SignupProgramTest, SevenDaysAfterTheLastOfferTheStartOffersTheSignupAndSe
     ASSERT_FALSE(thanks.empty()) << ReadFile(log);
     ShotForReader(thanks, "signup-thanks.png");
     Output("xdotool windowfocus --sync " + thanks + " key Return");
-    EXPECT_TRUE(testing_program::WaitUntil([&] { return FindWindow(pid, "^Lumvue Pro$").empty(); }, 15s));
+    EXPECT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro$"));
     ExpectClosesAndEnds(frame, pid, log);
     // Signed up: never offered again.
     EXPECT_EQ(StoredBytes(L"ShowJoinSignup"), (std::vector<uint8_t>{1, 0, 0, 0}));
