@@ -301,7 +301,7 @@ TEST_F(CatalogCommandsProgramTest, ImportCataloguedDiscsMakesADiscFromTheMenu) {
     const std::string dialog = FindWindow(pid, "^Import Disc Files$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     SettledShot(dialog);
-    EXPECT_TRUE(AnswerImportDiscFiles(dialog, file, [&] { return FindWindow(pid, "^Import Disc Files$"); }));
+    EXPECT_TRUE(AnswerImportDiscFiles(dialog, file, Events(), [&] { return OtherWindow(pid, "^Import Disc Files$", {}); }));
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     const std::string script = "import sys\nfrom dbfread import DBF\n"

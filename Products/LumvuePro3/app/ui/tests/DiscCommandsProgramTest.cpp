@@ -175,7 +175,7 @@ TEST_F(DiscCommandsProgramTest, UpdateDiscBringsAnImportedDiscInLineWithTheDisc)
     Output("xdotool key i");
     const std::string chooser = Focused(pid, "^Import Disc Files$");
     ASSERT_FALSE(chooser.empty()) << ReadFile(log);
-    ASSERT_TRUE(AnswerImportDiscFiles(chooser, file, [&] { return FindWindow(pid, "^Import Disc Files$"); }))
+    ASSERT_TRUE(AnswerImportDiscFiles(chooser, file, Events(), [&] { return OtherWindow(pid, "^Import Disc Files$", {}); }))
         << ReadFile(log);
     EXPECT_TRUE(testing_program::WaitUntil([&] { return CataloguedNames() == "x.jpg\n"; }, 15s, 200ms))
         << CataloguedNames() << ReadFile(log);

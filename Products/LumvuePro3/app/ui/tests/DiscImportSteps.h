@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 #include <system_error>
-#include <thread>
 
 #include "Data/DiscContent.h"
 #include "ProgramTesting/ProgramHarness.h"
@@ -28,19 +27,16 @@ inline bool MakeDiscContentFile(const std::filesystem::path& file, const wchar_t
     return record.SaveDiscContent(error);
 }
 
-// Answers the chooser `dialog` with `file` and waits until every window of that title has gone:
-// the progress window and, since the pictures have no stored thumbnail, a word at the end share
-// the chooser's title; the word is taken with Return. `find` answers the program's window of
-// that title now. True when they all went.
-inline bool AnswerImportDiscFiles(const std::string& dialog, const std::filesystem::path& file,
+// Answers the chooser `dialog` with `file`, then the word the import ends with (its pictures have
+// no stored thumbnail), once `events` tells that it is up: it shares the chooser's title with the
+// progress window, which has gone by then, and is taken with Return. `find` answers the
+// program's window of that title now. True once the word came and no window of that title is left.
+inline bool AnswerImportDiscFiles(const std::string& dialog, const std::filesystem::path& file, TestEventLog& events,
                                   const std::function<std::string()>& find) {
-    using namespace std::chrono_literals;
+    events.Mark();
     if (!testing_program::AnswerFileChooser(dialog, file)) return false;
-    std::string open = find();
-    for (int i = 0; i < 100 && !open.empty(); ++i) {
-        std::this_thread::sleep_for(100ms);
-        open = find();
-        if (!open.empty() && i % 10 == 9) testing_program::Output("xdotool windowfocus --sync " + open + " key Return");
-    }
-    return open.empty();
+    if (events.WaitFor("message shown", {"\"caption\":\"Import Disc Files\""}).empty()) return false;
+    const std::string word = find();
+    return !word.empty() && testing_program::AnswerQuestion(word) &&
+           testing_program::WaitUntil([&] { return find().empty(); }, testing_program::kHangBound);
 }

@@ -137,7 +137,7 @@ TEST_F(FolderTreeCatalogProgramTest, ImportDiscFilesOnTheCataloguedDiscsMakesADi
     const std::string dialog = FindWindow(pid, "^Import Disc Files$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     SettledShot(dialog);
-    EXPECT_TRUE(AnswerImportDiscFiles(dialog, file, [&] { return FindWindow(pid, "^Import Disc Files$"); }));
+    EXPECT_TRUE(AnswerImportDiscFiles(dialog, file, Events(), [&] { return OtherWindow(pid, "^Import Disc Files$", {}); }));
     // The disc's root is in the catalog.
     testing_program::WaitUntil(
         [&] {
