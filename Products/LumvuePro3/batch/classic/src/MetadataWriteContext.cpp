@@ -10,6 +10,7 @@
 #include "Data/DirEntry.h"
 #include "Data/MetadataHandler.h"
 #include "Data/MetadataUtility.h"
+#include "ImageSaving/MetadataWriter.h"
 #include "Metadata/MetadataKinds.h"
 #include "Properties/MultiValueOwner.h"
 
@@ -131,8 +132,22 @@ bool MetadataWriteContext::ExpandValue(int32_t fieldID, std::wstring& text) cons
     return true;
 }
 
+bool MetadataWriteContext::FileTakes(int32_t group) const {
+    const PI_GUID* kind = group == kExifGroup ? &md::kExif : group == kIptcGroup ? &md::kIptc : nullptr;
+    if (!kind) return true;
+    const std::shared_ptr<CAsset> asset = Item->GetAsset();
+    if (asset && asset->SupportsMetadataKind(*kind)) return true;
+    // The type may not be known yet: the file's encoder, or the sidecar of a RAW file, decides.
+    const std::wstring path = Item->GetPath();
+    CDataManager* manager = Item->GetCatalogManager();
+    return (manager && manager->UsesRawSidecarRule(path)) || CanWriteMetadataKind(path.c_str(), *kind) == 1;
+}
+
 bool MetadataWriteContext::Write(int32_t group, int32_t fieldID, const MetadataValue& value) {
     if (IsFileGroup(group)) {
+        // A field the file cannot hold would fail the file's one write and keep out the fields
+        // it can hold (a PNG takes EXIF, not IPTC): refused here, so the run logs the file.
+        if (!FileTakes(group)) return false;
         // Pending until the run writes the file once with all its fields.
         if (!Item->SetMetadataValue(fieldID, value, 2, false)) return false;
         Item->GetAssetID(true);
@@ -203,6 +218,8 @@ bool MetadataWriteContext::SetMultiValue(int32_t group, int32_t fieldID, const s
     MetadataValue current;
     MetadataValueArray now;
     if (GetFieldValue(fieldID, current) && CurrentList(current, now) && LeaveAlone(!now.empty(), false)) return true;
+    // No new lookup values in the catalog for a file that cannot take them.
+    if (IsFileGroup(group) && !FileTakes(group)) return false;
     CDataManager* manager = Item->GetCatalogManager();
     owner.Reload(manager);
     AssignedMultiValues values;

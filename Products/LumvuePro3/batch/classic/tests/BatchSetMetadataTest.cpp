@@ -321,6 +321,7 @@ TEST_F(SetMetadataRunTest, ExecuteWritesEachFileWithItsOwnNumber) {
         Field<CStringItem>(name).SetValue(value);
     };
     const auto none = [] { return std::vector<std::string>(); };
+    std::string rawBytes;
     Case cases[] = {
         {"a caption with a sequence number from 5", {"a.jpg", "b.jpg"},
          [&](CBatchSetMetadata& op, auto&) {
@@ -332,6 +333,11 @@ TEST_F(SetMetadataRunTest, ExecuteWritesEachFileWithItsOwnNumber) {
          [&](const auto& items) {
              EXPECT_EQ(Tool(items[0], "-IPTC:Caption-Abstract"), "Trip 005");
              EXPECT_EQ(Tool(items[1], "-IPTC:Caption-Abstract"), "Trip 006");
+             EXPECT_EQ(ToolOutput("exiv2 -q -Pv -K Iptc.Application2.Caption '" +
+                                  win::WideToUtf8(items[1]->GetPath()) + "'"),
+                       "Trip 006");
+             // The catalog caption stays in the catalog, and no XMP packet is made beside the IPTC.
+             EXPECT_EQ(Tool(items[1], "-XMP:All"), "");
              EXPECT_EQ(Shown(items[1], kCaption), L"Trip 006");
          },
          none},
@@ -383,6 +389,42 @@ TEST_F(SetMetadataRunTest, ExecuteWritesEachFileWithItsOwnNumber) {
              const std::string name = win::WideToUtf8(Field<CItem>(L"BatchSetMetadataIptcCountryCode").GetDisplayName());
              return {"long.jpg : " + name + " cut to 3", "short.jpg : " + name + " cut to 3"};
          }},
+        {"a PNG takes the EXIF and catalog fields and logs the IPTC one it cannot hold", {"pic.png", "pic.jpg"},
+         [&](CBatchSetMetadata& op, auto&) {
+             op.Store.StartAtNumbers = 5;
+             text(L"BatchSetMetadataIptcCaption", L"Trip ###");
+             text(L"BatchSetMetadataCaption", L"Trip ###");
+             text(L"BatchSetMetadataArtist", L"Ann ###");
+             text(L"BatchSetMetadataIptcKeywords", L"pier");
+         },
+         4,
+         [&](const auto& items) {
+             EXPECT_EQ(Tool(items[1], "-IPTC:Keywords"), "pier");
+             EXPECT_EQ(Tool(items[0], "-EXIF:Artist -IPTC:All"), "Ann 005");
+             EXPECT_EQ(Shown(items[0], kCaption), L"Trip 005");
+             EXPECT_EQ(Tool(items[1], "-EXIF:Artist -IPTC:Caption-Abstract"), "Ann 006\nTrip 006");
+             EXPECT_EQ(Shown(items[1], kCaption), L"Trip 006");
+         },
+         [] { return std::vector<std::string>{"pic.png : not all written"}; }},
+        // IPTC Caption-Abstract becomes XMP dc:description only where the writer merges into XMP: a
+        // RAW file's sidecar. In a file that holds IPTC the caption is the IPTC dataset alone.
+        {"a file under the RAW rule takes the IPTC caption into its sidecar as the XMP description",
+         {"IMG_0001.jpg"},
+         [&](CBatchSetMetadata& op, const auto& items) {
+             m_manager.SetRawSidecarTest([](const std::wstring& path) { return path.ends_with(L"IMG_0001.jpg"); });
+             rawBytes = ReadFileBytes(win::WideToUtf8(items[0]->GetPath()));
+             op.Store.StartAtNumbers = 5;
+             text(L"BatchSetMetadataIptcCaption", L"Trip ###");
+         },
+         0,
+         [&](const auto& items) {
+             const std::string sidecar = win::WideToUtf8(items[0]->GetXmpSidecarPath());
+             m_manager.SetRawSidecarTest({});
+             EXPECT_EQ(ToolOutput("exiftool -s3 -XMP-dc:Description '" + sidecar + "'"), "Trip 005");
+             EXPECT_EQ(ToolOutput("exiv2 -q -Pv -K Xmp.dc.description '" + sidecar + "'"), "lang=\"x-default\" Trip 005");
+             EXPECT_EQ(ReadFileBytes(win::WideToUtf8(items[0]->GetPath())), rawBytes) << "the RAW file is not written";
+         },
+         none},
         {"every field at its default changes nothing and still reports each file", {"none.jpg"},
          [&](CBatchSetMetadata&, auto&) {}, 0,
          [&](const auto& items) { EXPECT_EQ(Tool(items[0], "-IPTC:All"), ""); }, none},

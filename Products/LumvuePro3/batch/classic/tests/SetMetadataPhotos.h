@@ -1,5 +1,5 @@
 // What the set-metadata tests share: a data manager over the in-memory catalog whose JPEGs hold
-// EXIF and IPTC, and small catalogued JPEGs made by ImageMagick.
+// EXIF and IPTC and whose PNGs EXIF alone, and small catalogued pictures made by ImageMagick.
 #pragma once
 
 #include <cstdlib>
@@ -12,23 +12,25 @@
 #include "PropsFixture.h"
 #include "Win/TextCodec.h"
 
-// The image type the catalog gives the tests' JPEGs.
-constexpr uint32_t kSetMetadataJpegType = 7;
+// The image types the catalog gives the tests' JPEGs and PNGs.
+constexpr uint32_t kSetMetadataJpegType = 7, kSetMetadataPngType = 8;
 
-// Opens the manager's catalog with ".jpg" files as images of a type that holds EXIF and IPTC.
+// Opens the manager's catalog with ".jpg" files as images of a type that holds EXIF and IPTC, and
+// ".png" files of one that holds EXIF alone (the PNG encoder writes no IPTC).
 inline void OpenJpegCatalog(CDataManager& manager) {
     DataManagerHooks hooks{};
     hooks.CanOpenCatalog = [] { return true; };
     SetDataManagerHooks(hooks);
-    manager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    manager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg") || name.ends_with(L".png"); });
     MetadataTypeID exif, iptc;
     std::memcpy(exif.data(), &md::kExif, exif.size());
     std::memcpy(iptc.data(), &md::kIptc, iptc.size());
-    manager.SetMetadataFormats({{{kSetMetadataJpegType, {exif, iptc}}}});
+    manager.SetMetadataFormats({{{kSetMetadataJpegType, {exif, iptc}}, {kSetMetadataPngType, {exif}}}});
     manager.OpenDatabase();
 }
 
-// A picture of 16 × 12 pixels in the format of its extension, catalogued; a JPEG gets its type.
+// A picture of 16 × 12 pixels in the format of its extension, catalogued; a JPEG or PNG gets its
+// type.
 inline DirEntryRefCountPtr MakeCataloguedPhoto(PropsCatalog& catalog, CDataManager& manager,
                                                const std::filesystem::path& path) {
     std::filesystem::create_directories(path.parent_path());
@@ -36,9 +38,10 @@ inline DirEntryRefCountPtr MakeCataloguedPhoto(PropsCatalog& catalog, CDataManag
     const std::wstring wide = win::Utf8ToWide(path.string());
     catalog.AddAsset(wide, {});
     DirEntryRefCountPtr item = manager.GetDirEntry(wide);
-    if (item && path.extension() == ".jpg") {
+    const bool png = path.extension() == ".png";
+    if (item && (png || path.extension() == ".jpg")) {
         CDBAssetRec typed;
-        typed.ImageType = kSetMetadataJpegType;
+        typed.ImageType = png ? kSetMetadataPngType : kSetMetadataJpegType;
         typed.PresentMask[0] = AssetMask1::ImageType;
         item->GetAsset()->MergeFrom(typed);
     }

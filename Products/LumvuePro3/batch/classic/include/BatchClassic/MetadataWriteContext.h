@@ -50,8 +50,8 @@ public:
     bool ExpandValue(int32_t fieldID, std::wstring& text) const;
 
     // Each answers true when the field was written, left alone or already held the value; false
-    // when storing failed, for a catalog field of a catalog that cannot be changed and for the
-    // rating of a folder.
+    // when storing failed, for a file field the file cannot hold, for a catalog field of a
+    // catalog that cannot be changed and for the rating of a folder.
     bool SetText(int32_t group, int32_t fieldID, const std::wstring& text);
     bool SetDateTime(int32_t group, int32_t fieldID, uint64_t value);
     bool SetInteger(int32_t group, int32_t fieldID, int32_t value);
@@ -72,6 +72,9 @@ public:
 
 private:
     const MetadataField* Field(int32_t fieldID) const;
+    // Whether the file can hold the fields of an EXIF or IPTC group: its type lists the kind, its
+    // encoder writes it, or its fields go to a RAW file's sidecar. True for the other groups.
+    bool FileTakes(int32_t group) const;
     // Stores the value by the group's write path.
     bool Write(int32_t group, int32_t fieldID, const MetadataValue& value);
     // Whether the leave-alone rule keeps the field as it is, given the current value's state.
