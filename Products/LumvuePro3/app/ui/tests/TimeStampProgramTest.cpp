@@ -66,9 +66,10 @@ protected:
             return {};
         }
         Events().Mark();
-        // The item has no letter (all of its name's are taken): it stands right above Batch
-        // Processing, whose letter, shared with Plug-in Help, selects it without running it.
-        Output("xdotool key h Up Return");
+        // The item has no letter (all of its name's are taken): it stands right above Convert,
+        // which stands right above Batch Processing, whose letter, shared with Plug-in Help,
+        // selects it without running it.
+        Output("xdotool key h Up Up Return");
         if (WaitForEvent("time stamp wizard shown", {"\"files\":3"}).empty()) {
             ADD_FAILURE() << "the wizard\n" << Events().Since() << ReadFile(log_);
             return {};

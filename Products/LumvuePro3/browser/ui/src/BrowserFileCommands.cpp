@@ -893,13 +893,13 @@ void AddBatchMenus(MenuModel& menus) {
     const auto wizard = std::find_if(tools->items.begin(), tools->items.end(),
                                      [](const MenuItem& item) { return item.command == kBatchProcessingCommand; });
     tools->items.insert(wizard + 1, MenuItem::Command(kBatchRawProcessingCommand, L"Batch RAW Processing\u2026"));
-    // Resize just above Convert, Time Stamps right after it (every letter of its name is taken in
-    // the Tools menu, so it has none).
+    // Resize and Time Stamps just above Convert, which stays right above Batch Processing (every
+    // letter of "Time Stamps" is taken in the Tools menu, so it has none).
     const auto converting = std::find_if(tools->items.begin(), tools->items.end(),
                                          [](const MenuItem& item) { return item.command == kBatchConvertCommand; });
     if (converting != tools->items.end()) {
-        const auto resize = tools->items.insert(converting, MenuItem::Command(kBatchResizeCommand, L"Resi&ze\u2026"));
-        tools->items.insert(resize + 2, MenuItem::Command(kBatchTimeStampCommand, L"Time Stamps\u2026"));
+        const auto stamps = tools->items.insert(converting, MenuItem::Command(kBatchTimeStampCommand, L"Time Stamps\u2026"));
+        tools->items.insert(stamps, MenuItem::Command(kBatchResizeCommand, L"Resi&ze\u2026"));
     }
 }
 

@@ -96,7 +96,7 @@ bool CBatchDialogQuestions::AskOkCancel(const std::wstring& text, void* owner) {
 }
 
 bool CBatchDialogQuestions::AskYesNo(const std::wstring& text, const std::wstring& caption, void* owner) {
-    return wxMessageBox(text, caption, wxYES_NO | wxICON_QUESTION, Window(owner)) == wxYES;
+    return ShowMessageBox(Window(owner), text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void CBatchDialogQuestions::ShowMessage(const std::wstring& text, void* owner) {
