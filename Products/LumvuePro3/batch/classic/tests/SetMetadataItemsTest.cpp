@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <ranges>
 #include <memory>
 #include <optional>
 #include <set>
@@ -239,9 +238,8 @@ TEST_F(ItemsTest, ApplyWritesEachKindOfValueOrNothing) {
         {"categories split and trimmed", categories(L" Trips ;Harbours,Trips"), none, true,
          [&](const DirEntryRefCountPtr& item) {
              std::set<std::wstring> names;
-             for (int64_t id : m_catalog.categoryAssets | std::views::keys)
-                 if (m_catalog.categoryAssets[id].contains(item->GetAssetID(true)))
-                     names.insert(m_catalog.categories.at(id).Name);
+             for (const auto& [id, assets] : m_catalog.categoryAssets)
+                 if (assets.contains(item->GetAssetID(true))) names.insert(m_catalog.categories.at(id).Name);
              EXPECT_EQ(names, (std::set<std::wstring>{L"Trips", L"Harbours"}));
          }},
     };
