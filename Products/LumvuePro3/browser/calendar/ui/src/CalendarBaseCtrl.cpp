@@ -35,7 +35,7 @@ constexpr std::array<int, CCalendarBaseCtrl::kColorCount> kColorEntries = {39, 4
 
 struct ButtonSpec {
     const char* caption;
-    UINT icon;  // the bundle's picture; the caption shows until the bundle has it
+    UINT icon;  // the bundle's picture; the caption shows when the bundle has none
     UINT tip;
 };
 // In button order: "Y", "M", "D", "F", "O", "P", "N".
@@ -43,6 +43,7 @@ constexpr std::array<ButtonSpec, CCalendarBaseCtrl::kButtonCount> kButtons = {{
     {"Y", 2146, 1104}, {"M", 2147, 1105}, {"D", 2148, 1106}, {"F", 1112, 1111},
     {"O", 300, 1122},  {"P", 2378, 2378}, {"N", 2379, 2379},
 }};
+constexpr int kButtonIconSize = 16;
 
 wxString LoadText(UINT id) {
     std::wstring text;
@@ -98,6 +99,7 @@ CCalendarBaseCtrl::~CCalendarBaseCtrl() {
     m_browseTimer.Stop();
     m_browseWithControlTimer.Stop();
     ReleaseWidgetCss(&m_barCss);
+    for (void*& css : m_buttonCss) ReleaseWidgetCss(&css);
     Detach();
     RemoveMouseWheelTarget(this);
     DateCounts.Close();
@@ -118,8 +120,14 @@ bool CCalendarBaseCtrl::Create(wxWindow* parent, wxWindowID id) {
     SetScrollbar(wxVERTICAL, 0, 0, 0);
     MakeGridScrollBar();
     for (size_t i = 0; i < kButtons.size(); ++i) {
-        auto* button = new CIconButton(this, kButtonIds[i], kButtons[i].caption, wxDefaultPosition,
+        const wxBitmap icon = LoadUiIcon(nullptr, kButtons[i].icon, kButtonIconSize);
+        auto* button = new CIconButton(this, kButtonIds[i], icon.IsOk() ? "" : kButtons[i].caption, wxDefaultPosition,
                                        wxSize(GetStripSize(), GetStripSize()), wxBU_EXACTFIT);
+        if (icon.IsOk()) {
+            // The theme's padding leaves a strip-sized button no room for a 16-pixel picture.
+            SetWidgetCss(button->GetHandle(), &m_buttonCss[i], "button { padding: 0; min-width: 0; min-height: 0; }");
+            button->SetBitmap(icon);
+        }
         button->SetToolTipText(LoadText(kButtons[i].tip));
         m_buttons[i] = button;
     }

@@ -50,6 +50,13 @@ protected:
     wxFrame* host_ = nullptr;
 };
 
+// The colour schemes the window shots are taken in.
+struct ShotScheme {
+    int scheme;
+    const char* name;
+};
+inline constexpr ShotScheme kShotSchemes[] = {{0, "light"}, {2, "dark"}};
+
 // How many pixels of the shot have exactly the colour.
 inline int DistinctColours(const wxImage& shot, const wxColour& colour) {
     int count = 0;

@@ -273,6 +273,7 @@ private:
     int m_pressed = -1;
     int m_pressCount = 0;
     void* m_barCss = nullptr;  // the grid bar's own style (its arrows)
+    std::array<void*, kButtonCount> m_buttonCss{};  // the picture buttons' own style (no padding)
     wxTimer m_browseTimer;
     wxTimer m_browseWithControlTimer;
     wxTimer m_hoverTimer;
