@@ -26,3 +26,22 @@ inline wxImage CaptureScreenArea(const wxRect& area) {
     std::filesystem::remove(path);
     return image;
 }
+
+// Whether the picture's opaque pixels all lie somewhere in `area` with their own colours: an
+// icon as a shot shows it, whatever it is drawn over. A picture without alpha shows nowhere.
+inline bool ShowsPicture(const wxImage& area, const wxImage& picture) {
+    if (!picture.IsOk() || !picture.HasAlpha() || !area.IsOk()) return false;
+    const auto same = [&](int left, int top, int x, int y) {
+        return picture.GetAlpha(x, y) < 255 || (area.GetRed(left + x, top + y) == picture.GetRed(x, y) &&
+                                                 area.GetGreen(left + x, top + y) == picture.GetGreen(x, y) &&
+                                                 area.GetBlue(left + x, top + y) == picture.GetBlue(x, y));
+    };
+    for (int top = 0; top + picture.GetHeight() <= area.GetHeight(); ++top)
+        for (int left = 0; left + picture.GetWidth() <= area.GetWidth(); ++left) {
+            bool all = true;
+            for (int y = 0; all && y < picture.GetHeight(); ++y)
+                for (int x = 0; all && x < picture.GetWidth(); ++x) all = same(left, top, x, y);
+            if (all) return true;
+        }
+    return false;
+}

@@ -40,21 +40,6 @@ constexpr ButtonRow kRows[] = {
     {CCalendarBaseCtrl::kEventsButton, 300, "O"},    {CCalendarBaseCtrl::kPreviousButton, 2378, "P"},
     {CCalendarBaseCtrl::kNextButton, 2379, "N"},
 };
-// Whether the picture's opaque pixels all lie somewhere in `area` as they are.
-bool Shows(const wxImage& area, const wxImage& picture) {
-    for (int top = 0; top + picture.GetHeight() <= area.GetHeight(); ++top)
-        for (int left = 0; left + picture.GetWidth() <= area.GetWidth(); ++left) {
-            bool all = true;
-            for (int y = 0; all && y < picture.GetHeight(); ++y)
-                for (int x = 0; all && x < picture.GetWidth(); ++x)
-                    all = picture.GetAlpha(x, y) < 255 ||
-                          (area.GetRed(left + x, top + y) == picture.GetRed(x, y) &&
-                           area.GetGreen(left + x, top + y) == picture.GetGreen(x, y) &&
-                           area.GetBlue(left + x, top + y) == picture.GetBlue(x, y));
-            if (all) return true;
-        }
-    return false;
-}
 
 class CalendarStripIcons : public calendar_test::CalendarWindowHarness {
 protected:
@@ -141,7 +126,7 @@ TEST_F(CalendarStripIcons, TheButtonsShowTheirPicturesInBothSchemes) {
                 shot = CaptureClient(month_);
                 if (!shot.IsOk() || DistinctColours(shot, month_->GetColor(CCalendarBaseCtrl::kGridPen)) <= 100) return false;
                 for (const ButtonRow& row : kRows)
-                    if (!Shows(shot.GetSubImage(month_->GetButton(row.index)->GetRect()),
+                    if (!ShowsPicture(shot.GetSubImage(month_->GetButton(row.index)->GetRect()),
                                LoadUiIcon(&bundle_, row.icon, 16).ConvertToImage()))
                         return false;
                 return true;
