@@ -53,14 +53,6 @@ std::wstring LogText(uint32_t id) {
     }
 }
 
-// The EXIF Orientation of the image's current page; 0 without EXIF or without the tag.
-int32_t OrientationOf(Image& image) {
-    const std::unique_ptr<ExifMetadata> table(image.CopyExifMetadata(-1));
-    int32_t orientation = 0;
-    if (const ExifMetadataItem* tag = table ? table->FindTag(kOrientationTag) : nullptr) tag->GetInt(orientation);
-    return orientation;
-}
-
 }  // namespace
 
 struct CBatchRotate::PageContext : BatchPageWork {
@@ -137,6 +129,20 @@ int32_t CBatchRotate::ResolveExifOperation(int32_t orientation, bool exifRotate)
     if (orientation == 6) return kRotateRight;
     if (orientation == 8) return kRotateLeft;
     return kNoChange;
+}
+
+int32_t CBatchRotate::OrientationOf(Image& image) {
+    const std::unique_ptr<ExifMetadata> table(image.CopyExifMetadata(-1));
+    int32_t orientation = 0;
+    if (const ExifMetadataItem* tag = table ? table->FindTag(kOrientationTag) : nullptr) tag->GetInt(orientation);
+    return orientation;
+}
+
+CDIBPtr CBatchRotate::PreviewOf(const CDIBPtr& picture, int32_t operation, int32_t orientation, bool exifRotate) {
+    // With "ExifRotate" on the decoder has set the preview upright already.
+    if (operation == kExifUpright) operation = exifRotate ? kNoChange : ResolveExifOperation(orientation, false);
+    BatchPageWork work;
+    return Transformed(picture, operation, static_cast<BatchPageWork*>(&work));
 }
 
 int32_t CBatchRotate::OperationOf(int index) const {

@@ -67,6 +67,11 @@ public:
     // Operation 4 for a file of EXIF `orientation` (0 without the tag): 9 (the decoder's upright
     // picture) for any but 1 when "ExifRotate" is on; with it off 3 for 6, 1 for 8; else 0.
     static int32_t ResolveExifOperation(int32_t orientation, bool exifRotate);
+    // The EXIF Orientation of the image's current page; 0 without EXIF or without the tag.
+    static int32_t OrientationOf(Image& image);
+    // The preview of `picture` (decoded as the file shows, of EXIF `orientation`) after
+    // `operation`; operation 4 turns it only for orientations 6 and 8 with "ExifRotate" off.
+    static CDIBPtr PreviewOf(const CDIBPtr& picture, int32_t operation, int32_t orientation, bool exifRotate);
 
     // The operation and the all-pages choice that item `index` is done with.
     int32_t OperationOf(int index) const;

@@ -1,5 +1,7 @@
 #include "BatchClassicUI/BatchRunPages.h"
 
+#include <algorithm>
+
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/button.h>
@@ -71,6 +73,17 @@ CBatchProgressPage::CBatchProgressPage(CPropertySheetWithHelp* sheet, CBatchOper
         m_cancelled = true;
         event.Veto();
     });
+}
+
+BatchPageProgress CBatchProgressPage::ItemProgress() {
+    BatchPageProgress progress;
+    progress.pump = [this] { return Pump(); };
+    progress.setPosition = [this](int position, int total) {
+        if (total <= 0) return;
+        m_fileBar->SetRange(total);
+        m_fileBar->SetValue(std::clamp(position, 0, total));
+    };
+    return progress;
 }
 
 bool CBatchProgressPage::Pump() {

@@ -9,7 +9,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/gauge.h>
 #include <wx/radiobut.h>
@@ -21,6 +20,7 @@
 
 #include "BatchClassic/BatchResize.h"
 #include "BatchClassicUI/BatchRunPages.h"
+#include "BatchClassicUI/OutputOptionsDialog.h"
 #include "BatchClassicUI/PropertySheetWithHelp.h"
 #include "BatchClassicUI/QuestionBox.h"
 #include "ControlsUI/edits/NumericEdit.h"
@@ -47,9 +47,6 @@ constexpr uint32_t kTextInvalidCaption = 4076;
 constexpr uint32_t kTextTipsFile = 4137;
 // What opens the resize tips beside the program.
 constexpr int kOpenTipsCommand = 1125;
-// The output folders of the resize, the rotation and the filter share one history.
-constexpr const wchar_t* kFolderHistory = L"BatchRotateHistDstFolders";
-constexpr unsigned kFolderHistoryLength = 12;
 
 const wxString kFitRules[] = {L"Fit the width", L"Fit the height", L"Fit inside", L"Cover"};
 
@@ -334,134 +331,38 @@ private:
     wxChoice* m_fit = nullptr;
 };
 
-class CBatchResizeOptionsDialog : public wxDialog {
-public:
+// The options dialog of the resize: the shared output options, its check boxes and the JPEG
+// options of its outputs.
+void ShowResizeOptions(wxWindow* parent, CBatchResize& resize) {
     enum : int {
-        kBeside = 4544, kReplace = 4546, kIntoFolder = 4547, kFolder = 4513, kBrowse = 4284, kOverwrite = 4497,
         kKeepModified = 4499, kSaveAsDefault = 4500, kAutoClose = 4504, kCatalogInfo = 4691, kMetadata = 4692,
         kJpegOptions = 4491
     };
-    CBatchResizeOptionsDialog(wxWindow* parent, CBatchResize& resize)
-        : wxDialog(parent, wxID_ANY, L"Resize Options"), m_resize(resize) {
-        SetName("BatchResizeOptionsDialog");
-        auto* body = new wxBoxSizer(wxVERTICAL);
-        m_replace = new wxRadioButton(this, kReplace, L"&Replace the original files", wxDefaultPosition,
-                                      wxDefaultSize, wxRB_GROUP);
-        m_beside = new wxRadioButton(this, kBeside, L"Save them &next to the originals, with a new name");
-        m_intoFolder = new wxRadioButton(this, kIntoFolder, L"Save them &into this folder:");
-        for (wxWindow* radio : {m_replace, m_beside, m_intoFolder}) body->Add(radio, 0, wxBOTTOM, FromDIP(4));
-        auto* folderRow = new wxBoxSizer(wxHORIZONTAL);
-        m_folder = new wxComboBox(this, kFolder);
-        folderRow->Add(m_folder, 1, wxRIGHT, FromDIP(4));
-        folderRow->Add(new wxButton(this, kBrowse, L"&Browse\u2026"));
-        body->Add(folderRow, 0, wxEXPAND | wxLEFT | wxBOTTOM, FromDIP(12));
-        auto* overwriteRow = new wxBoxSizer(wxHORIZONTAL);
-        const wxString modes[] = {L"Ask", L"Skip the file", L"Overwrite it", L"Give the output a new name"};
-        m_overwrite = new wxChoice(this, kOverwrite, wxDefaultPosition, wxDefaultSize, 4, modes);
-        overwriteRow->Add(new wxStaticText(this, wxID_ANY, L"When a file &exists:"), 0,
-                          wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(6));
-        overwriteRow->Add(m_overwrite, 1);
-        body->Add(overwriteRow, 0, wxEXPAND | wxBOTTOM, FromDIP(10));
-        const struct {
-            int id;
-            const wchar_t* text;
-            int32_t CBatchResize::*setting;
-        } boxes[] = {{kKeepModified, L"Keep the &last-modified dates", &CBatchResize::SaveLastModified},
-                     {kCatalogInfo, L"Carry the &catalog information over", &CBatchResize::SaveDBInfo},
-                     {kMetadata, L"Keep the &metadata", &CBatchResize::SaveMetadata},
-                     {kAutoClose, L"Close the wizard &when done", &CBatchResize::AutoClose},
-                     {kSaveAsDefault, L"Save these settings as the &default", &CBatchResize::SaveAsDefault}};
-        for (const auto& box : boxes) {
-            auto* check = new wxCheckBox(this, box.id, box.text);
-            check->SetValue(resize.*box.setting != 0);
-            body->Add(check, 0, wxBOTTOM, FromDIP(4));
-            m_boxes.emplace_back(check, box.setting);
-        }
-        body->Add(new wxButton(this, kJpegOptions, L"&JPEG Options\u2026"), 0, wxTOP, FromDIP(6));
-        auto* outer = new wxBoxSizer(wxVERTICAL);
-        outer->Add(body, 1, wxEXPAND | wxALL, FromDIP(12));
-        outer->Add(CreateSeparatedButtonSizer(wxOK | wxCANCEL | wxHELP), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM,
-                   FromDIP(12));
-        SetSizerAndFit(outer);
-
-        LoadComboHistory(m_folder, resize.RegistryKeyPath.c_str(), kFolderHistory);
-        if (!resize.OutputFolder.empty() && m_folder->GetCount() == 0) m_folder->Append(resize.OutputFolder);
-        // The newest folder of the history shows.
-        if (m_folder->GetCount() > 0) m_folder->SetSelection(0);
-        m_overwrite->SetSelection(std::clamp(resize.Overwrite, 0, 3));
-        (resize.FileOutput == CBatchResize::kReplaceOriginal ? m_replace
-         : resize.FileOutput == CBatchResize::kIntoFolder    ? m_intoFolder
-                                                             : m_beside)
-            ->SetValue(true);
-        EnableControls();
-
-        for (wxRadioButton* radio : {m_replace, m_beside, m_intoFolder})
-            radio->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent& event) {
-                EnableControls();
-                if (event.GetId() == kIntoFolder && m_folder->GetCount() > 0) m_folder->SetSelection(0);
-            });
-        Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Browse(); }, kBrowse);
-        Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditJpegOptions(); }, kJpegOptions);
-        Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-            ShowHtmlHelp(this, m_resize.HelpFile, HH_HELP_CONTEXT, kOptionsHelpContext);
-        }, wxID_HELP);
-        Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Accept(); }, wxID_OK);
-        Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
-            event.Skip();
-            test_events::Event("resize options shown").Add("folder", m_folder->GetValue().ToStdString());
-        });
-    }
-
-private:
-    void EnableControls() {
-        m_overwrite->Enable(!m_replace->GetValue());
-        m_folder->Enable(m_intoFolder->GetValue());
-        FindWindow(kBrowse)->Enable(m_intoFolder->GetValue());
-    }
-    void Browse() {
-        std::wstring path = m_folder->GetValue().ToStdWstring().substr(0, 260);
-        if (!m_resize.BrowseForOutputFolder(this, path)) return;
-        m_folder->Insert(path, 0);
-        m_folder->SetSelection(0);
-    }
-    void EditJpegOptions() {
+    BatchOutputOptions options;
+    options.caption = L"Resize Options";
+    options.name = "BatchResizeOptionsDialog";
+    options.events = "resize";
+    options.helpContext = kOptionsHelpContext;
+    TakeOutputSettings(options, resize);
+    options.boxes = {{kKeepModified, L"Keep the &last-modified dates", &resize.SaveLastModified},
+                     {kCatalogInfo, L"Carry the &catalog information over", &resize.SaveDBInfo},
+                     {kMetadata, L"Keep the &metadata", &resize.SaveMetadata},
+                     {kAutoClose, L"Close the wizard &when done", &resize.AutoClose},
+                     {kSaveAsDefault, L"Save these settings as the &default", &resize.SaveAsDefault}};
+    options.buttonId = kJpegOptions;
+    options.buttonText = L"&JPEG Options\u2026";
+    options.onButton = [&resize](wxWindow* dialog) {
         CPlugInManager* manager = GetImagePlugInManager();
         IE_PlugIn* encoder = manager ? manager->FindEncoderByFormat(CBatchResize::kJpegFormat) : nullptr;
-        void* params = m_resize.GetEncoderParams();
+        void* params = resize.GetEncoderParams();
         if (!encoder || !encoder->HasEncodeParamsDialog() || !params) return;
-        if (encoder->ShowEncodeParamsDialog(CBatchResize::kJpegFormat, static_cast<wxWindow*>(this), params) != 0) return;
-        m_resize.StoreEncoderParamsIfDefault();
+        if (encoder->ShowEncodeParamsDialog(CBatchResize::kJpegFormat, dialog, params) != 0) return;
+        resize.StoreEncoderParamsIfDefault();
         test_events::Event("resize jpeg options");
-    }
-    void Accept() {
-        m_resize.FileOutput = m_replace->GetValue()      ? CBatchResize::kReplaceOriginal
-                              : m_intoFolder->GetValue() ? CBatchResize::kIntoFolder
-                                                         : CBatchResize::kBesideOriginal;
-        m_resize.Overwrite = m_overwrite->GetSelection();
-        for (const auto& [check, setting] : m_boxes) m_resize.*setting = check->GetValue() ? 1 : 0;
-        if (m_resize.FileOutput == CBatchResize::kIntoFolder) {
-            // A relative folder is the first item's folder's: it is shown and kept so.
-            const std::wstring folder = m_resize.ResolvePath(m_folder->GetValue().ToStdWstring());
-            m_folder->SetValue(folder);
-            if (!m_resize.ValidateOutputFolder(folder, this)) return;
-            m_resize.OutputFolder = folder;
-            SaveComboHistory(m_folder, true, kFolderHistoryLength, 0, m_resize.RegistryKeyPath.c_str(), kFolderHistory);
-        }
-        test_events::Event("resize options")
-            .Add("output", m_resize.FileOutput)
-            .Add("overwrite", m_resize.Overwrite)
-            .Add("folder", win::WideToUtf8(m_resize.OutputFolder));
-        EndModal(wxID_OK);
-    }
-
-    CBatchResize& m_resize;
-    wxRadioButton* m_replace = nullptr;
-    wxRadioButton* m_beside = nullptr;
-    wxRadioButton* m_intoFolder = nullptr;
-    wxComboBox* m_folder = nullptr;
-    wxChoice* m_overwrite = nullptr;
-    std::vector<std::pair<wxCheckBox*, int32_t CBatchResize::*>> m_boxes;
-};
+    };
+    CBatchOutputOptionsDialog dialog(parent, resize, std::move(options));
+    dialog.ShowModal();
+}
 
 class CBatchResizeDialog : public wxWizardPageSimple {
 public:
@@ -498,8 +399,7 @@ public:
         ShowMode(m_resize.Operation);
 
         Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-            CBatchResizeOptionsDialog options(this, m_resize);
-            options.ShowModal();
+            ShowResizeOptions(this, m_resize);
         }, kOptions);
         Bind(wxEVT_WIZARD_PAGE_SHOWN, [this](wxWizardEvent& event) {
             event.Skip();
@@ -565,13 +465,7 @@ public:
 
 protected:
     void ProcessItem(int index) override {
-        BatchPageProgress progress;
-        progress.pump = [this] { return Pump(); };
-        progress.setPosition = [this](int position, int total) {
-            if (total <= 0) return;
-            GetFileBar()->SetRange(total);
-            GetFileBar()->SetValue(std::clamp(position, 0, total));
-        };
+        const BatchPageProgress progress = ItemProgress();
         const bool resized = m_resize.ResizeFile(index, progress, this);
         test_events::Event("resize item")
             .Add("index", index)

@@ -38,13 +38,6 @@ namespace fs = std::filesystem;
 
 wxWizard* Wizard() { return dynamic_cast<wxWizard*>(wxWindow::FindWindowByName("ResizeWizard")); }
 
-template <class Control>
-Control* Find(wxWindow* parent, int id) {
-    auto* control = dynamic_cast<Control*>(parent->FindWindow(id));
-    EXPECT_NE(control, nullptr) << id;
-    return control;
-}
-
 // A change as the user makes it: the control's value, then its event.
 void Choose(wxChoice* choice, int selection) {
     choice->SetSelection(selection);
@@ -53,32 +46,6 @@ void Choose(wxChoice* choice, int selection) {
     changed.SetInt(selection);
     choice->GetEventHandler()->ProcessEvent(changed);
 }
-void Click(wxRadioButton* radio) {
-    radio->SetValue(true);
-    wxCommandEvent clicked(wxEVT_RADIOBUTTON, radio->GetId());
-    clicked.SetEventObject(radio);
-    clicked.SetInt(1);
-    radio->GetEventHandler()->ProcessEvent(clicked);
-}
-void Check(wxCheckBox* box, bool on) {
-    box->SetValue(on);
-    wxCommandEvent clicked(wxEVT_CHECKBOX, box->GetId());
-    clicked.SetEventObject(box);
-    clicked.SetInt(on);
-    box->GetEventHandler()->ProcessEvent(clicked);
-}
-
-// The modal dialog named `name` over the wizard, once it shows.
-wxDialog* ModalDialog(const char* name) {
-    wxDialog* found = nullptr;
-    SettleUntil([&] {
-        for (wxWindow* w : wxTopLevelWindows)
-            if (auto* d = wxDynamicCast(w, wxDialog); d && d->GetName() == name && d->IsModal()) found = d;
-        return found != nullptr;
-    });
-    return found;
-}
-
 class ResizeWizardTest : public testing::Test {
 protected:
     void SetUp() override {

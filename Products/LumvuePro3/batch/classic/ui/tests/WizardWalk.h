@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/radiobut.h>
 #include <wx/window.h>
 
 #include "ScreenCapture.h"
@@ -31,4 +34,38 @@ inline void Shoot(wxWindow* window, const std::string& name, int scheme) {
         Settle(20);
         CaptureFromScreen(window).SaveFile(std::string(dir) + "/" + name + (scheme ? "-dark.png" : ".png"));
     }
+}
+
+template <class Control>
+Control* Find(wxWindow* parent, int id) {
+    auto* control = dynamic_cast<Control*>(parent->FindWindow(id));
+    EXPECT_NE(control, nullptr) << id;
+    return control;
+}
+
+// A change as the user makes it: the control's value, then its event.
+inline void Click(wxRadioButton* radio) {
+    radio->SetValue(true);
+    wxCommandEvent clicked(wxEVT_RADIOBUTTON, radio->GetId());
+    clicked.SetEventObject(radio);
+    clicked.SetInt(1);
+    radio->GetEventHandler()->ProcessEvent(clicked);
+}
+inline void Check(wxCheckBox* box, bool on) {
+    box->SetValue(on);
+    wxCommandEvent clicked(wxEVT_CHECKBOX, box->GetId());
+    clicked.SetEventObject(box);
+    clicked.SetInt(on);
+    box->GetEventHandler()->ProcessEvent(clicked);
+}
+
+// The modal dialog named `name` over the wizard, once it shows.
+inline wxDialog* ModalDialog(const char* name) {
+    wxDialog* found = nullptr;
+    SettleUntil([&] {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = wxDynamicCast(w, wxDialog); d && d->GetName() == name && d->IsModal()) found = d;
+        return found != nullptr;
+    });
+    return found;
 }

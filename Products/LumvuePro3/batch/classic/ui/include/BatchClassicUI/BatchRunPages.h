@@ -11,6 +11,7 @@
 #include <wx/wizard.h>
 
 class CBatchOperation;
+struct BatchPageProgress;
 class CPropertySheetWithHelp;
 class wxGauge;
 class wxStaticText;
@@ -30,6 +31,8 @@ public:
     int GetProcessedCount() const { return m_processed; }
     // Handles waiting input and paints; false once Cancel was pressed. For decoder callbacks.
     bool Pump();
+    // The progress an item's work reports: Pump between steps, the file bar following it.
+    BatchPageProgress ItemProgress();
     wxGauge* GetFileBar() const { return m_fileBar; }
     CBatchOperation& Operation() const { return m_operation; }
     CPropertySheetWithHelp* Sheet() const { return m_sheet; }
