@@ -5,6 +5,7 @@
 #include "BatchClassicUI/ConvertWizard.h"
 #include "BatchClassicUI/IccProfileWizard.h"
 #include "BatchClassicUI/ResizeWizard.h"
+#include "BatchClassicUI/RotateWizard.h"
 #include "BatchClassicUI/TimeStampWizard.h"
 #include "BatchRawUI/BatchRawProcessing.h"
 #include "BatchUI/BatchProcessWizard.h"
@@ -30,7 +31,7 @@ bool CBatchWizardOperations::Run(BatchOperation operation, void* owner, const CD
     CDirRefTable items = input;
     const std::wstring key = GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey();
     if (operation == BatchOperation::iccProfile || operation == BatchOperation::convert ||
-        operation == BatchOperation::resize) {
+        operation == BatchOperation::resize || operation == BatchOperation::rotate) {
         CDirRefTable removed;
         IBrowser* browser = dynamic_cast<IBrowser*>(window);
         const std::wstring pictures = shell::UserFolderPath(shell::UserFolder::Pictures);
@@ -38,6 +39,8 @@ bool CBatchWizardOperations::Run(BatchOperation operation, void* owner, const CD
                         ? RunBatchConvert(window, browser, &items, &processed, &added, &removed, key, pictures)
                     : operation == BatchOperation::resize
                         ? RunBatchResize(window, browser, &items, &processed, &added, &removed, key, pictures)
+                    : operation == BatchOperation::rotate
+                        ? RunBatchRotate(window, browser, &items, &processed, &added, &removed, key, pictures)
                         : RunBatchIccProfile(window, browser, &items, &processed, &added, &removed, key, pictures);
         return true;
     }

@@ -38,6 +38,7 @@ TEST(BatchWizardOperations, TheWizardRunsOnlyOnATableOfOnePicture) {
     EXPECT_TRUE(operations.Offers(BatchOperation::rename));
     EXPECT_TRUE(operations.Offers(BatchOperation::resize));
     EXPECT_TRUE(operations.Offers(BatchOperation::timeStamp));
+    EXPECT_TRUE(operations.Offers(BatchOperation::rotate));
     EXPECT_FALSE(operations.Offers(BatchOperation::filter));
     for (const CDirRefTable* input : {&none, &two}) {
         CDirRefTable processed, added, failed;

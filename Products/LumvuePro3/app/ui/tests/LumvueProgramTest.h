@@ -87,6 +87,29 @@ protected:
         return frame;
     }
 
+    // Presses a classic wizard's Start at `button` until its first `itemEvent` comes, waits for
+    // the run over `count` items to end, then presses Close (the same button) until `endEvent`
+    // comes with `endFields`: that event, or empty. Under load GTK now and then drops the first
+    // press on a button it has just made sensitive; a dropped press changes nothing, and the page
+    // refuses presses while its run goes on, so each is pressed again until it took.
+    std::string StartAndCloseWizard(const std::string& wizard, const wxPoint& button, int count, const char* itemEvent,
+                                    const char* endEvent, const std::vector<std::string>& endFields) {
+        using namespace std::chrono_literals;
+        bool begun = false;
+        for (int press = 0; press < 5 && !begun; ++press) {
+            ClickFromOutside(wizard, button);
+            begun = !WaitForEvent(itemEvent, {}, 10s).empty();
+        }
+        if (!begun) return {};
+        if (WaitForEvent("batch run ended", {"\"processed\":" + std::to_string(count)}, 60s).empty()) return {};
+        std::string ended;
+        for (int press = 0; press < 5 && ended.empty(); ++press) {
+            ClickFromOutside(wizard, button);
+            ended = WaitForEvent(endEvent, endFields, 10s);
+        }
+        return ended;
+    }
+
     // Starts the program (its log in `log`) on its folder of `count` pictures and selects them all
     // as a person does: a click on the first once the list is complete, then Ctrl+A. The frame's
     // window, or empty (the failure added) when the frame, the list or the selection did not come.

@@ -41,22 +41,8 @@ protected:
     }
     // Start, then Close once the run ended: the wizard's end event.
     std::string StartAndClose(const std::string& wizard, int count) {
-        // Under load GTK now and then drops the first press on a button it has just made
-        // sensitive; a dropped press changes nothing, and the page refuses presses while its run
-        // goes on, so each is pressed again until it took.
-        bool begun = false;
-        for (int press = 0; press < 5 && !begun; ++press) {
-            ClickFromOutside(wizard, kStartButton);
-            begun = !WaitForEvent("resize item", {}, 10s).empty();
-        }
-        if (!begun) return {};
-        if (WaitForEvent("batch run ended", {"\"processed\":" + std::to_string(count)}, 60s).empty()) return {};
-        std::string ended;
-        for (int press = 0; press < 5 && ended.empty(); ++press) {
-            ClickFromOutside(wizard, kStartButton);
-            ended = WaitForEvent("batch resize", {"\"resized\":" + std::to_string(count), "\"log\":0"}, 10s);
-        }
-        return ended;
+        return StartAndCloseWizard(wizard, kStartButton, count, "resize item", "batch resize",
+                                   {"\"resized\":" + std::to_string(count), "\"log\":0"});
     }
     fs::path log_;
 };

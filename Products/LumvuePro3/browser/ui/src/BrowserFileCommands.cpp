@@ -30,6 +30,7 @@
 #include "BatchClassicUI/ConvertWizard.h"
 #include "BatchClassicUI/IccProfileWizard.h"
 #include "BatchClassicUI/ResizeWizard.h"
+#include "BatchClassicUI/RotateWizard.h"
 #include "BatchClassicUI/TimeStampWizard.h"
 #include "BrowserUI/BrowserFileCommands.h"
 #include "BrowserUI/GenerateFileList.h"
@@ -386,6 +387,8 @@ void CFileCommands::RunBatchIccProfile() {
 }
 
 void CFileCommands::RunBatchResize() { RunBatchOnPictures(&::RunBatchResize); }
+
+void CFileCommands::RunBatchRotate() { RunBatchOnPictures(&::RunBatchRotate); }
 
 void CFileCommands::RunBatchTimeStamp() {
     // Files only: a folder has no time stamp of its own to change here.
@@ -809,6 +812,11 @@ CFileCommands::CFileCommands(IBrowserCommandHost& host) : CBoundCommandGroup(hos
         e.Enable(ToolCommandRule(kBatchResizeCommand, PaneKind(host_.FocusedPaneKind()), &host_.FileListSelection())
                      .value_or(true));
     }, kBatchResizeCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBatchRotate(); }, kBatchRotateCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+        e.Enable(ToolCommandRule(kBatchRotateCommand, PaneKind(host_.FocusedPaneKind()), &host_.FileListSelection())
+                     .value_or(true));
+    }, kBatchRotateCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBatchTimeStamp(); }, kBatchTimeStampCommand);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
         e.Enable(ToolCommandRule(kBatchTimeStampCommand, PaneKind(host_.FocusedPaneKind()), &host_.FileListSelection())
@@ -893,13 +901,14 @@ void AddBatchMenus(MenuModel& menus) {
     const auto wizard = std::find_if(tools->items.begin(), tools->items.end(),
                                      [](const MenuItem& item) { return item.command == kBatchProcessingCommand; });
     tools->items.insert(wizard + 1, MenuItem::Command(kBatchRawProcessingCommand, L"Batch RAW Processing\u2026"));
-    // Resize and Time Stamps just above Convert, which stays right above Batch Processing (every
-    // letter of "Time Stamps" is taken in the Tools menu, so it has none).
+    // Rotate, Resize and Time Stamps just above Convert, which stays right above Batch Processing
+    // (every letter of "Rotate" and of "Time Stamps" is taken in the Tools menu, so they have none).
     const auto converting = std::find_if(tools->items.begin(), tools->items.end(),
                                          [](const MenuItem& item) { return item.command == kBatchConvertCommand; });
     if (converting != tools->items.end()) {
         const auto stamps = tools->items.insert(converting, MenuItem::Command(kBatchTimeStampCommand, L"Time Stamps\u2026"));
-        tools->items.insert(stamps, MenuItem::Command(kBatchResizeCommand, L"Resi&ze\u2026"));
+        const auto resize = tools->items.insert(stamps, MenuItem::Command(kBatchResizeCommand, L"Resi&ze\u2026"));
+        tools->items.insert(resize, MenuItem::Command(kBatchRotateCommand, L"Rotate\u2026"));
     }
 }
 

@@ -51,6 +51,8 @@ public:
     void RunBatchIccProfile();
     // Tools › Resize (2045) over the file list's selected pictures.
     void RunBatchResize();
+    // Tools › Rotate (2044) over the file list's selected pictures.
+    void RunBatchRotate();
     // A classic operation's wizard over the file list's selected pictures that an encoder writes,
     // as a batch run.
     using ClassicBatchRun = std::function<void(wxWindow* parent, IBrowser* browser, CDirRefTable* items,

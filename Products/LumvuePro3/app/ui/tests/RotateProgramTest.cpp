@@ -1,0 +1,91 @@
+// The batch rotate in the started program: three JPEGs with a red marker top left selected,
+// Tools › Rotate… opens the wizard on them with 90° clockwise for all, in place; Start turns them
+// (the sides swapped, the marker top right) and the frame refreshes their thumbnails. Both
+// schemes, with the pages kept for the reader.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "LumvueProgramTest.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+
+namespace RotateProgramTest_cpp {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_program::Output;
+using testing_program::ReadFile;
+
+// The wizard's Start button, which is Close on the progress page once the run ended.
+const wxPoint kStartButton(378, 438);
+
+class RotateProgramTest : public LumvueProgramTest {
+protected:
+    RotateProgramTest() : LumvueProgramTest("rotate") {}
+    void SetUp() override {
+        LumvueProgramTest::SetUp();
+        log_ = root_ / "program.log";
+        StoreQuietNormalStart(kAppKey);
+        MakeMarkedPictures();
+        // 90° clockwise for all, in place.
+        for (const auto& [name, value] :
+             {std::pair{L"BatchRotatePreviousOperation", 3}, {L"BatchRotateUsePreviousOperation", 1},
+              {L"BatchRotateApplyToAll", 1}, {L"BatchRotateFileOutput", 0}})
+            StoreUserDword(kAppKey, name, DWORD(value));
+    }
+    void MakeMarkedPictures() {
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+            Output("convert -size 640x480 xc:blue -fill red -draw 'rectangle 0,0 159,159' -quality 95 '" +
+                   (root_ / "pictures" / name).string() + "'");
+    }
+    // The size and whether the marker is top right.
+    std::string Turned(const char* name) {
+        const std::string file = (root_ / "pictures" / name).string();
+        return Output("convert '" + file + "' -format '%wx%h %[fx:p{w-20,20}.r>0.6]%[fx:p{20,20}.r>0.6]' info:");
+    }
+    // Start, then Close once the run ended: the wizard's end event.
+    std::string StartAndClose(const std::string& wizard, int count) {
+        return StartAndCloseWizard(wizard, kStartButton, count, "rotate item", "batch rotate",
+                                   {"\"rotated\":" + std::to_string(count), "\"log\":0"});
+    }
+    fs::path log_;
+};
+
+TEST_F(RotateProgramTest, ToolsRotateTurnsTheSelectedFilesInPlace) {
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = scheme ? "-dark" : "";
+        StoreColorScheme(kAppKey, scheme);
+        MakeMarkedPictures();
+        // Each scheme starts from the three pictures alone: the first run's originals copies go.
+        std::string listed;
+        for (const auto& entry : fs::directory_iterator(root_ / "pictures")) {
+            listed += entry.path().filename().string() + " ";
+            if (entry.path().extension() != ".jpg") fs::remove_all(entry.path());
+        }
+        pid_t pid = 0;
+        const std::string frame = StartAndSelectAll(log_, 3, pid);
+        ASSERT_FALSE(frame.empty()) << listed;
+        ASSERT_TRUE(Events().OpenMenu(frame, "alt+t", "Tools")) << Events().Since();
+        Events().Mark();
+        // The item has no letter (all of its name's are taken): it stands four above Batch
+        // Processing, whose letter, shared with Plug-in Help, selects it without running it.
+        Output("xdotool key h Up Up Up Up Return");
+        ASSERT_FALSE(WaitForEvent("rotate wizard shown", {"\"files\":3", "\"operation\":3"}).empty())
+            << Events().Since() << ReadFile(log_);
+        const std::string wizard = FindWindow(pid, "^Rotate$");
+        ASSERT_FALSE(wizard.empty());
+        KeepForReader(SettledShot(wizard), "rotate-page" + suffix + ".png");
+        Events().Mark();
+        ASSERT_FALSE(StartAndClose(wizard, 3).empty()) << Events().Since() << ReadFile(log_);
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) EXPECT_EQ(Turned(name), "480x640 10") << name;
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
+}
+
+}  // namespace
+}  // namespace RotateProgramTest_cpp
