@@ -1,6 +1,6 @@
 // The batch rotate in the started program: three JPEGs with a red marker top left selected,
 // Tools › Rotate… opens the wizard on them with 90° clockwise for all, in place; Start turns them
-// (the sides swapped, the marker top right) and the frame refreshes their thumbnails. Both
+// (the sides swapped, the marker top right) and the frame lists them again. Both
 // schemes, with the pages kept for the reader.
 #include <gtest/gtest.h>
 
@@ -81,6 +81,8 @@ TEST_F(RotateProgramTest, ToolsRotateTurnsTheSelectedFilesInPlace) {
         KeepForReader(SettledShot(wizard), "rotate-page" + suffix + ".png");
         Events().Mark();
         ASSERT_FALSE(StartAndClose(wizard, 3).empty()) << Events().Since() << ReadFile(log_);
+        // The frame lists the folder again, with the turned pictures' new thumbnails.
+        EXPECT_FALSE(WaitForEvent("listing complete", {"a.jpg", "b.jpg", "c.jpg"}).empty()) << Events().Since();
         for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) EXPECT_EQ(Turned(name), "480x640 10") << name;
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
