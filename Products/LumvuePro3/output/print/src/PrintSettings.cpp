@@ -40,6 +40,11 @@ template <class S>
 struct PrinterName {
     S& value;
 };
+// Spelled out for compilers without deduction for aggregates.
+template <class S>
+Text(S&, TextRule) -> Text<S>;
+template <class S>
+PrinterName(S&) -> PrinterName<S>;
 
 std::wstring FormatReal(float value) {
     char buffer[320];
