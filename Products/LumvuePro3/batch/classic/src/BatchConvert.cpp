@@ -68,14 +68,12 @@ int DecimalDigits(int value) {
 void CBatchConvert::LoadSettings(const std::wstring& registryKey, const std::wstring& defaultFolder,
                                  CDirRefTable* items) {
     RegistryKeyPath = registryKey;
-    SetItems(items);
-    ClearOverwriteAnswers();
-    HKEY key = nullptr;
-    const bool open = RegOpenKeyExW(HKEY_CURRENT_USER, registryKey.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
-    ReadDwordSettings(open ? key : nullptr, *this, kDwordSettings);
-    FormatID = open ? RegReadDword(key, kFormatValue, 0) : 0;
-    OutputFolder = open ? RegReadString(key, kOutputFolderValue, L"") : L"";
-    if (open) RegCloseKey(key);
+    {
+        const CBatchSettingsKey key = BeginLoadSettings(registryKey, items);
+        ReadDwordSettings(key.get(), *this, kDwordSettings);
+        FormatID = key.ReadDword(kFormatValue, 0);
+        OutputFolder = key.ReadString(kOutputFolderValue);
+    }
     if (OutputFolder.empty()) OutputFolder = defaultFolder;
     RememberSettings = 1;
     MultiPageOutputPossible = 0;

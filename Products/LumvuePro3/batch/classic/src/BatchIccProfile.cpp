@@ -86,16 +86,12 @@ CBatchIccProfile::~CBatchIccProfile() = default;
 void CBatchIccProfile::LoadSettings(const std::wstring& registryKey, const std::wstring& defaultFolder,
                                     CDirRefTable* items) {
     SaveSettingsOnFinish = 1;
-    // The answers belong to one run; the next starts asking again.
-    ClearOverwriteAnswers();
     RegistryKeyPath = registryKey;
-    SetItems(items);
-
-    HKEY key = nullptr;
-    const bool open = RegOpenKeyExW(HKEY_CURRENT_USER, registryKey.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
-    ReadDwordSettings(open ? key : nullptr, *this, kDwordSettings);
-    for (const StringSetting& s : kStringSettings) this->*s.member = open ? RegReadString(key, s.name, L"") : L"";
-    if (open) RegCloseKey(key);
+    {
+        const CBatchSettingsKey key = BeginLoadSettings(registryKey, items);
+        ReadDwordSettings(key.get(), *this, kDwordSettings);
+        for (const StringSetting& s : kStringSettings) this->*s.member = key.ReadString(s.name);
+    }
     if (OutputFolder.empty()) OutputFolder = defaultFolder;
 
     m_jpegSettings.reset(LoadEncoderSettings(registryKey.c_str(), kEncoderValue, kJpegFormat, HKEY_CURRENT_USER));

@@ -129,17 +129,14 @@ CBatchResize::~CBatchResize() = default;
 void CBatchResize::LoadSettings(const std::wstring& registryKey, const std::wstring& defaultFolder,
                                 CDirRefTable* items) {
     SaveAsDefault = 1;
-    // The answers belong to one run; the next starts asking again.
-    ClearOverwriteAnswers();
     RegistryKeyPath = registryKey;
-    SetItems(items);
-
-    HKEY key = nullptr;
-    const bool open = RegOpenKeyExW(HKEY_CURRENT_USER, registryKey.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
-    ReadDwordSettings(open ? key : nullptr, *this, kDwordSettings);
-    for (const DoubleSetting& s : kDoubleSettings) this->*s.member = open ? ReadDouble(key, s.name, s.fallback) : s.fallback;
-    OutputFolder = open ? RegReadString(key, kOutputFolderValue, L"") : L"";
-    if (open) RegCloseKey(key);
+    {
+        const CBatchSettingsKey key = BeginLoadSettings(registryKey, items);
+        ReadDwordSettings(key.get(), *this, kDwordSettings);
+        for (const DoubleSetting& s : kDoubleSettings)
+            this->*s.member = key ? ReadDouble(key.get(), s.name, s.fallback) : s.fallback;
+        OutputFolder = key.ReadString(kOutputFolderValue);
+    }
     if (OutputFolder.empty()) OutputFolder = defaultFolder;
     if (ActualUnit == kUnitOfLocale) ActualUnit = UnitOfLocale();
 

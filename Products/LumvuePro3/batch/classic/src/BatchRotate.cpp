@@ -76,19 +76,15 @@ void CBatchRotate::LoadSettings(const std::wstring& registryKey, const std::wstr
                                 CDirRefTable* items) {
     RememberSettings = SaveDBInfo = SaveMetadata = 1;
     ApplyToAll = AllPages = CurrentOperation = AutoClose = 0;
-    // The answers belong to one run; the next starts asking again.
-    ClearOverwriteAnswers();
     RegistryKeyPath = registryKey;
-    SetItems(items);
-
-    HKEY key = nullptr;
-    const bool open = RegOpenKeyExW(HKEY_CURRENT_USER, registryKey.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
-    ReadDwordSettings(open ? key : nullptr, *this, kDwordSettings);
-    ReadDwordSettings(open ? key : nullptr, *this, kPreviousSetting);
-    // One item has nothing to apply to all.
-    if (GetItemCount() > 1) ReadDwordSettings(open ? key : nullptr, *this, kApplyToAllSetting);
-    OutputFolder = open ? RegReadString(key, kOutputFolderValue, L"") : L"";
-    if (open) RegCloseKey(key);
+    {
+        const CBatchSettingsKey key = BeginLoadSettings(registryKey, items);
+        ReadDwordSettings(key.get(), *this, kDwordSettings);
+        ReadDwordSettings(key.get(), *this, kPreviousSetting);
+        // One item has nothing to apply to all.
+        if (GetItemCount() > 1) ReadDwordSettings(key.get(), *this, kApplyToAllSetting);
+        OutputFolder = key.ReadString(kOutputFolderValue);
+    }
     if (OutputFolder.empty()) OutputFolder = defaultFolder;
     if (UsePreviousOperation) CurrentOperation = PreviousOperation;
     Files.assign(size_t(GetItemCount()), RotateFile{CurrentOperation, 0});

@@ -152,19 +152,17 @@ CBatchTimeStamp::CBatchTimeStamp(IBrowser* browser, CDirRefTable* changedItems, 
 void CBatchTimeStamp::LoadSettings(const std::wstring& registryKey, const std::wstring&, CDirRefTable* items) {
     SaveAsDefault = 1;
     RegistryKeyPath = registryKey;
-    SetItems(items);
     SavedFileTime = FILETIME{};
-    HKEY key = nullptr;
-    const bool open = RegOpenKeyExW(HKEY_CURRENT_USER, registryKey.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS;
-    ReadDwordSettings(open ? key : nullptr, *this, kDwordSettings);
-    if (open) {
+    {
+        const CBatchSettingsKey key = BeginLoadSettings(registryKey, items);
+        ReadDwordSettings(key.get(), *this, kDwordSettings);
         DWORD type = 0, size = sizeof SavedFileTime;
         FILETIME saved{};
-        if (RegQueryValueExW(key, kSavedFileTimeValue, nullptr, &type, reinterpret_cast<BYTE*>(&saved), &size) ==
+        if (key &&
+            RegQueryValueExW(key.get(), kSavedFileTimeValue, nullptr, &type, reinterpret_cast<BYTE*>(&saved), &size) ==
                 ERROR_SUCCESS &&
             type == REG_BINARY && size == sizeof saved)
             SavedFileTime = saved;
-        RegCloseKey(key);
     }
     // Only the registry can hold other values; the created time is no target here.
     if (Source < kDateTimeOriginal || Source > kCatalogDate || Source == kFileCreated) Source = kFileModified;

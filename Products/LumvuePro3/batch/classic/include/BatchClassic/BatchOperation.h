@@ -123,6 +123,28 @@ bool WriteDwordSettings(HKEY key, const Operation& operation, const BatchDwordSe
     return ok;
 }
 
+// An operation's settings key open for reading, closed when it goes; empty when the key does not
+// exist, which every reader takes as "each value at its default".
+class CBatchSettingsKey {
+public:
+    explicit CBatchSettingsKey(const std::wstring& path) {
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &m_key) != ERROR_SUCCESS) m_key = nullptr;
+    }
+    ~CBatchSettingsKey() {
+        if (m_key) RegCloseKey(m_key);
+    }
+    CBatchSettingsKey(const CBatchSettingsKey&) = delete;
+    CBatchSettingsKey& operator=(const CBatchSettingsKey&) = delete;
+
+    HKEY get() const { return m_key; }
+    explicit operator bool() const { return m_key != nullptr; }
+    std::wstring ReadString(const wchar_t* name) const { return m_key ? RegReadString(m_key, name, L"") : L""; }
+    DWORD ReadDword(const wchar_t* name, DWORD fallback) const { return m_key ? RegReadDword(m_key, name, fallback) : fallback; }
+
+private:
+    HKEY m_key = nullptr;
+};
+
 // How an item's output is written.
 struct BatchOutputSave {
     bool keepTime = false;
@@ -225,6 +247,13 @@ public:
     // Whether a read-only `source` may be replaced: asked, with the answers "to all" kept until
     // ClearOverwriteAnswers; a refusal is logged.
     bool MayReplaceReadOnly(const std::wstring& source, void* owner);
+    // The start that every operation's LoadSettings shares: a new run asks again, takes its items
+    // and reads its settings from `registryKey`.
+    [[nodiscard]] CBatchSettingsKey BeginLoadSettings(const std::wstring& registryKey, CDirRefTable* items) {
+        ClearOverwriteAnswers();
+        SetItems(items);
+        return CBatchSettingsKey(registryKey);
+    }
     // A new run asks again.
     void ClearOverwriteAnswers() { m_overwriteYesToAll = m_overwriteNoToAll = m_readOnlyYesToAll = m_readOnlyNoToAll = false; }
 
