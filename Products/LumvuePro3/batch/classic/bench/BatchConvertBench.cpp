@@ -12,13 +12,10 @@
 #include <vector>
 
 #include "BatchClassic/BatchConvert.h"
+#include "BatchBenchRun.h"
 #include "BatchTestTools.h"
-#include "CodecPlugIns.h"
-#include "Data/DataManager.h"
-#include "FakeCatalog.h"
 #include "JpegPeer.h"
 #include "PlugInABI/PlugInCommon.h"
-#include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
 
@@ -33,20 +30,13 @@ const fs::path& Fixture() {
     return root.path;
 }
 
-fs::path Picture(int i) { return Fixture() / "in" / ("p" + std::to_string(i) + ".jpg"); }
+fs::path Picture(int i) { return BenchPicture(Fixture(), i); }
 
 void BM_BatchConvertToPng(benchmark::State& state) {
-    CodecPlugIns();
-    const fs::path& root = Fixture();
-    FakeCatalog catalog;
-    CDataManager manager(&catalog);
-    CDirRefTable items, changed, added, removed;
-    for (int i = 0; i < kPictures; ++i) items.Add(manager.GetDirEntry(win::Utf8ToWide(Picture(i).string())));
-    const fs::path out = root / "ours";
-    fs::create_directories(out);
+    BatchBenchRun run(Fixture(), kPictures);
     for (auto _ : state) {
-        CBatchConvert convert(nullptr, &changed, &added, &removed, L"LumvuePro3.chm");
-        convert.LoadSettings(L"Software\\Lumvue Bench\\Convert", win::Utf8ToWide(out.string()), &items);
+        CBatchConvert convert(nullptr, &run.changed, &run.added, &run.removed, L"LumvuePro3.chm");
+        convert.LoadSettings(L"Software\\Lumvue Bench\\Convert", run.OutFolder(), &run.items);
         convert.UseOutputFolder = 1;
         convert.OverwriteMode = CBatchConvert::kOverwriteReplace;
         convert.SaveMetadata = 0;  // the peer writes none

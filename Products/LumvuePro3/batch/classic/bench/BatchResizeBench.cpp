@@ -10,14 +10,12 @@
 #include <vector>
 
 #include "BatchClassic/BatchResize.h"
+#include "BatchBenchRun.h"
 #include "BatchTestTools.h"
 #include "CodecPlugIns.h"
-#include "Data/DataManager.h"
 #include "Develop/Resample.h"
-#include "FakeCatalog.h"
 #include "ImageLib/DIBManager.h"
 #include "JpegPeer.h"
-#include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
 
@@ -32,20 +30,13 @@ const fs::path& Fixture() {
     return root.path;
 }
 
-fs::path Picture(int i) { return Fixture() / "in" / ("p" + std::to_string(i) + ".jpg"); }
+fs::path Picture(int i) { return BenchPicture(Fixture(), i); }
 
 void BM_BatchResizeJpegs(benchmark::State& state) {
-    CodecPlugIns();
-    const fs::path& root = Fixture();
-    FakeCatalog catalog;
-    CDataManager manager(&catalog);
-    CDirRefTable items, changed, added, removed;
-    for (int i = 0; i < kPictures; ++i) items.Add(manager.GetDirEntry(win::Utf8ToWide(Picture(i).string())));
-    const fs::path out = root / "ours";
-    fs::create_directories(out);
+    BatchBenchRun run(Fixture(), kPictures);
     for (auto _ : state) {
-        CBatchResize resize(nullptr, &changed, &added, &removed, L"LumvuePro3.chm");
-        resize.LoadSettings(kKey, win::Utf8ToWide(out.string()), &items);
+        CBatchResize resize(nullptr, &run.changed, &run.added, &run.removed, L"LumvuePro3.chm");
+        resize.LoadSettings(kKey, run.OutFolder(), &run.items);
         resize.Operation = CBatchResize::kPixels;
         resize.PixelWidth = kWidth, resize.PixelHeight = kHeight;
         resize.bAspectRatio = 0;

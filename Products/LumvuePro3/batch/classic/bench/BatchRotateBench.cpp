@@ -6,11 +6,8 @@
 #include <string>
 
 #include "BatchClassic/BatchRotate.h"
+#include "BatchBenchRun.h"
 #include "BatchTestTools.h"
-#include "CodecPlugIns.h"
-#include "Data/DataManager.h"
-#include "FakeCatalog.h"
-#include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
 
@@ -24,24 +21,17 @@ const fs::path& Fixture() {
     return root.path;
 }
 
-fs::path Picture(int i) { return Fixture() / "in" / ("p" + std::to_string(i) + ".jpg"); }
+fs::path Picture(int i) { return BenchPicture(Fixture(), i); }
 
 void BM_BatchRotateJpegs(benchmark::State& state) {
-    CodecPlugIns();
-    const fs::path& root = Fixture();
-    FakeCatalog catalog;
-    CDataManager manager(&catalog);
-    CDirRefTable items, changed, added, removed;
-    for (int i = 0; i < kPictures; ++i) items.Add(manager.GetDirEntry(win::Utf8ToWide(Picture(i).string())));
-    const fs::path out = root / "ours";
-    fs::create_directories(out);
+    BatchBenchRun run(Fixture(), kPictures);
     for (auto _ : state) {
-        CBatchRotate rotate(nullptr, &changed, &added, &removed, L"LumvuePro3.chm");
-        rotate.LoadSettings(kKey, win::Utf8ToWide(out.string()), &items);
+        CBatchRotate rotate(nullptr, &run.changed, &run.added, &run.removed, L"LumvuePro3.chm");
+        rotate.LoadSettings(kKey, run.OutFolder(), &run.items);
         rotate.ApplyToAll = 1;
         rotate.CurrentOperation = CBatchRotate::kRotateRight;
         rotate.FileOutput = CBatchRotate::kIntoFolder;
-        rotate.OutputFolder = win::Utf8ToWide(out.string());
+        rotate.OutputFolder = run.OutFolder();
         rotate.Overwrite = CBatchOperation::kOverwriteReplace;
         for (int i = 0; i < kPictures; ++i) rotate.RotateItem(i, {}, nullptr);
         if (rotate.OutputPaths.size() != size_t(kPictures)) state.SkipWithError("a picture was not turned");

@@ -29,6 +29,7 @@
 #include "FoundationUI/WindowHelpers.h"
 #include "Registry/RegistryValues.h"
 #include "Win/TextCodec.h"
+#include "WizardFixture.h"
 #include "WizardWalk.h"
 
 namespace ResizeWizardTest_cpp {
@@ -46,46 +47,24 @@ void Choose(wxChoice* choice, int selection) {
     changed.SetInt(selection);
     choice->GetEventHandler()->ProcessEvent(changed);
 }
-class ResizeWizardTest : public testing::Test {
+class ResizeWizardTest : public BatchWizardTest {
 protected:
     void SetUp() override {
-        CodecPlugIns();
-        std::string t = (fs::current_path() / "resizewiz-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(t.data()), nullptr);
-        root_ = t;
-        for (const char* name : {"one.jpg", "two.jpg"}) {
-            ASSERT_EQ(Shell("/usr/bin/convert -size 1600x1000 gradient:navy-orange '" + (root_ / name).string() + "'"),
-                      "");
-            items_.Add(manager_.GetDirEntry(win::Utf8ToWide((root_ / name).string())));
-        }
+        BatchWizardTest::SetUp();
+        for (const char* name : {"one.jpg", "two.jpg"}) AddPicture(name, "-size 1600x1000 gradient:navy-orange");
         HKEY key = nullptr;
         RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
         // A unit of its own, whatever the locale.
         RegWriteDword(key, L"BatchResizeActualUnit", CBatchResize::kInches);
         RegCloseKey(key);
-        previous_ = SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
-            messages_.push_back(win::WideToUtf8(text));
-            return IDOK;
-        });
     }
     void TearDown() override {
-        SetMessageBoxHandler(previous_);
         RegDeleteKeyW(HKEY_CURRENT_USER, kKey);
-        ApplyUiColorScheme(0);
-        fs::remove_all(root_);
+        BatchWizardTest::TearDown();
     }
-    bool Run() {
-        return RunBatchResize(nullptr, nullptr, &items_, &changed_, &added_, &removed_, kKey,
-                              win::Utf8ToWide(root_.string()));
-    }
+    bool Run() { return RunBatchResize(nullptr, nullptr, &items_, &changed_, &added_, &removed_, kKey, Root()); }
 
     static constexpr const wchar_t* kKey = L"Software\\Vyk Systems\\ResizeWizardTest";
-    fs::path root_;
-    FakeCatalog catalog_;
-    CDataManager manager_{&catalog_};
-    CDirRefTable items_, changed_, added_, removed_;
-    std::vector<std::string> messages_;
-    MessageBoxHandler previous_;
 };
 
 // Each mode shows its own panel; Next checks all three whatever the mode, with the percentage's

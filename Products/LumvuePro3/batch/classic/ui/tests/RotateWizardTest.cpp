@@ -26,6 +26,7 @@
 #include "FoundationUI/WindowHelpers.h"
 #include "Registry/RegistryValues.h"
 #include "Win/TextCodec.h"
+#include "WizardFixture.h"
 #include "WizardWalk.h"
 
 namespace RotateWizardTest_cpp {
@@ -51,35 +52,19 @@ std::vector<int> Checked(wxWindow* wizard) {
         if (Find<wxToggleButton>(wizard, id)->GetValue()) on.push_back(id);
     return on;
 }
-class RotateWizardTest : public testing::Test {
+class RotateWizardTest : public BatchWizardTest {
 protected:
     void SetUp() override {
-        CodecPlugIns();
-        std::string t = (fs::current_path() / "rotatewiz-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(t.data()), nullptr);
-        root_ = t;
-        for (const char* name : {"one.jpg", "two.jpg", "three.jpg"}) {
-            // A red marker in the top-left corner of a blue 64 × 48 picture.
-            ASSERT_EQ(Shell("/usr/bin/convert -size 64x48 xc:blue -fill red -draw 'rectangle 0,0 15,15' -quality 95 '" +
-                            (root_ / name).string() + "'"),
-                      "");
-            items_.Add(manager_.GetDirEntry(win::Utf8ToWide((root_ / name).string())));
-        }
-        previous_ = SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
-            messages_.push_back(win::WideToUtf8(text));
-            return IDOK;
-        });
+        BatchWizardTest::SetUp();
+        // A red marker in the top-left corner of a blue 64 × 48 picture.
+        for (const char* name : {"one.jpg", "two.jpg", "three.jpg"})
+            AddPicture(name, "-size 64x48 xc:blue -fill red -draw 'rectangle 0,0 15,15' -quality 95");
     }
     void TearDown() override {
-        SetMessageBoxHandler(previous_);
         RegDeleteKeyW(HKEY_CURRENT_USER, kKey);
-        ApplyUiColorScheme(0);
-        fs::remove_all(root_);
+        BatchWizardTest::TearDown();
     }
-    bool Run() {
-        return RunBatchRotate(nullptr, nullptr, &items_, &changed_, &added_, &removed_, kKey,
-                              win::Utf8ToWide(root_.string()));
-    }
+    bool Run() { return RunBatchRotate(nullptr, nullptr, &items_, &changed_, &added_, &removed_, kKey, Root()); }
     // The size and the corner of the red marker: tl, tr, bl or br.
     std::string Marker(const fs::path& file) {
         const std::string size = Shell("identify -format '%wx%h' '" + file.string() + "'");
@@ -94,12 +79,6 @@ protected:
     }
 
     static constexpr const wchar_t* kKey = L"Software\\Vyk Systems\\RotateWizardTest";
-    fs::path root_;
-    FakeCatalog catalog_;
-    CDataManager manager_{&catalog_};
-    CDirRefTable items_, changed_, added_, removed_;
-    std::vector<std::string> messages_;
-    MessageBoxHandler previous_;
 };
 
 // File by file: a click checks one button alone and a second click none; Back and Next step
