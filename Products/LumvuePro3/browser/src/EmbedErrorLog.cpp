@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 
+#include "Foundation/CsvText.h"
 #include "Foundation/ResourceModule.h"
 #include "Win/AtomicFile.h"
 #include "Win/TextCodec.h"
@@ -17,17 +18,6 @@ std::array<std::wstring, 3> Headers() {
 
 std::array<std::wstring, 3> Row(const EmbedErrorRecord& record) {
     return {record.fileName, EmbedErrorMessage(record.code), record.folder};
-}
-
-// A field as RFC 4180 has it: quoted, with its quotes doubled, only when it must be.
-std::wstring CsvField(const std::wstring& field) {
-    if (field.find_first_of(L",\"\r\n") == std::wstring::npos) return field;
-    std::wstring quoted = L"\"";
-    for (const wchar_t c : field) {
-        if (c == L'"') quoted += L'"';
-        quoted += c;
-    }
-    return quoted + L"\"";
 }
 
 // Padding counts UTF-16 units, as the columns' widths do.
@@ -82,7 +72,7 @@ std::wstring FormatEmbedLogText(const std::vector<EmbedErrorRecord>& records) {
 
 std::wstring FormatEmbedLogCsv(const std::vector<EmbedErrorRecord>& records) {
     const auto line = [](const std::array<std::wstring, 3>& row) {
-        return CsvField(row[0]) + L"," + CsvField(row[1]) + L"," + CsvField(row[2]) + L"\r\n";
+        return CsvLine({row[0], row[1], row[2]});
     };
     std::wstring text = line(Headers());
     for (const EmbedErrorRecord& record : records) text += line(Row(record));

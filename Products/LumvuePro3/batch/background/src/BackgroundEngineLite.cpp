@@ -1,7 +1,10 @@
 #include "BatchBackground/BackgroundEngineLite.h"
 
 #include "BatchBackground/RIPGenerationTask.h"
+#include "Foundation/CsvText.h"
 #include "Foundation/ResourceModule.h"
+#include "Win/AtomicFile.h"
+#include "Win/TextCodec.h"
 
 namespace {
 constexpr uint32_t kWaitForEver = 0xFFFFFFFFu;
@@ -135,4 +138,17 @@ void CBackgroundEngineLite::StartNext() {
 
 void CBackgroundEngineLite::LogFailure(const CBackgroundTask& task) {
     m_eventLog.push_back({task.GetText(), LoadResourceString(nullptr, kFailedTextId), task.GetDisplayText()});
+}
+
+std::wstring FormatEventLogCsv(const std::array<std::wstring, 3>& titles,
+                               const std::vector<CBackgroundEngineBase::EventLog>& log) {
+    std::wstring text = CsvLine({titles[0], titles[1], titles[2]});
+    for (const CBackgroundEngineBase::EventLog& entry : log)
+        text += CsvLine({entry.taskText, entry.message, entry.displayText});
+    return text;
+}
+
+bool SaveEventLogCsv(const std::filesystem::path& path, const std::array<std::wstring, 3>& titles,
+                     const std::vector<CBackgroundEngineBase::EventLog>& log, std::error_code& error) {
+    return WriteFileAtomically(path, win::WideToUtf8(FormatEventLogCsv(titles, log)), error);
 }

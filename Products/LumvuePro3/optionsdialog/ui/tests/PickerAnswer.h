@@ -1,4 +1,5 @@
-// Answers the toolkit's folder picker from inside its modal loop, as a person does.
+// Answers the toolkit's folder picker, or its save chooser, from inside its modal loop, as a
+// person does.
 #pragma once
 
 #include <string>
@@ -8,7 +9,8 @@
 
 namespace options_testing {
 
-// The folder chosen and accepted as the native dialog's own OK does; an empty folder cancels.
+// The folder chosen (or in a save chooser the file named) and accepted as the native dialog's own
+// OK does; an empty path cancels.
 class PickerAnswer : public wxTimer {
 public:
     explicit PickerAnswer(std::string folder) : m_folder(std::move(folder)) { Start(50); }
@@ -22,8 +24,7 @@ public:
             if (!holds && --m_tries > 0) {
                 // A selection made while the parent folder was still being listed can be lost
                 // on a loaded machine: open the folder itself, which folder mode then answers.
-                if (m_tries % 40 == 0)
-                    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(m_chooser), m_folder.c_str());
+                if (m_tries % 40 == 0) Choose(true);
                 return;
             }
             Stop();
@@ -47,11 +48,24 @@ public:
             Respond(GTK_RESPONSE_CANCEL);
             return;
         }
-        gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(m_chooser), m_folder.c_str());
+        Choose(false);
     }
     bool seen = false;
 
 private:
+    void Choose(bool again) {
+        auto* chooser = GTK_FILE_CHOOSER(m_chooser);
+        if (gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE) {
+            // A new file has no name to select: its folder is opened and its name typed.
+            const std::string folder = m_folder.substr(0, m_folder.find_last_of('/'));
+            gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+            gtk_file_chooser_set_current_name(chooser, m_folder.substr(m_folder.find_last_of('/') + 1).c_str());
+        } else if (again) {
+            gtk_file_chooser_set_current_folder(chooser, m_folder.c_str());
+        } else {
+            gtk_file_chooser_set_filename(chooser, m_folder.c_str());
+        }
+    }
     void Respond(int response) {
         struct Answer {
             GtkWidget* chooser;

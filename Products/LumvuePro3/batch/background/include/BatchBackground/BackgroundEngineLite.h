@@ -3,13 +3,26 @@
 // persistence, listeners, pause or cancel; the window talks to it only through posted messages.
 #pragma once
 
+#include <array>
 #include <deque>
+#include <filesystem>
 #include <mutex>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "BatchBackground/BackgroundTask.h"
 
 class CBackgroundEngineLite;
+
+// The failures' list as comma-separated text: a line of the three column titles, then one line
+// per record (its task, its state and its message).
+std::wstring FormatEventLogCsv(const std::array<std::wstring, 3>& titles,
+                               const std::vector<CBackgroundEngineBase::EventLog>& log);
+// The same, in UTF-8, to `path`, which is replaced only by a complete file. False with the reason
+// in `error`.
+bool SaveEventLogCsv(const std::filesystem::path& path, const std::array<std::wstring, 3>& titles,
+                     const std::vector<CBackgroundEngineBase::EventLog>& log, std::error_code& error);
 
 // The windows of a run: the modal progress window (it calls SetWindow and StartWorker when it
 // comes up and closes on WM_BGEL_ALL_DONE) and the list of failures.

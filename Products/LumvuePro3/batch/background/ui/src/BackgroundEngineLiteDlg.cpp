@@ -1,5 +1,10 @@
 #include "BatchBackgroundUI/BackgroundEngineLiteDlg.h"
 
+#include <array>
+#include <filesystem>
+
+#include <wx/button.h>
+#include <wx/filedlg.h>
 #include <wx/gauge.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
@@ -9,13 +14,21 @@
 #include <wx/utils.h>
 
 #include "Foundation/ResourceModule.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "Win/TextCodec.h"
 
 namespace {
 
 constexpr int kTitleId = 4674;      // the progress dialog's title, by its layout's number
-constexpr int kLogTitleId = 4821;   // the failures' list: its title and two column headings
-constexpr int kPictureColumnId = 4822;
-constexpr int kProblemColumnId = 4823;
+constexpr int kLogTitleId = 4675;   // the failures' list, by its layout's number
+constexpr int kTaskColumnId = 4800;
+constexpr int kStateColumnId = 4801;
+constexpr int kMessageColumnId = 4819;
+constexpr int kStateColumnWidth = 60;
+constexpr int kSaveExtensionId = 4821;  // the save chooser's extension, file name and filter
+constexpr int kSaveNameId = 4822;
+constexpr int kSaveFilterId = 4823;
+constexpr int kNotSavedId = 4824;
 
 wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
 
@@ -102,19 +115,50 @@ void CBackgroundEngineLiteDlg::OnMessage(wxThreadEvent& event) {
 CBackgroundEngineLiteErrorLogDlg::CBackgroundEngineLiteErrorLogDlg(
     wxWindow* parent, const std::vector<CBackgroundEngineBase::EventLog>& log)
     : wxDialog(parent, wxID_ANY, Text(kLogTitleId), wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_log(log) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    m_list = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(520, 180), wxLC_REPORT | wxLC_SINGLE_SEL);
-    m_list->AppendColumn(Text(kPictureColumnId), wxLIST_FORMAT_LEFT, 160);
-    m_list->AppendColumn(Text(kProblemColumnId), wxLIST_FORMAT_LEFT, 340);
+    m_list = new wxListCtrl(this, kListId, wxDefaultPosition, FromDIP(wxSize(560, 200)), wxLC_REPORT | wxLC_SINGLE_SEL);
+    m_list->AppendColumn(Text(kTaskColumnId));
+    m_list->AppendColumn(Text(kStateColumnId), wxLIST_FORMAT_LEFT, FromDIP(kStateColumnWidth));
+    m_list->AppendColumn(Text(kMessageColumnId));
     for (const CBackgroundEngineBase::EventLog& entry : log) {
-        const long row = m_list->InsertItem(m_list->GetItemCount(), entry.displayText);
+        const long row = m_list->InsertItem(m_list->GetItemCount(), entry.taskText);
         m_list->SetItem(row, 1, entry.message);
+        m_list->SetItem(row, 2, entry.displayText);
     }
-    sizer->Add(m_list, 1, wxEXPAND | wxALL, 12);
-    sizer->Add(CreateStdDialogButtonSizer(wxOK), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 12);
+    m_list->SetColumnWidth(0, wxLIST_AUTOSIZE_USEHEADER);
+    m_list->SetColumnWidth(2, wxLIST_AUTOSIZE_USEHEADER);
+    sizer->Add(m_list, 1, wxEXPAND | wxALL, FromDIP(12));
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, kSaveId, Text(kSaveId)));
+    buttons->AddStretchSpacer();
+    auto* close = new wxButton(this, kCloseId, Text(kCloseId));
+    buttons->Add(close);
+    sizer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(12));
     SetSizerAndFit(sizer);
+    close->SetDefault();
+    SetEscapeId(kCloseId);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_OK); }, kCloseId);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSave(); }, kSaveId);
     CentreOnParent();
+}
+
+void CBackgroundEngineLiteErrorLogDlg::OnSave() {
+    wxFileDialog chooser(this, wxEmptyString, wxEmptyString, Text(kSaveNameId), Text(kSaveFilterId),
+                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (chooser.ShowModal() == wxID_OK) SaveAs(chooser.GetPath().ToStdWstring());
+}
+
+bool CBackgroundEngineLiteErrorLogDlg::SaveAs(std::wstring path) {
+    if (std::filesystem::path(path).extension().empty()) path += L"." + Text(kSaveExtensionId).ToStdWstring();
+    const std::array<std::wstring, 3> titles = {Text(kTaskColumnId).ToStdWstring(), Text(kStateColumnId).ToStdWstring(),
+                                                Text(kMessageColumnId).ToStdWstring()};
+    std::error_code error;
+    if (SaveEventLogCsv(win::WideToUtf8(path), titles, m_log, error)) return true;
+    ShowMessageBox(this, Text(kNotSavedId).ToStdWstring() + L"\n\n" + win::Utf8ToWide(error.message()), GetTitle().ToStdWstring(),
+                   MB_OK | MB_ICONERROR);
+    return false;
 }
 
 void CBackgroundEngineLiteWindows::RunProgress(CBackgroundEngineLite& engine) {

@@ -2,7 +2,11 @@
 // progress dialog and failures list, and the status bar's engine pane over the real engine.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -17,6 +21,8 @@
 #include "BatchBackgroundUI/BackgroundEngineLiteDlg.h"
 #include "BatchBackgroundUI/BackgroundEngineStatusFace.h"
 #include "ChromeUI/UiDrawing.h"
+#include "PickerAnswer.h"
+#include "Win/TextCodec.h"
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 #include "ScreenCapture.h"
@@ -26,6 +32,7 @@ namespace BackgroundEngineUiTest_cpp {
 namespace {
 
 using namespace bgtest;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -133,6 +140,13 @@ TEST_F(EngineWindowsTest, AnEventOwnsItsRecordAlsoWhenTheWindowHasGone) {
     EXPECT_EQ(seen.lParam, kTaskStatusFinished);
 }
 
+void Press(wxWindow* button) {
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+    press.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(press);
+}
+
 // One run in each theme (the shots of both are looked at).
 void RunLiteEngine(wxFrame* frame, bool dark) {
     wxFrame* const m_frame = frame;
@@ -150,7 +164,10 @@ void RunLiteEngine(wxFrame* frame, bool dark) {
     }
     bool hiddenFirst = false, frameDisabled = false, shownWhenFired = false;
     int errorRows = -1;
-    wxString errorText;
+    std::vector<wxString> columns, row;
+    const std::string saved = (fs::temp_directory_path() / ("lite-errors-" + std::to_string(::getpid()) +
+                                                            (dark ? "-dark" : "") + ".csv")).string();
+    fs::remove(saved);
     // Inside the dialog's loop: before the timer fires nothing shows; then the dialog shows, and
     // the tasks are let go, the second failing.
     Poll progress([&] {
@@ -181,9 +198,19 @@ void RunLiteEngine(wxFrame* frame, bool dark) {
         if (!log) return false;
         Settle(3);
         SaveShot(CaptureFromScreen(log), dark ? "lite-errors-dark" : "lite-errors-light");
-        errorRows = log->GetList()->GetItemCount();
-        if (errorRows == 1) errorText = log->GetList()->GetItemText(0, 1);
-        log->EndModal(wxID_OK);
+        wxListCtrl* list = log->GetList();
+        errorRows = list->GetItemCount();
+        for (int c = 0; c < list->GetColumnCount(); ++c) {
+            wxListItem column;
+            column.SetMask(wxLIST_MASK_TEXT);
+            list->GetColumn(c, column);
+            columns.push_back(column.GetText());
+            if (errorRows == 1) row.push_back(list->GetItemText(0, c));
+        }
+        // Save through the toolkit's own chooser, then Close.
+        options_testing::PickerAnswer answer(saved);
+        Press(log->FindWindow(CBackgroundEngineLiteErrorLogDlg::kSaveId));
+        Press(log->FindWindow(CBackgroundEngineLiteErrorLogDlg::kCloseId));
         return true;
     });
     engine.Run();
@@ -192,8 +219,19 @@ void RunLiteEngine(wxFrame* frame, bool dark) {
     EXPECT_TRUE(frameDisabled);
     EXPECT_TRUE(shownWhenFired);
     EXPECT_EQ(errorRows, 1);
-    EXPECT_EQ(errorText, wxString(LoadResourceString(nullptr, CBackgroundEngineLite::kFailedTextId)));
-    EXPECT_FALSE(errorText.empty());
+    const auto text = [](UINT id) { return wxString(LoadResourceString(nullptr, id)); };
+    EXPECT_EQ(columns, (std::vector<wxString>{text(4800), text(4801), text(4819)}));
+    ASSERT_EQ(row.size(), 3u);
+    EXPECT_EQ(row[0], wxString(tasks[1]->GetText()));
+    EXPECT_EQ(row[1], text(CBackgroundEngineLite::kFailedTextId));
+    EXPECT_FALSE(row[1].empty());
+    EXPECT_EQ(row[2], wxString(tasks[1]->GetDisplayText()));
+    std::ifstream in(saved, std::ios::binary);
+    const std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(csv, win::WideToUtf8(FormatEventLogCsv({text(4800).ToStdWstring(), text(4801).ToStdWstring(),
+                                                      text(4819).ToStdWstring()},
+                                                     engine.GetEventLog())));
+    fs::remove(saved);
     EXPECT_EQ(FindShown<CBackgroundEngineLiteDlg>(), nullptr);
     EXPECT_TRUE(m_frame->IsEnabled());
     for (const auto& task : tasks) EXPECT_NE(task->GetStatus(), kTaskStatusRunning);
@@ -253,12 +291,6 @@ TEST_F(EngineWindowsTest, TheStatusBarPaneShowsTheRunningTaskAndThePausedStrip) 
         RemoveBar(bar);
         task->Finish(true);
     }
-}
-
-void Press(wxButton* button) {
-    wxCommandEvent press(wxEVT_BUTTON, button->GetId());
-    press.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(press);
 }
 
 void Select(wxListCtrl* list, long row) {

@@ -46,13 +46,25 @@ private:
     std::map<int, wxString> m_texts;  // of the added tasks, by id
 };
 
+// The tasks that failed, a row each (task, state, message), which the user can save as a
+// comma-separated file.
 class CBackgroundEngineLiteErrorLogDlg : public wxDialog {
 public:
+    static constexpr int kListId = 4708;
+    static constexpr int kCloseId = 4709;
+    static constexpr int kSaveId = 4710;
+
     CBackgroundEngineLiteErrorLogDlg(wxWindow* parent, const std::vector<CBackgroundEngineBase::EventLog>& log);
     wxListCtrl* GetList() const { return m_list; }
+    // Writes the list to `path` (".csv" added to a name without an extension); a failure is shown
+    // with its reason. True once written.
+    bool SaveAs(std::wstring path);
 
 private:
+    void OnSave();
+
     wxListCtrl* m_list;
+    const std::vector<CBackgroundEngineBase::EventLog>& m_log;
 };
 
 // The run's windows owned by `parent`.
