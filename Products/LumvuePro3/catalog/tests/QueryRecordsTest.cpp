@@ -161,7 +161,7 @@ TEST(BackupPaths, OnePassOrderIsTheDescribedOne) {
     std::mt19937 rng(356);
     // Case pairs, both separators, a character past U+E000 and one beyond the first plane, whose
     // UTF-16 units order them the other way round than their code points.
-    const wchar_t pieces[] = {L'a', L'A', L'b', L'B', L'/', L'/', L'\\', L'\uE001', L'\U0001F4F7', L'.', L'~'};
+    const wchar_t pieces[] = {L'a', L'A', L'b', L'B', L'/', L'/', L'\\', L'\uE001', L'\U0001F4F7', L'.', L'~', L'\x01'};
     for (int round = 0; round < 20000; ++round) {
         std::wstring a, b;
         const std::wstring shared = [&] {
@@ -174,8 +174,17 @@ TEST(BackupPaths, OnePassOrderIsTheDescribedOne) {
         for (int n = int(rng() % 6); n > 0; --n) b += pieces[rng() % std::size(pieces)];
         for (const wchar_t sep : {L'/', L'\\'}) {
             const int expected = ReferenceOrder(a, b, sep);
-            const int got = CompareBackupPaths(CBackupPathKey(a, sep), CBackupPathKey(b, sep));
+            const CBackupPathKey ka(a, sep), kb(b, sep);
+            const int got = CompareBackupPaths(ka, kb);
             ASSERT_EQ(got, expected) << win::WideToUtf8(a) << " / " << win::WideToUtf8(b) << " at " << char(sep);
+            if (ka.Class == 0 && kb.Class == 0) {
+                std::wstring keyA, keyB;
+                AppendBackupPathSortKey(ka, keyA);
+                AppendBackupPathSortKey(kb, keyB);
+                const int keys = keyA.compare(keyB);
+                ASSERT_EQ((keys > 0) - (keys < 0), expected)
+                    << "sort keys of " << win::WideToUtf8(a) << " / " << win::WideToUtf8(b) << " at " << char(sep);
+            }
         }
     }
 }

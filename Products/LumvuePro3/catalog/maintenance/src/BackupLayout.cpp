@@ -267,16 +267,26 @@ void Place(CBackupAsset& asset, const CBackupPlacement& placement, const Prefixe
 }  // namespace
 
 std::vector<CBackupAsset> PlaceBackupAssets(const std::vector<CBackupAsset>& assets, const CBackupPlacement& placement) {
+    // The sort keys of the paths in a folder, which nearly every picture has, in one buffer.
+    std::wstring keys;
+    size_t total = 0;
+    for (const CBackupAsset& asset : assets) total += asset.SourcePath.size();
+    keys.reserve(total);
     struct Entry {
         CBackupPathKey key;
-        size_t index;
+        size_t keyStart, index;
     };
     std::vector<Entry> order;
     order.reserve(assets.size());
-    for (size_t i = 0; i < assets.size(); ++i) order.push_back({CBackupPathKey(assets[i].SourcePath, kSeparator), i});
+    for (size_t i = 0; i < assets.size(); ++i) {
+        const CBackupPathKey key(assets[i].SourcePath, kSeparator);
+        order.push_back({key, keys.size(), i});
+        if (key.Class == 0) AppendBackupPathSortKey(key, keys);
+    }
+    const auto sortKey = [&keys](const Entry& e) { return std::wstring_view(keys).substr(e.keyStart, e.key.Path.size()); };
     // Equal paths keep their order.
-    std::sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
-        const int c = CompareBackupPaths(a.key, b.key);
+    std::sort(order.begin(), order.end(), [&](const Entry& a, const Entry& b) {
+        const int c = a.key.Class == 0 && b.key.Class == 0 ? sortKey(a).compare(sortKey(b)) : CompareBackupPaths(a.key, b.key);
         return c < 0 || (c == 0 && a.index < b.index);
     });
     std::vector<CBackupAsset> placed;

@@ -128,6 +128,21 @@ int CompareBackupPaths(const CBackupPathKey& a, const CBackupPathKey& b) {
     return CompareFolded(a.Path, b.Path, fa.size());
 }
 
+void AppendBackupPathSortKey(const CBackupPathKey& key, std::wstring& out) {
+    // The folder's end sorts before a separator, and a separator before any character: a folder
+    // comes before its subfolders, and a component before a longer one it begins.
+    constexpr wchar_t kFolderEnd = 0, kComponentEnd = 1, kShift = 2;
+    const size_t start = out.size();
+    out.resize(start + key.Path.size());
+    wchar_t* to = out.data() + start;
+    for (size_t i = 0; i < key.Path.size(); ++i) {
+        const wchar_t c = key.Path[i];
+        to[i] = i == key.FolderEnd                       ? kFolderEnd
+                : c == key.Separator && i < key.FolderEnd ? kComponentEnd
+                                                          : wchar_t(OrderKey(c) + kShift);
+    }
+}
+
 int CompareBackupPaths(const std::wstring& a, const std::wstring& b) {
     return CompareBackupPaths(CBackupPathKey(a), CBackupPathKey(b));
 }

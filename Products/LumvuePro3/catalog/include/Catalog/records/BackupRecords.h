@@ -98,6 +98,9 @@ struct CBackupPathKey {
     wchar_t Separator;
 };
 int CompareBackupPaths(const CBackupPathKey& a, const CBackupPathKey& b);
+// For a path in a folder (class 0): appends to `out` a string whose plain order is the order
+// above, made once a path so that a sort of many compares them at the library's full width.
+void AppendBackupPathSortKey(const CBackupPathKey& key, std::wstring& out);
 inline bool BackupAssetPathLess(const CBackupAsset& a, const CBackupAsset& b) {
     return CompareBackupPaths(a.SourcePath, b.SourcePath) < 0;
 }
