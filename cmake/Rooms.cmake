@@ -79,6 +79,7 @@ lumvue_room(browser ON chrome FOLDERS
 lumvue_room(viewer ON browser FOLDERS
   Products/LumvuePro3/viewer/ui
   Products/LumvuePro3/viewer/compare/ui
+  Products/LumvuePro3/viewer/compare/strip/ui
   Products/LumvuePro3/import)
 # The options dialog: its pages edit what the browser frame and the property pickers show.
 lumvue_room(optionsdialog ON viewer FOLDERS Products/LumvuePro3/optionsdialog)

@@ -33,7 +33,7 @@
 #include "PlugIns/PlugIn.h"
 #include "PlugIns/PlugInManager.h"
 #include "Data/MetadataUtility.h"
-#include "ImportUI/ThumbnailViewBCGP.h"
+#include "CompareStripUI/ThumbnailViewBCGP.h"
 #include "ViewerUI/ZoomToDlg.h"
 #include "Options/CompareOptions.h"
 #include "Options/DisplayOptions.h"

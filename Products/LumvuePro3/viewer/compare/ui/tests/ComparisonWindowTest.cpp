@@ -39,7 +39,7 @@
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
 #include "ImageSaving/SaveAs.h"
-#include "ImportUI/ThumbnailViewBCGP.h"
+#include "CompareStripUI/ThumbnailViewBCGP.h"
 #include "BrowserUI/CompareImageView.h"
 #include "Options/CompareOptions.h"
 #include "Options/DisplayOptions.h"

@@ -1,4 +1,4 @@
-#include "ImportUI/ThumbnailViewBCGP.h"
+#include "CompareStripUI/ThumbnailViewBCGP.h"
 
 #include <algorithm>
 
