@@ -1,6 +1,7 @@
 #include "CompareStripUI/ThumbnailViewBCGP.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <wx/button.h>
 #include <wx/dcclient.h>
@@ -11,10 +12,12 @@
 
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/UiDrawing.h"
+#include "CompareStripUI/ImageViewFrame.h"
 #include "Data/DirEntry.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
 #include "ImageDocument/ImageLoadOptions.h"
+#include "Win/WidePath.h"
 
 wxDEFINE_EVENT(EVT_STRIP_NOTIFY, CStripEvent);
 
@@ -345,6 +348,8 @@ std::unique_ptr<wxMenu> CAddFileView::BuildContextMenu(int row) {
     auto menu = std::make_unique<wxMenu>();
     menu->Append(kStripShowInPaneCommand, ResourceOr(kStripShowInPaneCommand, L"&Show in Active Place"));
     menu->Append(kStripRemoveCommand, ResourceOr(kStripRemoveCommand, L"&Remove from Comparison"));
+    menu->Append(kOpenInViewerCommand, ResourceOr(kOpenInViewerCommand, L"&Open in Viewer"));
+    menu->Enable(kOpenInViewerCommand, !SelectedFiles().empty());
     menu->AppendSeparator();
     auto* rate = new wxMenu;
     const int rating = int(Ask(kStripGetRating, row));
@@ -359,11 +364,25 @@ std::unique_ptr<wxMenu> CAddFileView::BuildContextMenu(int row) {
     return menu;
 }
 
+std::vector<std::wstring> CAddFileView::SelectedFiles() const {
+    std::vector<std::wstring> files;
+    for (const int row : GetSelectedItems()) {
+        if (row < 0 || row >= int(m_rows.size()) || m_rows[size_t(row)].path.empty()) continue;
+        std::error_code error;
+        if (!std::filesystem::is_directory(win::PathOfWide(m_rows[size_t(row)].path), error))
+            files.push_back(m_rows[size_t(row)].path);
+    }
+    return files;
+}
+
 void CAddFileView::RunMenuCommand(int command, int row) {
     if (command == kStripShowInPaneCommand) {
         Ask(kStripShowInPane, row, -1);
     } else if (command == kStripRemoveCommand) {
         RemoveSelectedItems(true);
+    } else if (command == kOpenInViewerCommand) {
+        // The comparison window waits while the viewer is open.
+        CImageViewFrame::Open(wxGetTopLevelParent(this), SelectedFiles(), GetDPIScaleFactor());
     } else if (command >= kStripFirstRating && command <= kStripLastRating) {
         Ask(kStripSetRating, row, command);
         InvalidateList();

@@ -116,6 +116,8 @@ public:
     // The context menu of `row` as a right click builds it (the owner's categories inserted).
     std::unique_ptr<wxMenu> BuildContextMenu(int row);
     void RunMenuCommand(int command, int row);
+    // The files of the selected rows, folders left out: what "Open in Viewer" shows.
+    std::vector<std::wstring> SelectedFiles() const;
 
     // The tick box of a cell in client coordinates.
     wxRect TickBoxRect(int row) const;
