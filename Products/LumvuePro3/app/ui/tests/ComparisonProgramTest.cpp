@@ -268,6 +268,46 @@ TEST_F(ComparisonProgramTest, TheStripsFinishSelectsTheTickedPicturesInTheBrowse
     }
 }
 
+// A strip cell's Open in Viewer shows the selected pictures in the small viewer, Right steps to
+// the next, Escape closes it; the comparison window takes no input while the viewer is open.
+TEST_F(ComparisonProgramTest, TheStripsOpenInViewerShowsThePicturesWhileTheWindowWaits) {
+    pid_t pid = 0;
+    std::string frame;
+    const std::string compare = StartComparing(pid, frame, 3);
+    ASSERT_FALSE(compare.empty()) << ReadFile(log_);
+    // One place: the other pictures are then only in the strip.
+    Output("xdotool windowfocus --sync " + compare + " key 1");
+    wxPoint green, blue;
+    ASSERT_TRUE(testing_program::WaitUntil([&] {
+        const wxImage shot = Shot(compare);
+        green = StripThumbnail(shot, 1), blue = StripThumbnail(shot, 2);
+        return ColoursShown(shot) == 1 && green.x >= 0 && blue.x >= 0;
+    }, 10s)) << "the strip shows no thumbnails";
+    const auto at = [&](wxPoint p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
+    // Green and blue selected, then the menu of blue's cell; "o" is the entry's mnemonic.
+    ActAndSettle(compare, [&] { Output("xdotool mousemove --window " + compare + " " + at(green) + " click 1"); });
+    ActAndSettle(compare, [&] {
+        Output("xdotool mousemove --window " + compare + " " + at(blue) + " keydown ctrl click 1 keyup ctrl");
+    });
+    Events().Mark();
+    Output("xdotool mousemove --window " + compare + " " + at(blue) + " click 3");
+    ASSERT_TRUE(testing_program::WaitUntil([&] {
+        Output("xdotool key o");
+        return !Events().WaitFor("image view opened", {}, 1s).empty();
+    }, 20s)) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("image view opened", {"\"files\":2,", "\"ownerEnabled\":false"}).empty())
+        << Events().Since();
+    EXPECT_FALSE(WaitForEvent("image view shown", {"\"index\":0", "b-green.jpg"}).empty()) << Events().Since();
+    const std::string viewer = FindWindow(pid, "^Lumvue Pro - .*@ [0-9]+%$");
+    ASSERT_FALSE(viewer.empty()) << Events().Since();
+    PressKeys(viewer, "Right");
+    EXPECT_FALSE(WaitForEvent("image view shown", {"\"index\":1", "c-blue.jpg"}).empty()) << Events().Since();
+    PressKeys(viewer, "Escape");
+    EXPECT_FALSE(WaitForEvent("image view closed", {"\"ownerEnabled\":true"}).empty()) << Events().Since();
+    EXPECT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - .*@ [0-9]+%$"));
+    CloseComparisonAndEnd(pid, frame, compare);
+}
+
 TEST_F(ComparisonProgramTest, DeleteMovesTheActivePictureToTheTrashAndAPermanentDeleteAlwaysAsks) {
     pid_t pid = 0;
     std::string frame;

@@ -219,6 +219,7 @@ CImageViewFrame* CImageViewFrame::Open(wxWindow* owner, const std::vector<std::w
     frame->GetImageWindow()->SetScale(scale);
     for (const std::wstring& path : paths) frame->GetImageWindow()->AddFile(path);
     if (owner) owner->Disable();
+    test_events::Event("image view opened").Add("files", int(paths.size())).Add("ownerEnabled", owner && owner->IsEnabled());
     if (!frame->Show(owner)) {
         delete frame;
         return nullptr;
@@ -269,7 +270,10 @@ void CImageViewFrame::PlaceChildren(const wxSize& client) {
 }
 
 void CImageViewFrame::EnableOwner() {
-    if (m_owner) m_owner->Enable();
+    if (!m_owner) return;
+    m_owner->Enable();
+    test_events::Event("image view closed").Add("ownerEnabled", m_owner->IsEnabled());
+    m_owner = nullptr;
 }
 
 void CImageViewFrame::UpdateButtons() {
