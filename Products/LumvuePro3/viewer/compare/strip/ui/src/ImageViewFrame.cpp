@@ -88,7 +88,7 @@ void CImageViewWnd2::LoadCurrent() {
     m_view->SetZoom(m_zoom / 100.0);
     // A few steps now so that the frame never shows empty; the rest on the view's thread.
     m_view->DecodeSteps(kFirstDecodeSteps);
-    m_view->StartDecodeThread(0);
+    m_view->StartDecodeThread(0, kWholePageSteps);
     FitFrameToImage();
     UpdateCaption();
     test_events::Event("image view shown")
