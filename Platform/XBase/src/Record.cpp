@@ -1205,6 +1205,11 @@ int d4autoIncrementOff(DATA4* d) {
     if (d->autoIncrement) d->autoIncrement->marker = 0;
     return 0;
 }
+int d4autoIncrementOn(DATA4* d) {
+    if (!d) return e4parm;
+    if (d->autoIncrement) d->autoIncrement->marker = r4autoIncrement;
+    return 0;
+}
 int d4autoTimestampOff(DATA4* d) {
     if (!d) return e4parm;
     if (d->autoTimestamp) d->autoTimestamp->marker = 0;

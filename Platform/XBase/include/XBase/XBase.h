@@ -199,6 +199,8 @@ FIELD4INFOS* d4fieldInfo(DATA4* d);
 int d4optimize(DATA4* d, int value);
 int d4optimizeWrite(DATA4* d, int value);
 int d4autoIncrementOff(DATA4* d);
+// Numbers appends again after d4autoIncrementOff, on from the largest key given meanwhile.
+int d4autoIncrementOn(DATA4* d);
 int d4autoTimestampOff(DATA4* d);
 FIELD4* d4autoIncrementField(DATA4* d);
 int d4autoIncrementNextSet(DATA4* d, int64_t next);

@@ -38,7 +38,8 @@ void CDBCategoryRootTable::ReadRootRecord(CDBCategoryRootRec& rec) {
 
 int CDBCategoryRootTable::AddRecord(CDBCategoryRootRec& rec) {
     int result = recordops::Append(*this, [&] {
-        int r = SetStringField("NAME", rec.Name.c_str());
+        int r = recordops::SetOwnKey(*this, "CAT_ROOTID", rec.ID);
+        if (r == CDBS_SUCCESS) r = SetStringField("NAME", rec.Name.c_str());
         return r == CDBS_SUCCESS ? recordops::SetInt32(*this, "ICON_ID", rec.IconID) : r;
     });
     if (result == CDBS_SUCCESS) ReadRootRecord(rec);
@@ -120,7 +121,8 @@ void CDBCategoryTable::ReadCurrentRecord(CDBCategoryRec& rec) {
 
 int CDBCategoryTable::AddRecord(int64_t parentId, CDBCategoryRec& rec) {
     int result = recordops::Append(*this, [&] {
-        int r = SetStringField("NAME", rec.Name.c_str());
+        int r = recordops::SetOwnKey(*this, "CAT_ID", rec.ID);
+        if (r == CDBS_SUCCESS) r = SetStringField("NAME", rec.Name.c_str());
         if (r == CDBS_SUCCESS) r = recordops::SetInt32(*this, "ATTRIBS", rec.Attributes);
         if (r == CDBS_SUCCESS) r = SetInt64Field("CAT_ROOTID", rec.RootID);
         if (r == CDBS_SUCCESS) r = SetInt64Field("PRNT_ID", parentId);

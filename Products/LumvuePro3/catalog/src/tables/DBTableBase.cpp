@@ -554,6 +554,11 @@ int CDBTableBase::ResetAutoIncrement() {
     return CDBS_SUCCESS;
 }
 
+int CDBTableBase::RestoreAutoIncrement() {
+    if (m_data) d4autoIncrementOn(m_data);
+    return CDBS_SUCCESS;
+}
+
 // ---- typed fields ----
 
 int64_t CDBTableBase::GetInt64Field(const char* name) {

@@ -15,6 +15,8 @@ public:
     // 0 Asset, 1 Category, 2 CategoryRoot, 3 Folder, 4 FolderRoot, 5 FileType,
     // 6 LookupListItem, 7 AssetType, 8 DateInfo; other kinds do nothing. 1013.
     int ResetAutoIncrement(int tableKind);
+    // Numbering on again for that table, after the given ids. 1013.
+    int RestoreAutoIncrement(int tableKind);
 
 private:
     CDBConnectionCore* m_core;

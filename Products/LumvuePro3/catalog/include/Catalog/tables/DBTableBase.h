@@ -176,6 +176,8 @@ public:
     int DeleteAllRecords();
     int CopyCurrentRecordTo(CDBTableBase* target);
     int ResetAutoIncrement();
+    // Numbering on again after ResetAutoIncrement (the next id follows the largest given).
+    int RestoreAutoIncrement();
 
     // Typed access by field name. A name that is no field of the table reads as 0 or
     // empty text (logged) and refuses a write with 1015.
