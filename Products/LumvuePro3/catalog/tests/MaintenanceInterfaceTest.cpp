@@ -27,6 +27,7 @@
 #include "Catalog/tables/DBFolderRootTable.h"
 #include "Catalog/tables/DBFolderTable.h"
 #include "Catalog/tables/VolumeQuery.h"
+#include "QueueDrain.h"
 #include "ServiceTestUtil.h"
 #include "SmallTablesTestUtil.h"
 #include "Win/TextCodec.h"
@@ -38,35 +39,15 @@ namespace {
 
 using namespace cattest;
 
-struct Posted {
-    std::vector<std::wstring> texts;
-    std::vector<int> codes;
-    std::vector<int> percents;
+struct Posted : PostedResults {
     std::vector<std::unique_ptr<CDBOrphanAssetCheckRecMap>> maps;
 };
 
-// Runs `op` on a thread of its own while this thread drains the queue (it holds two
-// results at most); the operation's return code. A closing mark (code -1) follows the
-// operation's posts, since a close would drop what still waits.
 template <class Fn>
 int Drain(Fn op, Posted& posted) {
-    CQueryResultQueue queue(0);
-    int result = 0;
-    std::thread worker([&] {
-        result = op(&queue);
-        queue.PostResult(-1, 0);
-    });
-    CQueryPayload payload;
-    int32_t code = 0, percent = 0;
-    while (queue.GetNext(&payload, &code, &percent) && code != -1) {
-        if (auto* text = payload.Get<std::wstring>()) posted.texts.push_back(*text);
+    return DrainQueue(op, posted, [&](CQueryPayload& payload) {
         if (auto map = payload.Release<CDBOrphanAssetCheckRecMap>()) posted.maps.push_back(std::move(map));
-        posted.codes.push_back(code);
-        posted.percents.push_back(percent);
-        payload = CQueryPayload();
-    }
-    worker.join();
-    return result;
+    });
 }
 
 bool AnyText(const Posted& p, const wchar_t* part) {

@@ -1,0 +1,124 @@
+// The converter of 7.0 catalogs, the root of the chain of the later generations' converters.
+// It reads the old catalog's tables one after the other and adds every live record to the
+// new, empty catalog through the catalog's services, keeping the records' ids.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Converters/DBConverterBase.h"
+
+class CDBCategoryInterface;
+class CDBFolderInterface;
+class CDBLookupListInterface;
+class CDBAssetInterface;
+class CDBFileTypeInterface;
+class CDBQueryInterface;
+class CDBThumbnailInterface;
+class CDBFieldSetInterface;
+class CDBAssetRec;
+class CDBInterfaceBase;
+class CDBTableBase;
+
+// The numbering of one target table off while a step fills it with the old ids, and on
+// again however the step ends.
+class CSuppliedIDs {
+public:
+    CSuppliedIDs(CDBInterfaceBase* service, int tableKind);
+    explicit CSuppliedIDs(CDBTableBase* table);
+    ~CSuppliedIDs();
+    CSuppliedIDs(const CSuppliedIDs&) = delete;
+    CSuppliedIDs& operator=(const CSuppliedIDs&) = delete;
+
+private:
+    CDBInterfaceBase* m_service = nullptr;
+    int m_kind = -1;
+    CDBTableBase* m_table = nullptr;
+};
+
+class CDB70Converter : public CDBConverterBase {
+public:
+    // The catalog kind of 7.0 catalogs in the conversion request.
+    static constexpr int kKind = 4;
+    // Strings: the start report, the keyword field's name, the category root not carried.
+    enum : unsigned { IDS_CONVERTING = 22624, IDS_KEYWORDS_FIELD = 22654, IDS_SKIPPED_ROOT_PREFIX = 22956 };
+    // The old field of the keywords, and of the image type.
+    static constexpr int64_t kOldKeywordsField = 20, kOldImageTypeField = 14;
+    static constexpr int32_t kCategoryIconOffset = 16871;
+
+    CDB70Converter(CDBConnectionCore* target, const std::string& sourcePath, CDBConverterIDs* ids,
+                   std::vector<std::wstring>* listFiles, CQueryResultQueue* queue,
+                   const std::string& codePage = CLegacyText::kDefaultCodePage);
+    ~CDB70Converter() override;
+
+    int Convert() override;
+    // The old catalog's Local roots.
+    int GetFolderRoots(CDBFolderRootList* out) override;
+    int OpenSource() override { return CDBS_SUCCESS; }
+    int CloseSource() override { return CDBS_SUCCESS; }
+    virtual int CheckVersion();
+    virtual int CountRecords();
+    virtual int ConvertCategoryRoots();
+
+    // Adds the units; posts the percentage when it changed. Running reports stop at 99: the
+    // final post alone carries 100.
+    void ReportProgress(uint64_t units);
+    int CountTable(const char* fileName);
+    int IsAssetCategorized(const CDBAssetRec& asset);
+    // 1 when the asset holds what only the catalog knows, else 255.
+    uint8_t HasCatalogOnlyInfo(const CDBAssetRec& asset);
+    // Field 20 becomes the new catalog's keyword field (by the name of string 22654); the
+    // item stays. Another field stays as it is.
+    int MapLookupValueField(int64_t oldFieldId, int64_t* newFieldId, int64_t oldItemId, int64_t* newItemId);
+
+    uint64_t ProgressTotal() const { return m_progressTotal; }
+    const std::vector<int64_t>& NorrithRootIDs() const { return m_norrithRoots; }
+
+protected:
+    // Config.dbf's MAJOR_VER and MINOR_VER against the version the converter takes.
+    int CheckConfigVersion(int32_t major, int32_t minor);
+    // Walks a source table in record order with one progress unit per record; `visit` sees
+    // the live records (its nonzero answer other than 1013 ends the walk with it).
+    template <class Visit>
+    int WalkSource(const char* fileName, std::initializer_list<SourceColumn> columns, Visit visit);
+
+    int ConvertFolderRoots();
+    int ConvertFolders();
+    int ConvertFileTypes();
+    int ConvertAssetTypes();
+    int ConvertLookupListItems();
+    int ConvertAssets();
+    int ConvertFieldSetFileTypes();
+    int ConvertAssetTypeFileTypes();
+    int ConvertLookupValueItems();
+    int ConvertCategories();
+    int ConvertCategoryAssets();
+    int ConvertSyncDevices();
+    int ConvertSyncDeviceAssets();
+    int ConvertThumbnails();
+
+    CDBCategoryInterface* Category();
+    CDBFolderInterface* Folder();
+    CDBLookupListInterface* LookupList();
+    CDBAssetInterface* Asset();
+    CDBFileTypeInterface* FileType();
+    CDBQueryInterface* Query();
+    CDBThumbnailInterface* Thumbnail();
+    CDBFieldSetInterface* FieldSet();
+
+    CDBCategoryInterface* m_category = nullptr;
+    CDBFolderInterface* m_folder = nullptr;
+    CDBLookupListInterface* m_lookupList = nullptr;
+    CDBAssetInterface* m_asset = nullptr;
+    CDBFileTypeInterface* m_fileType = nullptr;
+    CDBQueryInterface* m_query = nullptr;
+    CDBThumbnailInterface* m_thumbnail = nullptr;
+    CDBFieldSetInterface* m_fieldSet = nullptr;
+    int64_t m_skippedCategoryRoot = 0;
+    uint64_t m_progressTotal = 0;
+    uint64_t m_progressDone = 0;
+    uint64_t m_thumbnailRows = 0;
+    int32_t m_lastPercent = 0;
+    std::vector<int64_t> m_norrithRoots;
+};
