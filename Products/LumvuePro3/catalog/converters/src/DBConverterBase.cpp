@@ -98,6 +98,9 @@ int32_t LittleEndian32(const unsigned char* p) {
     return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
 }
 
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t FloorMod(int64_t a, int64_t b) { return a - FloorDiv(a, b) * b; }
+
 bool IsBlank4(const unsigned char* p) { return p[0] == ' ' && p[1] == ' ' && p[2] == ' ' && p[3] == ' '; }
 
 // Decimal text: an integer, or a number whose fraction is zero, within 64 bits.
@@ -202,14 +205,16 @@ void CDBConverterBase::DecodeDateTime(const unsigned char bytes[8], SYSTEMTIME* 
     *out = SYSTEMTIME{};
     const int32_t day = IsBlank4(bytes) ? 0 : LittleEndian32(bytes);
     if (day != 0) {
-        // Julian day number to the proleptic Gregorian calendar (Richards' algorithm).
-        const int64_t f = int64_t(day) + 1401 + (((4 * int64_t(day) + 274277) / 146097) * 3) / 4 - 38;
+        // Julian day number to the proleptic Gregorian calendar (Richards' algorithm), with
+        // floored divisions so that a day number before the epoch still gives a month and day.
+        const int64_t j = day;
+        const int64_t f = j + 1401 + FloorDiv(FloorDiv(4 * j + 274277, 146097) * 3, 4) - 38;
         const int64_t e = 4 * f + 3;
-        const int64_t g = (e % 1461) / 4;
+        const int64_t g = FloorDiv(FloorMod(e, 1461), 4);
         const int64_t h = 5 * g + 2;
-        const int64_t dayOfMonth = (h % 153) / 5 + 1;
-        const int64_t month = (h / 153 + 2) % 12 + 1;
-        const int64_t year = e / 1461 - 4716 + (12 + 2 - month) / 12;
+        const int64_t dayOfMonth = FloorDiv(FloorMod(h, 153), 5) + 1;
+        const int64_t month = FloorMod(FloorDiv(h, 153) + 2, 12) + 1;
+        const int64_t year = FloorDiv(e, 1461) - 4716 + FloorDiv(12 + 2 - month, 12);
         out->wYear = year < 0 || year > 9999 ? 0 : WORD(year);
         out->wMonth = WORD(month);
         out->wDay = WORD(dayOfMonth);

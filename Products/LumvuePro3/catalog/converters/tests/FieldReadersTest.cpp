@@ -73,6 +73,9 @@ TEST_F(FieldTable, DateTimeHalvesDecodeAsTheCalendarSays) {
         {"first day", Halves(LE(1721426), LE(1)), 1, 1, 1, 0, 0, 0, 1},
         {"last day", Halves(LE(5373484), LE(0)), 9999, 12, 31, 0, 0, 0, 0},
         {"after 9999", Halves(LE(5373485), LE(0)), 0, 1, 1, 0, 0, 0, 0},
+        {"last day of year 0", Halves(LE(1721425), LE(0)), 0, 12, 31, 0, 0, 0, 0},
+        {"before the epoch", Halves(LE(-1), LE(0)), 0, 11, 23, 0, 0, 0, 0},
+        {"lowest day number", Halves(LE(INT32_MIN), LE(0)), 0, 5, 15, 0, 0, 0, 0},
         {"hour above 99", Halves(LE(2451545), LE(100 * 3600000 + 61000)), 2000, 1, 1, 0, 1, 1, 0},
     };
     for (const Case& c : cases) {
