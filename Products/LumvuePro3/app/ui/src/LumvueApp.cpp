@@ -31,6 +31,7 @@
 #include "Catalog/records/DBStatus.h"
 #include "Catalog/requests/RequestLayer.h"
 #include "Catalog/tables/CatalogStrings.h"
+#include "Converters/CatalogConverters.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "ControlsUI/AboutBox.h"
 #include "ChromeUI/UiDrawing.h"
@@ -177,6 +178,7 @@ bool CLumvueApp::OnInit() {
     if (m_start.resources) {
         AddMetadataStrings(*m_start.resources);
         AddCatalogStrings(*m_start.resources);
+        AddConverterStrings(*m_start.resources);
     }
     SetDefaultResourceModule(m_start.resources.get());
     SetAppDisplayName(ApplicationTitle());
@@ -242,6 +244,8 @@ bool CLumvueApp::OnInit() {
     if (!m_runtimeFolder.empty() &&
         CArchiveFolder::InitArchiveFolders(m_plugIns.get(), win::Utf8ToWide(m_runtimeFolder)))
         CArchiveFolder::SetPrompts(MakeArchivePrompts(nullptr));
+    // The older catalogs' converters, which the catalog's maintenance picks by kind.
+    RegisterCatalogConverters(GetRegistryKeyPath());
     StartRequestLayer();
     CatalogDataManager();
 
