@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CatalogTestUtil.h"
+#include "Unprivileged.h"
 #include "Converters/DBConverterBase.h"
 #include "Converters/DBTempPathAssetIDTable.h"
 #include "XBase/XBase.h"
@@ -139,6 +140,40 @@ TEST_F(SourceTablesTest, TableTextBecomesUtf8InPlace) {
     EXPECT_EQ(TargetRows(), (std::vector<std::string>{"caf\xc3\xa9|7|Caf\xc3\xa9", "|7|Caf\xc3\xa9"}));
     EXPECT_EQ(converter.ConvertTableTextToUTF8(nullptr), CDBS_NOT_FOUND);
     EXPECT_FALSE(fs::exists(folder / "Expand"));
+}
+
+// A table whose data file cannot be written is rebuilt in "Expand/" beside it and copied over
+// it; the work folder goes. Root writes every file, so the run is the unprivileged user's.
+TEST_F(SourceTablesTest, AReadOnlyTableIsRebuiltBesideItAndCopiedOver) {
+    DATA4* d = target->GetData();
+    ASSERT_EQ(d4appendStart(d, 0), 0);
+    d4blank(d);
+    f4assign(d4field(d, "NAME"), "caf\xe9   ");
+    f4memoAssign(d4field(d, "NOTE"), "Caf\xe9");
+    ASSERT_EQ(d4append(d), 0);
+    target.reset();
+    core.reset();
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+    fs::permissions(root, fs::perms::all, fs::perm_options::add);
+    fs::permissions(folder / "Sample.dbf", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const int code = RunAsNobody([&] {
+        CDBConnectionCore c;
+        if (c.SetPath(folder.wstring().c_str(), 1) != CDBS_SUCCESS || c.CreateContext(CDBConnectionCore::kShared) != CDBS_SUCCESS)
+            return 20;
+        CTestTable table(&c);
+        if (table.Open(0) != CDBS_SUCCESS) return 21;
+        if (!d4readOnly(table.GetData())) return 22;
+        CProbeConverter converter(&c, source.string());
+        if (const int r = converter.ConvertTableTextToUTF8(&table); r != CDBS_SUCCESS) return 100 + (r - 1000);
+        if (fs::exists(folder / "Expand")) return 23;
+        DATA4* data = table.GetData();
+        if (!data || d4readOnly(data) || d4top(data) != 0) return 24;
+        if (std::string(f4ptr(d4field(data, "NAME")), 6) != "caf\xc3\xa9 ") return 25;
+        if (std::string(f4memoStr(d4field(data, "NOTE"))) != "Caf\xc3\xa9") return 26;
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
 }
 
 TEST_F(SourceTablesTest, PathTableFindsOnlyTheExactPath) {
