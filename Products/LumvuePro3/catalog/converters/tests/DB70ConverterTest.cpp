@@ -163,6 +163,30 @@ TEST_F(DB70ConverterTest, RefusesWhatItCannotRead) {
         code4initUndo(c);
     }
     EXPECT_EQ(M()->ConvertDatabase(Request()), CDBS_ENGINE_ERROR);
+    // The failed step switched the roots' numbering on again.
+    CDBFolderRootRec root;
+    root.Name = L"/media/new";
+    root.RootType = L"Local";
+    root.DiscID = L"9";
+    int64_t top = 0;
+    ASSERT_EQ(db->GetFolderInterface()->AddFolderRoot(&root, &top), CDBS_SUCCESS);
+    EXPECT_GT(root.ID, 0);
+}
+
+// A new catalog without the field that string 22654 names drops the old keyword rows.
+TEST_F(DB70ConverterTest, KeywordRowsWithoutTheFieldAreDropped) {
+    WriteOldCatalog();
+    const ResourceModule* before = GetDefaultResourceModule();
+    ResourceModule strings;
+    AddCatalogStrings(strings);
+    AddConverterStrings(strings);
+    strings.SetString(CDB70Converter::IDS_KEYWORDS_FIELD, L"No such field");
+    SetDefaultResourceModule(&strings);
+    const int result = M()->ConvertDatabase(Request());
+    SetDefaultResourceModule(before);
+    ASSERT_EQ(result, CDBS_SUCCESS);
+    EXPECT_EQ(ReadBack("LookupValueItem", "FLD_SET_ID,LLITEM_ID,ASSET_ID"),
+              std::vector<std::string>{"FLD_SET_ID=14 LLITEM_ID=101 ASSET_ID=1000"});
 }
 
 // Without Thumb1.dbf the thumbnail step fails alone and the run succeeds.
