@@ -65,7 +65,7 @@ public:
                      const std::string& codePage = CLegacyText::kDefaultCodePage);
     ~CDBConverterBase() override;
 
-    // The whole conversion (the description's Run); 1013 is success.
+    // The whole conversion; 1013 is success.
     int Convert() override = 0;
     int GetFolderRoots(CDBFolderRootList*) override { return CDBS_NOT_SUPPORTED; }
     virtual int OpenSource() = 0;

@@ -1,6 +1,6 @@
 // Splits a keyword text at blanks, tabs and line ends. Keywords are kept in a vector, so a
-// text of any number of keywords keeps every one (the description's fixed 511 slots would
-// have been written past).
+// text of any number of keywords keeps every one (a fixed table of 511 slots would be
+// written past).
 #pragma once
 
 #include <string>
