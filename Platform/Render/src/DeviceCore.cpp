@@ -1,0 +1,470 @@
+#include "DeviceCore.h"
+
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <pango/pangocairo.h>
+#include <wayland-egl.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+namespace render {
+
+namespace {
+
+std::mutex g_libraryMutex;
+std::string g_eglLibrary = "libEGL.so.1";
+
+// libepoxy ends the process when it cannot open a library it needs: the device opens them first
+// and fails instead. Loaded only now, so that a program that shows no slide show maps no GL.
+bool LibrariesLoad() {
+    std::string egl;
+    {
+        std::lock_guard lock(g_libraryMutex);
+        egl = g_eglLibrary;
+    }
+    if (!dlopen(egl.c_str(), RTLD_LAZY | RTLD_GLOBAL)) return false;
+    return dlopen("libOpenGL.so.0", RTLD_LAZY | RTLD_GLOBAL) || dlopen("libGL.so.1", RTLD_LAZY | RTLD_GLOBAL);
+}
+
+// The shaders: texels × colour, coverage × colour or the vertex colour alone, the alpha compare
+// of the alpha test, and Direct3D's depth range 0..w mapped onto GL's −w..w.
+const char* const kVertexShader = R"(
+in vec3 a_position;
+in vec4 a_color;
+in vec2 a_uv;
+uniform mat4 u_matrix;
+uniform float u_flipY;
+out vec4 v_color;
+out vec2 v_uv;
+void main() {
+    vec4 p = u_matrix * vec4(a_position, 1.0);
+    p.z = 2.0 * p.z - p.w;
+    p.y *= u_flipY;
+    gl_Position = p;
+    v_color = a_color.zyxw;
+    v_uv = a_uv;
+}
+)";
+
+const char* const kFragmentShader = R"(
+in vec4 v_color;
+in vec2 v_uv;
+uniform sampler2D u_texture;
+uniform int u_textureMode;
+uniform int u_alphaFunc;
+uniform float u_alphaRef;
+out vec4 o_color;
+void main() {
+    vec4 c = v_color;
+    if (u_textureMode == 1) c *= texture(u_texture, v_uv);
+    else if (u_textureMode == 2) c.a *= texture(u_texture, v_uv).r;
+    float a = floor(c.a * 255.0 + 0.5);
+    bool pass = true;
+    if (u_alphaFunc == 1) pass = false;
+    else if (u_alphaFunc == 2) pass = a < u_alphaRef;
+    else if (u_alphaFunc == 3) pass = a == u_alphaRef;
+    else if (u_alphaFunc == 4) pass = a <= u_alphaRef;
+    else if (u_alphaFunc == 5) pass = a > u_alphaRef;
+    else if (u_alphaFunc == 6) pass = a != u_alphaRef;
+    else if (u_alphaFunc == 7) pass = a >= u_alphaRef;
+    if (!pass) discard;
+    o_color = c;
+}
+)";
+
+GLuint CompileShader(GLenum kind, const std::string& source) {
+    const GLuint shader = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLenum CompareFunc(DWORD f) {
+    switch (f) {
+    case kCmpNever: return GL_NEVER;
+    case kCmpLess: return GL_LESS;
+    case kCmpEqual: return GL_EQUAL;
+    case kCmpLessEqual: return GL_LEQUAL;
+    case kCmpGreater: return GL_GREATER;
+    case kCmpNotEqual: return GL_NOTEQUAL;
+    case kCmpGreaterEqual: return GL_GEQUAL;
+    default: return GL_ALWAYS;
+    }
+}
+
+GLenum BlendFactor(DWORD b) {
+    switch (b) {
+    case kBlendZero: return GL_ZERO;
+    case kBlendSrcColor: return GL_SRC_COLOR;
+    case kBlendInvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+    case kBlendSrcAlpha: return GL_SRC_ALPHA;
+    case kBlendInvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case kBlendDestAlpha: return GL_DST_ALPHA;
+    case kBlendInvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    case kBlendDestColor: return GL_DST_COLOR;
+    case kBlendInvDestColor: return GL_ONE_MINUS_DST_COLOR;
+    default: return GL_ONE;
+    }
+}
+
+GLenum StencilOp(DWORD op) {
+    switch (op) {
+    case kStencilZero: return GL_ZERO;
+    case kStencilReplace: return GL_REPLACE;
+    case kStencilIncrSat: return GL_INCR;
+    case kStencilDecrSat: return GL_DECR;
+    case kStencilInvert: return GL_INVERT;
+    case kStencilIncr: return GL_INCR_WRAP;
+    case kStencilDecr: return GL_DECR_WRAP;
+    default: return GL_KEEP;
+    }
+}
+
+GLint Filter(DWORD f) { return f == kFilterLinear ? GL_LINEAR : GL_NEAREST; }
+
+}  // namespace
+
+namespace testing {
+void SetEglLibrary(const std::string& name) {
+    std::lock_guard lock(g_libraryMutex);
+    g_eglLibrary = name.empty() ? "libEGL.so.1" : name;
+}
+}  // namespace testing
+
+DWORD* DrawStates::Find(RenderState state) {
+    switch (state) {
+    case RenderState::ZEnable: return &zEnable;
+    case RenderState::ZWriteEnable: return &zWriteEnable;
+    case RenderState::AlphaTestEnable: return &alphaTestEnable;
+    case RenderState::SrcBlend: return &srcBlend;
+    case RenderState::DestBlend: return &destBlend;
+    case RenderState::CullMode: return &cullMode;
+    case RenderState::ZFunc: return &zFunc;
+    case RenderState::AlphaRef: return &alphaRef;
+    case RenderState::AlphaFunc: return &alphaFunc;
+    case RenderState::AlphaBlendEnable: return &alphaBlendEnable;
+    case RenderState::StencilEnable: return &stencilEnable;
+    case RenderState::StencilFail: return &stencilFail;
+    case RenderState::StencilZFail: return &stencilZFail;
+    case RenderState::StencilPass: return &stencilPass;
+    case RenderState::StencilFunc: return &stencilFunc;
+    case RenderState::StencilRef: return &stencilRef;
+    case RenderState::StencilMask: return &stencilMask;
+    case RenderState::StencilWriteMask: return &stencilWriteMask;
+    case RenderState::Lighting: return &lighting;
+    }
+    return nullptr;
+}
+
+DrawStates SpriteStates(const DrawStates& base, DWORD flags) {
+    if (flags & kSpriteDoNotModifyRenderState) return base;
+    DrawStates s = base;
+    s.cullMode = kCullNone;
+    s.zEnable = 0;
+    s.stencilEnable = 0;
+    s.magFilter = s.minFilter = kFilterLinear;
+    s.alphaBlendEnable = (flags & kSpriteAlphaBlend) ? 1 : 0;
+    s.srcBlend = kBlendSrcAlpha;
+    s.destBlend = kBlendInvSrcAlpha;
+    s.alphaTestEnable = (flags & kSpriteAlphaBlend) ? 1 : 0;
+    s.alphaFunc = kCmpGreater;
+    s.alphaRef = 0;
+    return s;
+}
+
+DeviceCore::~DeviceCore() { Stop(); }
+
+void DeviceCore::Start() {
+    std::mutex started;
+    std::unique_lock lock(started);
+    std::condition_variable ready;
+    bool up = false;
+    thread = std::thread([this, &started, &ready, &up] {
+        {
+            std::lock_guard inner(started);
+            threadId = std::this_thread::get_id();
+            up = true;
+        }
+        ready.notify_one();
+        for (;;) {
+            std::function<void()> work;
+            {
+                std::unique_lock queue(mutex);
+                wake.wait(queue, [this] { return stopping || !tasks.empty(); });
+                if (tasks.empty()) return;  // stopping, and every posted work has run
+                work = std::move(tasks.front());
+                tasks.pop_front();
+            }
+            work();
+        }
+    });
+    ready.wait(lock, [&up] { return up; });
+}
+
+void DeviceCore::Stop() {
+    if (!thread.joinable()) return;
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    wake.notify_one();
+    if (OnThread()) {
+        thread.detach();
+    } else {
+        thread.join();
+    }
+}
+
+void DeviceCore::Post(std::function<void()> work) {
+    {
+        std::lock_guard lock(mutex);
+        if (stopping || !thread.joinable()) return;
+        tasks.push_back(std::move(work));
+    }
+    wake.notify_one();
+}
+
+void DeviceCore::Run(const std::function<void()>& work) {
+    if (OnThread()) {
+        work();
+        return;
+    }
+    std::mutex doneMutex;
+    std::condition_variable doneWake;
+    bool done = false;
+    {
+        std::lock_guard lock(mutex);
+        if (stopping || !thread.joinable()) return;
+        tasks.push_back([&] {
+            work();
+            {
+                std::lock_guard inner(doneMutex);
+                done = true;
+            }
+            doneWake.notify_one();
+        });
+    }
+    wake.notify_one();
+    std::unique_lock lock(doneMutex);
+    doneWake.wait(lock, [&done] { return done; });
+}
+
+HRESULT DeviceCore::Open(const NativeWindow& window, const std::string& x11DisplayName, int w, int h) {
+    AssertThread();
+    if (!LibrariesLoad()) return E_FAIL;
+    width = w;
+    height = h;
+    EGLNativeWindowType nativeWindow{};
+    if (window.kind == NativeWindow::Kind::X11) {
+        // A connection of the render thread's own: Xlib is not used from two threads unlocked.
+        ownDisplay = XOpenDisplay(x11DisplayName.empty() ? nullptr : x11DisplayName.c_str());
+        if (!ownDisplay || !epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_base")) return E_FAIL;
+        display = eglGetPlatformDisplayEXT(EGL_PLATFORM_X11_KHR, ownDisplay, nullptr);
+        nativeWindow = EGLNativeWindowType(window.window);
+    } else {
+        if (!window.display || !window.window) return E_FAIL;
+        if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_base")) return E_FAIL;
+        display = eglGetPlatformDisplayEXT(EGL_PLATFORM_WAYLAND_KHR, window.display, nullptr);
+        waylandWindow = wl_egl_window_create(reinterpret_cast<wl_surface*>(window.window), w, h);
+        if (!waylandWindow) return E_FAIL;
+        nativeWindow = EGLNativeWindowType(waylandWindow);
+    }
+    EGLint major = 0, minor = 0;
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
+        display = EGL_NO_DISPLAY;
+        return E_FAIL;
+    }
+    if (!eglBindAPI(EGL_OPENGL_API)) return E_FAIL;
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
+                                       EGL_BLUE_SIZE, 8, EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
+                                       EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+    EGLConfig config{};
+    EGLint configs = 0;
+    if (!eglChooseConfig(display, configAttributes, &config, 1, &configs) || configs < 1) return E_FAIL;
+
+    // 3.3 core with reset notification where the driver offers it, else 3.3 core, else 3.0.
+    const bool canRobust = (major > 1 || minor >= 5) ||
+                           epoxy_has_egl_extension(display, "EGL_EXT_create_context_robustness");
+    const EGLint robust33[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                               EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                               EGL_CONTEXT_OPENGL_RESET_NOTIFICATION_STRATEGY, EGL_LOSE_CONTEXT_ON_RESET,
+                               EGL_NONE};
+    const EGLint core33[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                             EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    const EGLint gl30[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+    if (canRobust) {
+        context = eglCreateContext(display, config, EGL_NO_CONTEXT, robust33);
+        robust = context != EGL_NO_CONTEXT;
+    }
+    glVersion = 33;
+    if (context == EGL_NO_CONTEXT) context = eglCreateContext(display, config, EGL_NO_CONTEXT, core33);
+    if (context == EGL_NO_CONTEXT) {
+        context = eglCreateContext(display, config, EGL_NO_CONTEXT, gl30);
+        glVersion = 30;
+    }
+    if (context == EGL_NO_CONTEXT) return E_FAIL;
+    surface = eglCreateWindowSurface(display, config, nativeWindow, nullptr);
+    if (surface == EGL_NO_SURFACE || !eglMakeCurrent(display, surface, surface, context)) return E_FAIL;
+    if (glVersion == 30 && epoxy_gl_version() < 30) return E_FAIL;
+    if (robust) robust = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_KHR_robustness") ||
+                         epoxy_has_gl_extension("GL_ARB_robustness");
+    eglSwapInterval(display, 1);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    if (!BuildPipeline()) return E_FAIL;
+    const Matrix4 identity;
+    transforms = {identity, identity, identity};
+    created = true;
+    return S_OK;
+}
+
+void DeviceCore::Close() {
+    AssertThread();
+    renderTarget.reset();
+    texture.reset();
+    stream.reset();
+    if (fontContext) g_object_unref(fontContext);
+    if (fontMap) g_object_unref(fontMap);
+    fontContext = nullptr;
+    fontMap = nullptr;
+    if (display != EGL_NO_DISPLAY) {
+        if (context != EGL_NO_CONTEXT && created) {
+            glDeleteProgram(program);
+            glDeleteVertexArrays(1, &vertexArray);
+            glDeleteBuffers(1, &quadBuffer);
+        }
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (surface != EGL_NO_SURFACE) eglDestroySurface(display, surface);
+        if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
+        // The display of our own connection is ours to end; a Wayland display is the toolkit's.
+        if (ownDisplay) eglTerminate(display);
+    }
+    surface = EGL_NO_SURFACE;
+    context = EGL_NO_CONTEXT;
+    display = EGL_NO_DISPLAY;
+    if (waylandWindow) wl_egl_window_destroy(waylandWindow);
+    waylandWindow = nullptr;
+    if (ownDisplay) XCloseDisplay(ownDisplay);
+    ownDisplay = nullptr;
+    created = false;
+}
+
+bool DeviceCore::BuildPipeline() {
+    const std::string version = glVersion >= 33 ? "#version 330 core\n" : "#version 130\n";
+    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, version + kVertexShader);
+    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, version + kFragmentShader);
+    if (!vertex || !fragment) return false;
+    program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glBindAttribLocation(program, 0, "a_position");
+    glBindAttribLocation(program, 1, "a_color");
+    glBindAttribLocation(program, 2, "a_uv");
+    glBindFragDataLocation(program, 0, "o_color");
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) return false;
+    uMatrix = glGetUniformLocation(program, "u_matrix");
+    uFlipY = glGetUniformLocation(program, "u_flipY");
+    uTextureMode = glGetUniformLocation(program, "u_textureMode");
+    uAlphaFunc = glGetUniformLocation(program, "u_alphaFunc");
+    uAlphaRef = glGetUniformLocation(program, "u_alphaRef");
+    uTexture = glGetUniformLocation(program, "u_texture");
+    glGenVertexArrays(1, &vertexArray);
+    glGenBuffers(1, &quadBuffer);
+    glUseProgram(program);
+    glUniform1i(uTexture, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    return glGetError() == GL_NO_ERROR;
+}
+
+Matrix4& DeviceCore::Transform(TransformState state) {
+    switch (state) {
+    case TransformState::View: return transforms[1];
+    case TransformState::Projection: return transforms[2];
+    default: return transforms[0];
+    }
+}
+
+int DeviceCore::TargetWidth() const { return renderTarget ? renderTarget->GetLevelDesc().width : width; }
+int DeviceCore::TargetHeight() const { return renderTarget ? renderTarget->GetLevelDesc().height : height; }
+
+void DeviceCore::BindTarget() {
+    AssertThread();
+    glBindFramebuffer(GL_FRAMEBUFFER, renderTarget ? renderTarget->framebuffer_ : 0);
+    glViewport(0, 0, TargetWidth(), TargetHeight());
+}
+
+void DeviceCore::Apply(const DrawStates& s, GLuint textureId, int textureMode, const Matrix4& toClip) {
+    AssertThread();
+    BindTarget();
+    glUseProgram(program);
+    // Direct3D culls by the winding as it shows on the screen, which GL's front (counter-
+    // clockwise) faces are on the back buffer; a texture target is drawn upside down, which
+    // mirrors every winding.
+    if (s.cullMode == kCullNone) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+        const bool cullClockwise = s.cullMode == kCullCW;
+        glCullFace(cullClockwise == TargetIsTexture() ? GL_FRONT : GL_BACK);
+    }
+    if (s.zEnable) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(CompareFunc(s.zFunc));
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(s.zWriteEnable ? GL_TRUE : GL_FALSE);
+    if (s.stencilEnable) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(CompareFunc(s.stencilFunc), GLint(s.stencilRef), s.stencilMask);
+        glStencilOp(StencilOp(s.stencilFail), StencilOp(s.stencilZFail), StencilOp(s.stencilPass));
+        glStencilMask(s.stencilWriteMask);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+    }
+    if (s.alphaBlendEnable) {
+        glEnable(GL_BLEND);
+        glBlendFunc(BlendFactor(s.srcBlend), BlendFactor(s.destBlend));
+    } else {
+        glDisable(GL_BLEND);
+    }
+    glUniform1i(uAlphaFunc, s.alphaTestEnable ? GLint(s.alphaFunc) : GLint(kCmpAlways));
+    glUniform1f(uAlphaRef, float(s.alphaRef & 0xFF));
+    glUniform1i(uTextureMode, textureId ? textureMode : 0);
+    glUniform1f(uFlipY, TargetIsTexture() ? -1.0f : 1.0f);
+    glUniformMatrix4fv(uMatrix, 1, GL_FALSE, &toClip.m[0][0]);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textureId);
+    if (textureId) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, Filter(s.magFilter));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, Filter(s.minFilter));
+    }
+    glBindVertexArray(vertexArray);
+}
+
+void DeviceCore::DrawVertices(GLenum mode, GLint first, GLsizei count) {
+    AssertThread();
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(12));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(16));
+    glDrawArrays(mode, first, count);
+}
+
+}  // namespace render
