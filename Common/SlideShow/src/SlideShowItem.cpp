@@ -325,23 +325,22 @@ bool Meets(const RECT& a, const RECT& b) {
            std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
 
-}  // namespace
-
-SlideTextLayout LayoutSlideTexts(const RECT& area, bool barShown, const SlideTextBlock& header,
-                                 const SlideTextBlock& subHeader, const SlideTextBlock& footer) {
+// The vertical rules both engines share: the top margin, the sub-header below a header it
+// meets, the footer 8 above the bottom; `across` places a text horizontally.
+template <typename Across>
+SlideTextLayout LayoutTexts(const RECT& area, int margin, const SlideTextBlock& header,
+                            const SlideTextBlock& subHeader, const SlideTextBlock& footer, Across across) {
     SlideTextLayout out;
-    const int margin = barShown ? 42 : 8;
-    const int areaWidth = area.right - area.left;
     if (header.present) {
         out.header.top = area.top + margin;
         out.header.bottom = out.header.top + header.measured.cy;
-        PlaceAcross(out.header, areaWidth, header);
+        across(out.header, header);
         out.headerBox = BoxAround(out.header, header);
     }
     if (subHeader.present) {
         out.subHeader.top = area.top + margin;
         out.subHeader.bottom = out.subHeader.top + subHeader.measured.cy;
-        PlaceAcross(out.subHeader, areaWidth, subHeader);
+        across(out.subHeader, subHeader);
         if (Meets(out.header, out.subHeader)) {
             out.subHeader.top = out.header.bottom + 8;
             out.subHeader.bottom = out.subHeader.top + subHeader.measured.cy;
@@ -351,8 +350,42 @@ SlideTextLayout LayoutSlideTexts(const RECT& area, bool barShown, const SlideTex
     if (footer.present) {
         out.footer.bottom = area.bottom - 8;
         out.footer.top = out.footer.bottom - footer.measured.cy;
-        PlaceAcross(out.footer, areaWidth, footer);
+        across(out.footer, footer);
         out.footerBox = BoxAround(out.footer, footer);
     }
     return out;
+}
+
+}  // namespace
+
+SlideTextLayout LayoutSlideTexts(const RECT& area, bool barShown, const SlideTextBlock& header,
+                                 const SlideTextBlock& subHeader, const SlideTextBlock& footer) {
+    const int areaWidth = area.right - area.left;
+    return LayoutTexts(area, barShown ? 42 : 8, header, subHeader, footer,
+                       [areaWidth](RECT& rect, const SlideTextBlock& text) { PlaceAcross(rect, areaWidth, text); });
+}
+
+SlideTextLayout LayoutAnimationTexts(const RECT& client, const RECT& area, const SlideTextBlock& header,
+                                     const SlideTextBlock& subHeader, const SlideTextBlock& footer) {
+    return LayoutTexts(area, 8, header, subHeader, footer, [&](RECT& rect, const SlideTextBlock& text) {
+        const int w = text.measured.cx;
+        switch (text.align) {
+        case 0:
+            rect.left = area.left + 8;
+            rect.right = rect.left + w;
+            break;
+        case 1:
+            rect.left = ((area.right - area.left) / 2 - w / 2) + area.left;
+            rect.right = rect.left + w;
+            break;
+        case 2:
+            rect.left = area.right - w - 8;
+            rect.right = area.right - 8;
+            break;
+        default:
+            rect.left = client.left;
+            rect.right = client.right;
+            break;
+        }
+    });
 }

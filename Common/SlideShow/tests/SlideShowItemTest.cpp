@@ -214,6 +214,49 @@ TEST(SlideShowItemLayout, TextPlacement) {
     EXPECT_EQ(boxed.footerBox.right, 0) << "no box without useBG";
 }
 
+// The GL engine's placement, with measured sizes standing for a font's: the area is the
+// picture's part of the client rectangle (here its right half for some cases).
+TEST(SlideShowItemLayout, AnimationTextPlacement) {
+    const RECT client{0, 0, 1024, 768};
+    const RECT left{0, 0, 511, 768}, rightHalf{512, 0, 1024, 768};
+    const auto block = [](int w, int h, int align, int useBG = 0) {
+        return SlideTextBlock{true, SIZE{w, h}, align, useBG};
+    };
+    const SlideTextBlock none;
+    struct Case {
+        const char* what;
+        RECT area;
+        SlideTextBlock header, subHeader, footer;
+        RECT expectHeader, expectSubHeader, expectFooter;
+    };
+    for (const Case& c : {
+             Case{"centred by truncating halves", left, block(100, 20, 1), none, none, {205, 8, 305, 28}, {}, {}},
+             Case{"odd width centred", left, block(101, 20, 1), none, none, {205, 8, 306, 28}, {}, {}},
+             Case{"left in the right half", rightHalf, block(100, 20, 0), none, none, {520, 8, 620, 28}, {}, {}},
+             Case{"right in the right half", rightHalf, block(100, 20, 2), none, none, {916, 8, 1016, 28}, {}, {}},
+             Case{"centred in the right half", rightHalf, block(100, 20, 1), none, none, {718, 8, 818, 28}, {}, {}},
+             Case{"alignment 3 spans the client", rightHalf, block(100, 20, 3), none, none, {0, 8, 1024, 28}, {}, {}},
+             Case{"sub-header pushed below the header", left, block(100, 20, 1), block(100, 20, 1), none,
+                  {205, 8, 305, 28}, {205, 36, 305, 56}, {}},
+             Case{"sub-header beside the header stays", left, block(100, 20, 0), block(50, 10, 2), none,
+                  {8, 8, 108, 28}, {453, 8, 503, 18}, {}},
+             Case{"sub-header without a header", left, none, block(50, 10, 0), none, {}, {8, 8, 58, 18}, {}},
+             Case{"two-line footer from the bottom", rightHalf, none, none, block(60, 40, 1), {}, {},
+                  {738, 720, 798, 760}},
+         }) {
+        const SlideTextLayout l = LayoutAnimationTexts(client, c.area, c.header, c.subHeader, c.footer);
+        const auto same = [&](const RECT& got, const RECT& want, const char* which) {
+            EXPECT_TRUE(got.left == want.left && got.top == want.top && got.right == want.right &&
+                        got.bottom == want.bottom)
+                << c.what << ", " << which << ": " << got.left << "," << got.top << "-" << got.right << ","
+                << got.bottom;
+        };
+        same(l.header, c.expectHeader, "header");
+        same(l.subHeader, c.expectSubHeader, "sub-header");
+        same(l.footer, c.expectFooter, "footer");
+    }
+}
+
 // ---- Fonts for the render thread ----------------------------------------------------------
 
 std::string Described(const LOGFONTW& font) {

@@ -219,6 +219,13 @@ struct SlideTextLayout {
 SlideTextLayout LayoutSlideTexts(const RECT& area, bool barShown, const SlideTextBlock& header,
                                  const SlideTextBlock& subHeader, const SlideTextBlock& footer);
 
+// The GL engine's placement in `area`, the part of the client rectangle that belongs to the
+// picture: top margin 8; alignment 0 at area left + 8, 1 centred as
+// ((area width) / 2 − w / 2) + area left, 2 ending 8 before the area's right, any other the
+// client's left and right; the sub-header and footer as above.
+SlideTextLayout LayoutAnimationTexts(const RECT& client, const RECT& area, const SlideTextBlock& header,
+                                     const SlideTextBlock& subHeader, const SlideTextBlock& footer);
+
 // Side margins of the measuring rectangles: 10 for the header and sub-header, 5 for the footer.
 inline constexpr int kSlideHeaderMeasureMargin = 10;
 inline constexpr int kSlideFooterMeasureMargin = 5;
