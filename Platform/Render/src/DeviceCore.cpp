@@ -48,18 +48,23 @@ void main() {
 }
 )";
 
+// One program for each texture mode and for alpha testing on or off: a uniform branch per pixel
+// costs the software renderer more than the drawing of a picture.
 const char* const kFragmentShader = R"(
 in vec4 v_color;
 in vec2 v_uv;
 uniform sampler2D u_texture;
-uniform int u_textureMode;
 uniform int u_alphaFunc;
 uniform float u_alphaRef;
 out vec4 o_color;
 void main() {
     vec4 c = v_color;
-    if (u_textureMode == 1) c *= texture(u_texture, v_uv);
-    else if (u_textureMode == 2) c.a *= texture(u_texture, v_uv).r;
+#if TEXTURE_MODE == 1
+    c *= texture(u_texture, v_uv);
+#elif TEXTURE_MODE == 2
+    c.a *= texture(u_texture, v_uv).r;
+#endif
+#if ALPHA_TEST
     float a = floor(c.a * 255.0 + 0.5);
     bool pass = true;
     if (u_alphaFunc == 1) pass = false;
@@ -70,6 +75,7 @@ void main() {
     else if (u_alphaFunc == 6) pass = a != u_alphaRef;
     else if (u_alphaFunc == 7) pass = a >= u_alphaRef;
     if (!pass) discard;
+#endif
     o_color = c;
 }
 )";
@@ -337,7 +343,8 @@ void DeviceCore::Close() {
     fontMap = nullptr;
     if (display != EGL_NO_DISPLAY) {
         if (context != EGL_NO_CONTEXT && created) {
-            glDeleteProgram(program);
+            for (auto& row : programs)
+                for (Program& p : row) glDeleteProgram(p.id);
             glDeleteVertexArrays(1, &vertexArray);
             glDeleteBuffers(1, &quadBuffer);
         }
@@ -359,32 +366,36 @@ void DeviceCore::Close() {
 
 bool DeviceCore::BuildPipeline() {
     const std::string version = glVersion >= 33 ? "#version 330 core\n" : "#version 130\n";
-    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, version + kVertexShader);
-    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, version + kFragmentShader);
-    if (!vertex || !fragment) return false;
-    program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glBindAttribLocation(program, 0, "a_position");
-    glBindAttribLocation(program, 1, "a_color");
-    glBindAttribLocation(program, 2, "a_uv");
-    glBindFragDataLocation(program, 0, "o_color");
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) return false;
-    uMatrix = glGetUniformLocation(program, "u_matrix");
-    uFlipY = glGetUniformLocation(program, "u_flipY");
-    uTextureMode = glGetUniformLocation(program, "u_textureMode");
-    uAlphaFunc = glGetUniformLocation(program, "u_alphaFunc");
-    uAlphaRef = glGetUniformLocation(program, "u_alphaRef");
-    uTexture = glGetUniformLocation(program, "u_texture");
+    for (int mode = 0; mode < 3; ++mode) {
+        for (int alphaTest = 0; alphaTest < 2; ++alphaTest) {
+            const std::string defines = version + "#define TEXTURE_MODE " + std::to_string(mode) +
+                                        "\n#define ALPHA_TEST " + std::to_string(alphaTest) + "\n";
+            const GLuint vertex = CompileShader(GL_VERTEX_SHADER, defines + kVertexShader);
+            const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, defines + kFragmentShader);
+            Program& p = programs[mode][alphaTest];
+            p.id = glCreateProgram();
+            if (vertex) glAttachShader(p.id, vertex);
+            if (fragment) glAttachShader(p.id, fragment);
+            glBindAttribLocation(p.id, 0, "a_position");
+            glBindAttribLocation(p.id, 1, "a_color");
+            glBindAttribLocation(p.id, 2, "a_uv");
+            glBindFragDataLocation(p.id, 0, "o_color");
+            glLinkProgram(p.id);
+            glDeleteShader(vertex);
+            glDeleteShader(fragment);
+            GLint linked = 0;
+            glGetProgramiv(p.id, GL_LINK_STATUS, &linked);
+            if (!vertex || !fragment || !linked) return false;
+            p.uMatrix = glGetUniformLocation(p.id, "u_matrix");
+            p.uFlipY = glGetUniformLocation(p.id, "u_flipY");
+            p.uAlphaFunc = glGetUniformLocation(p.id, "u_alphaFunc");
+            p.uAlphaRef = glGetUniformLocation(p.id, "u_alphaRef");
+            glUseProgram(p.id);
+            glUniform1i(glGetUniformLocation(p.id, "u_texture"), 0);
+        }
+    }
     glGenVertexArrays(1, &vertexArray);
     glGenBuffers(1, &quadBuffer);
-    glUseProgram(program);
-    glUniform1i(uTexture, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     return glGetError() == GL_NO_ERROR;
 }
@@ -409,7 +420,6 @@ void DeviceCore::BindTarget() {
 void DeviceCore::Apply(const DrawStates& s, GLuint textureId, int textureMode, const Matrix4& toClip) {
     AssertThread();
     BindTarget();
-    glUseProgram(program);
     // Direct3D culls by the winding as it shows on the screen, which GL's front (counter-
     // clockwise) faces are on the back buffer; a texture target is drawn upside down, which
     // mirrors every winding.
@@ -442,11 +452,12 @@ void DeviceCore::Apply(const DrawStates& s, GLuint textureId, int textureMode, c
     } else {
         glDisable(GL_BLEND);
     }
-    glUniform1i(uAlphaFunc, s.alphaTestEnable ? GLint(s.alphaFunc) : GLint(kCmpAlways));
-    glUniform1f(uAlphaRef, float(s.alphaRef & 0xFF));
-    glUniform1i(uTextureMode, textureId ? textureMode : 0);
-    glUniform1f(uFlipY, TargetIsTexture() ? -1.0f : 1.0f);
-    glUniformMatrix4fv(uMatrix, 1, GL_FALSE, &toClip.m[0][0]);
+    const Program& p = programs[textureId ? textureMode : 0][s.alphaTestEnable && s.alphaFunc != kCmpAlways];
+    glUseProgram(p.id);
+    glUniform1i(p.uAlphaFunc, GLint(s.alphaFunc));
+    glUniform1f(p.uAlphaRef, float(s.alphaRef & 0xFF));
+    glUniform1f(p.uFlipY, TargetIsTexture() ? -1.0f : 1.0f);
+    glUniformMatrix4fv(p.uMatrix, 1, GL_FALSE, &toClip.m[0][0]);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textureId);
     if (textureId) {

@@ -75,8 +75,12 @@ struct DeviceCore {
     void Close();
 
     // The pipeline.
-    GLuint program = 0, vertexArray = 0, quadBuffer = 0;
-    GLint uMatrix = -1, uFlipY = -1, uTextureMode = -1, uAlphaFunc = -1, uAlphaRef = -1, uTexture = -1;
+    struct Program {
+        GLuint id = 0;
+        GLint uMatrix = -1, uFlipY = -1, uAlphaFunc = -1, uAlphaRef = -1;
+    };
+    Program programs[3][2];  // by texture mode (none, texels, coverage) and alpha test
+    GLuint vertexArray = 0, quadBuffer = 0;
     bool BuildPipeline();
 
     DrawStates states;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "DeviceCore.h"
+#include "Render/HiddenWindow.h"
 
 namespace render {
 
@@ -129,21 +130,10 @@ HRESULT CRenderDevice::Create(const NativeWindow& window, int width, int height)
 bool CRenderDevice::IsCreated() const { return width_ > 0; }
 
 bool CRenderDevice::TestDevice() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    const Window window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 20, 20, 0, CopyFromParent,
-                                        InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
-    XFlush(display);
-    bool usable = false;
-    {
-        CRenderDevice device;
-        usable = SUCCEEDED(device.Create({NativeWindow::Kind::X11, display, window}, 20, 20));
-    }
-    XDestroyWindow(display, window);
-    XCloseDisplay(display);
-    return usable;
+    const CHiddenWindow window(20, 20);
+    if (!window.IsOpen()) return false;
+    CRenderDevice device;
+    return SUCCEEDED(device.Create(window.Native(), 20, 20));
 }
 
 void CRenderDevice::Run(const std::function<void()>& work) { core_->Run(work); }
@@ -196,7 +186,6 @@ HRESULT CRenderDevice::EndScene() {
     return Exec([&] {
         if (!core_->inScene) return E_FAIL;
         core_->inScene = false;
-        glFlush();
         return S_OK;
     });
 }

@@ -1,6 +1,7 @@
 // The render device on Mesa's software renderer under the test's own X server: what is drawn is
 // read back pixel by pixel (clears, sprites of dynamic and render-target textures, point and
 // linear sampling, the slide shows' camera, text), and the thread rule holds from three threads.
+#include "Render/HiddenWindow.h"
 #include "Render/RenderDevice.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,6 @@
 #include <thread>
 #include <vector>
 
-// Last: Xlib's macros (None, Status) would reach the headers above.
-#include <X11/Xlib.h>
-
 extern char** environ;
 
 namespace RenderDeviceTest_cpp {
@@ -30,35 +28,15 @@ namespace {
 
 using namespace render;
 
-// An unmapped window of its own connection, as the probe makes one.
-class TestWindow {
-public:
-    TestWindow(int w, int h) {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        display_ = XOpenDisplay(nullptr);
-        if (!display_) return;
-        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, unsigned(w), unsigned(h), 0, 0, 0);
-        XFlush(display_);
-    }
-    ~TestWindow() {
-        if (!display_) return;
-        XDestroyWindow(display_, window_);
-        XCloseDisplay(display_);
-    }
-    NativeWindow Native() const { return {NativeWindow::Kind::X11, display_, window_}; }
-    bool Opened() const { return display_ != nullptr; }
-
-private:
-    Display* display_ = nullptr;
-    Window window_ = 0;
-};
+using TestWindow = CHiddenWindow;
 
 constexpr int kWidth = 320, kHeight = 240;
 
 class RenderDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!window_.Opened()) std::exit(75);  // no display: the run is tried again
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);  // Mesa's software renderer, before EGL loads
+        if (!window_.IsOpen()) std::exit(75);  // no display: the run is tried again
         ASSERT_EQ(device_.Create(window_.Native(), kWidth, kHeight), S_OK);
     }
 
@@ -323,7 +301,7 @@ TEST_F(RenderDeviceTest, RunAndPostFromThreeThreadsRunOnTheRenderThread) {
 
 TEST(RenderDeviceProbe, TestDeviceIsTrueUnderTheServerAndFalseWithoutEgl) {
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    if (!TestWindow(1, 1).Opened()) std::exit(75);
+    if (!TestWindow(1, 1).IsOpen()) std::exit(75);
     EXPECT_TRUE(CRenderDevice::TestDevice());
     render::testing::SetEglLibrary("libEGL-not-installed.so.1");
     EXPECT_FALSE(CRenderDevice::TestDevice());
@@ -354,7 +332,7 @@ TEST(RenderDeviceProbe, EglAndGlLoadOnlyWithTheFirstDevice) {
         std::exit(Mapped("libEGL") ? 0 : 5);
     }
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    if (!TestWindow(1, 1).Opened()) std::exit(75);
+    if (!TestWindow(1, 1).IsOpen()) std::exit(75);
     std::string self = "/proc/self/exe";
     std::string filter = "--gtest_filter=RenderDeviceProbe.EglAndGlLoadOnlyWithTheFirstDevice";
     char* argv[] = {self.data(), filter.data(), nullptr};

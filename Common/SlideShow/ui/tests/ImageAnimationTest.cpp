@@ -5,41 +5,17 @@
 
 #include <cstdlib>
 #include <cwchar>
+#include <memory>
 #include <string>
 
+#include "Render/HiddenWindow.h"
 #include "SlideShowUI/ImageAnimation.h"
-
-// Last: Xlib's macros (None, Status) would reach the headers above.
-#include <X11/Xlib.h>
+#include "TextFrame.h"
 
 namespace ImageAnimationTest_cpp {
 namespace {
 
 using namespace render;
-
-// A still display: the frame pattern around the slide's texts over the whole client area.
-class TextDisplay : public CImageAnimation {
-public:
-    HRESULT Animate(double elapsed) override { return RenderStillAndPresent(elapsed); }
-    void Prepare(const std::vector<TextureEntry>& entries, unsigned index) override { entry = entries.at(index); }
-    int RenderStill(double) override {
-        BeginFrame();
-        DrawSlideTexts(entry.headerText, entry.footerText, entry.subHeaderText, m_left, m_top, m_right, m_bottom);
-        EndFrame();
-        return 1;
-    }
-    TextureEntry entry;
-
-    using CImageAnimation::m_boxTexture;
-    using CImageAnimation::m_cx;
-    using CImageAnimation::m_cy;
-    using CImageAnimation::m_duration;
-    using CImageAnimation::m_footerFont;
-    using CImageAnimation::m_footerProperties;
-    using CImageAnimation::m_headerFont;
-    using CImageAnimation::m_headerProperties;
-    using CImageAnimation::m_subHeaderProperties;
-};
 
 constexpr int kWidth = 320, kHeight = 240;
 constexpr COLORREF kBackground = RGB(0x10, 0x20, 0x30);
@@ -63,21 +39,13 @@ class ImageAnimationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        display_ = XOpenDisplay(nullptr);
-        if (!display_) std::exit(75);  // no display: the run is tried again
-        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, kWidth, kHeight, 0, 0, 0);
-        XFlush(display_);
-        ASSERT_EQ(device_.Create({NativeWindow::Kind::X11, display_, window_}, kWidth, kHeight), S_OK);
+        window_ = std::make_unique<CHiddenWindow>(kWidth, kHeight);
+        if (!window_->IsOpen()) std::exit(75);  // no display: the run is tried again
+        ASSERT_EQ(device_.Create(window_->Native(), kWidth, kHeight), S_OK);
         animation_.SetDevice(&device_);
         animation_.SetBackgroundColor(kBackground);
         animation_.SetClientRect(0, 0, kWidth, kHeight);
     }
-    void TearDown() override {
-        if (!display_) return;
-        XDestroyWindow(display_, window_);
-        XCloseDisplay(display_);
-    }
-
     // The frame of the box drawn for a text, found from its colours in a read-back column or row.
     PixelBlock Frame(const TextureEntry& entry) {
         animation_.Prepare({entry}, 0);
@@ -85,10 +53,9 @@ protected:
         return device_.ReadPixels({0, 0, kWidth, kHeight});
     }
 
-    Display* display_ = nullptr;
-    Window window_ = 0;
+    std::unique_ptr<CHiddenWindow> window_;  // made before the device and ended after it
     CRenderDevice device_;
-    TextDisplay animation_;
+    TextFrame animation_;
 };
 
 // Where a box is: the first and last column and row in the text colour on the row / column given.
@@ -111,7 +78,7 @@ Span Down(const PixelBlock& b, int x, uint32_t rgb) { return Along(b, x, false, 
 constexpr uint32_t Rgb(COLORREF c) { return OpaqueColor(c) & 0xFFFFFFu; }
 
 TEST(ImageAnimation, ConstructionAndSetUp) {
-    TextDisplay animation;
+    TextFrame animation;
     EXPECT_EQ(animation.m_duration, 0.5);
     EXPECT_EQ(animation.GetFitToScreen(), 0);
     EXPECT_EQ(animation.RenderStill(0), 1);  // the test display's; the base's is below
