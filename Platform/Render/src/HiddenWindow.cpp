@@ -11,7 +11,9 @@ CHiddenWindow::CHiddenWindow(int width, int height) {
     attributes.override_redirect = True;
     window_ = XCreateWindow(display, DefaultRootWindow(display), 0, 0, unsigned(width), unsigned(height), 0,
                             CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
-    XFlush(display);
+    // Made before the device's own connection asks for it: the server may take another client's
+    // requests before those of a flushed one, so it is a round trip.
+    XSync(display, False);
     display_ = display;
 }
 

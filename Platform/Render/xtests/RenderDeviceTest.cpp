@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <pango/pango-font.h>
+#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -30,12 +31,22 @@ using namespace render;
 
 using TestWindow = CHiddenWindow;
 
+// Mesa's software renderer, before EGL loads. Under AddressSanitizer its driver is loaded for
+// good: it keeps a few blocks for the process, which its unloading at eglTerminate would leave
+// unnamed and unreachable; so they stay reachable, and a leak of ours is still told.
+void UseSoftwareRenderer() {
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+#ifdef LUMVUE_ADDRESS_SANITIZER
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+#endif
+}
+
 constexpr int kWidth = 320, kHeight = 240;
 
 class RenderDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);  // Mesa's software renderer, before EGL loads
+        UseSoftwareRenderer();
         if (!window_.IsOpen()) std::exit(75);  // no display: the run is tried again
         ASSERT_EQ(device_.Create(window_.Native(), kWidth, kHeight), S_OK);
     }
@@ -300,8 +311,10 @@ TEST_F(RenderDeviceTest, RunAndPostFromThreeThreadsRunOnTheRenderThread) {
 }
 
 TEST(RenderDeviceProbe, TestDeviceIsTrueUnderTheServerAndFalseWithoutEgl) {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    if (!TestWindow(1, 1).IsOpen()) std::exit(75);
+    UseSoftwareRenderer();
+    // Held open all through: Xvfb starts again when its last client goes, and refuses meanwhile.
+    const TestWindow held(1, 1);
+    if (!held.IsOpen()) std::exit(75);
     EXPECT_TRUE(CRenderDevice::TestDevice());
     render::testing::SetEglLibrary("libEGL-not-installed.so.1");
     EXPECT_FALSE(CRenderDevice::TestDevice());
@@ -328,11 +341,12 @@ bool Mapped(const char* library) {
 TEST(RenderDeviceProbe, EglAndGlLoadOnlyWithTheFirstDevice) {
     if (getenv("RENDER_LOADING_CHILD")) {
         if (Mapped("libEGL") || Mapped("libGLX") || Mapped("libOpenGL") || Mapped("swrast_dri")) std::exit(3);
+        UseSoftwareRenderer();
         if (!CRenderDevice::TestDevice()) std::exit(4);
         std::exit(Mapped("libEGL") ? 0 : 5);
     }
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    if (!TestWindow(1, 1).IsOpen()) std::exit(75);
+    const TestWindow held(1, 1);  // the server kept from starting again while the child connects
+    if (!held.IsOpen()) std::exit(75);
     std::string self = "/proc/self/exe";
     std::string filter = "--gtest_filter=RenderDeviceProbe.EglAndGlLoadOnlyWithTheFirstDevice";
     char* argv[] = {self.data(), filter.data(), nullptr};
