@@ -110,8 +110,8 @@ test-gui-loaded: bootstrap
 
 # The window tests the sanitizer builds also run: the test programs that hold them (built with
 # every library, plug-in and program they start, all instrumented) and a ctest name pattern.
-ASAN_WINDOW_PROGRAMS := ImageLibUI_tests;LumvueAppUI_tests
-ASAN_WINDOW_TESTS    := ^(LoaderTest\.|ManageModeProgramTest\.BrowseSelectRate|ViewerEndToEndProgramTest\.)
+ASAN_WINDOW_PROGRAMS := ImageLibUI_tests;LumvueAppUI_tests;RenderDevice_tests
+ASAN_WINDOW_TESTS    := ^(LoaderTest\.|ManageModeProgramTest\.BrowseSelectRate|ViewerEndToEndProgramTest\.|RenderDevice(Test|Probe)\.)
 # Not yet: `ManageModeProgramTest.TheKeysReachTheFileListWithoutAClick` once hung its 900 s under
 # AddressSanitizer (it passed on the run before); the cause is not found.
 # Under ThreadSanitizer: the window code that meets threads. The browser's folder tree, preview
@@ -120,9 +120,12 @@ ASAN_WINDOW_TESTS    := ^(LoaderTest\.|ManageModeProgramTest\.BrowseSelectRate|V
 # comparison bar's slot decodes (a std::jthread each, reporting through CallAfter); the properties pane's workers (the
 # file page's size worker, the catalog page's requests); the batch progress page served from a
 # run's worker (its notifications wait for the user-interface thread until a stop lets them go).
+# The render device's staging and upload under AddressSanitizer, its Run and Post from three
+# threads under ThreadSanitizer (Mesa's software renderer on each test's Xvfb).
 # The RAW export's worker runs under both sanitizers in its headless tests (BatchRaw_tests).
-TSAN_WINDOW_PROGRAMS := BrowserTreesUI_tests;BrowserUIThreads_tests;ImageLibUI_tests;GlimvexAppUI_tests;ViewerUI_tests;CompareUI_tests;PropertiesUI_tests;BatchUI_tests
+TSAN_WINDOW_PROGRAMS := BrowserTreesUI_tests;BrowserUIThreads_tests;ImageLibUI_tests;GlimvexAppUI_tests;ViewerUI_tests;CompareUI_tests;PropertiesUI_tests;BatchUI_tests;RenderDevice_tests
 TSAN_WINDOW_TESTS    := ^(PrivateFolderDialogsTest\.APromptFromAWorker|FolderTreeWindow\.|PreviewThreadsTest\.|FrameWorkersThreadsTest\.|$\
+  RenderDeviceTest\.RunAndPost|$\
   EmbedProgressThreadsTest\.|$\
   LoaderTest\.|PViewFolder\.|PViewWindow\.FirstPictureFittedThenKeysStepThroughTheFolder|$\
   ViewerFrame\.|$\

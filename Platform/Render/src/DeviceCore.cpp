@@ -190,17 +190,9 @@ DrawStates SpriteStates(const DrawStates& base, DWORD flags) {
 DeviceCore::~DeviceCore() { Stop(); }
 
 void DeviceCore::Start() {
-    std::mutex started;
-    std::unique_lock lock(started);
-    std::condition_variable ready;
-    bool up = false;
-    thread = std::thread([this, &started, &ready, &up] {
-        {
-            std::lock_guard inner(started);
-            threadId = std::this_thread::get_id();
-            up = true;
-        }
-        ready.notify_one();
+    // The thread waits for this lock before its first task, so it sees its own id and handle.
+    std::lock_guard lock(mutex);
+    thread = std::thread([this] {
         for (;;) {
             std::function<void()> work;
             {
@@ -213,7 +205,7 @@ void DeviceCore::Start() {
             work();
         }
     });
-    ready.wait(lock, [&up] { return up; });
+    threadId = thread.get_id();
 }
 
 void DeviceCore::Stop() {
@@ -252,10 +244,10 @@ void DeviceCore::Run(const std::function<void()>& work) {
         if (stopping || !thread.joinable()) return;
         tasks.push_back([&] {
             work();
-            {
-                std::lock_guard inner(doneMutex);
-                done = true;
-            }
+            // Told under the lock: once the waiter sees `done` it returns, and the condition
+            // variable on its stack ends.
+            std::lock_guard inner(doneMutex);
+            done = true;
             doneWake.notify_one();
         });
     }

@@ -100,6 +100,7 @@ HRESULT CVertexBuffer::Unlock() {
 CRenderDevice::CRenderDevice() : core_(std::make_shared<DeviceCore>()) {}
 
 CRenderDevice::~CRenderDevice() {
+    assert(!core_->OnThread() && "a device ends from another thread than its own");
     core_->Run([this] { core_->Close(); });
     core_->Stop();
 }

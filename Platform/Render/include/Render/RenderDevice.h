@@ -225,6 +225,7 @@ struct PixelBlock {
 class CRenderDevice {
 public:
     CRenderDevice();
+    // Ends the context and the render thread: from any thread but the render thread.
     ~CRenderDevice();
     CRenderDevice(const CRenderDevice&) = delete;
     CRenderDevice& operator=(const CRenderDevice&) = delete;
