@@ -15,6 +15,7 @@ namespace {
 
 std::mutex g_libraryMutex;
 std::string g_eglLibrary = "libEGL.so.1";
+std::atomic<bool> g_onlyGl30{false};
 
 // libepoxy ends the process when it cannot open a library it needs: the device opens them first
 // and fails instead. Loaded only now, so that a program that shows no slide show maps no GL.
@@ -144,6 +145,8 @@ void SetEglLibrary(const std::string& name) {
     std::lock_guard lock(g_libraryMutex);
     g_eglLibrary = name.empty() ? "libEGL.so.1" : name;
 }
+
+void SetOnlyGl30(bool only) { g_onlyGl30 = only; }
 }  // namespace testing
 
 DWORD* DrawStates::Find(RenderState state) {
@@ -299,12 +302,13 @@ HRESULT DeviceCore::Open(const NativeWindow& window, const std::string& x11Displ
     const EGLint core33[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                              EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
     const EGLint gl30[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
-    if (canRobust) {
+    const bool only30 = g_onlyGl30;
+    if (canRobust && !only30) {
         context = eglCreateContext(display, config, EGL_NO_CONTEXT, robust33);
         robust = context != EGL_NO_CONTEXT;
     }
     glVersion = 33;
-    if (context == EGL_NO_CONTEXT) context = eglCreateContext(display, config, EGL_NO_CONTEXT, core33);
+    if (context == EGL_NO_CONTEXT && !only30) context = eglCreateContext(display, config, EGL_NO_CONTEXT, core33);
     if (context == EGL_NO_CONTEXT) {
         context = eglCreateContext(display, config, EGL_NO_CONTEXT, gl30);
         glVersion = 30;

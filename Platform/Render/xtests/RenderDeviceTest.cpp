@@ -43,12 +43,17 @@ void UseSoftwareRenderer() {
 
 constexpr int kWidth = 320, kHeight = 240;
 
-class RenderDeviceTest : public ::testing::Test {
+// Each drawing test on the 3.3 core context and on the 3.0 one of older drivers.
+class RenderDeviceTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         UseSoftwareRenderer();
         if (!window_.IsOpen()) std::exit(75);  // no display: the run is tried again
-        ASSERT_EQ(device_.Create(window_.Native(), kWidth, kHeight), S_OK);
+        render::testing::SetOnlyGl30(GetParam() == 30);
+        const HRESULT created = device_.Create(window_.Native(), kWidth, kHeight);
+        render::testing::SetOnlyGl30(false);
+        ASSERT_EQ(created, S_OK);
+        ASSERT_EQ(device_.GetGlVersion(), GetParam());
     }
 
     // A dynamic texture whose texel (x, y) is fill(x, y) as 0x00RRGGBB.
@@ -85,7 +90,7 @@ protected:
 
 uint32_t Checker(int x, int y) { return uint32_t((x * 37 + y * 11) & 0xFF) << 16 | uint32_t(x & 0xFF) << 8 | uint32_t(y); }
 
-TEST_F(RenderDeviceTest, ClearFillsTheBackBufferWithTheColour) {
+TEST_P(RenderDeviceTest, ClearFillsTheBackBufferWithTheColour) {
     // COLORREF 0x00336699 as the slide shows turn it into an opaque colour.
     const COLORREF colour = 0x00336699;
     const D3DCOLOR opaque = 0xFF000000u | uint32_t(GetRValue(colour)) << 16 | uint32_t(GetGValue(colour)) << 8 |
@@ -99,7 +104,7 @@ TEST_F(RenderDeviceTest, ClearFillsTheBackBufferWithTheColour) {
     EXPECT_EQ(device_.Present(), S_OK);
 }
 
-TEST_F(RenderDeviceTest, ASpriteDrawsADynamicTextureTexelForPixelAtItsOffset) {
+TEST_P(RenderDeviceTest, ASpriteDrawsADynamicTextureTexelForPixelAtItsOffset) {
     const TexturePtr texture = Pattern(40, 30, Checker);
     ASSERT_TRUE(texture);
     EXPECT_EQ(texture->GetLevelDesc().width, 40);
@@ -116,7 +121,7 @@ TEST_F(RenderDeviceTest, ASpriteDrawsADynamicTextureTexelForPixelAtItsOffset) {
     }
 }
 
-TEST_F(RenderDeviceTest, ARenderTargetTextureHoldsWhatWasDrawnIntoIt) {
+TEST_P(RenderDeviceTest, ARenderTargetTextureHoldsWhatWasDrawnIntoIt) {
     TexturePtr target;
     ASSERT_EQ(device_.CreateTexture(64, 32, TextureUsage::RenderTarget, TextureFormat::X8R8G8B8, target), S_OK);
     LockedRect locked;
@@ -144,7 +149,7 @@ TEST_F(RenderDeviceTest, ARenderTargetTextureHoldsWhatWasDrawnIntoIt) {
 
 // A 2 × 2 texture scaled by 8: point sampling gives four exact 8 × 8 blocks, linear sampling
 // blends between the texels.
-TEST_F(RenderDeviceTest, PointSamplingGivesBlocksAndLinearBlends) {
+TEST_P(RenderDeviceTest, PointSamplingGivesBlocksAndLinearBlends) {
     const uint32_t texels[2][2] = {{0xFF0000, 0x00FF00}, {0x0000FF, 0xFFFFFF}};
     const TexturePtr texture = Pattern(2, 2, [&](int x, int y) { return texels[y][x]; });
     const Vector2 scale{8, 8};
@@ -184,7 +189,7 @@ TEST_F(RenderDeviceTest, PointSamplingGivesBlocksAndLinearBlends) {
 
 // The camera the slide shows set up: world units are pixels of the window, origin at its centre,
 // y downward. A quad from (−50, 10) to (−30, 30) covers pixels 110..129 across and 130..149 down.
-TEST_F(RenderDeviceTest, TheSlideShowCameraPutsWorldUnitsOnPixels) {
+TEST_P(RenderDeviceTest, TheSlideShowCameraPutsWorldUnitsOnPixels) {
     const float d = (kWidth / 2.0f) / std::tan(std::numbers::pi_v<float> / 8);
     device_.SetTransform(TransformState::View, LookAtRH({0, 0, -d}, {0, 0, 0}, {0, 1, 0}));
     device_.SetTransform(TransformState::Projection, PerspectiveRH(kWidth, kHeight, -d, 100));
@@ -235,7 +240,7 @@ TEST_F(RenderDeviceTest, TheSlideShowCameraPutsWorldUnitsOnPixels) {
 
 // Text is measured as DrawTextW measures (right and bottom from left and top), wraps at words in
 // the rectangle's width, and draws in its colour inside the measured rectangle.
-TEST_F(RenderDeviceTest, FontsMeasureWrapAndDrawText) {
+TEST_P(RenderDeviceTest, FontsMeasureWrapAndDrawText) {
     PangoFontDescription* description = pango_font_description_from_string("DejaVu Sans");
     pango_font_description_set_absolute_size(description, 20 * PANGO_SCALE);
     FontPtr font;
@@ -275,7 +280,7 @@ TEST_F(RenderDeviceTest, FontsMeasureWrapAndDrawText) {
 }
 
 // Work from three threads runs on the render thread, Posted work in order before later Run work.
-TEST_F(RenderDeviceTest, RunAndPostFromThreeThreadsRunOnTheRenderThread) {
+TEST_P(RenderDeviceTest, RunAndPostFromThreeThreadsRunOnTheRenderThread) {
     std::atomic<int> offThread{0};
     std::vector<int> seen[3];
     std::vector<std::thread> threads;
@@ -309,6 +314,9 @@ TEST_F(RenderDeviceTest, RunAndPostFromThreeThreadsRunOnTheRenderThread) {
         for (int i = 0; i < 200; ++i) EXPECT_EQ(list[size_t(i)], i);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, RenderDeviceTest, ::testing::Values(33, 30),
+                         [](const ::testing::TestParamInfo<int>& info) { return "gl" + std::to_string(info.param); });
 
 TEST(RenderDeviceProbe, TestDeviceIsTrueUnderTheServerAndFalseWithoutEgl) {
     UseSoftwareRenderer();

@@ -302,6 +302,8 @@ namespace testing {
 // The EGL library the device loads ("libEGL.so.1"); a name that does not load makes the machine
 // one without EGL. Empty restores it.
 void SetEglLibrary(const std::string& name);
+// While set, devices ask for the 3.0 context of a driver without 3.3 core.
+void SetOnlyGl30(bool only);
 }  // namespace testing
 
 }  // namespace render
