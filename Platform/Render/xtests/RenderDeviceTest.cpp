@@ -218,11 +218,29 @@ TEST_P(RenderDeviceTest, TheSlideShowCameraPutsWorldUnitsOnPixels) {
             ASSERT_EQ(block.Rgb(x, y), inside ? 0xFF0000u : 0u) << x + 100 << "," << y + 120;
         }
     }
-    // Culling clockwise takes it away.
-    device_.Clear(kClearTarget, 0xFF000000, 0, 0);
-    device_.SetRenderState(RenderState::CullMode, kCullCW);
-    device_.DrawPrimitive(PrimitiveType::TriangleList, 0, 2);
-    EXPECT_EQ(device_.ReadPixels({120, 140, 121, 141}).Rgb(0, 0), 0u);
+    // Culling goes by the winding on the screen, also into a texture target (drawn upside down):
+    // counter-clockwise culling keeps the quad, clockwise takes it away.
+    TexturePtr target;
+    ASSERT_EQ(device_.CreateTexture(kWidth, kHeight, TextureUsage::RenderTarget, TextureFormat::X8R8G8B8, target),
+              S_OK);
+    struct Cull {
+        bool intoTexture;
+        DWORD mode;
+        uint32_t expect;
+    };
+    for (const Cull c : {Cull{false, kCullCW, 0u}, Cull{true, kCullCCW, 0xFF0000u}, Cull{true, kCullCW, 0u},
+                         Cull{true, kCullNone, 0xFF0000u}}) {
+        device_.SetRenderTarget(c.intoTexture ? target : nullptr);
+        device_.Clear(kClearTarget, 0xFF000000, 0, 0);
+        device_.SetRenderState(RenderState::CullMode, c.mode);
+        device_.DrawPrimitive(PrimitiveType::TriangleList, 0, 2);
+        const PixelBlock drawn = device_.ReadPixels({100, 120, 140, 160});
+        EXPECT_EQ(drawn.Rgb(10, 10), c.expect) << c.intoTexture << " " << c.mode;
+        EXPECT_EQ(drawn.Rgb(29, 29), c.expect) << c.intoTexture << " " << c.mode;
+        EXPECT_EQ(drawn.Rgb(9, 9), 0u);
+    }
+    device_.SetRenderTarget(nullptr);
+    device_.SetRenderState(RenderState::CullMode, kCullCCW);
 
     // A sprite in object space lands on the same pixels.
     device_.Clear(kClearTarget, 0xFF000000, 0, 0);
@@ -277,6 +295,30 @@ TEST_P(RenderDeviceTest, FontsMeasureWrapAndDrawText) {
     }
     EXPECT_GT(green, 30);
     EXPECT_EQ(outside, 0);
+
+    // Without DT_NOCLIP the text is cut at its rectangle, on the back buffer and in a texture
+    // target alike: nothing lit below its top half, some of it lit above.
+    TexturePtr target;
+    ASSERT_EQ(device_.CreateTexture(kWidth, kHeight, TextureUsage::RenderTarget, TextureFormat::X8R8G8B8, target),
+              S_OK);
+    for (const bool intoTexture : {false, true}) {
+        device_.SetRenderTarget(intoTexture ? target : nullptr);
+        device_.Clear(kClearTarget, 0xFF000000, 0, 0);
+        RECT half{line.left, line.top + 40, line.right, line.top + 40 + height / 2};
+        font->DrawText(L"Harbour at dusk", -1, &half, 0, 0xFF00FF00);
+        const PixelBlock cut = device_.ReadPixels({0, 0, kWidth, kHeight});
+        int lit = 0, below = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (cut.Rgb(x, y) == 0) continue;
+                const bool in = x >= half.left && x < half.right && y >= half.top && y < half.bottom;
+                ++(in ? lit : below);
+            }
+        }
+        EXPECT_GT(lit, 10) << intoTexture;
+        EXPECT_EQ(below, 0) << intoTexture;
+    }
+    device_.SetRenderTarget(nullptr);
 }
 
 // Work from three threads runs on the render thread, Posted work in order before later Run work.
