@@ -39,8 +39,10 @@ uint32_t PixelBlock::Rgb(int x, int y) const {
 
 CTexture::~CTexture() {
     const GLuint texture = texture_, framebuffer = framebuffer_, depthStencil = depthStencil_;
+    // The core outlives every work its thread runs; after Close the context took them along.
     if (auto core = core_.lock()) {
-        core->Post([texture, framebuffer, depthStencil] {
+        core->Post([c = core.get(), texture, framebuffer, depthStencil] {
+            if (!c->created) return;
             glDeleteFramebuffers(1, &framebuffer);
             glDeleteRenderbuffers(1, &depthStencil);
             glDeleteTextures(1, &texture);
@@ -74,7 +76,11 @@ HRESULT CTexture::UnlockRect() {
 
 CVertexBuffer::~CVertexBuffer() {
     const GLuint buffer = buffer_;
-    if (auto core = core_.lock()) core->Post([buffer] { glDeleteBuffers(1, &buffer); });
+    if (auto core = core_.lock()) {
+        core->Post([c = core.get(), buffer] {
+            if (c->created) glDeleteBuffers(1, &buffer);
+        });
+    }
 }
 
 HRESULT CVertexBuffer::Lock(void** data) {
