@@ -379,6 +379,41 @@ TEST(RenderDeviceProbe, TestDeviceIsTrueUnderTheServerAndFalseWithoutEgl) {
     EXPECT_TRUE(CRenderDevice::TestDevice());
 }
 
+// What the slide list and the animations hold may go after the device: nothing of it touches
+// the ended context or the device.
+TEST(RenderDeviceProbe, ObjectsMayOutliveTheirDevice) {
+    UseSoftwareRenderer();
+    const TestWindow window(32, 32);
+    if (!window.IsOpen()) std::exit(75);
+    TexturePtr dynamic, target;
+    VertexBufferPtr buffer;
+    FontPtr font;
+    SpritePtr sprite;
+    {
+        CRenderDevice device;
+        ASSERT_EQ(device.Create(window.Native(), 32, 32), S_OK);
+        device.CreateTexture(8, 8, TextureUsage::Dynamic, TextureFormat::X8R8G8B8, dynamic);
+        device.CreateTexture(8, 8, TextureUsage::RenderTarget, TextureFormat::X8R8G8B8, target);
+        device.SetRenderTarget(target);
+        device.CreateVertexBuffer(sizeof(Vertex) * 3, kFvfXyz | kFvfDiffuse | kFvfTex1, buffer);
+        PangoFontDescription* description = pango_font_description_from_string("DejaVu Sans 12");
+        device.CreateFont(description, font);
+        pango_font_description_free(description);
+        RECT r{0, 0, 32, 32};
+        font->DrawText(L"Dusk", -1, &r, DT_NOCLIP, 0xFFFFFFFF);
+        device.CreateSprite(sprite);
+        ASSERT_TRUE(dynamic && target && buffer && font && sprite);
+    }
+    LockedRect locked;
+    EXPECT_EQ(dynamic->LockRect(locked), S_OK);
+    EXPECT_EQ(dynamic->UnlockRect(), E_FAIL);
+    dynamic.reset();
+    target.reset();
+    buffer.reset();
+    font.reset();
+    sprite.reset();
+}
+
 bool Mapped(const char* library) {
     std::ifstream maps("/proc/self/maps");
     std::stringstream text;
