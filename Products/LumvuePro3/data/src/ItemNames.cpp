@@ -22,10 +22,11 @@ bool PathExists(const std::wstring& path) {
 
 }  // namespace
 
+bool IsValidNameChar(wchar_t c) { return c >= 0x20 && std::wcschr(L"\\/:*?\"<>|", c) == nullptr; }
+
 bool IsValidFileName(const std::wstring& name) {
     if (name.empty() || name == L"." || name == L"..") return false;
-    return std::none_of(name.begin(), name.end(),
-                        [](wchar_t c) { return c < 0x20 || std::wcschr(L"\\/:*?\"<>|", c) != nullptr; });
+    return std::all_of(name.begin(), name.end(), IsValidNameChar);
 }
 
 bool MakeUniqueItemPath(const std::wstring& path, std::wstring& out, wchar_t separator, CDataManager* manager) {

@@ -22,6 +22,25 @@ TEST(IsValidFileName, RefusesTheReservedNamesAndCharacters) {
     for (const wchar_t* good : {L"a", L"...", L".hidden", L"\u00e9t\u00e9 2024.jpg"}) EXPECT_TRUE(IsValidFileName(good));
 }
 
+// The character test and the name check refuse the same characters, ASCII and beyond.
+TEST(IsValidNameChar, AgreesWithTheNameCheck) {
+    const struct {
+        wchar_t c;
+        bool valid;
+    } cases[] = {
+        {L'\0', false}, {L'\t', false},     {0x1F, false},     {L' ', true},      {L'.', true},
+        {L'\\', false}, {L'/', false},      {L':', false},     {L'*', false},     {L'?', false},
+        {L'"', false},  {L'<', false},      {L'>', false},     {L'|', false},     {L'#', true},
+        {0x7F, true},   {L'\u00e9', true},  {L'\u2215', true}, {L'\uff0f', true}, {L'\U0001F4F7', true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.c));
+        EXPECT_EQ(IsValidNameChar(c.c), c.valid);
+    }
+    for (wchar_t c = 0; c <= 0x7F; ++c) EXPECT_EQ(IsValidNameChar(c), IsValidFileName(std::wstring(L"a") + c)) << int(c);
+    for (const auto& c : cases) EXPECT_EQ(IsValidNameChar(c.c), IsValidFileName(std::wstring(L"a") + c.c)) << int(c.c);
+}
+
 TEST(MakeUniqueItemPath, CountsOnFromTheName) {
     char templ[] = "/tmp/lumvue-names-XXXXXX";
     const fs::path root = mkdtemp(templ);

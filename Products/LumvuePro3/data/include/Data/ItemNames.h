@@ -8,8 +8,12 @@
 
 class CDataManager;
 
-// The file-name check: false for an empty name, ".", "..", or one holding \ / : * ? " < > | or a
-// control character.
+// Whether a long file name may hold the character: not \ / : * ? " < > | nor a control character.
+// Names made here stay portable to the other platform, so its set is kept out of them too.
+bool IsValidNameChar(wchar_t c);
+
+// The file-name check: false for an empty name, ".", "..", or one holding a character that
+// IsValidNameChar refuses.
 bool IsValidFileName(const std::wstring& name);
 
 // The first free path of the form "name<sep>N.ext" counting on from `path` ("photo.jpg" gives
