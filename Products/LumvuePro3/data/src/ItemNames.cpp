@@ -22,8 +22,6 @@ bool PathExists(const std::wstring& path) {
 
 }  // namespace
 
-bool IsValidNameChar(wchar_t c) { return c >= 0x20 && std::wcschr(L"\\/:*?\"<>|", c) == nullptr; }
-
 bool IsValidFileName(const std::wstring& name) {
     if (name.empty() || name == L"." || name == L"..") return false;
     return std::all_of(name.begin(), name.end(), IsValidNameChar);

@@ -10,7 +10,13 @@ class CDataManager;
 
 // Whether a long file name may hold the character: not \ / : * ? " < > | nor a control character.
 // Names made here stay portable to the other platform, so its set is kept out of them too.
-bool IsValidNameChar(wchar_t c);
+// Inline: the name builders ask it of every character they make.
+inline bool IsValidNameChar(wchar_t c) {
+    switch (c) {
+    case L'\\': case L'/': case L':': case L'*': case L'?': case L'"': case L'<': case L'>': case L'|': return false;
+    default: return c >= 0x20;
+    }
+}
 
 // The file-name check: false for an empty name, ".", "..", or one holding a character that
 // IsValidNameChar refuses.
