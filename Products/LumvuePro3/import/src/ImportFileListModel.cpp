@@ -19,7 +19,9 @@
 #include "Data/Mounts.h"
 #include "Data/WiaController.h"
 #include "Foundation/FilesAndFolders.h"
+#include "Import/ImportFileName.h"
 #include "Import/ImportSession.h"
+#include "ImportPathNames.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
 #include "Win/TextCodec.h"
@@ -33,16 +35,9 @@ constexpr int kFolderSource = 17;
 // notices to the browsers (they learn from the folder watchers).
 constexpr uint32_t kDeleteFlags = 0x36;
 
-std::wstring NameOf(const std::wstring& path) { return path.substr(path.rfind(L'/') + 1); }
-std::wstring FolderOf(const std::wstring& path) {
-    const size_t slash = path.rfind(L'/');
-    return slash == std::wstring::npos ? std::wstring() : slash == 0 ? L"/" : path.substr(0, slash);
-}
-// The extension with its dot, or empty; a leading dot starts no extension.
-size_t ExtensionAt(const std::wstring& name) {
-    const size_t dot = name.rfind(L'.');
-    return dot == std::wstring::npos || dot == 0 ? std::wstring::npos : dot;
-}
+using importpath::ExtensionAt;
+using importpath::FolderOf;
+using importpath::NameOf;
 
 // The copy's progress as the engine reports it, against the bytes done before this file.
 struct TransferProgress {
@@ -82,7 +77,15 @@ CImportFileListModel::CImportFileListModel(CImportSession* session, IImportDialo
 }
 
 CImportSession::FileListFactory CImportFileListModel::Factory() {
-    return [](CImportSession& session) { return std::make_unique<CImportFileListModel>(&session); };
+    return [](CImportSession& session) {
+        auto model = std::make_unique<CImportFileListModel>(&session);
+        // The session owns the model, so it outlives the builder's use of it.
+        model->SetNameBuilder([&session](const DirEntryRefCountPtr& item, const std::wstring& renameTemplate,
+                                         int counter, std::wstring& out) {
+            return BuildImportFileName(item, session.GetOptions(), renameTemplate.c_str(), counter, &out);
+        });
+        return model;
+    };
 }
 
 CImportFileListModel::~CImportFileListModel() {
@@ -488,9 +491,7 @@ int CImportFileListModel::ApplyRenameTemplate(int index, const std::wstring& ren
     const DirEntryRefCountPtr item = GetItem(index);
     if (item.IsNull()) return 0;
     if (m_session && m_session->GetKeepMediaNames() && itemquery::IsMediaFile(*item.GetPointer())) {
-        const std::wstring name = NameOf(item->GetPath(false));
-        const size_t dot = ExtensionAt(name);
-        out = dot == std::wstring::npos ? name : name.substr(0, dot);
+        out = importpath::BaseNameOf(item->GetPath(false));
         return 1;
     }
     return m_nameBuilder ? m_nameBuilder(item, renameTemplate, counter, out) : 0;

@@ -165,6 +165,10 @@ TEST_F(ImportList, TheSessionMakesItsFileListByListingItsSource) {
     EXPECT_EQ(list->GetItemCount(1), 2);
     EXPECT_EQ(list->GetItemFileName(0), L"a.jpg");
     EXPECT_EQ(session.GetFileListController(), list);
+    // Its names come from the import's name builder.
+    std::wstring name;
+    EXPECT_EQ(static_cast<CImportFileListModel*>(list)->ApplyRenameTemplate(1, L"Trip_*_##", 3, name), 1);
+    EXPECT_EQ(name, L"Trip_b_03");
 }
 
 TEST_F(ImportList, ACameraListsTheDevicesFilesDepthFirst) {
