@@ -116,9 +116,10 @@ int BuildImportFileName(const DirEntryRefCountPtr& item, COptions* options, cons
     name.assign(buffer, length);
 
     // One component of NAME_MAX bytes with the extension the copy keeps (a character takes at most
-    // four bytes, so a short name needs no count).
-    if (name.size() * 4 > NAME_MAX) {
-        const size_t extensionBytes = dot == std::wstring::npos ? 0 : win::WideToUtf8(sourceName.substr(dot)).size();
+    // four bytes, so a short name with a short extension needs no count).
+    const std::wstring_view extension = dot == std::wstring::npos ? std::wstring_view() : sourceName.substr(dot);
+    if ((name.size() + extension.size()) * 4 > NAME_MAX) {
+        const size_t extensionBytes = win::WideToUtf8(extension).size();
         const size_t limit = extensionBytes < NAME_MAX ? NAME_MAX - extensionBytes : NAME_MAX;
         if (std::string bytes = win::WideToUtf8(name); bytes.size() > limit)
             name = win::Utf8ToWide(win::TruncateUtf8(bytes, limit));

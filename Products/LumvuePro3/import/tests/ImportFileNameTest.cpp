@@ -55,7 +55,7 @@ TEST_F(ImportFileNameTest, TemplatesGiveNames) {
     const std::wstring longTemplate = L"IMG_###" + std::wstring(293, L'x');
     const struct {
         const char* what;
-        const wchar_t* path;
+        std::wstring path;
         std::wstring caption;
         std::wstring nameTemplate;
         int counter;
@@ -86,6 +86,8 @@ TEST_F(ImportFileNameTest, TemplatesGiveNames) {
          std::wstring((255 - 4) / 3, L'\u4e2d')},
         {"without an extension all of the name's bytes", L"/c/DSC_0042", wide, caption, 1,
          std::wstring(255 / 3, L'\u4e2d')},
+        {"a short name beside a long extension", L"/c/a." + std::wstring(240, L'e'), std::wstring(20, L'x'),
+         L"IMG_####" + caption, 7, L"IMG_0007" + std::wstring(255 - 241 - 8, L'x')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
