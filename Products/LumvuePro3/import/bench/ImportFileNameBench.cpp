@@ -1,7 +1,7 @@
-// The import's name builder for 10,000 items with the template "<Catalog:Date>_*_####", beside
-// the token expansion it starts from (ExpandMetadataTemplate alone, dates in the same custom
-// formats) on the same items: what the builder adds is the browser options' lock, "*", the name
-// check, the counters and the name's limits.
+// The import's name builder for 10,000 items with the template "<Catalog:Date>_*_####", and the
+// acquire flows' evaluator with "<Catalog:Date>_####", each beside the token expansion it starts
+// from (ExpandMetadataTemplate alone, dates in the same custom formats) on the same items: what
+// they add is the browser options' lock, "*", the name check, the counters and the name's limits.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../tests/ImportNameItem.h"
+#include "Import/AcquireNaming.h"
 #include "Import/ImportFileName.h"
 #include "Options/BrowserOptions.h"
 #include "Options/Options.h"
@@ -31,6 +32,7 @@ struct Items {
         registry::CloseHives();
         options = std::make_unique<COptions>(L"Software\\LumvueBench\\ImportFileName", OptionsAccess::kReadsOnly);
         nameTemplate = world.Token(ImportNameWorld::kDate) + L"_*_####";
+        acquireTemplate = world.Token(ImportNameWorld::kDate) + L"_####";
         for (int i = 0; i < kItems; ++i) {
             SYSTEMTIME date{};
             date.wYear = 2009, date.wMonth = 1 + i % 12, date.wDay = 1 + i % 28, date.wHour = i % 24;
@@ -54,7 +56,7 @@ struct Items {
     ImportNameWorld world;
     std::filesystem::path registryDir;
     std::unique_ptr<COptions> options;
-    std::wstring nameTemplate, dateFormat, timeFormat;
+    std::wstring nameTemplate, acquireTemplate, dateFormat, timeFormat;
     std::vector<DirEntryRefCountPtr> items;
 };
 
@@ -90,5 +92,34 @@ void BM_ImportExpandTemplateAlone(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kItems);
 }
 BENCHMARK(BM_ImportExpandTemplateAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_AcquireRenderName(benchmark::State& state) {
+    Items& items = Shared();
+    const OptionsPtr<CBrowserOptions> browser = items.options->GetBrowserOptions();
+    std::wstring name;
+    for (auto _ : state) {
+        for (int i = 0; i < kItems; ++i) {
+            RenderAcquireName(items.acquireTemplate, name, items.items[size_t(i)], i + 1, browser);
+            benchmark::DoNotOptimize(name.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kItems);
+}
+BENCHMARK(BM_AcquireRenderName)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_AcquireExpandTemplateAlone(benchmark::State& state) {
+    Items& items = Shared();
+    std::wstring name;
+    for (auto _ : state) {
+        for (int i = 0; i < kItems; ++i) {
+            CMetadataUtility::ExpandMetadataTemplate(*items.world.data.handler, items.acquireTemplate, name,
+                                                     items.items[size_t(i)], nullptr, false, true, items.dateFormat,
+                                                     items.timeFormat);
+            benchmark::DoNotOptimize(name.data());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kItems);
+}
+BENCHMARK(BM_AcquireExpandTemplateAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace

@@ -1,8 +1,9 @@
-// libFuzzer target of the import's name builder: the first byte picks the counter, the rest is
-// the template, the source's file name and the caption the item answers, apart by 0 bytes.
-// Whatever they hold, the name is one component that stays in its folder: no character a long
-// name refuses, not "." or "..", at most 259 characters and NAME_MAX bytes with the source's
-// extension; and "*" gives a valid source name back as it was.
+// libFuzzer target of the import's name builder and the acquire flows' evaluator: the first byte
+// picks the counter, the rest is the template, the source's file name and the caption the item
+// answers, apart by 0 bytes. Whatever they hold, each name is one component that stays in its
+// folder: no character a long name refuses, not "." or "..", at most 259 characters and NAME_MAX
+// bytes (the import's with the source's extension); and the import's "*" gives a valid source
+// name back as it was.
 #include <limits.h>
 
 #include <climits>
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "Data/ItemNames.h"
+#include "Import/AcquireNaming.h"
 #include "Import/ImportFileName.h"
 #include "ImportNameItem.h"
 #include "Win/TextCodec.h"
@@ -46,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::wstring base = hasExtension ? fileName.substr(0, dot) : fileName;
     if (nameTemplate == L"*" && IsValidFileName(fileName) && IsValidFileName(base) &&
         win::WideToUtf8(fileName).size() <= NAME_MAX && base.size() <= 259 && name != base)
+        std::abort();
+    std::wstring acquired;
+    if (!RenderAcquireName(nameTemplate, acquired, item, counter, OptionsPtr<CBrowserOptions>())) std::abort();
+    if (acquired.size() > 259 || (!acquired.empty() && !IsValidFileName(acquired)) ||
+        win::WideToUtf8(acquired).size() > NAME_MAX)
         std::abort();
     return 0;
 }
