@@ -158,6 +158,6 @@ bool RenderAcquireName(const std::wstring& nameTemplate, std::wstring& out, cons
         return false;
     }
     const std::wstring& expanded = nametemplate::ExpandTokens(item, options, nameTemplate.c_str());
-    nametemplate::FillName(expanded, nullptr, counter, 0, out);
+    nametemplate::FillName(expanded, nullptr, counter, {}, out);
     return true;
 }

@@ -7,7 +7,6 @@
 #include "NameTemplate.h"
 #include "Options/BrowserOptions.h"
 #include "Options/Options.h"
-#include "Win/TextCodec.h"
 
 int BuildImportFileName(const DirEntryRefCountPtr& item, COptions* options, const wchar_t* nameTemplate, int counter,
                         std::wstring* out) {
@@ -20,7 +19,7 @@ int BuildImportFileName(const DirEntryRefCountPtr& item, COptions* options, cons
     const std::wstring_view sourceName = fileName;
     const size_t dot = importpath::ExtensionAt(sourceName);
     const std::wstring_view source = sourceName.substr(0, dot);
-    const size_t extensionBytes = dot == std::wstring::npos ? 0 : win::WideToUtf8(sourceName.substr(dot)).size();
-    nametemplate::FillName(expanded, &source, counter, extensionBytes, *out);
+    const std::wstring_view extension = dot == std::wstring::npos ? std::wstring_view() : sourceName.substr(dot);
+    nametemplate::FillName(expanded, &source, counter, extension, *out);
     return 1;
 }

@@ -61,7 +61,7 @@ const std::wstring& ExpandTokens(const DirEntryRefCountPtr& item, const OptionsP
     return scratch.expanded;
 }
 
-void FillName(std::wstring_view expanded, const std::wstring_view* source, int counter, size_t reservedBytes,
+void FillName(std::wstring_view expanded, const std::wstring_view* source, int counter, std::wstring_view extension,
               std::wstring& name) {
     // One pass: the text before the counters is cut to 259 characters (`consumed` counts it
     // apart from the digits), and so is the name.
@@ -93,9 +93,10 @@ void FillName(std::wstring_view expanded, const std::wstring_view* source, int c
     }
     name.assign(buffer, length);
 
-    // One component of NAME_MAX bytes with what is reserved (a character takes at most four
-    // bytes, so a short name with little reserved needs no count).
-    if (name.size() * 4 + reservedBytes > NAME_MAX) {
+    // One component of NAME_MAX bytes with the extension (a character takes at most four bytes,
+    // so a short name with a short extension needs no count).
+    if ((name.size() + extension.size()) * 4 > NAME_MAX) {
+        const size_t reservedBytes = win::WideToUtf8(extension).size();
         const size_t limit = reservedBytes < NAME_MAX ? NAME_MAX - reservedBytes : NAME_MAX;
         if (std::string bytes = win::WideToUtf8(name); bytes.size() > limit)
             name = win::Utf8ToWide(win::TruncateUtf8(bytes, limit));

@@ -29,8 +29,8 @@ const std::wstring& ExpandTokens(const DirEntryRefCountPtr& item, const OptionsP
 // counter); without, "*" is a character like the others. Each run of "#" is the counter ("%0*d"
 // of the run's width), each refused character "-"; the text before the counters is cut to 259
 // characters, and so is the name. Then the name is cut on a character boundary to the NAME_MAX
-// bytes of UTF-8 that `reservedBytes` (its extension) leaves, and "." or ".." become "-".
-void FillName(std::wstring_view expanded, const std::wstring_view* source, int counter, size_t reservedBytes,
+// bytes of UTF-8 that `extension` (what the caller puts behind it) leaves, and "." or ".." become "-".
+void FillName(std::wstring_view expanded, const std::wstring_view* source, int counter, std::wstring_view extension,
               std::wstring& name);
 
 }  // namespace nametemplate
