@@ -1,0 +1,207 @@
+// The print dialog's state without its window: the print request, the image and page tables,
+// the page metrics of the target, the decoration images of the contact sheet, the layout page
+// builder, and the measuring and output helpers (Print/PrintText.h, Print/PrintOutput.h). The
+// print dialog derives from it, so that the records keep their names as
+// CPrintDlg::PrintItemStruct and CPrintDlg::PrintPageStruct.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "Foundation/Table.h"
+#include "Print/Layout.h"
+#include "Print/PrintImage.h"
+#include "Print/PrintOutput.h"
+#include "Print/PrintSettings.h"
+#include "Win/WinTypes.h"
+
+class CICMCache;
+class ICMProfileImage;
+class ITextMeasure;
+class Image;
+
+// The print kinds, stored as CurPrintFormat.
+enum PrintKind : int {
+    kPrintFullPage = 1,
+    kPrintContactSheet = 2,
+    kPrintContactSheetOutput = 3,
+    kPrintLayout = 4,
+};
+
+// Controls whose file the decoration images come from.
+inline constexpr int kFrameImageControl = 13184;
+inline constexpr int kBackgroundImageControl = 13207;
+// The copies of each picture in the layout kind.
+inline constexpr int kLayoutCopiesEdit = 13401;
+
+// The colour settings a print request hands over; the preview and the job take their profiles
+// from it (Print/PrintOutput.h).
+struct PrintColorManagement {
+    int32_t enabled = 0;
+    int32_t proofing = 0;
+    std::wstring sourceProfile;
+    std::wstring displayProfile;
+    std::wstring proofingProfile;
+    std::wstring printerProfile;
+    int32_t intent = 0;  // 0 perceptual, 1 relative colorimetric, 2 saturation, 3 absolute
+    int32_t useEmbedded = 1;
+};
+
+// What the print component asks for; the setups copy it.
+struct PrintRequest {
+    int32_t leadingNumber = 0;
+    void* ownerWindow = nullptr;  // the caller's window, for the dialog's window side
+    std::wstring title;
+    std::wstring settingsKey;
+    double printScale = 1.0;
+    int32_t keepImagesLoaded = 0;
+    std::wstring extraText;  // the source path for the setup from decoded images
+    PrintColorManagement colorManagement;
+    RECT crop{};  // stored pixels; empty for the whole image
+    int32_t show = 1;
+    std::wstring helpFile;
+    std::wstring launchText;
+    int32_t colorManagementButton = 0;
+};
+
+// The target page in device pixels, measured from the paper's corner.
+struct PrintPageMetrics {
+    SIZE paper{};
+    SIZE resolution{};  // pixels per inch
+    POINT offset{};     // the unprintable edge at the left and the top
+};
+
+class CPrintDlgCore : public CPrintDlgSettings {
+public:
+    // One image placed on one page, in device pixels of the target.
+    struct PrintItemStruct {
+        CPrintImage* image = nullptr;  // not owned
+        std::wstring path;
+        int32_t sourceIndex = 0;  // in the image table
+        int32_t filePage = 0;
+        int32_t x = 0, y = 0;
+        int32_t cellX = 0, cellY = 0;  // the cell with its frame (contact sheets)
+        int32_t width = 0, height = 0;
+        RECT captionRect{};
+        RECT thumbnailBox{};
+        std::wstring caption;
+        int32_t captionFormat = 0;
+        int32_t rotated = 0;  // drawn turned by 90 degrees
+        double cropX = 0.0;   // of the width, on each side
+        double cropY = 0.0;   // of the height, at the top and at the bottom
+    };
+
+    // One page: its items in order of placement, owned.
+    class PrintPageStruct : public Table<PrintItemStruct, PrintItemStruct*> {
+    public:
+        PrintPageStruct();
+    };
+
+    class PageTable : public Table<PrintPageStruct, PrintPageStruct*> {
+    public:
+        PageTable();
+    };
+
+    CPrintDlgCore();
+    ~CPrintDlgCore();
+    CPrintDlgCore(const CPrintDlgCore&) = delete;
+    CPrintDlgCore& operator=(const CPrintDlgCore&) = delete;
+
+    // Copies the request and appends a print image for each image in order, kept by the caller,
+    // with the request's extra text as its path. 1.
+    int SetupFromImages(const PrintRequest& request, const Table<Image, Image*>& images);
+    // The request's fields as every setup copies them.
+    void CopyRequest(const PrintRequest& request);
+    // Appends a print image over `image` (none: nothing is appended); `owner` 1 hands it over.
+    // The setups from file items call it per item. The new record, or null.
+    CPrintImage* AddPrintImage(const std::wstring& path, Image* image, int owner);
+
+    // The frame (13184) or background (13207) image from a file: kept while the path stays the
+    // same (exactly: two names that differ in case are two files), else decoded anew at the
+    // cell's or the paper's size. 1 while an image is loaded; 0 for a failed decode, which drops
+    // it, and for another id.
+    int SetDecorationImage(int controlId, const std::wstring& path);
+    Image* FrameImage() const { return m_frameImage.get(); }
+    Image* BackgroundImage() const { return m_backgroundImage.get(); }
+
+    // The pages of the layout kind for `layout` (the layout list's selection). 1 when pages were
+    // built; 0, and no pages, without a layout or for an image of unknown size.
+    int BuildLayoutPages(const CLayout* layout);
+
+    // The room headers, footers and captions of the current kind take, measured through
+    // `measure` (the printer's context; the screen's for files): the header moves the page's top
+    // down and the footer its bottom up, both shrink `remaining`; the caption's height goes to
+    // `captionHeight` and the contact-sheet record with the caption side. Leaves the drawing
+    // flags. 1.
+    int MeasureHeaderFooter(ITextMeasure& measure, RECT& page, int& remaining, int& captionHeight);
+    // The text with the page number and page count placeholders replaced.
+    std::wstring ExpandPageNumbers(const std::wstring& text, int page) const;
+
+    // Colour management of one image drawn on a target: the source is the image's embedded or
+    // named profile (with the request's use-embedded flag), else the request's source profile,
+    // else sRGB; the target is the display profile for the preview, else the printer profile
+    // (the source profile for files). A profile that does not open falls back to sRGB. 1 when
+    // the target converts; 0 with colour management off, and for a file's image that brings no
+    // profile of its own.
+    int ApplyColorManagement(PrintColorTarget& target, Image* image, int finalOutput);
+    int ApplyColorManagement(PrintColorTarget& target, ICMProfileImage* image, int finalOutput);
+    void ReleaseColorManagement(PrintColorTarget& target);
+    // The colour space over a profile file; false when it does not open as an RGB profile.
+    bool CreateColorSpace(const std::wstring& profile, PrintColorSpace& space);
+    void SelectColorSpace(PrintColorTarget& target, const PrintColorSpace* space, const std::wstring& targetProfile,
+                          bool proofing);
+    // The cache file of the image's embedded or named profile; empty without one.
+    std::wstring GetEmbeddedProfilePath(Image& image);
+    std::wstring GetEmbeddedProfilePath(ICMProfileImage& image);
+    // The pixels as the target shows them: a converted copy, or the same image when the target
+    // does not convert or the conversion fails.
+    CDIBPtr ConvertForTarget(const PrintColorTarget& target, const CDIBPtr& pixels);
+    // The caller's window edits the request's colour block; answers whether it changed.
+    using ColorManagementEditor = std::function<bool(PrintColorManagement&)>;
+    void SetColorManagementEditor(ColorManagementEditor editor) { m_colorEditor = std::move(editor); }
+    bool EditColorManagement();
+
+    CPrintImageTable m_images;
+    PageTable m_pages;
+    PrintRequest m_request;
+    int m_printKind = kPrintFullPage;
+    int m_currentPage = 1;
+    int m_pageCount = 0;
+    int m_copies = 1;  // of each picture, layout kind
+    bool m_noPages = false;
+    PrintPageMetrics m_page;
+    SIZE m_screenResolution{96, 96};
+
+    // The measured texts (Print/PrintText.h).
+    UINT m_captionFormat = 0;
+    UINT m_headerFormat = 0;
+    UINT m_footerFormat = 0;
+    int m_headerHeight = 0;
+    int m_footerHeight = 0;
+
+protected:
+    // The page range the printer settings page offers after a composition.
+    virtual void OnPageRangeChanged(int /*first*/, int /*last*/) {}
+    // A decoration image decoded at `size`; null when it does not decode.
+    virtual std::unique_ptr<Image> LoadDecorationImage(const std::wstring& path, SIZE size);
+
+    // The embedded-profile cache, made on first use (Print/PrintOutput.h).
+    CICMCache& ProfileCache();
+
+private:
+    int SetDecoration(std::unique_ptr<Image>& image, std::wstring& path, const std::wstring& newPath, SIZE size);
+
+    std::unique_ptr<Image> m_frameImage;
+    std::wstring m_frameImagePath;
+    std::unique_ptr<Image> m_backgroundImage;
+    std::wstring m_backgroundImagePath;
+    std::mutex m_profileCacheLock;
+    std::unique_ptr<CICMCache> m_profileCache;
+    ColorManagementEditor m_colorEditor;
+
+    int ApplyColorManagement(PrintColorTarget& target, const std::wstring& embedded, int finalOutput);
+    std::wstring SrgbProfile();
+};
