@@ -5,7 +5,6 @@
 #include <tiffio.h>
 
 #include <climits>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "Print/PrintOutput.h"
 #include "PrintFixtures.h"
 #include "Win/WinError.h"
+#include "WinTesting/RunProgram.h"
 
 namespace PrintOutputTest_cpp {
 namespace {
@@ -98,8 +98,8 @@ fs::path WriteJpeg(const std::string& name, int width, int height) {
         out << "P6\n" << width << " " << height << "\n255\n";
         for (int i = 0; i < width * height; ++i) out.put(char(i * 7)).put(char(i * 3)).put(char(200));
     }
-    const std::string command = "cjpeg -quality 90 -outfile '" + jpeg.string() + "' '" + ppm.string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(wintest::RunProgram({"/usr/bin/cjpeg", "-quality", "90", "-outfile", jpeg.string(), ppm.string()}).exitCode,
+              0);
     return jpeg;
 }
 
@@ -246,10 +246,11 @@ TEST_F(ColorManagementTest, AnEmbeddedAdobeRgbPatchReachesThePrinterAsTificcConv
         const std::vector<uint8_t> bytes = AdobeRgbProfile();
         std::ofstream(adobeIcc, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
-    const std::string command = "tificc -t0 -i'" + adobeIcc.string() + "' -o'" +
-                                win::WideToUtf8(dlg.m_request.colorManagement.printerProfile) + "' '" +
-                                adobe.string() + "' '" + converted.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string printer = win::WideToUtf8(dlg.m_request.colorManagement.printerProfile);
+    ASSERT_EQ(wintest::RunProgram({"/usr/bin/tificc", "-t0", "-i" + adobeIcc.string(), "-o" + printer, adobe.string(),
+                                   converted.string()})
+                  .exitCode,
+              0);
     int width = 0, height = 0;
     const std::vector<uint8_t> expected = ReadTiffRgb(converted, width, height);
     ASSERT_EQ(width, 8);
