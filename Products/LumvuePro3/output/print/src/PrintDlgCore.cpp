@@ -1,6 +1,8 @@
 #include "Print/PrintDlgCore.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "Data/ICMCache.h"
 #include "ImageDocument/Image.h"
@@ -103,15 +105,6 @@ int CPrintDlgCore::BuildLayoutPages(const CLayout* layout) {
     const int cells = layout->portraitCells.GetCount();
     if (cells <= 0) return 0;
 
-    int64_t placements = 0;
-    for (int i = 0; i < m_images.GetCount(); ++i) {
-        CPrintImage& image = *m_images.GetAt(i);
-        CPrintImageLock lock(image);
-        if (!image.IsPageInfoComplete()) image.ReadAllPageInfo();
-        placements += int64_t(m_copies) * std::max(1, image.GetPageCount());
-    }
-    if (placements == 0 || placements > INT32_MAX) return 0;
-
     const double sx = m_page.resolution.cx / double(kLayoutUnitsPerInch);
     const double sy = m_page.resolution.cy / double(kLayoutUnitsPerInch);
     const bool landscape = m_page.paper.cy < m_page.paper.cx;
@@ -121,46 +114,48 @@ int CPrintDlgCore::BuildLayoutPages(const CLayout* layout) {
     const int blockTop = Round((m_page.paper.cy - sy * blockHeight) / 2);
     const Table<RECT, RECT*>& table = landscape ? layout->landscapeCells : layout->portraitCells;
 
-    const int pages = int((placements + cells - 1) / cells);
-    for (int p = 0; p < pages; ++p) {
-        auto page = std::make_unique<PrintPageStruct>();
-        for (int c = 0; c < cells; ++c) {
-            auto item = std::make_unique<PrintItemStruct>();
-            if (FillsPrintableArea(layout->id)) {
-                item->x = m_page.offset.x;
-                item->y = m_page.offset.y;
-                item->width = m_page.paper.cx - 2 * m_page.offset.x;
-                item->height = m_page.paper.cy - 2 * m_page.offset.y;
-            } else if (const RECT* cell = table.GetAt(c)) {
-                item->x = Round(cell->left * sx + blockLeft);
-                item->y = Round(cell->top * sy + blockTop);
-                item->width = Round((cell->right - cell->left) * sx);
-                item->height = Round((cell->bottom - cell->top) * sy);
-            }
-            page->Add(item.release());
+    // Every page has the same cells: x, y, width and height in device pixels.
+    std::vector<std::array<int, 4>> cellRects(size_t(cells), std::array<int, 4>{});
+    for (int c = 0; c < cells; ++c) {
+        if (FillsPrintableArea(layout->id)) {
+            cellRects[c] = {m_page.offset.x, m_page.offset.y, m_page.paper.cx - 2 * m_page.offset.x,
+                            m_page.paper.cy - 2 * m_page.offset.y};
+        } else if (const RECT* cell = table.GetAt(c)) {
+            cellRects[c] = {Round(cell->left * sx + blockLeft), Round(cell->top * sy + blockTop),
+                            Round((cell->right - cell->left) * sx), Round((cell->bottom - cell->top) * sy)};
         }
-        m_pages.Add(page.release());
     }
 
-    int pageIndex = 0, cellIndex = 0;
+    // Pictures in table order, each copy, each page of the file, cell by cell; a page is made
+    // when its first cell is filled, so the last page holds only the cells it uses.
+    PrintPageStruct* page = nullptr;
+    int cellIndex = 0;
     for (int i = 0; i < m_images.GetCount(); ++i) {
         CPrintImage& image = *m_images.GetAt(i);
         CPrintImageLock lock(image);
+        if (!image.IsPageInfoComplete()) image.ReadAllPageInfo();
         const int filePages = std::max(1, image.GetPageCount());
+        const double fileWidth = image.GetFileWidth(), fileHeight = image.GetFileHeight();
+        if (fileWidth < 1 || fileHeight < 1) {
+            m_pages.RemoveAll();
+            return 0;
+        }
         for (int copy = 0; copy < m_copies; ++copy) {
             for (int filePage = 0; filePage < filePages; ++filePage) {
-                PrintItemStruct& item = *m_pages.GetAt(pageIndex)->GetAt(cellIndex);
+                if (cellIndex == 0) m_pages.Add(page = new PrintPageStruct);
+                auto* placed = new PrintItemStruct;
+                page->Add(placed);
+                PrintItemStruct& item = *placed;
+                const std::array<int, 4>& cell = cellRects[size_t(cellIndex)];
+                item.x = cell[0];
+                item.y = cell[1];
+                item.width = cell[2];
+                item.height = cell[3];
                 item.image = &image;
                 item.filePage = filePage;
                 item.path = image.m_path;
                 item.sourceIndex = i;
-                item.rotated = 0;
-                double imageWidth = image.GetFileWidth();
-                double imageHeight = image.GetFileHeight();
-                if (imageWidth < 1 || imageHeight < 1) {
-                    m_pages.RemoveAll();
-                    return 0;
-                }
+                double imageWidth = fileWidth, imageHeight = fileHeight;
                 const double cellWidth = item.width, cellHeight = item.height;
                 if (layout->autoRotate &&
                     ((imageWidth > imageHeight && cellHeight > cellWidth) ||
@@ -183,29 +178,20 @@ int CPrintDlgCore::BuildLayoutPages(const CLayout* layout) {
                         item.height = Round(imageHeight * cellWidth / imageWidth);
                         item.y += Round((cellHeight - item.height) / 2);
                     }
-                    item.cropX = item.cropY = 0.0;
                 } else if (cellWidth / imageWidth <= cellHeight / imageHeight) {
                     const double scaled = imageWidth * cellHeight / imageHeight;
                     item.cropX = (scaled - cellWidth) * 0.5 / scaled;
-                    item.cropY = 0.0;
                 } else {
                     const double scaled = imageHeight * cellWidth / imageWidth;
                     item.cropY = (scaled - cellHeight) * 0.5 / scaled;
-                    item.cropX = 0.0;
                 }
-                if (++cellIndex == cells) {
-                    cellIndex = 0;
-                    ++pageIndex;
-                }
+                if (++cellIndex == cells) cellIndex = 0;
             }
         }
     }
 
-    if (cellIndex > 0) {
-        PrintPageStruct& last = *m_pages.GetAt(pageIndex);
-        while (last.GetCount() > cellIndex) last.DeleteAt(last.GetCount() - 1);
-    }
     m_pageCount = m_pages.GetCount();
+    if (m_pageCount == 0) return 0;
     OnPageRangeChanged(1, m_pageCount);
     return 1;
 }

@@ -201,16 +201,17 @@ TEST(SoftShadowTest, TheBandsWidthStripAndStepFollowTheObjectsSize) {
     }
 }
 
-// A 24-bit canvas of a varied background.
+// A canvas of 3 or 4 bytes a pixel over a varied background; the fourth byte is a mark.
 struct Canvas {
-    Canvas(int w, int h) : width(w), height(h), bits(size_t(w) * h * 3) {
+    Canvas(int w, int h, int bytes = 3) : width(w), height(h), bpp(bytes), bits(size_t(w) * h * bytes) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                for (int c = 0; c < 3; ++c) bits[(size_t(y) * w + x) * 3 + c] = uint8_t(150 + (x * 3 + y * 5 + c * 11) % 100);
+                for (int c = 0; c < bpp; ++c)
+                    bits[(size_t(y) * w + x) * bpp + c] = uint8_t(c == 3 ? 77 : 150 + (x * 3 + y * 5 + c * 11) % 100);
     }
-    PixelCanvas View() { return {bits.data(), ptrdiff_t(width) * 3, width, height, 3, 0, 0}; }
-    const uint8_t* At(int x, int y) const { return &bits[(size_t(y) * width + x) * 3]; }
-    int width, height;
+    PixelCanvas View() { return {bits.data(), ptrdiff_t(width) * bpp, width, height, bpp, 0, 0}; }
+    const uint8_t* At(int x, int y) const { return &bits[(size_t(y) * width + x) * bpp]; }
+    int width, height, bpp;
     std::vector<uint8_t> bits;
 };
 
@@ -230,13 +231,13 @@ double ExpectedWeight(int x, int y, int l, int t, int r, int b, int d, int e, do
 
 TEST(SoftShadowTest, EveryPixelOfTheSoftShadowMixesAsItsPlaceSays) {
     const struct {
-        int left, top, right, bottom;
-    } objects[] = {{10, 10, 110, 90}, {5, 8, 305, 208}};
+        int left, top, right, bottom, bytes;
+    } objects[] = {{10, 10, 110, 90, 3}, {5, 8, 305, 208, 3}, {10, 10, 110, 90, 4}, {7, 3, 1207, 803, 4}};
     const COLORREF shadow = RGB(40, 60, 90);
     const uint8_t bgr[3] = {90, 60, 40};
     for (const auto& o : objects) {
-        SCOPED_TRACE(o.right - o.left);
-        Canvas before(o.right + 40, o.bottom + 40), after = before;
+        SCOPED_TRACE(testing::Message() << o.right - o.left << " wide, " << o.bytes << " bytes a pixel");
+        Canvas before(o.right + 40, o.bottom + 40, o.bytes), after = before;
         PixelCanvas view = after.View();
         DrawSoftShadow(view, o.left, o.top, o.right, o.bottom, shadow, false);
         const int d = std::max(6, std::min(100, std::min(o.right - o.left, o.bottom - o.top) / 20));
@@ -250,6 +251,9 @@ TEST(SoftShadowTest, EveryPixelOfTheSoftShadowMixesAsItsPlaceSays) {
                     const int old = before.At(x, y)[c];
                     const int want = w < 0 ? old : w > 1.5 ? bgr[c] : int(old * w + bgr[c] * (1 - w));
                     ASSERT_NEAR(after.At(x, y)[c], want, 1) << x << "," << y << " channel " << c;
+                }
+                if (o.bytes == 4) {
+                    ASSERT_EQ(after.At(x, y)[3], 77) << x << "," << y;
                 }
                 mixed += w >= 0;
             }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "Foundation/Table.h"
 #include "Print/Layout.h"
@@ -79,7 +80,8 @@ public:
     // One image placed on one page, in device pixels of the target.
     struct PrintItemStruct {
         CPrintImage* image = nullptr;  // not owned
-        std::wstring path;
+        // The source's path, held by the image: images live until after the last page goes.
+        std::wstring_view path;
         int32_t sourceIndex = 0;  // in the image table
         int32_t filePage = 0;
         int32_t x = 0, y = 0;

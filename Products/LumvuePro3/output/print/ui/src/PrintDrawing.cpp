@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <cairo.h>
+
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -17,6 +19,30 @@ namespace {
 constexpr int kLayoutCaptionPoints = 8;
 
 wxColour ToColour(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+// A context drawing into a cairo image of opaque pixels (a memory context on GTK) is mixed in
+// place: its rows are blue, green, red and a fourth byte, as the buffer form takes them.
+bool ShadeInPlace(wxDC& dc, int left, int top, int right, int bottom, COLORREF color, POINT origin) {
+    auto* cr = static_cast<cairo_t*>(dc.GetImpl() ? dc.GetImpl()->GetCairoContext() : nullptr);
+    if (!cr) return false;
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_RGB24)
+        return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || offsetX != 0 || offsetY != 0) return false;
+    cairo_surface_flush(target);
+    PixelCanvas canvas{cairo_image_surface_get_data(target), cairo_image_surface_get_stride(target),
+                       cairo_image_surface_get_width(target), cairo_image_surface_get_height(target), 4,
+                       origin.x - int(m.x0), origin.y - int(m.y0)};
+    if (!canvas.bits) return false;
+    DrawSoftShadow(canvas, left, top, right, bottom, color, false);
+    cairo_surface_mark_dirty(target);
+    return true;
+}
 
 // One rectangle of the shadow, read back, mixed and drawn again. Columns and rows inclusive.
 void ShadePart(wxDC& dc, int x0, int y0, int x1, int y1, int left, int top, int right, int bottom, COLORREF color,
@@ -149,6 +175,7 @@ void DrawSoftShadow(wxDC& dc, int left, int top, int right, int bottom, COLORREF
         dc.SetPen(wxNullPen);
         return;
     }
+    if (ShadeInPlace(dc, left, top, right, bottom, color, origin)) return;
     ShadePart(dc, right + 1, top + d / 2, right + d + e, bottom + d + e, left, top, right, bottom, color, origin);
     ShadePart(dc, left + d / 2, bottom + 1, right, bottom + d + e, left, top, right, bottom, color, origin);
 }
