@@ -114,11 +114,6 @@ SoftShadowSize ShadowSize(int width, int height) {
     return size;
 }
 
-RECT ShadowBounds(int left, int top, int right, int bottom) {
-    const SoftShadowSize s = ShadowSize(right - left, bottom - top);
-    return {left + s.d / 2, top + s.d / 2, right + s.d + s.e + 1, bottom + s.d + s.e + 1};
-}
-
 COLORREF FlatShadowColor(COLORREF color) {
     return RGB(BYTE(GetRValue(color) * 0.6), BYTE(GetGValue(color) * 0.6), BYTE(GetBValue(color) * 0.6));
 }

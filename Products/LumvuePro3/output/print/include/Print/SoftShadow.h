@@ -31,9 +31,6 @@ struct PixelCanvas {
     int originY = 0;
 };
 
-// The rectangle the shadow of that object covers, right and bottom exclusive.
-RECT ShadowBounds(int left, int top, int right, int bottom);
-
 // `right` and `bottom` are the object's last pixels.
 void DrawSoftShadow(PixelCanvas& canvas, int left, int top, int right, int bottom, COLORREF color, bool flat);
 
