@@ -21,6 +21,8 @@
 namespace PrintDocumentTest_cpp {
 namespace {
 
+void CheckShadowOnContext(int depth);
+
 class PrintDocumentTest : public testing_frame::FrameHarness {
 protected:
     PrintDocumentTest() : FrameHarness("lumvue-print-document") {}
@@ -71,13 +73,22 @@ TEST_F(PrintDocumentTest, ThePagesTakeThePaneColoursOfTheScheme) {
     frame->Destroy();
 }
 
-// The shadow read back from a memory context mixes as the buffer form does, channel by channel.
+// The shadow on a memory context mixes as the buffer form does, channel by channel: mixed in
+// place in an opaque picture, read back and drawn again in one with an alpha channel.
 TEST_F(PrintDocumentTest, TheSoftShadowOnAContextMatchesTheBufferForm) {
+    for (int depth : {24, 32}) {
+        SCOPED_TRACE(depth);
+        CheckShadowOnContext(depth);
+    }
+}
+
+void CheckShadowOnContext(int depth) {
     const int width = 180, height = 150;
     wxImage background(width, height);
+    if (depth == 32) background.InitAlpha();
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) background.SetRGB(x, y, 200 + x % 50, 150 + y % 90, 100 + (x + y) % 120);
-    wxBitmap bitmap(background, 24);
+    wxBitmap bitmap(background, depth);
     const COLORREF shadow = RGB(30, 90, 200);
     {
         wxMemoryDC dc(bitmap);
