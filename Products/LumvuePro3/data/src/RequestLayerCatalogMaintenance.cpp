@@ -128,6 +128,55 @@ int32_t CRequestLayerCatalog::BackupCatalogFiles(const std::wstring& folder, con
                   progress);
 }
 
+int32_t CRequestLayerCatalog::GetBackupList(std::vector<CBackupInfo>& units) {
+    return Run([&](Requests& r, CLocalDatabase* db) { return r.GetBackupList(db, &units); });
+}
+
+int32_t CRequestLayerCatalog::AddBackupUnit(int64_t masterUnitID, CBackupInfo& unit) {
+    return Run([&](Requests& r, CLocalDatabase* db) { return r.AddBackupUnit(db, masterUnitID, &unit); });
+}
+
+int32_t CRequestLayerCatalog::RemoveBackupUnit(int64_t unitID) {
+    return Run([&](Requests& r, CLocalDatabase* db) { return r.RemoveBackupUnit(db, unitID); });
+}
+
+int32_t CRequestLayerCatalog::GetBackupAssets(int64_t unitID, std::vector<CBackupAsset>& assets) {
+    return Run([&](Requests& r, CLocalDatabase* db) { return r.GetBackupAssets(db, unitID, &assets); });
+}
+
+int32_t CRequestLayerCatalog::AddBackupAssetInfo(int64_t unitID, const std::vector<CBackupAsset>& assets) {
+    return Run([&](Requests& r, CLocalDatabase* db) { return r.AddBackupAssetInfo(db, unitID, &assets); });
+}
+
+int32_t CRequestLayerCatalog::AddBackupSpanDiscID(int64_t unitID, int64_t spanID) {
+    return Run([&](Requests& r, CLocalDatabase* db) { return r.AddBackupSpanDiscID(db, unitID, spanID); });
+}
+
+int32_t CRequestLayerCatalog::GetBackupSize(CBackupInfo& unit, double& catalogBytes, double& thumbnailBytes,
+                                            double& fileBytes, int32_t& fileCount) {
+    int count = 0;
+    const int32_t status = Run([&](Requests& r, CLocalDatabase* db) {
+        return r.GetBackupSize(db, &unit, &catalogBytes, &thumbnailBytes, &fileBytes, &count);
+    });
+    fileCount = count;
+    return status;
+}
+
+int32_t CRequestLayerCatalog::BackupUnitCatalog(int64_t unitID, const std::wstring& folder, bool skipThumbnails,
+                                                const JobProgress& progress) {
+    if (folder.empty() || unitID <= 0) return CDBS_INVALID_ARGUMENT;
+    CAsyncBackupCatalogArgs args;
+    args.UnitID = unitID;
+    args.Target = folder;
+    args.Flag = skipThumbnails ? 1 : 0;
+    return RunJob(std::move(args), [](Requests& r, auto& handle, auto a) { return r.AsyncBackupCatalog(handle, std::move(a)); },
+                  progress);
+}
+
+std::unique_ptr<ICatalog> CRequestLayerCatalog::OpenSeparateCatalog() {
+    return std::make_unique<CRequestLayerCatalog>(m_requests, m_path);
+}
+
 int32_t CRequestLayerCatalog::OptimizeCatalog(int32_t options, const JobProgress& progress) {
     CAsyncOptimizeDBArgs args;
     args.Options = options;

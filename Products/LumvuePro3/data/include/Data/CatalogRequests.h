@@ -85,6 +85,8 @@ struct ThumbnailSizeItem {
     double size = 0;
 };
 
+class ICatalog;
+
 class CatalogRequests {
 public:
     virtual ~CatalogRequests() = default;
@@ -275,6 +277,28 @@ public:
     // A copy of the catalog's files (tables, indexes, memos and thumbnails) in `folder`, as a
     // backup unit of the catalog, which a restore takes back.
     virtual int32_t BackupCatalogFiles(const std::wstring& /*folder*/, const JobProgress&) { return 512; }
+    // The backup units of the catalog's sets (BackupUnit) and the files each holds (JoinBackupAsset).
+    virtual int32_t GetBackupList(std::vector<CBackupInfo>&) { return 512; }
+    // Adds `unit` to the set of `masterUnitID`, or as a new set with 0; its ids are filled in.
+    virtual int32_t AddBackupUnit(int64_t /*masterUnitID*/, CBackupInfo& /*unit*/) { return 512; }
+    virtual int32_t RemoveBackupUnit(int64_t /*unitID*/) { return 512; }
+    // The files the unit is to hold, each with its full path (empty for one removed since).
+    virtual int32_t GetBackupAssets(int64_t /*unitID*/, std::vector<CBackupAsset>&) { return 512; }
+    virtual int32_t AddBackupAssetInfo(int64_t /*unitID*/, const std::vector<CBackupAsset>&) { return 512; }
+    virtual int32_t AddBackupSpanDiscID(int64_t /*unitID*/, int64_t /*spanID*/) { return 512; }
+    virtual int32_t GetBackupSize(CBackupInfo&, double& /*catalogBytes*/, double& /*thumbnailBytes*/,
+                                  double& /*fileBytes*/, int32_t& /*fileCount*/) {
+        return 512;
+    }
+    // The catalog files of a unit already added (its flags choose the thumbnail tables, which
+    // `skipThumbnails` leaves out) copied into `folder`, as a job like BackupCatalogFiles.
+    virtual int32_t BackupUnitCatalog(int64_t /*unitID*/, const std::wstring& /*folder*/, bool /*skipThumbnails*/,
+                                      const JobProgress&) {
+        return 512;
+    }
+    // A second catalog object of the same catalog, whose holds are its own (never null where the
+    // catalog can make one; CatalogSeam.h).
+    virtual std::unique_ptr<ICatalog> OpenSeparateCatalog();
     // The catalog packed and its indexes rebuilt, with the `options` of the optimisation.
     virtual int32_t OptimizeCatalog(int32_t /*options*/, const JobProgress&) { return 512; }
     // The catalog replaced by the one in `folder` (a backup's copy).

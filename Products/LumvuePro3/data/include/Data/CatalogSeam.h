@@ -121,6 +121,8 @@ public:
     }
 };
 
+inline std::unique_ptr<ICatalog> CatalogRequests::OpenSeparateCatalog() { return nullptr; }
+
 class CNullCatalog : public ICatalog {
 public:
     int32_t CreateCatalog(const std::wstring&) override { return kCatalogExists; }

@@ -175,6 +175,17 @@ public:
     int32_t BackupCatalog(const std::wstring& path) override;
     int32_t BackupAddAssetBackupRecs(const std::vector<CDBBackupAssetRec>&) override;
     int32_t BackupCatalogFiles(const std::wstring& folder, const JobProgress&) override;
+    int32_t GetBackupList(std::vector<CBackupInfo>&) override;
+    int32_t AddBackupUnit(int64_t masterUnitID, CBackupInfo& unit) override;
+    int32_t RemoveBackupUnit(int64_t unitID) override;
+    int32_t GetBackupAssets(int64_t unitID, std::vector<CBackupAsset>&) override;
+    int32_t AddBackupAssetInfo(int64_t unitID, const std::vector<CBackupAsset>&) override;
+    int32_t AddBackupSpanDiscID(int64_t unitID, int64_t spanID) override;
+    int32_t GetBackupSize(CBackupInfo&, double& catalogBytes, double& thumbnailBytes, double& fileBytes,
+                          int32_t& fileCount) override;
+    int32_t BackupUnitCatalog(int64_t unitID, const std::wstring& folder, bool skipThumbnails,
+                              const JobProgress&) override;
+    std::unique_ptr<ICatalog> OpenSeparateCatalog() override;
     int32_t OptimizeCatalog(int32_t options, const JobProgress&) override;
     int32_t RestoreCatalog(const std::wstring& folder, const JobProgress&) override;
     int32_t ConvertDatabase(const std::wstring& target, int32_t kind, const CDBConverterIDs&,
