@@ -1,0 +1,417 @@
+#include "Maintenance/Backup.h"
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+
+#include "Data/CatalogSeam.h"
+#include "Foundation/FilesAndFolders.h"
+#include "Foundation/RegistryKey.h"
+#include "Maintenance/BackupArchive.h"
+#include "Maintenance/BackupHelpers.h"
+#include "Maintenance/BackupLayout.h"
+#include "Maintenance/BackupSetFile.h"
+#include "Shell/FileOperations.h"
+#include "Win/LastError.h"
+#include "Win/WidePath.h"
+#include "Win/WinTime.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kCatalogDone = 513, kCopyCancelled = 514, kCatalogCancelled = 1059, kCatalogInAMode = 618;
+constexpr DWORD kDiskFull = 112, kHandleDiskFull = 39;
+
+FILETIME LocalNow() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    FILETIME time{};
+    SystemTimeToFileTime(&now, &time);
+    return time;
+}
+
+bool Exists(const std::wstring& path) {
+    struct stat st {};
+    return ::lstat(win::PathOfWide(path).c_str(), &st) == 0;
+}
+
+std::wstring ParentOf(const std::wstring& path) {
+    const size_t cut = path.find_last_of(L'/');
+    if (cut == std::wstring::npos) return {};
+    return cut == 0 ? std::wstring(L"/") : path.substr(0, cut);
+}
+
+// The nearest folder along the path that exists: a target that is yet to be made is judged by it.
+fs::path ExistingAncestor(fs::path path) {
+    std::error_code ec;
+    while (!path.empty() && !fs::exists(fs::symlink_status(path, ec)) && path.has_parent_path() &&
+           path.parent_path() != path)
+        path = path.parent_path();
+    return path;
+}
+
+std::optional<double> StatvfsFreeBytes(const std::wstring& path) {
+    struct statvfs vfs {};
+    if (::statvfs(ExistingAncestor(win::PathOfWide(path)).c_str(), &vfs) != 0) return std::nullopt;
+    return double(vfs.f_bavail) * double(vfs.f_frsize);
+}
+
+// The catalog's code, for a message that says why it stopped.
+std::wstring CatalogError(int32_t status) { return L"(catalog error " + std::to_wstring(status) + L")"; }
+
+std::wstring JoinLines(const std::vector<std::wstring>& lines) {
+    std::wstring text;
+    for (const std::wstring& line : lines) text += line + L"\n";
+    return text;
+}
+
+}  // namespace
+
+CBackup::CBackup(ICatalog& catalog, std::wstring catalogPath, std::wstring keyPath, CPlugInManager* plugIns,
+                 CBackupQuestions& questions)
+    : m_catalog(catalog),
+      m_catalogPath(std::move(catalogPath)),
+      m_keyPath(std::move(keyPath)),
+      m_plugIns(plugIns),
+      m_questions(questions),
+      m_unit(std::make_unique<CBackupInfo>()),
+      m_freeSpace(StatvfsFreeBytes) {
+    while (m_catalogPath.size() > 1 && m_catalogPath.back() == L'/') m_catalogPath.pop_back();
+}
+
+CBackup::~CBackup() = default;
+
+bool CBackup::Report(unsigned stringID, const std::wstring& detail) {
+    m_questions.Ask(stringID, detail, kBackupOK);
+    return false;
+}
+
+bool CBackup::SetPosition(int position) {
+    m_position = position;
+    if (m_progress && !m_progress->SetPosition(position)) m_cancelled = true;
+    return !m_cancelled;
+}
+
+// ---- the sets ----
+
+void CBackup::LoadBackupList(std::vector<CBackupInfo>& sets) {
+    std::vector<CBackupInfo> units;
+    if (m_catalog.GetBackupList(units) != kCatalogDone) units.clear();
+    GroupBackupRecords(units);
+    std::stable_sort(units.begin(), units.end(), BackupInfoNewerFirst);
+    for (const CBackupInfo& unit : units)
+        if (std::none_of(sets.begin(), sets.end(), [&](const CBackupInfo& s) { return s.RootID == unit.RootID; }))
+            sets.push_back(unit);
+    if (&sets != &m_sets) m_sets = sets;
+}
+
+void CBackup::NewSet(const std::wstring& name, int32_t rootFlags, const std::wstring& rootFolder) {
+    auto unit = std::make_unique<CBackupInfo>();
+    if (name.empty()) {
+        std::vector<std::wstring> recorded;
+        for (const CBackupInfo& set : m_sets) recorded.push_back(set.RootName);
+        MakeDefaultSetName(recorded, unit->RootName);
+    } else {
+        unit->RootName = name;
+    }
+    unit->Date = unit->FirstDate = LocalNow();
+    unit->Value1 = rootFlags;
+    unit->RootFolder = rootFolder;
+    m_unit = std::move(unit);
+    m_masterUnitID = 0;
+    m_update = false;
+}
+
+int CBackup::BeginUpdate(const CBackupInfo& chosen) {
+    const bool toDiscs = chosen.Value1 & kBackupSetToDiscs;
+    if (!toDiscs && !(chosen.Value1 & kBackupSetCatalogOnly) && !Exists(chosen.Location) &&
+        m_questions.Ask(kBackupAskCreateFolder, chosen.Location, kBackupYesNo) != kBackupAnswerYes)
+        return -1;
+    auto unit = std::make_unique<CBackupInfo>(chosen);
+    m_masterUnitID = chosen.UnitID;
+    unit->UnitID = 0;
+    unit->Master = false;
+    unit->SpanID = 0;
+    unit->Serial = 0;
+    unit->Text1.clear();  // the documents and desktop folders of the earlier unit's machine
+    unit->Text5.clear();
+    unit->Label.clear();
+    unit->UpdateNumber = chosen.UpdateNumber + 1;
+    unit->Date = LocalNow();
+    m_unit = std::move(unit);
+    m_update = true;
+    if (toDiscs) {
+        // No recording engine is installed: there is no recorder to write a disc set with.
+        if (!m_useRecorder) return Report(kBackupNoRecorderFlag), -3;
+        return Report(kBackupNoRecorder), -4;
+    }
+    const size_t cut = chosen.Location.find_last_of(L'/');
+    if (cut == std::wstring::npos || cut <= 1) return -5;
+    std::wstring parent = chosen.Location.substr(0, cut);
+    std::wstring path = parent;
+    if (!MakeUniqueBackupFolder(path)) return -5;
+    if (!Exists(parent)) {
+        const int made = CreateFolderPath(parent.c_str());
+        const bool writable = made == 1 && IsFolderWritable(parent.c_str()) == 1;
+        std::error_code ec;
+        fs::remove(win::PathOfWide(parent), ec);
+        if (!writable) return -6;
+    }
+    m_unit->Location = path;
+    return 0;
+}
+
+// ---- sizes and space ----
+
+int CBackup::ComputeBackupSize() {
+    m_catalogBytes = m_thumbnailBytes = m_fileBytes = 0;
+    m_fileCount = 0;
+    return m_catalog.GetBackupSize(*m_unit, m_catalogBytes, m_thumbnailBytes, m_fileBytes, m_fileCount) == kCatalogDone;
+}
+
+int CBackup::GetEstimatedSizeMB() {
+    ComputeBackupSize();
+    const int megabytes = int((m_catalogBytes / 6 + m_thumbnailBytes + m_fileBytes) / double(1 << 20));
+    return megabytes == 0 ? 1 : megabytes;
+}
+
+bool CBackup::IsInsideCatalog(const std::wstring& path) const {
+    if (m_catalogPath.empty()) return false;
+    return shell::IsSameOrInside(ExistingAncestor(win::PathOfWide(path)), win::PathOfWide(m_catalogPath));
+}
+
+int CBackup::CheckWriteSpace() {
+    if (m_unit->Value1 & kBackupSetToDiscs) return m_useRecorder ? 0 : -2;
+    const std::wstring& path = m_unit->Location;
+    if (IsInsideCatalog(path)) return -4;
+    // The uncompressed catalog copy lies beside its archive until it is zipped.
+    const double needed = m_catalogBytes / 6 + m_catalogBytes + m_thumbnailBytes + m_fileBytes;
+    const std::optional<double> free = m_freeSpace(path);
+    if (!free || *free < needed) return -1;
+    // The unit folder itself is the run's to make (it deletes only what it made); its parent here.
+    const std::wstring parent = ParentOf(path);
+    if (parent.empty() || CreateFolderPath(parent.c_str()) != 1 || IsFolderWritable(parent.c_str()) != 1) return -3;
+    if (m_exclude) m_exclude(parent);
+    return 0;
+}
+
+int CBackup::PrepareWorkFolder(std::wstring& folder) {
+    if (m_catalogBytes == 0) return Report(kBackupNoCatalogBytes), 0;
+    double needed = m_catalogBytes + m_catalogBytes / 6;
+    if (!(m_unit->Value1 & 0x01)) needed += m_thumbnailBytes;
+    if (!(m_unit->Value1 & kBackupSetToDiscs)) {
+        const std::optional<double> free = m_freeSpace(m_unit->Location);
+        if (!free || *free <= needed) return 0;
+        folder = m_workFolder = m_unit->Location;
+        return 1;
+    }
+    // A disc's image is assembled beside the catalog, else in the temporary folder: a new folder
+    // of a name no one else can take meanwhile.
+    std::vector<std::wstring> candidates{ParentOf(m_catalogPath)};
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) candidates.push_back(win::Utf8ToWide(tmp));
+    candidates.push_back(L"/tmp");
+    for (const std::wstring& where : candidates) {
+        const std::optional<double> free = where.empty() ? std::nullopt : m_freeSpace(where);
+        if (!free || *free <= needed) continue;
+        std::string pattern = (win::PathOfWide(where) / "Vyk.XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) continue;
+        folder = m_workFolder = win::Utf8ToWide(pattern);
+        return 1;
+    }
+    return 0;
+}
+
+// ---- names and paths ----
+
+int CBackup::MakeUniqueBackupFolder(std::wstring& path) {
+    while (path.size() > 1 && path.back() == L'/') path.pop_back();
+    const std::wstring base = path == L"/" ? path : path + L"/";
+    const std::optional<std::wstring> name =
+        MakeUnitFolderName([&](const std::wstring& candidate) { return Exists(base + candidate); });
+    if (!name) {
+        SYSTEMTIME today;
+        GetLocalTime(&today);
+        path = base + *MakeUnitFolderName(today, [](const std::wstring&) { return false; });
+        return 0;
+    }
+    path = base + *name;
+    return 1;
+}
+
+int CBackup::MapFolderPaths(std::vector<CBackupAsset>& assets) {
+    if (m_unit->Location.size() + 1 > kMaxFolderUnitDestination) return Report(kBackupPathTooLong), 0;
+    CBackupPlacement placement;
+    placement.Destination = m_unit->Location + L"/";
+    if (m_unit->Value1 & kBackupSetOneFolder) placement.RootFolder = m_unit->RootFolder;
+    placement.Folders = CurrentBackupFolders();
+    assets = PlaceBackupAssets(assets, placement);
+    return 1;
+}
+
+int CBackup::WriteSetFile(const std::wstring& folder) {
+    return WriteBackupSetFile(*m_unit, folder + L"/" + kBackupSetFileName) == kSetFileOK;
+}
+
+// ---- the catalog copy and its archive ----
+
+int CBackup::GenerateBackupRecords(const std::wstring& folder, bool skipThumbnails) {
+    if (m_progress) m_progress->SetStatus(kBackupStatusCopying);
+    m_copyResult = kCatalogDone;
+    const int base = m_base, span = m_rangeEnd - m_base;
+    int shown = -1;
+    // The job reports on this thread while it runs; the page pumps the windows and sees Cancel.
+    const int32_t status = m_catalog.BackupUnitCatalog(m_unit->UnitID, folder, skipThumbnails, [&](int percent) {
+        const int position = base + percent * span / 100;
+        if (position != shown) {
+            shown = position;
+            return SetPosition(position);
+        }
+        return m_progress ? SetPosition(position) : true;
+    });
+    if (m_cancelled || status == kCatalogCancelled) m_copyResult = kCopyCancelled;
+    else m_copyResult = status;
+    return 1;
+}
+
+int CBackup::ZipCatalog(const std::wstring& folder) {
+    if (m_progress) {
+        m_position = m_base = 0;
+        m_rangeEnd = 100;
+        m_progress->SetStatus(kBackupStatusZipping);
+        m_progress->MarkStep(2);
+        SetPosition(0);
+    }
+    int index = 0;
+    uint32_t format = 0;
+    if (!m_plugIns || !FindZipArchivePlugIn(*m_plugIns, &index, &format)) return Report(kBackupNoZipPlugIn), 0;
+    return ZipCatalogCopy(*m_plugIns, folder) ? 1 : 0;
+}
+
+// ---- the folder unit ----
+
+int CBackup::BackupToFolder() {
+    if (m_progress) {
+        m_progress->SetThirdStepUsed(false);
+        m_progress->MarkStep(1);
+        m_progress->SetRange(100);
+        m_progress->SetStatus(kBackupStatusAddingUnit);
+    }
+    m_position = m_base = 0;
+    m_rangeEnd = 100;
+    std::wstring& path = m_unit->Location;
+    // The unit folder is made here, exclusively: a name someone took meanwhile gives the next one.
+    for (int tries = 0;; ++tries) {
+        if (::mkdir(win::PathOfWide(path).c_str(), 0777) == 0) break;
+        if (errno != EEXIST || tries == 3) return Report(kBackupSetFileNotWritten, path), 0;
+        std::wstring parent = ParentOf(path);
+        if (!MakeUniqueBackupFolder(parent)) return Report(kBackupSetFileNotWritten, path), 0;
+        path = parent;
+    }
+    m_madeUnitFolder = path;
+
+    // The backup's table calls take the catalog's exclusive mode each (a hold of the run's own
+    // would make them refuse): other work that holds the catalog now is told apart.
+    if (const int32_t added = m_catalog.AddBackupUnit(m_masterUnitID, *m_unit); added != kCatalogDone)
+        return Report(added == kCatalogInAMode ? kBackupCatalogBusy : kBackupUnitNotAdded, CatalogError(added)), 0;
+    m_base = 3;
+    if (!SetPosition(3)) return 0;
+
+    std::vector<CBackupAsset> assets;
+    if (!(m_unit->Value1 & kBackupSetCatalogOnly) && m_catalog.GetBackupAssets(m_unit->UnitID, assets) == kCatalogDone &&
+        !assets.empty()) {
+        // A unit folder too long for its pictures' paths is refused rather than written partly.
+        if (!MapFolderPaths(assets)) return 0;
+        if (m_progress) m_progress->SetStatus(kBackupStatusCopying);
+        const double total = std::max(1.0, m_catalogBytes + m_thumbnailBytes + m_fileBytes);
+        const int span = m_rangeEnd - m_base;
+        double copied = 0;
+        m_failedCopies.clear();
+        for (CBackupAsset& asset : assets) {
+            if (asset.SourcePath.empty()) continue;
+            struct stat st {};
+            if (::stat(win::PathOfWide(asset.SourcePath).c_str(), &st) != 0 && errno == ENOENT) {
+                // Gone since it was catalogued: recorded without a copy.
+                asset.AssetID = 0;
+                asset.SourcePath.clear();
+                asset.TargetPath.clear();
+                continue;
+            }
+            if (!CopyFileCreatingFolder(asset.SourcePath, asset.TargetPath, false)) {
+                const DWORD code = GetLastError();
+                m_failedCopies.push_back(asset.SourcePath);
+                // The unit does not hold it: its record says so, as for a missing picture.
+                asset.TargetPath.clear();
+                // A full volume takes every later copy and the catalog with it: the run stops.
+                if (code == kDiskFull || code == kHandleDiskFull) return Report(kBackupFilesNotCopied, JoinLines(m_failedCopies)), 0;
+                continue;
+            }
+            copied += double(st.st_size);
+            const int position = int(copied / total * span) + m_base;
+            if (position != m_position && !SetPosition(position)) return 0;
+            if (m_cancelled) return 0;
+        }
+        if (!m_failedCopies.empty()) m_questions.Ask(kBackupFilesNotCopied, JoinLines(m_failedCopies), kBackupOK);
+        for (CBackupAsset& asset : assets)
+            if (!asset.TargetPath.empty()) asset.TargetPath.erase(0, path.size());
+        if (const int32_t recorded = m_catalog.AddBackupAssetInfo(m_unit->UnitID, assets); recorded != kCatalogDone)
+            return Report(kBackupFilesNotRecorded, CatalogError(recorded)), 0;
+        m_base += int(m_fileBytes / total * span);
+        if (!SetPosition(m_base)) return 0;
+    }
+    if (!WriteSetFile(path)) return Report(kBackupSetFileNotWritten, path), 0;
+    GenerateBackupRecords(path, false);
+    if (m_copyResult == kCopyCancelled) return 0;
+    if (m_copyResult != kCatalogDone) return Report(kBackupCatalogNotCopied, CatalogError(m_copyResult)), 0;
+    if (!SetPosition(100)) return 0;
+    if (ZipCatalog(path)) return 1;
+    if (!m_cancelled) Report(kBackupCatalogNotZipped);
+    return 0;
+}
+
+void CBackup::RemoveMadeUnitFolder() {
+    if (m_madeUnitFolder.empty()) return;
+    // Only the tree this run made, links inside it removed as links and never followed.
+    const DWORD code = shell::DeleteTree(win::PathOfWide(m_madeUnitFolder));
+    if (code != 0 && code != 2) Report(kBackupFolderNotRemoved, m_madeUnitFolder);
+    m_madeUnitFolder.clear();
+}
+
+void CBackup::StoreBackupTime() {
+    RegistryKey key;
+    if (m_keyPath.empty() || key.Open(HKEY_CURRENT_USER, m_keyPath.c_str()) != ERROR_SUCCESS) return;
+    SYSTEMTIME now;
+    GetSystemTime(&now);
+    key.SetBinary(L"VykDBWizLastBackup", &now, sizeof now);
+    if (m_unit->Value1 & kBackupSetToDiscs) return;
+    const std::wstring parent = ParentOf(m_unit->Location);
+    // The default place, beside the catalog, is not remembered as the user's own.
+    const std::wstring defaultPlace = ParentOf(m_catalogPath) + (ParentOf(m_catalogPath) == L"/" ? L"" : L"/") + L"LumvueBK";
+    if (!parent.empty() && parent != defaultPlace) key.SetString(L"BackupLastLocal", parent.c_str());
+}
+
+int CBackup::Run(CBackupProgress& progress) {
+    m_progress = &progress;
+    m_cancelled = false;
+    m_madeUnitFolder.clear();
+    struct Detach {
+        CBackupProgress*& page;
+        ~Detach() { page = nullptr; }
+    } detach{m_progress};
+    if (m_unit->Value1 & kBackupSetToDiscs) return Report(kBackupNoRecorder), 0;
+    // Refused before anything is written: the catalog's own guard would only stop the copy.
+    if (IsInsideCatalog(m_unit->Location)) return Report(kBackupInsideCatalog, m_unit->Location), 0;
+    m_unit->UnitID = 0;
+    const int done = BackupToFolder();
+    if (!done) {
+        RemoveMadeUnitFolder();
+        if (m_unit->UnitID > 0) m_catalog.RemoveBackupUnit(m_unit->UnitID);
+        return 0;
+    }
+    StoreBackupTime();
+    return 1;
+}
