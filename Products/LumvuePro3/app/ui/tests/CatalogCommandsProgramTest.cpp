@@ -1,9 +1,10 @@
 // The Database menu in the started program: with a second browser frame open, Optimize says that
-// it cannot run and changes nothing; Backup copies the catalog into the chosen folder, which the
-// restore job takes back; a description file made by the shell is imported into the captions, and
+// it cannot run and changes nothing; Backup writes a catalog-only unit into the chosen folder, whose
+// archive the restore job takes back; a description file made by the shell is imported into the captions, and
 // exported again from the shown Pictures folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -157,10 +158,12 @@ TEST_P(CatalogCommandsSchemeTest, EmbeddingWithNothingWaitingSaysSoAndTheQuarant
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
 
-// Database › Backup: the folder chosen in the folder dialog gets a dated copy of the catalog, the
-// program says where, and the request layer's restore job takes that copy into another catalog,
-// whose pictures dbfread reads; in the light and the dark scheme.
-TEST_P(CatalogCommandsSchemeTest, BackupCopiesTheCatalogWhichTheRestoreJobTakesBack) {
+// Database › Backup: the folder chosen in the folder dialog gets a catalog-only backup unit
+// "LumvueBK_<date>" with its set file (decoded by Python) and the catalog's archive (unzip -t), and
+// a second backup the same day one named "(1)"; the program says where, the catalog records both
+// units (dbfread), and the request layer's restore job takes the archive's tables back into another
+// catalog, whose pictures dbfread reads; in the light and the dark scheme.
+TEST_P(CatalogCommandsSchemeTest, BackupWritesAUnitWhichTheRestoreJobTakesBack) {
     if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
     const fs::path pictures = root_ / "home/Pictures";
     fs::create_directories(pictures);
@@ -175,29 +178,64 @@ TEST_P(CatalogCommandsSchemeTest, BackupCopiesTheCatalogWhichTheRestoreJobTakesB
     // Pictures is listed and catalogued.
     ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
 
-    Choose(frame, 'd', 'b');  // Database › Backup
-    const std::string chooser = FindWindow(pid, "^Choose the folder for the catalog backup$");
-    ASSERT_FALSE(chooser.empty()) << ReadFile(log);
-    SettledShot(chooser);
-    ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, backups)) << ReadFile(log);
-    // The result under the program's name beside the frame.
-    ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 1; }, 30s))
-        << ReadFile(log);
-    SettledShot(FindWindow(pid, "^Lumvue Pro$"));
-    Output("import -window root " +
-           (fs::current_path() / ("backup-done-message-" + std::to_string(GetParam()) + ".png")).string());
-    Output("xdotool key Return");
-    ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 0; }, 10s));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        Events().Mark();
+        Choose(frame, 'd', 'b');  // Database › Backup
+        const std::string chooser = FindWindow(pid, "^Choose the folder for the catalog backup$");
+        ASSERT_FALSE(chooser.empty()) << ReadFile(log);
+        if (run == 0) SettledShot(chooser);
+        ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, backups)) << ReadFile(log);
+        ASSERT_FALSE(WaitForEvent("backup", {"\"done\":1"}).empty()) << Events().Since() << ReadFile(log);
+        // The result under the program's name beside the frame.
+        ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 1; }, 30s))
+            << ReadFile(log);
+        if (run == 0) {
+            SettledShot(FindWindow(pid, "^Lumvue Pro$"));
+            Output("import -window root " +
+                   (fs::current_path() / ("backup-done-message-" + std::to_string(GetParam()) + ".png")).string());
+        }
+        Output("xdotool key Return");
+        ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 0; }, 10s));
+    }
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 
     std::vector<fs::path> made;
     for (const fs::directory_entry& entry : fs::directory_iterator(backups)) made.push_back(entry.path());
-    ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(made[0].filename().string().rfind("Catalog backup ", 0), 0u) << made[0];
-    ASSERT_TRUE(fs::exists(made[0] / "Config.dbf"));
+    std::sort(made.begin(), made.end());
+    ASSERT_EQ(made.size(), 2u);
+    const std::string name = made[0].filename().string();
+    EXPECT_EQ(name.rfind("LumvueBK_", 0), 0u) << name;
+    EXPECT_EQ(made[1].filename().string(), name + "(1)");
+    for (const fs::path& unit : made) {
+        const std::string script = "import sys\n"
+                                   "data = open(sys.argv[1], 'rb').read()\n"
+                                   "lines = dict(l.split('::', 1) for l in data[:-2].decode('utf-16-le').splitlines())\n"
+                                   "print(lines['RootFlags'], lines['BackupPath'])\n";
+        EXPECT_EQ(Output("/usr/bin/python3 -c \"" + script + "\" '" + (unit / "Lumvue.bkup").string() + "' 2>&1"),
+                  "10 " + unit.string() + "\n");
+        EXPECT_EQ(Output("unzip -tq '" + (unit / "LumvueDB.zip").string() + "' >/dev/null 2>&1; echo $?"), "0\n");
+        EXPECT_FALSE(fs::exists(unit / "Config.dbf")) << "the tables are in the archive";
+    }
+    // The catalog records the two units.
+    fs::path catalogUnits;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_))
+        if (entry.path().filename() == "BackupUnit.dbf" && entry.path().string().find("Backups") == std::string::npos)
+            catalogUnits = entry.path();
+    ASSERT_FALSE(catalogUnits.empty());
+    EXPECT_EQ(Output("/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\nprint(len(list(DBF(sys.argv[1], "
+                     "ignore_missing_memofile=True))))\" '" + catalogUnits.string() + "' 2>&1"),
+              "2\n");
 
-    // Another catalog restored from the backup holds the pictures the program catalogued.
+    // Another catalog restored from the archive's tables and the loose thumbnail tables holds the
+    // pictures the program catalogued.
+    const fs::path unpacked = root_ / "unpacked";
+    fs::create_directories(unpacked);
+    Output("unzip -q '" + (made[0] / "LumvueDB.zip").string() + "' -d '" + unpacked.string() + "'");
+    for (const fs::directory_entry& entry : fs::directory_iterator(made[0]))
+        if (entry.path().extension() != ".zip" && entry.path().extension() != ".bkup")
+            fs::copy_file(entry.path(), unpacked / entry.path().filename());
     const fs::path restored = root_ / "restored";
     ResourceModule strings;
     AddCatalogStrings(strings);
@@ -213,7 +251,7 @@ TEST_P(CatalogCommandsSchemeTest, BackupCopiesTheCatalogWhichTheRestoreJobTakesB
         {
             CRequestLayerCatalog catalog(layer.Requests(), restored.wstring());
             ASSERT_EQ(catalog.CreateCatalog(restored.wstring()), 513);
-            EXPECT_EQ(catalog.RestoreCatalog(made[0].wstring(), {}), 513);
+            EXPECT_EQ(catalog.RestoreCatalog(unpacked.wstring(), {}), 513);
         }
         layer.Stop();
     }

@@ -43,6 +43,8 @@
 #include "Foundation/NumberFormat.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
+#include "Maintenance/Backup.h"
+#include "Win/TextCodec.h"
 #include "FoundationUI/ProgressWindow.h"
 #include "AppInterface/ILumvueApp.h"
 #include "Options/BrowserOptions.h"
@@ -188,17 +190,25 @@ bool CCatalogCommands::RunExclusiveCatalogOperation(int command, const std::func
     return RunExclusiveOperation(host, *order, operation);
 }
 
-int32_t CCatalogCommands::RunCatalogJob(const wxString& title, const wxString& text,
-                                const std::function<int32_t(ICatalog&, const ICatalog::JobProgress&)>& job) {
-    CAssetStore* store = host_.DataManager() ? host_.DataManager()->GetAssetStore() : nullptr;
-    if (!store) return kCatalogNoDatabase;
+wxWindow* CCatalogCommands::JobWindowParent() {
     // The frames may be hidden while the catalog is exclusive: then the window stands alone.
-    ProgressWindow progress(nullptr, host_.Window()->IsShown() ? host_.Window() : nullptr, 0, 0, 1, 0, 1);
+    return host_.Window()->IsShown() ? host_.Window() : nullptr;
+}
+
+void CCatalogCommands::ShowJobProgress(ProgressWindow& progress, const wxString& title, const wxString& text) {
     progress.SetTitle(title.wc_str());
     progress.SetText(text.wc_str());
     progress.ShowCancelButton(1);
     progress.ShowProgressBar(1);
     progress.Show();
+}
+
+int32_t CCatalogCommands::RunCatalogJob(const wxString& title, const wxString& text,
+                                const std::function<int32_t(ICatalog&, const ICatalog::JobProgress&)>& job) {
+    CAssetStore* store = host_.DataManager() ? host_.DataManager()->GetAssetStore() : nullptr;
+    if (!store) return kCatalogNoDatabase;
+    ProgressWindow progress(nullptr, JobWindowParent(), 0, 0, 1, 0, 1);
+    ShowJobProgress(progress, title, text);
     return job(store->GetCatalog(), [&](int percent) {
         progress.SetProgress(percent, 100);
         return progress.PumpMessages() != 0;
@@ -239,26 +249,85 @@ std::wstring CCatalogCommands::ChooseBackupFolder() {
     return dialog.ShowModal() == wxID_OK ? dialog.GetPath().ToStdWstring() : std::wstring();
 }
 
+namespace {
+
+// The backup run's progress page: the progress window, whose Cancel the run hears.
+class BackupProgressWindow : public CBackupProgress {
+public:
+    explicit BackupProgressWindow(ProgressWindow& window) : window_(window) {}
+    void SetRange(int end) override { end_ = std::max(1, end); }
+    bool SetPosition(int position) override {
+        window_.SetProgress(position, end_);
+        return window_.PumpMessages() != 0;
+    }
+    void MarkStep(int) override {}
+    void SetThirdStepUsed(bool) override {}
+    void SetStatus(unsigned id) override { window_.SetTextID(id); }
+
+private:
+    ProgressWindow& window_;
+    int end_ = 100;
+};
+
+// The run's messages, as message boxes under the program's name.
+class BackupMessageBoxes : public CBackupQuestions {
+public:
+    explicit BackupMessageBoxes(wxWindow* owner) : owner_(owner) {}
+    int Ask(unsigned id, const std::wstring& detail, unsigned buttons) override {
+        std::wstring text = LoadResourceString(nullptr, id);
+        if (!detail.empty()) text += L"\n" + detail;
+        const UINT icon = buttons == kBackupOK ? MB_ICONWARNING : MB_ICONQUESTION;
+        return MessageBoxCaptionID(nullptr, owner_, text.c_str(), kCaptionString, buttons | icon);
+    }
+
+private:
+    wxWindow* owner_;
+};
+
+constexpr unsigned kBackupNoSpaceString = 11496, kBackupNotWritableString = 11497;
+
+}  // namespace
+
 void CCatalogCommands::RunBackup(bool fromReminder) {
     const std::wstring chosen = ChooseBackupFolder();
     if (chosen.empty()) return;
-    // Each backup is a folder of its own inside the chosen one, named after its time, so that an
-    // earlier backup there is never replaced.
-    char stamp[32];
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H.%M.%S", &local);
-    fs::path target = win::PathOfWide(chosen) / (std::string("Catalog backup ") + stamp);
-    for (int n = 2; fs::exists(target); ++n)
-        target = win::PathOfWide(chosen) / (std::string("Catalog backup ") + stamp + " (" + std::to_string(n) + ")");
     const auto backup = [&] {
-        const int32_t status = RunCatalogJob("Backup Catalog", "Copying the catalog's files...",
-                                             [&](ICatalog& catalog, const ICatalog::JobProgress& progress) {
-                                                 return catalog.BackupCatalogFiles(win::WideOfPath(target), progress);
-                                             });
-        ShowCatalogJobResult(status, wxString::Format("The catalog is backed up in\n%s", target.string()),
-                             "The catalog could not be backed up");
+        CDataManager* data = host_.DataManager();
+        CAssetStore* store = data ? data->GetAssetStore() : nullptr;
+        // The run's catalog object is its own: the data manager's serves every thread.
+        std::unique_ptr<ICatalog> catalog = store ? store->GetCatalog().OpenSeparateCatalog() : nullptr;
+        if (!catalog) {
+            ShowCatalogJobResult(kCatalogNoDatabase, {}, "The catalog could not be backed up");
+            return ExclusiveOutcome{};
+        }
+        BackupMessageBoxes messages(JobWindowParent());
+        ILumvueApp* app = GetLumvueApp();
+        CBackup run(*catalog, data->GetCatalogPath(), app ? app->GetKeyPath() : std::wstring(), data->GetPlugInManager(),
+                    messages);
+        // A unit of its own set that keeps the catalog and its thumbnail tables, no picture files,
+        // in a folder of its own inside the chosen one, so that an earlier backup is never replaced.
+        run.NewSet(L"", kBackupSetCatalogOnly | 0x02, L"");
+        std::wstring path = chosen;
+        if (!run.MakeUniqueBackupFolder(path)) {
+            messages.Ask(kBackupNotWritableString, path, kBackupOK);
+            return ExclusiveOutcome{};
+        }
+        run.CurrentUnit().Location = path;
+        run.ComputeBackupSize();
+        switch (run.CheckWriteSpace()) {
+        case 0:
+        case -4: break;  // the run says why it refuses a folder inside the catalog
+        case -1: messages.Ask(kBackupNoSpaceString, chosen, kBackupOK); return ExclusiveOutcome{};
+        default: messages.Ask(kBackupNotWritableString, chosen, kBackupOK); return ExclusiveOutcome{};
+        }
+        ProgressWindow progress(nullptr, JobWindowParent(), 0, 0, 1, 0, 1);
+        ShowJobProgress(progress, "Backup Catalog", "Copying the catalog's files...");
+        BackupProgressWindow page(progress);
+        const bool done = run.Run(page) == 1;
+        progress.Hide();
+        test_events::Event("backup").Add("done", done ? 1 : 0).Add("unit", win::WideToUtf8(run.CurrentUnit().Location));
+        // A failure has said why; a cancel says nothing.
+        if (done) ShowCatalogJobResult(kCatalogCreated, wxString::Format("The catalog is backed up in\n%s", run.CurrentUnit().Location), {});
         return ExclusiveOutcome{};  // a backup never restarts the program
     };
     if (!fromReminder) {

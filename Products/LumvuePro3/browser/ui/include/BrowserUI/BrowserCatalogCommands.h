@@ -26,7 +26,8 @@ public:
     bool RunExclusiveCatalogOperation(int command, const std::function<ExclusiveOutcome()>& operation);
     // Optimise (import, restore and convert wait for their wizards).
     void RunMaintenanceOperation(int command);
-    // A backup of the catalog's files into a new folder inside the one the user picks.
+    // A catalog-only backup unit ("LumvueBK_<date>", its set file and catalog archive) in a new
+    // folder inside the one the user picks.
     // `fromReminder`: after the start-up reminder, which leaves the tray icon as it is.
     void RunBackup(bool fromReminder);
     // Runs a long catalog job under a progress window (Cancel asks the job to stop); the job's
@@ -35,6 +36,9 @@ public:
                           const std::function<int32_t(ICatalog&, const ICatalog::JobProgress&)>& job);
     // Says how a catalog job ended: `done`, or `failed` with the catalog's code.
     void ShowCatalogJobResult(int32_t status, const wxString& done, const wxString& failed);
+    // The parent of a job's progress window and messages, and the window shown for a job.
+    wxWindow* JobWindowParent();
+    static void ShowJobProgress(class ProgressWindow& progress, const wxString& title, const wxString& text);
     // The folder a backup goes into: the folder dialog's answer, empty when cancelled.
     std::wstring ChooseBackupFolder();
     // Tests answer the folder dialog through this.
