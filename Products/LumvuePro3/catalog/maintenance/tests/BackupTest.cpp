@@ -14,15 +14,12 @@
 #include <map>
 #include <set>
 
-#include "Catalog/requests/RequestLayer.h"
-#include "Catalog/tables/CatalogStrings.h"
-#include "Catalog/tables/VolumeQuery.h"
+#include "BackupTestCatalog.h"
 #include "CodecPlugIns.h"
-#include "Data/RequestLayerCatalog.h"
-#include "Foundation/ResourceModule.h"
 #include "Maintenance/Backup.h"
 #include "Maintenance/BackupArchive.h"
 #include "Maintenance/BackupSetFile.h"
+#include "Maintenance/FolderBurner.h"
 #include "Foundation/RegistryKey.h"
 #include "Registry/Registry.h"
 #include "ScratchFolder.h"
@@ -127,22 +124,15 @@ protected:
         if (!ToolsAvailable()) GTEST_SKIP() << "python3-dbfread or unzip missing";
         ::setenv("LUMVUE_REGISTRY_DIR", (scratch.path() / "hives").c_str(), 1);
         registry::CloseHives();
-        AddCatalogStrings(strings);
-        saved = GetDefaultResourceModule();
-        SetDefaultResourceModule(&strings);
-        ASSERT_EQ(layer.Start(&handlers), 1);
         catalogFolder = scratch.path() / "catalog";
-        catalog = std::make_unique<CRequestLayerCatalog>(layer.Requests(), catalogFolder.wstring());
-        ASSERT_EQ(catalog->CreateCatalog(catalogFolder.wstring()), 513);
+        ASSERT_TRUE(made.Open(catalogFolder));
+        catalog = &made.Catalog();
         pictures = scratch.path() / "pictures";
         backups = scratch.path() / "backups";
         fs::create_directories(backups);
         MakePictures();
     }
     void TearDown() override {
-        catalog.reset();
-        layer.Stop();
-        if (saved) SetDefaultResourceModule(saved);
         registry::CloseHives();
         ::unsetenv("LUMVUE_REGISTRY_DIR");
     }
@@ -153,51 +143,17 @@ protected:
 
     // 20 pictures in three folders, the first edited with its original kept beside it.
     void MakePictures() {
-        VolumeInfo volume;
-        ASSERT_TRUE(FindVolume(pictures.parent_path().wstring(), volume));
-        CDBFolderRootRec root = RootForVolume(volume);
-        ASSERT_EQ(catalog->AddFolderRoot(root), 513);
-        CDBFolderRec folder;
-        ASSERT_EQ(catalog->GetFolderInfo(root.ID, 0, L"\\", true, false, folder), 513);
-        const fs::path below = fs::relative(pictures, win::PathOfWide(volume.root));
-        for (const fs::path& part : below) {
-            CDBFolderRec child;
-            ASSERT_EQ(catalog->GetFolderInfo(root.ID, folder.ID, part.wstring(), true, false, child), 513);
-            folder = child;
-        }
-        rootID = root.ID;
-        ASSERT_EQ(catalog->AddFileType(L"JPEG", L"lvjpg", {}, fileType), 513);
-        std::vector<CDBAssetTypeRec> types;
-        ASSERT_EQ(catalog->GetAssetTypeList(types), 513);
-        const auto image = std::find_if(types.begin(), types.end(), [](const auto& t) { return t.Name == L"Image"; });
-        ASSERT_NE(image, types.end());
-        ASSERT_EQ(catalog->AddFileTypeToAssetType(fileType, image->ID), 513);
         const std::pair<const char*, int> folders[] = {{"a", 7}, {"b", 7}, {"c", 6}};
         int n = 0;
-        for (const auto& [name, count] : folders) {
-            fs::create_directories(pictures / name);
-            CDBFolderRec sub;
-            ASSERT_EQ(catalog->GetFolderInfo(rootID, folder.ID, win::Utf8ToWide(name), true, false, sub), 513);
-            folderIDs[name] = sub.ID;
+        for (const auto& [name, count] : folders)
             for (int i = 0; i < count; ++i, ++n) AddPicture(name, "p" + std::to_string(n) + ".jpg", 1000 + n);
-        }
         fs::create_directories(pictures / "a" / "[Originals]");
         std::ofstream(pictures / "a" / "[Originals]" / "p0.jpg", std::ios::binary) << std::string(900, 'o');
     }
     int64_t AddPicture(const std::string& folder, const std::string& name, size_t bytes) {
-        std::ofstream(pictures / folder / name, std::ios::binary) << std::string(bytes, char('a' + bytes % 26));
-        SYSTEMTIME old{};
-        old.wYear = 2020, old.wMonth = 3, old.wDay = 4;
-        CDBAssetRec asset;
-        asset.FolderID = folderIDs[folder];
-        asset.FileTypeID = fileType;
-        asset.Name = win::Utf8ToWide(name);
-        asset.FileModified = CDBTimestamp(old);
-        asset.FileSize = double(bytes);
-        int64_t id = 0;
-        EXPECT_EQ(catalog->AddAsset(asset, id), 513);
-        ids[name] = id;
-        return id;
+        const int64_t id = made.AddPicture(pictures / folder / name, bytes);
+        EXPECT_NE(id, 0) << name;
+        return ids[name] = id;
     }
     void Touch(const std::string& name) {
         CDBAssetRec record;
@@ -228,17 +184,10 @@ protected:
     std::string JoinRows() { return Rows(catalogFolder / "JoinBackupAsset.dbf", "BKU_ID,ASSET_ID,BKJ_LOC"); }
 
     ScratchFolder scratch;
-    ResourceModule strings;
-    const ResourceModule* saved = nullptr;
-    struct Quiet : CNotificationHandlers {
-        int Handle(CNotification*) override { return 1; }
-    } handlers;
-    RequestLayer layer{{nullptr, 10, std::chrono::milliseconds(0), 32, std::chrono::seconds(10),
-                        std::chrono::milliseconds(300)}};
-    std::unique_ptr<CRequestLayerCatalog> catalog;
+    BackupTestCatalog made;
+    CRequestLayerCatalog* catalog = nullptr;
     fs::path catalogFolder, pictures, backups;
-    int64_t rootID = 0, fileType = 0;
-    std::map<std::string, int64_t> folderIDs, ids;
+    std::map<std::string, int64_t> ids;
     Questions questions;
 };
 
@@ -428,6 +377,159 @@ TEST_F(BackupRun, AFullVolumeRemovesTheUnit) {
     EXPECT_TRUE(UnitFolders(small).empty());
     EXPECT_TRUE(Units().empty());
     EXPECT_EQ(ReadFileBytes(small / "before" / "old.jpg"), "old");
+}
+
+// ---- the disc road, recorded into folders ----
+
+struct Dialogs : CBackupDiscDialogs {
+    int ChooseDiscOption(unsigned message, bool, bool) override {
+        offered.push_back(message);
+        return choice;
+    }
+    bool EraseDisc(CBurnerWrapper& recorder, bool quick) override { return recorder.EraseMedium(quick); }
+    void RemindDiscLabel(const std::wstring& label) override { reminders.push_back(label); }
+    std::vector<unsigned> offered;
+    std::vector<std::wstring> reminders;
+    int choice = -1;
+};
+
+class DiscBackupRun : public BackupRun {
+protected:
+    // A disc unit of the pictures' folder on the folder recorder with `media`, its disc ready.
+    std::unique_ptr<CBackup> DiscBackup(std::vector<CFolderBurnerMedium> media, bool update = false) {
+        auto backup = std::make_unique<CBackup>(*catalog, catalogFolder.wstring(), kKeyPath, &ZipPlugIns(), questions);
+        auto recorder = std::make_unique<CFolderBurner>(scratch.path() / "discs", std::move(media));
+        burner = recorder.get();
+        backup->SetRecorder(std::move(recorder), &dialogs);
+        if (update) {
+            std::vector<CBackupInfo> sets;
+            backup->LoadBackupList(sets);
+            EXPECT_EQ(sets.size(), 1u);
+            EXPECT_EQ(sets.empty() ? -9 : backup->BeginUpdate(sets[0]), 0);
+        } else {
+            backup->NewSet(L"Name", kBackupSetOneFolder | 0x40 | kBackupSetToDiscs, pictures.wstring());
+            std::vector<CRecorderInfo> recorders;
+            burner->ListRecorders(recorders);
+            backup->SelectRecorder(recorders.at(0));
+            std::wstring path = L"D:";
+            EXPECT_EQ(backup->MakeUniqueBackupFolder(path), 1);
+            backup->CurrentUnit().Location = path;
+        }
+        backup->ComputeBackupSize();
+        return backup;
+    }
+    // The sectors every disc keeps for the catalog's archive and the set file.
+    static int64_t Reserve(const CBackup& backup) { return 7000 + int64_t(backup.CatalogBytes() / 12288); }
+    fs::path DiscUnit(size_t disc) {
+        std::vector<fs::path> units = UnitFolders(burner->Discs().at(disc));
+        return units.empty() ? fs::path() : units[0];
+    }
+    // The rows of the unit's files in a disc's archive.
+    std::string ArchivedJoins(const fs::path& unit) {
+        const fs::path unpacked = scratch.path() / ("unpacked-" + std::to_string(++unpackings));
+        fs::create_directories(unpacked);
+        Output({"/usr/bin/unzip", "-q", (unit / "LumvueDB.zip").string(), "-d", unpacked.string()});
+        return Rows(unpacked / "JoinBackupAsset.dbf", "BKU_ID,ASSET_ID,BKJ_LOC");
+    }
+    static CFolderBurnerMedium Disc(int64_t sectors, bool dvd = true) {
+        CFolderBurnerMedium medium;
+        medium.CapacitySectors = sectors;
+        medium.DVD = dvd;
+        return medium;
+    }
+    Dialogs dialogs;
+    CFolderBurner* burner = nullptr;
+    int unpackings = 0;
+};
+
+// The first disc fills at its 10th file: both discs carry the span of the first, the second is
+// update 2 labelled "Name(2)" and the last (master); the first disc's archive holds the catalog
+// as it was after its nine files.
+TEST_F(DiscBackupRun, AFullDiscGoesOnOnTheNext) {
+    std::unique_ptr<CBackup> sizing = DiscBackup({});
+    const int64_t reserve = Reserve(*sizing);
+    std::unique_ptr<CBackup> backup = DiscBackup({Disc(reserve + 9), Disc(1000000)});
+    ASSERT_EQ(backup->PrepareWriteOptions(), 1) << questions.Shown();
+    Page page;
+    ASSERT_EQ(backup->Run(page), 1) << questions.Shown();
+    EXPECT_TRUE(questions.asked.empty()) << questions.Shown();
+    ASSERT_EQ(burner->Discs().size(), 2u);
+    EXPECT_EQ(burner->Labels(), (std::vector<std::wstring>{L"Name", L"Name(2)"}));
+    EXPECT_EQ(dialogs.reminders, (std::vector<std::wstring>{L"Name", L"Name(2)"}));
+    std::vector<CBackupInfo> units = Units();
+    ASSERT_EQ(units.size(), 2u);
+    std::sort(units.begin(), units.end(), BackupInfoByRootAndUnit);
+    EXPECT_EQ(units[0].SpanID, units[0].UnitID);
+    EXPECT_EQ(units[1].SpanID, units[0].UnitID);
+    const fs::path first = DiscUnit(0), second = DiscUnit(1);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    size_t pictures = 0;
+    for (const std::string& name : Listing(first)) pictures += name.rfind("pictures/", 0) == 0;
+    EXPECT_EQ(pictures, 9u);
+    const std::string joins = ArchivedJoins(first);
+    EXPECT_EQ(Lines(joins), 9u) << joins;
+    EXPECT_EQ(SetFileValues(first / "Lumvue.bkup", "Update No,Master,SpanID"),
+              "Update No=1 Master=FALSE SpanID=" + std::to_string(units[0].UnitID) + "\n");
+    EXPECT_EQ(SetFileValues(second / "Lumvue.bkup", "Update No,Master,Label,SpanID"),
+              "Update No=2 Master=TRUE Label=Name(2) SpanID=" + std::to_string(units[0].UnitID) + "\n");
+    EXPECT_EQ(wintest::RunProgram({"/usr/bin/unzip", "-t", (second / "LumvueDB.zip").string()}).exitCode, 0);
+    EXPECT_EQ(Lines(JoinRows()), 20u);
+    // The work folder went with the run.
+    for (const fs::directory_entry& entry : fs::directory_iterator(scratch.path()))
+        EXPECT_NE(entry.path().filename().string().rfind("Vyk.", 0), 0u) << entry.path();
+}
+
+// A 700 MB video that does not fit: skipped with 11481 on a CD, on a new disc on a DVD.
+TEST_F(DiscBackupRun, ALargeVideoIsSkippedOnACDAndStartsANewDVD) {
+    const fs::path video = pictures / "c" / "video.jpg";
+    AddPicture("c", "video.jpg", 10);
+    fs::resize_file(video, uintmax_t(700) << 20);  // sparse: no disc space taken
+    for (const bool dvd : {false, true}) {
+        SCOPED_TRACE(dvd ? "DVD" : "CD");
+        questions.asked.clear();
+        questions.details.clear();
+        std::unique_ptr<CBackup> backup = DiscBackup({Disc(100000, dvd), Disc(400000, dvd)});
+        ASSERT_EQ(backup->PrepareWriteOptions(), 1) << questions.Shown();
+        Page page;
+        ASSERT_EQ(backup->Run(page), 1) << questions.Shown();
+        if (!dvd) {
+            EXPECT_EQ(questions.asked, std::vector<unsigned>{kBackupFileTooLargeForCD});
+            EXPECT_NE(questions.details.at(0).find(L"video.jpg"), std::wstring::npos);
+            EXPECT_EQ(burner->Discs().size(), 1u);
+        } else {
+            EXPECT_TRUE(questions.asked.empty()) << questions.Shown();
+            ASSERT_EQ(burner->Discs().size(), 2u);
+            EXPECT_TRUE(fs::exists(DiscUnit(1) / "pictures" / "c" / "video.jpg"));
+            EXPECT_FALSE(fs::exists(DiscUnit(0) / "pictures" / "c" / "video.jpg"));
+        }
+        fs::remove_all(scratch.path() / "discs");
+    }
+}
+
+// Updating a disc set with a rewritable disc of an earlier backup in the recorder asks for
+// another disc (11441) and never offers to erase it.
+TEST_F(DiscBackupRun, AnUpdateAsksForAnotherDiscThanOneOfTheSet) {
+    {
+        std::unique_ptr<CBackup> first = DiscBackup({Disc(1000000)});
+        ASSERT_EQ(first->PrepareWriteOptions(), 1);
+        Page page;
+        ASSERT_EQ(first->Run(page), 1) << questions.Shown();
+    }
+    fs::remove_all(scratch.path() / "discs");
+    CFolderBurnerMedium earlier = Disc(1000000);
+    earlier.Blank = false;
+    earlier.Rewritable = true;
+    earlier.Folders = {L"LumvueBK_2027-01-03"};
+    std::unique_ptr<CBackup> update = DiscBackup({earlier, Disc(1000000)}, true);
+    questions.answer = kBackupAnswerOK;
+    ASSERT_EQ(update->PrepareWriteOptions(), 1) << questions.Shown();
+    EXPECT_EQ(questions.asked, std::vector<unsigned>{kBackupDiscOfThisSet});
+    EXPECT_TRUE(dialogs.offered.empty());
+    EXPECT_EQ(burner->Ejects(), 1);
+    Page page;
+    ASSERT_EQ(update->Run(page), 1) << questions.Shown();
+    EXPECT_EQ(burner->Labels(), std::vector<std::wstring>{L"Name(2)"});
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Catalog/records/BackupRecords.h"
+#include "Maintenance/BurnerWrapper.h"
 
 class CPlugInManager;
 class ICatalog;
@@ -40,6 +41,19 @@ public:
     virtual int Ask(unsigned stringID, const std::wstring& detail, unsigned buttons) = 0;
 };
 
+// The dialogs of the disc road (the window library's, or a test's).
+class CBackupDiscDialogs {
+public:
+    virtual ~CBackupDiscDialogs() = default;
+    // What to do with a disc that is not blank (`message` 11438, 11439 or 11440): 0 another disc,
+    // 1 a quick erase, 2 a full erase, 3 keep it (only with `keepAllowed`); -1 for Cancel.
+    virtual int ChooseDiscOption(unsigned message, bool keepAllowed, bool holdsBackup) = 0;
+    // Erases the disc on a thread of its own while a bar runs; true when it succeeded.
+    virtual bool EraseDisc(CBurnerWrapper& recorder, bool quick) = 0;
+    // What to write on the finished disc.
+    virtual void RemindDiscLabel(const std::wstring& label) = 0;
+};
+
 // The buttons and answers, with the values of the window system's message boxes.
 inline constexpr unsigned kBackupOK = 0x00, kBackupOKCancel = 0x01, kBackupRetryCancel = 0x05, kBackupYesNo = 0x04;
 inline constexpr int kBackupAnswerOK = 1, kBackupAnswerCancel = 2, kBackupAnswerRetry = 4, kBackupAnswerYes = 6,
@@ -53,6 +67,17 @@ enum BackupString : unsigned {
     kBackupUnitNotAdded = 11480, kBackupCatalogNotCopied = 11482, kBackupCatalogNotZipped = 11483,
     kBackupSetFileNotWritten = 11486, kBackupFilesNotRecorded = 11487, kBackupFilesNotCopied = 11491,
     kBackupPathTooLong = 11492,
+    // The disc road's.
+    kBackupStatusRecording = 6229, kBackupInsertDisc = 11411, kBackupNotRewritable = 11412,
+    kBackupDiscLacksSpace = 11413, kBackupDiscNoFreeSectors = 11404, kBackupStatusWriting = 11420,
+    kBackupStatusVerifying = 11421, kBackupEraseOrAnother = 11438, kBackupDiscHoldsSession = 11439,
+    kBackupDiscHoldsOther = 11440, kBackupDiscOfThisSet = 11441, kBackupEraseFailed = 11442,
+    kBackupDiscUnusable = 11443, kBackupNoSpeeds = 11469, kBackupRecorderNotOpened = 11470,
+    kBackupInsertNextDisc = 11471, kBackupNoWorkFolder = 11475, kBackupDiscUnreadable = 11477,
+    kBackupSessionNotImported = 11478, kBackupNoDiscFolder = 11479, kBackupFileTooLargeForCD = 11481,
+    kBackupArchiveDoesNotFit = 11484, kBackupFileNotAdded = 11485, kBackupDiscNotWritten = 11488,
+    kBackupThumbnailsLeftOut = 11489, kBackupArchiveMissing = 11490, kBackupStatusAddingFiles = 11500,
+    kBackupStatusPreparing = 11501, kBackupDVDNotBlank = 11506,
     // Our own: a backup path inside the catalog folder, a unit folder left behind, a catalog held
     // by other work.
     kBackupInsideCatalog = 11493, kBackupFolderNotRemoved = 11494, kBackupCatalogBusy = 11495,
@@ -99,6 +124,33 @@ public:
     int32_t CopyResult() const { return m_copyResult; }
     int ZipCatalog(const std::wstring& folder);
     int BackupToFolder();
+
+    // The disc road. The recorder is made by the wizard (RunWizard) or a test, with the dialogs
+    // it needs; a recorder chosen from its list gives the unit its drive.
+    void SetRecorder(std::unique_ptr<CBurnerWrapper> recorder, CBackupDiscDialogs* dialogs);
+    CBurnerWrapper* Recorder() { return m_recorder.get(); }
+    void SelectRecorder(const CRecorderInfo& recorder);
+    int OpenRecorder();
+    void CloseRecorder();
+    // Erases through the erase dialog; 1 when it succeeded.
+    int EraseDisc(bool quick);
+    // 1 when a usable disc with `sectors` free is in the recorder; 0 when the user gave up.
+    int WaitForWritableDisc(int64_t sectors, bool laterDisc);
+    int PrepareWriteOptions();
+    const std::vector<int>& WriteSpeeds() const { return m_speeds; }
+    void MakeDiscLabel();
+    // A folder name the disc does not hold yet for the unit; the destinations of the assets from
+    // `first` on (-1: none) follow it.
+    int MakeUniqueDiscFolder(int first);
+    int MapDiscPaths(std::vector<CBackupAsset>& assets);
+    int GetCatalogCopySize(int64_t& archiveSectors, int64_t& thumbnailSectors);
+    void ClearWorkFolder();
+    int AddSetFileToDisc();
+    // (source, disc destination) of the archive and, unless `zipOnly`, the loose thumbnail tables.
+    int ListCatalogFilesForDisc(std::vector<std::pair<std::wstring, std::wstring>>& files, const std::wstring& folder,
+                                bool zipOnly);
+    int BurnDisc(bool eject, bool moreDiscs, int64_t sectorsNext);
+    int BackupToDiscs();
     // The whole write under `progress`: 1 done, 0 failed or cancelled (the unit then removed).
     int Run(CBackupProgress& progress);
 
@@ -121,6 +173,12 @@ public:
 
 private:
     bool IsInsideCatalog(const std::wstring& path) const;
+    std::wstring DiscPath() const;
+    int AddToDisc(const std::vector<std::pair<std::wstring, std::wstring>>& files, int64_t reserve);
+    int RecordOnUnit(size_t first, size_t next, const std::vector<CBackupAsset>& assets);
+    int ShowBurnProgress(int64_t done, int64_t total, const char* phase);
+    int AddNextDiscUnit();
+    void EjectAndRelease(bool eject);
     bool Report(unsigned stringID, const std::wstring& detail = {});
     bool SetPosition(int position);
     void RemoveMadeUnitFolder();
@@ -148,5 +206,13 @@ private:
     bool m_cancelled = false;
     int32_t m_copyResult = 513;
     FreeSpaceQuery m_freeSpace;
+    std::unique_ptr<CBurnerWrapper> m_recorder;
+    CBackupDiscDialogs* m_discDialogs = nullptr;
+    int32_t m_recorderIndex = 0;
+    std::wstring m_driveText;
+    bool m_verify = false;
+    int m_writeSpeed = 80;
+    std::vector<int> m_speeds;
+    bool m_discWritten = false;
     std::function<void(const std::wstring&)> m_exclude;
 };
