@@ -59,8 +59,10 @@ void BM_FolderBackup(benchmark::State& state) {
     Library& library = TheLibrary();
     if (!library.ready) return state.SkipWithError("no catalog");
     Silent questions;
+    // The plug-in is loaded once a program, before the first backup.
+    CPlugInManager& plugIns = ZipPlugIns();
     for (auto _ : state) {
-        CBackup backup(library.catalog.Catalog(), library.catalog.Folder().wstring(), {}, &ZipPlugIns(), questions);
+        CBackup backup(library.catalog.Catalog(), library.catalog.Folder().wstring(), {}, &plugIns, questions);
         backup.NewSet(L"", kBackupSetOneFolder | 0x40, library.Pictures().wstring());
         std::wstring path = library.Backups().wstring();
         backup.MakeUniqueBackupFolder(path);
@@ -75,7 +77,7 @@ void BM_FolderBackup(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kPictures * int64_t(kPictureBytes));
 }
-BENCHMARK(BM_FolderBackup)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FolderBackup)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 void BM_CopyTreeWithCp(benchmark::State& state) {
     Library& library = TheLibrary();
@@ -91,6 +93,6 @@ void BM_CopyTreeWithCp(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kPictures * int64_t(kPictureBytes));
 }
-BENCHMARK(BM_CopyTreeWithCp)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CopyTreeWithCp)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
+#include <mutex>
 
 #include "Data/CatalogSeam.h"
 #include "Foundation/FilesAndFolders.h"
@@ -98,6 +99,32 @@ bool CBackup::SetPosition(int position) {
 }
 
 // ---- the sets ----
+
+namespace {
+
+std::mutex g_wizardLock;
+CBackup::WizardFactory g_wizard;
+
+}  // namespace
+
+void CBackup::SetWizardFactory(WizardFactory factory) {
+    std::lock_guard lock(g_wizardLock);
+    g_wizard = std::move(factory);
+}
+
+void CBackup::RunWizard(bool useRecorder) {
+    m_useRecorder = useRecorder;
+    if (useRecorder && !m_recorder) m_recorder = MakeBurnerWrapper();
+    if (m_catalogPath.empty()) return;
+    m_sets.clear();
+    LoadBackupList(m_sets);
+    WizardFactory wizard;
+    {
+        std::lock_guard lock(g_wizardLock);
+        wizard = g_wizard;
+    }
+    if (wizard) wizard(*this);
+}
 
 void CBackup::LoadBackupList(std::vector<CBackupInfo>& sets) {
     std::vector<CBackupInfo> units;

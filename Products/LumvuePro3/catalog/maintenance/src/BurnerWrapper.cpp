@@ -49,6 +49,13 @@ public:
 
 std::unique_ptr<CBurnerWrapper> MakeBurnerWrapper() { return std::make_unique<CNoRecordingEngine>(); }
 
+int EraseEstimateSeconds(bool quick, int speedFigure) {
+    const int figure = speedFigure <= 0 || speedFigure >= 80 ? 1 : speedFigure;
+    return (quick ? 480 : 9600) / figure;
+}
+
+int GrowEraseEstimate(int elapsed, int estimate) { return elapsed > estimate ? int(estimate * 1.5) : estimate; }
+
 // ---- the recorder of folders ----
 
 CFolderBurner::CFolderBurner(fs::path root, std::vector<CFolderBurnerMedium> media)

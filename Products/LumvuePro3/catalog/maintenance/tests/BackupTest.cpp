@@ -532,5 +532,21 @@ TEST_F(DiscBackupRun, AnUpdateAsksForAnotherDiscThanOneOfTheSet) {
     EXPECT_EQ(burner->Labels(), std::vector<std::wstring>{L"Name(2)"});
 }
 
+// The erase dialog's estimate: 1x for a figure of 0 or 80 and more; at 4x a quick erase is 120
+// seconds, which grows to 180 and then 270 once passed.
+TEST(EraseEstimate, StartsFromTheSpeedAndGrowsOncePassed) {
+    const struct {
+        bool quick;
+        int figure, seconds;
+    } starts[] = {{true, 0, 480}, {false, 0, 9600}, {true, 80, 480}, {false, 120, 9600}, {true, 4, 120}, {false, 4, 2400}};
+    for (const auto& c : starts) EXPECT_EQ(EraseEstimateSeconds(c.quick, c.figure), c.seconds) << c.figure;
+    int estimate = EraseEstimateSeconds(true, 4);
+    std::vector<int> seen{estimate};
+    for (int elapsed = 1; elapsed <= 200; ++elapsed)
+        if (const int grown = GrowEraseEstimate(elapsed, estimate); grown != estimate) seen.push_back(estimate = grown);
+    EXPECT_EQ(seen, (std::vector<int>{120, 180, 270}));
+    EXPECT_EQ(GrowEraseEstimate(120, 120), 120) << "reached, not passed";
+}
+
 }  // namespace
 }  // namespace BackupTest_cpp

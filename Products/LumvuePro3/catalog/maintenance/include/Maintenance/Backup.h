@@ -97,6 +97,13 @@ public:
     CBackup(const CBackup&) = delete;
     CBackup& operator=(const CBackup&) = delete;
 
+    // One wizard run: makes the recorder wrapper when `useRecorder` is set, loads the recorded
+    // sets and hands itself to the wizard the window library registered (none: nothing shown).
+    // Returns at once without a catalog path.
+    void RunWizard(bool useRecorder);
+    using WizardFactory = std::function<void(CBackup& backup)>;
+    static void SetWizardFactory(WizardFactory factory);
+
     // The newest unit of each set, newest set first.
     void LoadBackupList(std::vector<CBackupInfo>& sets);
     const std::vector<CBackupInfo>& ExistingSets() const { return m_sets; }

@@ -84,3 +84,10 @@ protected:
 std::unique_ptr<CBurnerWrapper> MakeBurnerWrapper();
 
 inline constexpr int64_t kDiscSectorBytes = 2048;
+
+// The erase dialog's estimate in seconds: 480 (quick) or 9600 (full) over the recorder's speed
+// figure, where 0 and figures of 80 and more count as 1.
+int EraseEstimateSeconds(bool quick, int speedFigure);
+// The estimate after `elapsed` seconds: once passed it grows by half (truncated), so that the bar
+// slows instead of reaching its end before the erase does.
+int GrowEraseEstimate(int elapsed, int estimate);
