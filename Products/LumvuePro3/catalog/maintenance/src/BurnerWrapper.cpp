@@ -205,7 +205,19 @@ bool CFolderBurner::EraseMedium(bool) {
     if (medium->Blank) return true;
     if (!medium->Rewritable) return false;
     std::this_thread::sleep_for(m_eraseTime);
+    {
+        std::unique_lock lock(m_eraseLock);
+        m_eraseReleased.wait(lock, [&] { return !m_eraseHeld; });
+    }
     medium->Blank = true;
     medium->Folders.clear();
     return true;
+}
+
+void CFolderBurner::HoldErase(bool hold) {
+    {
+        std::lock_guard lock(m_eraseLock);
+        m_eraseHeld = hold;
+    }
+    m_eraseReleased.notify_all();
 }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -61,6 +62,8 @@ public:
     void SetSpeedFigure(int figure) { m_speedFigure = figure; }
     void SetEraseTime(std::chrono::milliseconds time) { m_eraseTime = time; }
     bool EraseStarted() const { return m_eraseStarted; }
+    // While held, an erase that has taken its time goes on until it is let go.
+    void HoldErase(bool hold);
 
 private:
     CFolderBurnerMedium* Medium();
@@ -80,4 +83,7 @@ private:
     int m_speedFigure = 4;
     std::chrono::milliseconds m_eraseTime{0};
     std::atomic<bool> m_eraseStarted{false};
+    std::mutex m_eraseLock;
+    std::condition_variable m_eraseReleased;
+    bool m_eraseHeld = false;
 };
