@@ -284,8 +284,6 @@ private:
     wxWindow* owner_;
 };
 
-constexpr unsigned kBackupNoSpaceString = 11496, kBackupNotWritableString = 11497;
-
 }  // namespace
 
 void CCatalogCommands::RunBackup(bool fromReminder) {
@@ -309,7 +307,7 @@ void CCatalogCommands::RunBackup(bool fromReminder) {
         run.NewSet(L"", kBackupSetCatalogOnly | 0x02, L"");
         std::wstring path = chosen;
         if (!run.MakeUniqueBackupFolder(path)) {
-            messages.Ask(kBackupNotWritableString, path, kBackupOK);
+            messages.Ask(kBackupFolderNotWritable, path, kBackupOK);
             return ExclusiveOutcome{};
         }
         run.CurrentUnit().Location = path;
@@ -317,8 +315,8 @@ void CCatalogCommands::RunBackup(bool fromReminder) {
         switch (run.CheckWriteSpace()) {
         case 0:
         case -4: break;  // the run says why it refuses a folder inside the catalog
-        case -1: messages.Ask(kBackupNoSpaceString, chosen, kBackupOK); return ExclusiveOutcome{};
-        default: messages.Ask(kBackupNotWritableString, chosen, kBackupOK); return ExclusiveOutcome{};
+        case -1: messages.Ask(kBackupNoSpace, chosen, kBackupOK); return ExclusiveOutcome{};
+        default: messages.Ask(kBackupFolderNotWritable, chosen, kBackupOK); return ExclusiveOutcome{};
         }
         ProgressWindow progress(nullptr, JobWindowParent(), 0, 0, 1, 0, 1);
         ShowJobProgress(progress, "Backup Catalog", "Copying the catalog's files...");

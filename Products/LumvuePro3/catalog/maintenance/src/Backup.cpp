@@ -301,16 +301,10 @@ int CBackup::GenerateBackupRecords(const std::wstring& folder, bool skipThumbnai
     if (m_progress) m_progress->SetStatus(kBackupStatusCopying);
     m_copyResult = kCatalogDone;
     const int base = m_base, span = m_rangeEnd - m_base;
-    int shown = -1;
-    // The job reports on this thread while it runs; the page pumps the windows and sees Cancel.
-    const int32_t status = m_catalog.BackupUnitCatalog(m_unit->UnitID, folder, skipThumbnails, [&](int percent) {
-        const int position = base + percent * span / 100;
-        if (position != shown) {
-            shown = position;
-            return SetPosition(position);
-        }
-        return m_progress ? SetPosition(position) : true;
-    });
+    // The job reports on this thread while it runs; each report lets the page pump its windows,
+    // so that Cancel is seen.
+    const int32_t status = m_catalog.BackupUnitCatalog(m_unit->UnitID, folder, skipThumbnails,
+                                                       [&](int percent) { return SetPosition(base + percent * span / 100); });
     if (m_cancelled || status == kCatalogCancelled) m_copyResult = kCopyCancelled;
     else m_copyResult = status;
     return 1;
@@ -345,9 +339,9 @@ int CBackup::BackupToFolder() {
     // The unit folder is made here, exclusively: a name someone took meanwhile gives the next one.
     for (int tries = 0;; ++tries) {
         if (::mkdir(win::PathOfWide(path).c_str(), 0777) == 0) break;
-        if (errno != EEXIST || tries == 3) return Report(kBackupSetFileNotWritten, path), 0;
+        if (errno != EEXIST || tries == 3) return Report(kBackupFolderNotWritable, path), 0;
         std::wstring parent = ParentOf(path);
-        if (!MakeUniqueBackupFolder(parent)) return Report(kBackupSetFileNotWritten, path), 0;
+        if (!MakeUniqueBackupFolder(parent)) return Report(kBackupFolderNotWritable, path), 0;
         path = parent;
     }
     m_madeUnitFolder = path;

@@ -81,6 +81,7 @@ enum BackupString : unsigned {
     // Our own: a backup path inside the catalog folder, a unit folder left behind, a catalog held
     // by other work.
     kBackupInsideCatalog = 11493, kBackupFolderNotRemoved = 11494, kBackupCatalogBusy = 11495,
+    kBackupNoSpace = 11496, kBackupFolderNotWritable = 11497,
 };
 
 // Root flags of a set (CBackupInfo::Value1).
