@@ -234,7 +234,6 @@ int CBackup::CheckWriteSpace() {
     // The unit folder itself is the run's to make (it deletes only what it made); its parent here.
     const std::wstring parent = ParentOf(path);
     if (parent.empty() || CreateFolderPath(parent.c_str()) != 1 || IsFolderWritable(parent.c_str()) != 1) return -3;
-    if (m_exclude) m_exclude(parent);
     return 0;
 }
 
@@ -345,6 +344,8 @@ int CBackup::BackupToFolder() {
         path = parent;
     }
     m_madeUnitFolder = path;
+    // The copies are not catalogued again.
+    if (m_exclude) m_exclude(path);
 
     // The backup's table calls take the catalog's exclusive mode each (a hold of the run's own
     // would make them refuse): other work that holds the catalog now is told apart.

@@ -204,11 +204,15 @@ std::set<std::string> AllPictures() {
 // one more, a second unit folder the same day) and a catalog-only unit of a set of its own.
 TEST_F(BackupRun, ANewSetAnUpdateAndACatalogOnlyUnit) {
     std::unique_ptr<CBackup> full = NewBackup(backups);
+    std::vector<std::wstring> excluded;
+    full->SetFolderExcluder([&](const std::wstring& folder) { excluded.push_back(folder); });
     Page page;
     ASSERT_EQ(full->Run(page), 1) << questions.Shown();
     EXPECT_TRUE(questions.asked.empty());
     std::vector<fs::path> made = UnitFolders(backups);
     ASSERT_EQ(made.size(), 1u);
+    // The unit folder is kept out of the catalog, never the folder the user chose.
+    EXPECT_EQ(excluded, std::vector<std::wstring>{made[0].wstring()});
     std::set<std::string> expected = AllPictures();
     expected.insert("pictures/a/[Originals]/p0.jpg");
     expected.insert("Lumvue.bkup");

@@ -176,7 +176,7 @@ public:
     // cannot be asked.
     using FreeSpaceQuery = std::function<std::optional<double>(const std::wstring& path)>;
     void SetFreeSpaceQuery(FreeSpaceQuery query) { m_freeSpace = std::move(query); }
-    // Excludes the backup folder from the catalog, when the catalog lists it and allows that.
+    // Excludes the unit folder, once made, from the catalog, when the catalog lists it and allows that.
     void SetFolderExcluder(std::function<void(const std::wstring& folder)> exclude) { m_exclude = std::move(exclude); }
 
 private:
