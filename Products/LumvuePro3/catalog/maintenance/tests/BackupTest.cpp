@@ -536,6 +536,21 @@ TEST_F(DiscBackupRun, AnUpdateAsksForAnotherDiscThanOneOfTheSet) {
     EXPECT_EQ(burner->Labels(), std::vector<std::wstring>{L"Name(2)"});
 }
 
+// No next disc when the first is full: the run fails after the disc it wrote, its work folder
+// cleared and removed all the same.
+TEST_F(DiscBackupRun, AFailedDiscRunRemovesItsWorkFolder) {
+    std::unique_ptr<CBackup> sizing = DiscBackup({});
+    std::unique_ptr<CBackup> backup = DiscBackup({Disc(Reserve(*sizing) + 9)});
+    ASSERT_EQ(backup->PrepareWriteOptions(), 1) << questions.Shown();
+    questions.answer = kBackupAnswerCancel;  // to "insert the next disc"
+    Page page;
+    EXPECT_EQ(backup->Run(page), 0);
+    EXPECT_EQ(questions.asked, (std::vector<unsigned>{kBackupInsertNextDisc, kBackupDiscNotWritten}));
+    EXPECT_EQ(burner->Discs().size(), 1u);
+    for (const fs::directory_entry& entry : fs::directory_iterator(scratch.path()))
+        EXPECT_NE(entry.path().filename().string().rfind("Vyk.", 0), 0u) << entry.path();
+}
+
 // The erase dialog's estimate: 1x for a figure of 0 or 80 and more; at 4x a quick erase is 120
 // seconds, which grows to 180 and then 270 once passed.
 TEST(EraseEstimate, StartsFromTheSpeedAndGrowsOncePassed) {
