@@ -254,6 +254,41 @@ bool CBatchOperation::SaveOutput(const DirEntryRefCountPtr& item, const std::wst
     return false;
 }
 
+CDIBPtr CBatchOperation::DecodeItemPage(BatchItemWork& work, int page, bool highDepth,
+                                        const std::wstring& unreadableText) {
+    Image& image = *work.image;
+    // A cancel ends the item before its output is complete: the saver drops its temporary.
+    if (!work.GoOn()) return {};
+    // The blocks are the file's: one check for all its pages.
+    if (page == 0 && !ConfirmMetadataLoss(image, work.index, page, work.owner, image.GetFormatID())) return {};
+    const CDIBPtr decoded = DecodePage(image, page, work, highDepth);
+    if (decoded.IsNull() && !work.cancelled) AddLogLine(work.source, unreadableText);
+    return decoded;
+}
+
+bool CBatchOperation::RewriteItem(int index, std::wstring target, bool inPlace, int32_t mode,
+                                  const OverwriteQuestion& question, const std::wstring& skippedText,
+                                  const std::wstring& unreadableText, BatchItemWork& work,
+                                  CImageOperationHelper::PageCallback pages, BatchOutputSave save,
+                                  const void* jpegEncoderParams, std::wstring& finalPath) {
+    const DirEntryRefCountPtr item = GetItem(index);
+    if (item.IsNull()) return false;
+    const std::wstring source = item->GetPath();
+    if (!MayWriteOutput(source, target, inPlace, mode, question, skippedText, work.owner)) return false;
+    Image image(source.c_str());
+    if (image.GetFormatID() == 0 || image.ReadAllPageInfo() != 0 || image.GetPageCount() <= 0) {
+        AddLogLine(source, unreadableText);
+        return false;
+    }
+    work.image = &image;
+    work.index = index;
+    work.source = source;
+    if (image.GetFormatID() == kJpegFormat) save.encoderParams = jpegEncoderParams;
+    const bool saved = SaveOutput(item, target, image, pages, work, save, finalPath);
+    work.image = nullptr;
+    return saved;
+}
+
 void CBatchOperation::CatalogOutput(const DirEntryRefCountPtr& item, const std::wstring& finalPath,
                                     bool carryCatalogInfo) {
     if (!DataManager) return;

@@ -110,12 +110,8 @@ LONG Rounded(double value) {
 
 }  // namespace
 
-struct CBatchResize::PageContext : BatchPageWork {
+struct CBatchResize::PageContext : BatchItemWork {
     CBatchResize* operation = nullptr;
-    Image* image = nullptr;
-    int index = 0;
-    void* owner = nullptr;
-    std::wstring source;
 };
 
 CBatchResize::CBatchResize(IBrowser* browser, CDirRefTable* changedItems, CDirRefTable* addedItems,
@@ -269,17 +265,9 @@ CDIBPtr CBatchResize::ResizePage(void* context, int page) {
     // The save hands back the work it was given.
     auto& c = static_cast<PageContext&>(*static_cast<BatchPageWork*>(context));
     CBatchResize& operation = *c.operation;
-    Image& image = *c.image;
-    // A cancel ends the item before its output is complete: the saver drops its temporary.
-    if (!c.GoOn()) return {};
-    // The blocks are the file's: one check for all its pages.
-    if (page == 0 && !operation.ConfirmMetadataLoss(image, c.index, page, c.owner, image.GetFormatID())) return {};
     // Pictures of 16 bits a channel are resized and written at that depth.
-    const CDIBPtr decoded = DecodePage(image, page, c, true);
-    if (decoded.IsNull()) {
-        if (!c.cancelled) operation.AddLogLine(c.source, LogText(kTextResizeUnreadable));
-        return {};
-    }
+    const CDIBPtr decoded = operation.DecodeItemPage(c, page, true, LogText(kTextResizeUnreadable));
+    if (decoded.IsNull()) return {};
     const SIZE old{LONG(decoded->GetWidth()), LONG(decoded->GetHeight())};
     SIZE size;
     if (!operation.ComputeNewSize(old, size, c.source)) return {};
@@ -315,33 +303,17 @@ CDIBPtr CBatchResize::ResizePage(void* context, int page) {
 bool CBatchResize::ResizeFile(int index, const BatchPageProgress& progress, void* owner) {
     const DirEntryRefCountPtr item = GetItem(index);
     if (item.IsNull()) return false;
-    const std::wstring source = item->GetPath();
-    std::wstring target = MakeOutputName(source);
-    if (!MayWriteOutput(source, target, FileOutput == kReplaceOriginal, Overwrite, kOverwriteQuestion,
-                        LogText(kTextResizeSkipped), owner))
-        return false;
-
-    Image image(source.c_str());
-    if (image.GetFormatID() == 0 || image.ReadAllPageInfo() != 0 || image.GetPageCount() <= 0) {
-        AddLogLine(source, LogText(kTextResizeUnreadable));
-        return false;
-    }
     PageContext context;
     context.progress = &progress;
     context.operation = this;
-    context.image = &image;
-    context.index = index;
     context.owner = owner;
-    context.source = source;
-    BatchOutputSave save;
-    save.keepTime = SaveLastModified != 0;
-    save.saveMetadata = SaveMetadata != 0;
-    save.encoderParams = image.GetFormatID() == kJpegFormat ? m_encoderParams.get() : nullptr;
-    save.keepOriginal = true;
-    save.failedText = LogText(kTextResizeSaveFailed);
     std::wstring finalPath;
-    if (!SaveOutput(item, target, image, &ResizePage, context, save, finalPath)) return false;
-    if (Operation == kPrintSize) WriteResolution(finalPath, source);
+    const BatchOutputSave save = BatchOutputSave::Rewrite(SaveLastModified, SaveMetadata, LogText(kTextResizeSaveFailed));
+    if (!RewriteItem(index, MakeOutputName(item->GetPath()), FileOutput == kReplaceOriginal, Overwrite,
+                     kOverwriteQuestion, LogText(kTextResizeSkipped), LogText(kTextResizeUnreadable), context,
+                     &ResizePage, save, m_encoderParams.get(), finalPath))
+        return false;
+    if (Operation == kPrintSize) WriteResolution(finalPath, item->GetPath());
     CatalogOutput(item, finalPath, SaveDBInfo != 0);
     return true;
 }

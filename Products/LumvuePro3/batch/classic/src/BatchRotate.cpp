@@ -43,7 +43,6 @@ constexpr const wchar_t* kOutputFolderValue = L"BatchRotateOutputFolder";
 constexpr OverwriteQuestion kOverwriteQuestion{kTextRotateAskOverwrite, L"The file %s exists already. Replace it?",
                                                kTextRotateAskOverwriteCaption, L"File exists"};
 constexpr uint16_t kOrientationTag = 274;
-constexpr uint32_t kJpegFormat = 0x0047504A;
 
 std::wstring LogText(uint32_t id) {
     switch (id) {

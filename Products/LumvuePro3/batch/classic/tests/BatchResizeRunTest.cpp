@@ -17,11 +17,7 @@
 #include <vector>
 
 #include "BatchClassic/BatchResize.h"
-#include "BatchTestTools.h"
-#include "CodecPlugIns.h"
-#include "Data/DataManager.h"
-#include "FakeCatalog.h"
-#include "Registry/RegistryStore.h"
+#include "BatchRunFixture.h"
 #include "Unprivileged.h"
 #include "Win/TextCodec.h"
 
@@ -29,8 +25,6 @@ namespace BatchResizeRunTest_cpp {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::wstring W(const fs::path& p) { return win::Utf8ToWide(p.string()); }
 
 std::string Md5(const fs::path& file) { return Shell("md5sum < '" + file.string() + "'"); }
 
@@ -44,42 +38,23 @@ time_t Modified(const fs::path& file) {
 
 // The pictures of the runs, made once and copied into each run's folder.
 const fs::path& Pictures() {
-    static const TemporaryFolder folder{[] {
-        std::string t = (fs::current_path() / "resize-pictures-XXXXXX").string();
-        if (!::mkdtemp(t.data())) std::abort();
-        const fs::path made = t;
-        const std::pair<const char*, const char*> pictures[] = {
-            {"-size 3000x2000 gradient:red-blue -quality 85", "big.jpg"},
-            {"-size 1200x800 xc:green -size 900x900 xc:yellow", "pages.tif"},
-            {"-size 400x300 gradient:'rgba(255,0,0,0.2)-rgba(0,0,255,1)' -depth 8", "alpha.png"},
-            {"-size 1600x1200 gradient:'#102030-#f0e0d0' -depth 16", "deep.tif"},
-            {"-size 1200x900 plasma:fractal -seed 4", "a.jpg"},
-            {"-size 64x48 xc:black", "a_small.jpg"},
-        };
-        for (const auto& [source, name] : pictures)
-            if (!Shell("/usr/bin/convert " + std::string(source) + " '" + (made / name).string() + "'").empty())
-                std::abort();
-        return made;
-    }()};
+    static const TemporaryFolder folder{MakePictures("resize-pictures", {
+        {"-size 3000x2000 gradient:red-blue -quality 85", "big.jpg"},
+        {"-size 1200x800 xc:green -size 900x900 xc:yellow", "pages.tif"},
+        {"-size 400x300 gradient:'rgba(255,0,0,0.2)-rgba(0,0,255,1)' -depth 8", "alpha.png"},
+        {"-size 1600x1200 gradient:'#102030-#f0e0d0' -depth 16", "deep.tif"},
+        {"-size 1200x900 plasma:fractal -seed 4", "a.jpg"},
+        {"-size 64x48 xc:black", "a_small.jpg"},
+    })};
     return folder.path;
 }
 
-class BatchResizeRunTest : public testing::Test {
+class BatchResizeRunTest : public BatchRunFixture<CBatchResize> {
 protected:
+    BatchResizeRunTest() : BatchRunFixture("resizerun") {}
     void SetUp() override {
-        CodecPlugIns();
-        std::string t = (fs::current_path() / "resizerun-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(t.data()), nullptr);
-        root_ = t;
-        fs::create_directories(root_ / "registry");
-        setenv("LUMVUE_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
-        registry::CloseHives();
+        BatchRunFixture::SetUp();
         Fill();
-    }
-    void TearDown() override {
-        registry::CloseHives();
-        Shell("chmod -R u+w '" + root_.string() + "'");
-        fs::remove_all(root_);
     }
     // A fresh copy of the pictures, each with its own time.
     void Fill() {
@@ -93,34 +68,14 @@ protected:
             time += 1000;
         }
     }
-    std::unique_ptr<CBatchResize> Resize(const std::vector<std::string>& names) {
-        items_ = {};
-        changed_ = {};
-        added_ = {};
-        for (const std::string& name : names) items_.Add(manager_.GetDirEntry(W(root_ / name)));
-        auto resize = std::make_unique<CBatchResize>(nullptr, &changed_, &added_, &removed_, L"LumvuePro3.chm");
-        resize->SetQuestions(&answers_);
-        resize->LoadSettings(kKey, W(root_ / "default"), &items_);
-        resize->DataManager = &manager_;  // the frame's, which these tests have none of
-        return resize;
-    }
+    std::unique_ptr<CBatchResize> Resize(const std::vector<std::string>& names) { return Make(names, kKey); }
     std::string RunAll(CBatchResize& resize) {
         std::string results;
         for (int i = 0; i < resize.GetItemCount(); ++i) results += resize.ResizeFile(i, {}, nullptr) ? "1" : "0";
         return results;
     }
-    static std::string Log(const CBatchResize& resize) {
-        std::string log;
-        for (const std::wstring& line : resize.GetLog()) log += win::WideToUtf8(line) + "\n";
-        return log;
-    }
 
     static constexpr const wchar_t* kKey = L"Software\\Lumvue Test\\Resize";
-    fs::path root_;
-    FakeCatalog catalog_;
-    CDataManager manager_{&catalog_};
-    CDirRefTable items_, changed_, added_, removed_;
-    Answers answers_;
 };
 
 const std::vector<std::string> kAll = {"big.jpg", "pages.tif", "alpha.png", "deep.tif", "a.jpg"};

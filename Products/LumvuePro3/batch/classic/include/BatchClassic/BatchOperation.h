@@ -103,6 +103,15 @@ struct BatchPageWork {
     static void SaveProgress(void* work, void* page, int done, int total);
 };
 
+// The work on one item whose pages an operation writes again: its picture, index, source path
+// and the window its questions belong to.
+struct BatchItemWork : BatchPageWork {
+    Image* image = nullptr;
+    int index = 0;
+    void* owner = nullptr;
+    std::wstring source;
+};
+
 // A DWORD value of an operation's settings table: its name, the member it fills and its default.
 template <class Operation>
 struct BatchDwordSetting {
@@ -154,6 +163,10 @@ struct BatchOutputSave {
     bool keepOriginal = false;
     // The line of a failure that nothing else said why.
     std::wstring failedText;
+    // An item written again by an operation's settings, its original kept.
+    static BatchOutputSave Rewrite(int32_t keepTime, int32_t saveMetadata, std::wstring failedText) {
+        return {keepTime != 0, saveMetadata != 0, nullptr, true, std::move(failedText)};
+    }
 };
 
 class CBatchOperation {
@@ -162,6 +175,8 @@ public:
     static constexpr size_t kLogLineLimit = 500;
     // The highest number a taken output name is tried with ("_2" up to "_98").
     static constexpr int kLastNumber = 98;
+    // The JPEG format, whose encoder options the rewriting operations keep.
+    static constexpr uint32_t kJpegFormat = 0x0047504A;
     // What a taken output name does.
     enum OverwriteMode : int32_t { kOverwriteAsk = 0, kOverwriteSkip = 1, kOverwriteReplace = 2, kOverwriteNumber = 3 };
 
@@ -273,6 +288,18 @@ public:
     bool SaveOutput(const DirEntryRefCountPtr& item, const std::wstring& target, Image& image,
                     CImageOperationHelper::PageCallback pages, BatchPageWork& work, const BatchOutputSave& save,
                     std::wstring& finalPath);
+    // Page `page` of the item of `work` decoded for its rewrite: empty once the run is cancelled,
+    // when the metadata check (asked at the first page) refuses the format's losses, or when it
+    // does not decode (logged with `unreadableText`).
+    CDIBPtr DecodeItemPage(BatchItemWork& work, int page, bool highDepth, const std::wstring& unreadableText);
+    // Item `index` written again page by page: its output name settled (MayWriteOutput, with
+    // `skippedText`), the file opened (an unreadable one logged with `unreadableText`), then
+    // SaveOutput with `work` filled in for `pages`; a JPEG gets `jpegEncoderParams`. True with
+    // the output's name in `finalPath`.
+    bool RewriteItem(int index, std::wstring target, bool inPlace, int32_t mode, const OverwriteQuestion& question,
+                     const std::wstring& skippedText, const std::wstring& unreadableText, BatchItemWork& work,
+                     CImageOperationHelper::PageCallback pages, BatchOutputSave save, const void* jpegEncoderParams,
+                     std::wstring& finalPath);
     // The output's catalog record, with the item's information when `carryCatalogInfo`, and its scan.
     void CatalogOutput(const DirEntryRefCountPtr& item, const std::wstring& finalPath, bool carryCatalogInfo);
 

@@ -40,8 +40,6 @@ public:
     enum ApplyTo : int32_t { kWidthOnly = 0, kHeightOnly = 1, kBoth = 2 };
     enum Rule : int32_t { kEnlargeOnly = 0, kReduceOnly = 1, kAlways = 2 };
     enum Unit : int32_t { kInches = 0, kCentimetres = 1, kMillimetres = 2 };
-    // The JPEG format, whose encoder options the run keeps.
-    static constexpr uint32_t kJpegFormat = 0x0047504A;
 
     CBatchResize(IBrowser* browser, CDirRefTable* changedItems, CDirRefTable* addedItems, CDirRefTable* removedItems,
                  const std::wstring& helpFileName);
