@@ -16,9 +16,8 @@
 #include <vector>
 
 #include "BatchClassic/BatchFilter.h"
+#include "AmountFilter.h"
 #include "BatchRunFixture.h"
-#include "Edit/FilterBase.h"
-#include "ImageLib/DIBManager.h"
 #include "Registry/RegistryValues.h"
 #include "Win/TextCodec.h"
 
@@ -35,36 +34,19 @@ double Mean(const fs::path& file, int frame = 0) {
     return out.empty() ? -1 : std::stod(out);
 }
 
-// Lifts each channel of a 24-bit picture by the amount of its settings ("+20").
-class LiftFilter : public IFilterBase {
+// Lifts each channel of a 24-bit picture by the amount of its settings, over the whole picture
+// of the final render only.
+class LiftFilter : public AmountFilter {
 public:
-    int LoadSettings(CPresetItem* item, int) override {
-        if (item && !item->data.empty()) amount = std::stoi(std::wstring(item->data.data()));
-        ++loads;
-        return 1;
-    }
-    int StoreSettings(CPresetItem* item, int) override {
-        const std::wstring text = std::to_wstring(amount);
-        item->data.assign(text.begin(), text.end());
-        item->data.push_back(0);
-        return 1;
-    }
     int Run(const CDIBPtr& source, CDIBPtr* result, RECT rect, int, int, PixelProgressFunc progress, void* context,
             int options) override {
         if (source.IsNull() || source->GetBitCount() != 24 || rect.right != source->GetWidth() ||
             rect.bottom != source->GetHeight() || options != CBatchFilter::kFinalRender)
             return 0;
         if (progress && !progress(context, 0, 1)) return 0;
-        CDIBPtr lifted = GetDIBManager()->CopyDIB(source);
-        for (int y = 0; y < lifted->GetHeight(); ++y) {
-            uint8_t* row = lifted->GetScanLine(y);
-            for (int x = 0; x < 3 * lifted->GetWidth(); ++x) row[x] = uint8_t(std::min(255, row[x] + amount));
-        }
-        *result = lifted;
+        *result = Lifted(source);
         return 1;
     }
-    int amount = 0;
-    int loads = 0;
 };
 
 FilterParameterSet Lift(int amount) {

@@ -17,6 +17,9 @@
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "FoundationUI/WindowPlacement.h"
+#include "ImageDocument/Image.h"
+#include "PlugIns/PlugIn.h"
+#include "PlugIns/PlugInManager.h"
 #include "Win/TextCodec.h"
 
 namespace {
@@ -28,6 +31,26 @@ constexpr const wchar_t* kFolderHistory = L"BatchRotateHistDstFolders";
 constexpr unsigned kFolderHistoryLength = 12;
 
 std::string EventName(const char* events, const char* what) { return std::string(events) + " " + what; }
+
+}  // namespace
+
+void AddJpegOptionsButton(BatchOutputOptions& options, std::function<void*()> encoderParams,
+                          std::function<void()> storeIfDefault) {
+    options.buttonId = 4491;
+    options.buttonText = L"&JPEG Options\u2026";
+    options.onButton = [encoderParams = std::move(encoderParams), storeIfDefault = std::move(storeIfDefault),
+                        events = options.events](wxWindow* dialog) {
+        CPlugInManager* manager = GetImagePlugInManager();
+        IE_PlugIn* encoder = manager ? manager->FindEncoderByFormat(CBatchOperation::kJpegFormat) : nullptr;
+        void* params = encoderParams();
+        if (!encoder || !encoder->HasEncodeParamsDialog() || !params) return;
+        if (encoder->ShowEncodeParamsDialog(CBatchOperation::kJpegFormat, dialog, params) != 0) return;
+        storeIfDefault();
+        test_events::Event(EventName(events, "jpeg options"));
+    };
+}
+
+namespace {
 
 }  // namespace
 

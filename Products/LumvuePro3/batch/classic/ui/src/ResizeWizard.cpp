@@ -335,8 +335,7 @@ private:
 // options of its outputs.
 void ShowResizeOptions(wxWindow* parent, CBatchResize& resize) {
     enum : int {
-        kKeepModified = 4499, kSaveAsDefault = 4500, kAutoClose = 4504, kCatalogInfo = 4691, kMetadata = 4692,
-        kJpegOptions = 4491
+        kKeepModified = 4499, kSaveAsDefault = 4500, kAutoClose = 4504, kCatalogInfo = 4691, kMetadata = 4692
     };
     BatchOutputOptions options;
     options.caption = L"Resize Options";
@@ -349,17 +348,8 @@ void ShowResizeOptions(wxWindow* parent, CBatchResize& resize) {
                      {kMetadata, L"Keep the &metadata", &resize.SaveMetadata},
                      {kAutoClose, L"Close the wizard &when done", &resize.AutoClose},
                      {kSaveAsDefault, L"Save these settings as the &default", &resize.SaveAsDefault}};
-    options.buttonId = kJpegOptions;
-    options.buttonText = L"&JPEG Options\u2026";
-    options.onButton = [&resize](wxWindow* dialog) {
-        CPlugInManager* manager = GetImagePlugInManager();
-        IE_PlugIn* encoder = manager ? manager->FindEncoderByFormat(CBatchResize::kJpegFormat) : nullptr;
-        void* params = resize.GetEncoderParams();
-        if (!encoder || !encoder->HasEncodeParamsDialog() || !params) return;
-        if (encoder->ShowEncodeParamsDialog(CBatchResize::kJpegFormat, dialog, params) != 0) return;
-        resize.StoreEncoderParamsIfDefault();
-        test_events::Event("resize jpeg options");
-    };
+    AddJpegOptionsButton(options, [&resize] { return resize.GetEncoderParams(); },
+                         [&resize] { resize.StoreEncoderParamsIfDefault(); });
     CBatchOutputOptionsDialog dialog(parent, resize, std::move(options));
     dialog.ShowModal();
 }

@@ -19,6 +19,7 @@
 #include "BatchClassic/BatchRotate.h"
 #include "BatchClassicUI/BatchRunPages.h"
 #include "BatchClassicUI/OutputOptionsDialog.h"
+#include "BatchClassicUI/PicturePreview.h"
 #include "BatchClassicUI/PropertySheetWithHelp.h"
 #include "BatchClassicUI/QuestionBox.h"
 #include "Data/DirEntry.h"
@@ -56,38 +57,8 @@ constexpr OperationButton kButtons[] = {
     {4488, CBatchRotate::kTransverse, L"\u221290\u00b0 and flip"},
 };
 
-// The preview: the picture centred in the window, on the window's own background.
-class CRotatePreview : public wxPanel {
-public:
-    enum : int { kId = 4327 };
-    CRotatePreview(wxWindow* parent, int side)
-        : wxPanel(parent, kId, wxDefaultPosition, wxSize(side, side), wxBORDER_SUNKEN) {
-        SetName("RotatePreview");
-        SetBackgroundStyle(wxBG_STYLE_PAINT);
-        Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Paint(); });
-    }
-    void SetPicture(const CDIBPtr& picture) {
-        m_bitmap = wxBitmap();
-        if (!picture.IsNull() && picture->GetWidth() > 0 && picture->GetHeight() > 0) {
-            m_bitmap = wxBitmap(picture->GetWidth(), picture->GetHeight(), 24);
-            wxMemoryDC dc(m_bitmap);
-            DrawDIB(picture, dc, picture->GetRect());
-        }
-        Refresh();
-    }
-    wxSize GetPictureSize() const { return m_bitmap.IsOk() ? m_bitmap.GetSize() : wxSize(); }
-
-private:
-    void Paint() {
-        wxAutoBufferedPaintDC dc(this);
-        dc.SetBackground(GetBackgroundColour());
-        dc.Clear();
-        if (!m_bitmap.IsOk()) return;
-        const wxSize area = GetClientSize();
-        dc.DrawBitmap(m_bitmap, (area.x - m_bitmap.GetWidth()) / 2, (area.y - m_bitmap.GetHeight()) / 2);
-    }
-    wxBitmap m_bitmap;
-};
+// The preview's id.
+constexpr int kPreviewId = 4327;
 
 void ShowRotateOptions(wxWindow* parent, CBatchRotate& rotate) {
     BatchOutputOptions options;
@@ -127,7 +98,7 @@ public:
         row->Add(grid, 0, wxRIGHT, FromDIP(12));
         auto* previewColumn = new wxBoxSizer(wxVERTICAL);
         m_side = FromDIP(160);
-        m_preview = new CRotatePreview(this, m_side);
+        m_preview = new CBatchPicturePreview(this, kPreviewId, wxSize(m_side, m_side), "RotatePreview");
         m_noPreview = new wxStaticText(this, kNoPreview, L"No preview");
         previewColumn->Add(m_preview, 0, wxALIGN_CENTER_HORIZONTAL);
         previewColumn->Add(m_noPreview, 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, FromDIP(4));
@@ -305,7 +276,7 @@ private:
     CPropertySheetWithHelp* m_sheet;
     CBatchRotate& m_rotate;
     std::vector<wxToggleButton*> m_buttons;
-    CRotatePreview* m_preview = nullptr;
+    CBatchPicturePreview* m_preview = nullptr;
     wxStaticText* m_noPreview = nullptr;
     wxStaticText* m_fileName = nullptr;
     wxStaticText* m_position = nullptr;

@@ -49,6 +49,12 @@ void TakeOutputSettings(BatchOutputOptions& options, Operation& operation) {
     options.registryKeyPath = &operation.RegistryKeyPath;
 }
 
+// The button of the JPEG encoder's own dialog (4491) over `encoderParams`; when the encoder's
+// dialog asks for its options to be the default, `storeIfDefault` keeps them. The test event
+// "<events> jpeg options" tells it was used.
+void AddJpegOptionsButton(BatchOutputOptions& options, std::function<void*()> encoderParams,
+                          std::function<void()> storeIfDefault);
+
 class CBatchOutputOptionsDialog : public wxDialog {
 public:
     enum : int { kBeside = 4544, kReplace = 4546, kIntoFolder = 4547, kFolder = 4513, kBrowse = 4284, kOverwrite = 4497 };
