@@ -3,6 +3,7 @@
 #include <wx/window.h>
 
 #include "BatchClassicUI/ConvertWizard.h"
+#include "BatchClassicUI/FilterWizard.h"
 #include "BatchClassicUI/IccProfileWizard.h"
 #include "BatchClassicUI/ResizeWizard.h"
 #include "BatchClassicUI/RotateWizard.h"
@@ -31,7 +32,8 @@ bool CBatchWizardOperations::Run(BatchOperation operation, void* owner, const CD
     CDirRefTable items = input;
     const std::wstring key = GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey();
     if (operation == BatchOperation::iccProfile || operation == BatchOperation::convert ||
-        operation == BatchOperation::resize || operation == BatchOperation::rotate) {
+        operation == BatchOperation::resize || operation == BatchOperation::rotate ||
+        operation == BatchOperation::filter) {
         CDirRefTable removed;
         IBrowser* browser = dynamic_cast<IBrowser*>(window);
         const std::wstring pictures = shell::UserFolderPath(shell::UserFolder::Pictures);
@@ -41,6 +43,8 @@ bool CBatchWizardOperations::Run(BatchOperation operation, void* owner, const CD
                         ? RunBatchResize(window, browser, &items, &processed, &added, &removed, key, pictures)
                     : operation == BatchOperation::rotate
                         ? RunBatchRotate(window, browser, &items, &processed, &added, &removed, key, pictures)
+                    : operation == BatchOperation::filter
+                        ? RunBatchFilter(window, browser, &items, &processed, &added, &removed, key, pictures)
                         : RunBatchIccProfile(window, browser, &items, &processed, &added, &removed, key, pictures);
         return true;
     }

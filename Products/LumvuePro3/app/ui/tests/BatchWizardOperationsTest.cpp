@@ -39,7 +39,8 @@ TEST(BatchWizardOperations, TheWizardRunsOnlyOnATableOfOnePicture) {
     EXPECT_TRUE(operations.Offers(BatchOperation::resize));
     EXPECT_TRUE(operations.Offers(BatchOperation::timeStamp));
     EXPECT_TRUE(operations.Offers(BatchOperation::rotate));
-    EXPECT_FALSE(operations.Offers(BatchOperation::filter));
+    EXPECT_TRUE(operations.Offers(BatchOperation::filter));
+    EXPECT_FALSE(operations.Offers(BatchOperation::setMetadata));
     for (const CDirRefTable* input : {&none, &two}) {
         CDirRefTable processed, added, failed;
         bool completed = true;
@@ -51,7 +52,7 @@ TEST(BatchWizardOperations, TheWizardRunsOnlyOnATableOfOnePicture) {
     one.Add(two.GetAt(0));
     CDirRefTable processed, added, failed;
     bool completed = true;
-    EXPECT_FALSE(operations.Run(BatchOperation::filter, nullptr, one, processed, added, failed, completed))
+    EXPECT_FALSE(operations.Run(BatchOperation::setMetadata, nullptr, one, processed, added, failed, completed))
         << "not offered";
     EXPECT_EQ(opened, 0);
     CBatchProcessWizard::SetShownHook({});

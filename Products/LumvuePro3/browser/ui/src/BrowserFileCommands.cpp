@@ -28,6 +28,7 @@
 #include "BrowserCommandHost.h"
 #include "BrowserUI/BatchRenameDlg.h"
 #include "BatchClassicUI/ConvertWizard.h"
+#include "BatchClassicUI/FilterWizard.h"
 #include "BatchClassicUI/IccProfileWizard.h"
 #include "BatchClassicUI/ResizeWizard.h"
 #include "BatchClassicUI/RotateWizard.h"
@@ -389,6 +390,13 @@ void CFileCommands::RunBatchIccProfile() {
 void CFileCommands::RunBatchResize() { RunBatchOnPictures(&::RunBatchResize); }
 
 void CFileCommands::RunBatchRotate() { RunBatchOnPictures(&::RunBatchRotate); }
+
+void CFileCommands::RunBatchExposure() {
+    RunBatchOnPictures([](wxWindow* parent, IBrowser* browser, CDirRefTable* items, CDirRefTable* changed,
+                          CDirRefTable* added, CDirRefTable* removed, const std::wstring& key, const std::wstring& folder) {
+        ::RunBatchFilter(parent, browser, items, changed, added, removed, key, folder);
+    });
+}
 
 void CFileCommands::RunBatchTimeStamp() {
     // Files only: a folder has no time stamp of its own to change here.
@@ -812,6 +820,11 @@ CFileCommands::CFileCommands(IBrowserCommandHost& host) : CBoundCommandGroup(hos
         e.Enable(ToolCommandRule(kBatchResizeCommand, PaneKind(host_.FocusedPaneKind()), &host_.FileListSelection())
                      .value_or(true));
     }, kBatchResizeCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBatchExposure(); }, kBatchExposureCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+        e.Enable(ToolCommandRule(kBatchExposureCommand, PaneKind(host_.FocusedPaneKind()), &host_.FileListSelection())
+                     .value_or(true));
+    }, kBatchExposureCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBatchRotate(); }, kBatchRotateCommand);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
         e.Enable(ToolCommandRule(kBatchRotateCommand, PaneKind(host_.FocusedPaneKind()), &host_.FileListSelection())
@@ -901,14 +914,16 @@ void AddBatchMenus(MenuModel& menus) {
     const auto wizard = std::find_if(tools->items.begin(), tools->items.end(),
                                      [](const MenuItem& item) { return item.command == kBatchProcessingCommand; });
     tools->items.insert(wizard + 1, MenuItem::Command(kBatchRawProcessingCommand, L"Batch RAW Processing\u2026"));
-    // Rotate, Resize and Time Stamps just above Convert, which stays right above Batch Processing
-    // (every letter of "Rotate" and of "Time Stamps" is taken in the Tools menu, so they have none).
+    // Exposure, Rotate, Resize and Time Stamps just above Convert, which stays right above Batch
+    // Processing (every letter of "Rotate" and of "Time Stamps" is taken in the Tools menu, so
+    // they have none; nor has Exposure, whose free letters other menus' items may yet take).
     const auto converting = std::find_if(tools->items.begin(), tools->items.end(),
                                          [](const MenuItem& item) { return item.command == kBatchConvertCommand; });
     if (converting != tools->items.end()) {
         const auto stamps = tools->items.insert(converting, MenuItem::Command(kBatchTimeStampCommand, L"Time Stamps\u2026"));
         const auto resize = tools->items.insert(stamps, MenuItem::Command(kBatchResizeCommand, L"Resi&ze\u2026"));
-        tools->items.insert(resize, MenuItem::Command(kBatchRotateCommand, L"Rotate\u2026"));
+        const auto rotate = tools->items.insert(resize, MenuItem::Command(kBatchRotateCommand, L"Rotate\u2026"));
+        tools->items.insert(rotate, MenuItem::Command(kBatchExposureCommand, L"Exposure\u2026"));
     }
 }
 

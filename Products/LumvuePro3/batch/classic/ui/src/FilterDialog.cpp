@@ -1,5 +1,6 @@
 #include "BatchClassicUI/FilterDialog.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <wx/button.h>
@@ -162,7 +163,8 @@ CFilterDialog::CFilterDialog(CPropertySheetWithHelp* sheet, CBatchFilter& operat
         // controls), which never show.
         m_renderHost = std::make_unique<RenderHost>();
         if ((m_renderFilter = m_factory(m_operation.FilterId))) {
-            auto* hidden = new wxPanel(this, wxID_ANY);
+            // Of the place's size: the curves page reads its settings in its control's pixels.
+            auto* hidden = new wxPanel(this, wxID_ANY, wxDefaultPosition, place->GetSize());
             hidden->Hide();
             m_renderFilter->SetPixelFormat(PF_RGB24);
             FilterInfo copyInfo;
@@ -177,6 +179,10 @@ CFilterDialog::CFilterDialog(CPropertySheetWithHelp* sheet, CBatchFilter& operat
     m_sameForAll->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
         m_operation.SameForAll = m_sameForAll->GetValue() ? 1 : 0;
         UpdateButtons();
+        test_events::Event("batch filter same for all").Add("on", m_operation.SameForAll);
+    });
+    m_skip->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        test_events::Event("batch filter skip").Add("index", m_index).Add("on", m_skip->GetValue() ? 1 : 0);
     });
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         if (m_filter) StartRender(false);
@@ -186,9 +192,9 @@ CFilterDialog::CFilterDialog(CPropertySheetWithHelp* sheet, CBatchFilter& operat
         event.Skip();
         if (event.GetPage() != this) return;
         UpdateButtons();
-        test_events::Event("filter page shown")
+        test_events::Event("batch filter shown")
             .Add("files", m_operation.GetItemCount())
-            .Add("dialog", m_filterWindow != nullptr)
+            .Add("dialog", m_filterWindow ? 1 : 0)
             .Add("sameForAll", m_operation.SameForAll);
     });
     Bind(wxEVT_WIZARD_PAGE_CHANGING, [this](wxWizardEvent& event) {
@@ -258,10 +264,10 @@ void CFilterDialog::RefreshForItem() {
         }
     }
     StartRender(true);
-    test_events::Event("filter item")
+    test_events::Event("batch filter item")
         .Add("index", m_index)
-        .Add("skip", m_skip->GetValue())
-        .Add("sameForAll", m_sameForAll->GetValue());
+        .Add("skip", m_skip->GetValue() ? 1 : 0)
+        .Add("sameForAll", m_sameForAll->GetValue() ? 1 : 0);
 }
 
 void CFilterDialog::ShowLabels() {
@@ -358,7 +364,19 @@ void CFilterDialog::OnRendered() {
     if (!result || result->generation != m_generation || result->index != m_index) return;
     m_after->SetPicture(result->image);
     m_afterIndex = result->index;
-    test_events::Event("filter preview").Add("index", m_afterIndex).Add("generation", int(result->generation));
+    if (test_events::Enabled()) {
+        // The mean of the picture's bytes, so that a test sees a change of the settings.
+        const CDIBPtr& image = result->image;
+        uint64_t sum = 0;
+        for (int y = 0; y < image->GetHeight(); ++y) {
+            const uint8_t* row = image->GetScanLine(y);
+            for (int x = 0; x < 3 * image->GetWidth(); ++x) sum += row[x];
+        }
+        test_events::Event("batch filter preview")
+            .Add("index", m_afterIndex)
+            .Add("generation", int(result->generation))
+            .Add("mean", int(sum / std::max<uint64_t>(1, uint64_t(3) * image->GetWidth() * image->GetHeight())));
+    }
 }
 
 CDIBPtr CFilterDialog::GetBeforeImage() const { return m_before->GetPicture(); }
@@ -384,7 +402,7 @@ bool CFilterDialog::Next() {
     }
     // The run uses the dialog from here on; its notices start no more renders.
     m_suppressChanges = true;
-    test_events::Event("filter start").Add("sameForAll", m_operation.SameForAll).Add("renders", GetRunningRenders());
+    test_events::Event("batch filter start").Add("sameForAll", m_operation.SameForAll).Add("renders", GetRunningRenders());
     return true;
 }
 

@@ -47,7 +47,7 @@ protected:
     void ProcessItem(int index) override {
         const BatchPageProgress progress = ItemProgress();
         const bool filtered = m_filter.FilterFile(index, progress, this);
-        test_events::Event("filter item done")
+        test_events::Event("batch filter item done")
             .Add("index", index)
             .Add("filtered", filtered)
             .Add("skipped", m_filter.IsSkipped(index));

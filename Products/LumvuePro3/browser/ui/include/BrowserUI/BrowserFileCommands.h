@@ -53,6 +53,8 @@ public:
     void RunBatchResize();
     // Tools › Rotate (2044) over the file list's selected pictures.
     void RunBatchRotate();
+    // Tools › Exposure (2046) over the file list's selected pictures.
+    void RunBatchExposure();
     // A classic operation's wizard over the file list's selected pictures that an encoder writes,
     // as a batch run.
     using ClassicBatchRun = std::function<void(wxWindow* parent, IBrowser* browser, CDirRefTable* items,

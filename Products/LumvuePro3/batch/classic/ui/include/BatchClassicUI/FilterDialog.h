@@ -22,6 +22,7 @@
 #include "BatchClassic/BatchFilter.h"
 #include "BatchClassicUI/QuietFilterHost.h"
 #include "BrowserTrees/Interlocked.h"
+#include "Edit/FilterBase.h"
 #include "Foundation/ThreadStore.h"
 
 class CPropertySheetWithHelp;
