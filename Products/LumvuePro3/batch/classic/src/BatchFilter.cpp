@@ -53,19 +53,29 @@ std::wstring Lower(std::wstring text) {
 
 }  // namespace
 
+namespace {
+
+// The index of the dialog's current page; a dialog that is no sheet has one.
+int32_t CurrentPageOf(IFilterBase& filter) {
+    auto* sheet = dynamic_cast<CFilterSheetBase*>(&filter);
+    if (!sheet) return 0;
+    const auto& pages = sheet->GetPages();
+    const auto current = std::find(pages.begin(), pages.end(), sheet->GetCurrentPage());
+    return current == pages.end() ? 0 : int32_t(current - pages.begin());
+}
+
+}  // namespace
+
 FilterParameterSet StoreFilterParameters(IFilterBase& filter) {
     FilterParameterSet parameters;
-    if (auto* sheet = dynamic_cast<CFilterSheetBase*>(&filter)) {
-        const auto& pages = sheet->GetPages();
-        const auto current = std::find(pages.begin(), pages.end(), sheet->GetCurrentPage());
-        parameters.page = current == pages.end() ? 0 : int32_t(current - pages.begin());
-    }
+    parameters.page = CurrentPageOf(filter);
     filter.StoreSettings(&parameters.settings, 0);
     return parameters;
 }
 
 void LoadFilterParameters(IFilterBase& filter, const FilterParameterSet& parameters) {
-    if (filter.GetPageCount() > 1) filter.SelectPage(parameters.page);
+    // A page made current again is activated again, which costs its controls a round.
+    if (filter.GetPageCount() > 1 && CurrentPageOf(filter) != parameters.page) filter.SelectPage(parameters.page);
     // The dialog reads the item it is given; the stored set stays as it is.
     CPresetItem settings = parameters.settings;
     filter.LoadSettings(&settings, 0);

@@ -313,15 +313,23 @@ void CFilterDialog::StartRender(bool showBefore) {
     }
     if (showBefore) m_before->SetPicture(m_preview);
     if (!m_filter || !m_renderFilter || m_preview.IsNull()) return;
-    // What the render works on is its own: a copy of the picture, the settings loaded into the
-    // second dialog while no render runs.
-    const CDIBManagerPtr manager = GetDIBManager();
-    const CDIBPtr image = manager ? manager->CopyDIB(m_preview) : CDIBPtr();
-    if (image.IsNull()) return;
-    LoadFilterParameters(*m_renderFilter, StoreFilterParameters(*m_filter));
-    m_renderHost->SetImage(image);
-    m_renderFilter->SetSourceImage(image);
-    auto* job = new RenderJob{this, ++m_generation, m_index, image, CThreadStore::QuitPtr(new CThreadStore::CQuitThread)};
+    // What the render works on is its own: a copy of the picture (made once a preview, and only
+    // ever read), the settings loaded into the second dialog while no render runs (when they
+    // changed).
+    if (m_renderSourceOf != m_preview.Get()) {
+        const CDIBManagerPtr manager = GetDIBManager();
+        m_renderSource = manager ? manager->CopyDIB(m_preview) : CDIBPtr();
+        m_renderSourceOf = m_preview.Get();
+        m_renderHost->SetImage(m_renderSource);
+        m_renderFilter->SetSourceImage(m_renderSource);
+    }
+    if (m_renderSource.IsNull()) return;
+    if (FilterParameterSet settings = StoreFilterParameters(*m_filter); !(settings == m_renderSettings)) {
+        LoadFilterParameters(*m_renderFilter, settings);
+        m_renderSettings = std::move(settings);
+    }
+    auto* job = new RenderJob{this, ++m_generation, m_index, m_renderSource,
+                              CThreadStore::QuitPtr(new CThreadStore::CQuitThread)};
     ++m_running;
     if (!StartStoreWorker(m_renders, job->quit, &RenderThread, job)) {
         --m_running;

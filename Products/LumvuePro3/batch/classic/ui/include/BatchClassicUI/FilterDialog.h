@@ -121,6 +121,10 @@ private:
     bool m_suppressChanges = false;
     // Read and written on the user-interface thread only.
     CDIBPtr m_preview;
+    // The renders' copy of the preview (of `m_renderSourceOf`) and the settings their dialog holds.
+    CDIBPtr m_renderSource;
+    const CDIB* m_renderSourceOf = nullptr;
+    FilterParameterSet m_renderSettings;
     unsigned m_generation = 0;
     CThreadStore m_renders;
     CWhenZero<unsigned char> m_running{0, true};
