@@ -167,9 +167,11 @@ bool CBatchFilter::CheckExistingOutput(const std::wstring& source, std::wstring&
     return ResolveOutputName(source, target, Overwrite, kOverwriteQuestion, owner);
 }
 
-void CBatchFilter::ComputeSourceHistogram(const CDIBPtr& image) {
-    m_histogram.Reset();
-    if (!image.IsNull()) m_histogram.Compute(image);
+const ImageHistogram* HistogramFor(ImageHistogram& histogram, const CDIBPtr& image) {
+    if (image.IsNull()) return nullptr;
+    if (histogram.width == image->GetWidth() && histogram.height == image->GetHeight()) return &histogram;
+    histogram.Reset();
+    return histogram.Compute(image) ? &histogram : nullptr;
 }
 
 // ---- Filtering -----------------------------------------------------------------------------
@@ -192,7 +194,8 @@ CDIBPtr CBatchFilter::FilterPicture(const CDIBPtr& picture, int index, const std
     }
     if (colours.IsNull()) return {};
     LoadFilterParameters(*Filter, *parameters);
-    ComputeSourceHistogram(colours);
+    // A pass over the whole page that only the automatic page needs: made when it asks.
+    m_histogram.Reset();
     Filter->SetSourceImage(colours);
     CDIBPtr result;
     const RECT whole{0, 0, LONG(colours->GetWidth()), LONG(colours->GetHeight())};

@@ -46,6 +46,10 @@ struct FilterParameterSet {
     }
 };
 
+// The histogram of `image` in `histogram`, computed again only for a picture of another size;
+// null when it cannot be computed.
+const ImageHistogram* HistogramFor(ImageHistogram& histogram, const CDIBPtr& image);
+
 // The settings of the dialog's current page; a dialog that is no sheet has one page.
 FilterParameterSet StoreFilterParameters(IFilterBase& filter);
 // Makes the set's page current, then gives it the settings.
@@ -90,8 +94,8 @@ public:
     // For an output beside or elsewhere: true to write (possibly under the new name in `target`).
     bool CheckExistingOutput(const std::wstring& source, std::wstring& target, void* owner);
 
-    // The histogram the filter asks for while it filters: emptied and computed for `image`.
-    void ComputeSourceHistogram(const CDIBPtr& image);
+    // The histogram the filter asks for while it filters (the automatic page): emptied before
+    // each page, and computed for the page the first time the filter asks for it.
     ImageHistogram& GetHistogram() { return m_histogram; }
 
     // Filters item `index` through `Filter`; true when it was written or is to be left out.

@@ -55,14 +55,6 @@ CDIBPtr SamplePicture(int width, int height) {
     return sample;
 }
 
-// The histogram of `image`, computed again only for a picture of another size.
-const ImageHistogram* HistogramFor(ImageHistogram& histogram, const CDIBPtr& image) {
-    if (image.IsNull()) return nullptr;
-    if (histogram.width == image->GetWidth() && histogram.height == image->GetHeight()) return &histogram;
-    histogram.Reset();
-    return histogram.Compute(image) ? &histogram : nullptr;
-}
-
 std::wstring NameOf(const std::wstring& path) {
     const size_t slash = path.find_last_of(L'/');
     return slash == std::wstring::npos ? path : path.substr(slash + 1);

@@ -215,10 +215,13 @@ private:
     SlowFilterCounts& m_counts;
 };
 
+// The preview threads' test, which the ThreadSanitizer tree runs too.
+using FilterPreviewThreadsTest = FilterWizardTest;
+
 // Two hundred changes of the settings, steps forward and back between the images, and a Next,
 // all while renders run: each result the after view shows is of the image on show, the run
 // starts with no render going, and every image but the skipped one is lifted by its own amount.
-TEST_F(FilterWizardTest, PreviewRendersNeverOutliveTheirImage) {
+TEST_F(FilterPreviewThreadsTest, PreviewRendersNeverOutliveTheirImage) {
     MakeItems({40, 120, 200});
     SlowFilterCounts counts;
     const auto factory = [&counts](const std::wstring&) -> std::unique_ptr<IFilterBase> {
