@@ -390,11 +390,12 @@ void CFilterDialog::StoreItemSettings(bool withSkip) {
 }
 
 bool CFilterDialog::Next() {
+    // No render runs from here until the settings are stored and the next image or the run begins.
+    m_timer.Stop();
+    StopRenders();
     m_operation.SameForAll = m_sameForAll->GetValue() ? 1 : 0;
     StoreItemSettings(true);
     if (m_operation.SameForAll && m_filter) m_operation.CommonSettings = StoreFilterParameters(*m_filter);
-    m_timer.Stop();
-    StopRenders();
     if (!m_operation.SameForAll && m_index + 1 < m_operation.GetItemCount()) {
         ++m_index;
         RefreshForItem();
@@ -408,9 +409,9 @@ bool CFilterDialog::Next() {
 
 void CFilterDialog::Back() {
     if (!Stepping() || m_index == 0) return;
-    StoreItemSettings(false);
     m_timer.Stop();
     StopRenders();
+    StoreItemSettings(false);
     --m_index;
     RefreshForItem();
 }
