@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t kJpegFormat = PI_FORMAT_ID('J', 'P', 'G', 0);
 constexpr const wchar_t* kEncoderValue = L"BatchIccEncoderParams";
 
 using DwordSetting = BatchDwordSetting<CBatchIccProfile>;
