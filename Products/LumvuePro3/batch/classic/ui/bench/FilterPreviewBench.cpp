@@ -21,7 +21,6 @@
 #include "EditUI/FilterControls.h"
 #include "EditUI/FilterGroupDialogs.h"
 #include "FakeCatalog.h"
-#include "Foundation/ThreadLib.h"
 #include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -32,7 +31,6 @@ namespace {
 struct PreviewBench {
     PreviewBench() {
         CodecPlugIns();
-        ThreadLib::Init(0);
         RegisterExposureFilterPages();
         RegisterExposureBrightnessAutoPages();
         items.Add(manager.GetDirEntry(win::Utf8ToWide((folder.path / "in/p0.jpg").string())));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <thread>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -12,12 +14,12 @@
 
 #include "BatchClassicUI/PicturePreview.h"
 #include "BatchClassicUI/PropertySheetWithHelp.h"
-#include "Browser/StoreWorker.h"
 #include "Data/DirEntry.h"
 #include "Edit/EditMaskBuffer.h"
 #include "EditManager/EditSeams.h"
 #include "EditUI/FilterGroupDialogs.h"
 #include "Foundation/TestEvents.h"
+#include "Foundation/ThreadLib.h"
 #include "ImageDocument/Image.h"
 #include "ImageDocument/ImageLoadOptions.h"
 #include "ImageLib/BitDepth.h"
@@ -100,6 +102,55 @@ struct CFilterDialog::RenderJob {
     int index;
     CDIBPtr image;
     CThreadStore::QuitPtr quit;
+};
+
+// The thread the page's renders run on, one after the other: a thread of its own for each would
+// cost its start, and the filters' OpenMP teams theirs, every time.
+class CFilterDialog::RenderWorker {
+public:
+    RenderWorker() : m_thread([this] { Loop(); }) {
+        std::unique_lock lock(m_lock);
+        m_wake.wait(lock, [&] { return m_threadId != 0; });
+    }
+    ~RenderWorker() {
+        {
+            std::lock_guard lock(m_lock);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    uint32_t GetThreadId() const { return m_threadId; }
+    // The page posts while no render runs.
+    void Post(std::unique_ptr<RenderJob> job) {
+        {
+            std::lock_guard lock(m_lock);
+            m_next = std::move(job);
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    void Loop() {
+        std::unique_lock lock(m_lock);
+        m_threadId = ThreadLib::GetCurrentThreadId();
+        m_wake.notify_all();
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_stopping || m_next; });
+            if (!m_next) return;
+            std::unique_ptr<RenderJob> job = std::move(m_next);
+            lock.unlock();
+            Render(std::move(job));
+            lock.lock();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::unique_ptr<RenderJob> m_next;
+    bool m_stopping = false;
+    uint32_t m_threadId = 0;
+    std::thread m_thread;
 };
 
 CFilterDialog::CFilterDialog(CPropertySheetWithHelp* sheet, CBatchFilter& operation, BatchFilterDialogFactory factory)
@@ -214,6 +265,7 @@ CFilterDialog::CFilterDialog(CPropertySheetWithHelp* sheet, CBatchFilter& operat
 CFilterDialog::~CFilterDialog() {
     m_timer.Stop();
     StopRenders();
+    m_worker.reset();
     m_operation.Filter = nullptr;
     // The dialogs are windows of this page: they go before it does.
     m_renderFilter.reset();
@@ -320,17 +372,15 @@ void CFilterDialog::StartRender(bool showBefore) {
         LoadFilterParameters(*m_renderFilter, settings);
         m_renderSettings = std::move(settings);
     }
-    auto* job = new RenderJob{this, ++m_generation, m_index, m_renderSource,
-                              CThreadStore::QuitPtr(new CThreadStore::CQuitThread)};
+    auto job = std::make_unique<RenderJob>(
+        RenderJob{this, ++m_generation, m_index, m_renderSource, CThreadStore::QuitPtr(new CThreadStore::CQuitThread)});
+    if (!m_worker) m_worker = std::make_unique<RenderWorker>();
     ++m_running;
-    if (!StartStoreWorker(m_renders, job->quit, &RenderThread, job)) {
-        --m_running;
-        delete job;
-    }
+    m_renders.AddThread(job->quit, m_worker->GetThreadId());
+    m_worker->Post(std::move(job));
 }
 
-uint32_t CFilterDialog::RenderThread(void* data) {
-    std::unique_ptr<RenderJob> job(static_cast<RenderJob*>(data));
+void CFilterDialog::Render(std::unique_ptr<RenderJob> job) {
     CFilterDialog& page = *job->page;
     const PixelProgressFunc progress = [](void* context, int, int) -> int {
         return static_cast<RenderJob*>(context)->quit->IsQuitRequested() ? 0 : 1;
@@ -339,7 +389,11 @@ uint32_t CFilterDialog::RenderThread(void* data) {
     const RECT whole{0, 0, LONG(job->image->GetWidth()), LONG(job->image->GetHeight())};
     const int done =
         page.m_renderFilter->Run(job->image, &result, whole, 1, 1, progress, job.get(), CBatchFilter::kFinalRender);
-    if (done && !result.IsNull() && !job->quit->IsQuitRequested()) {
+    const bool shown = done && !result.IsNull() && !job->quit->IsQuitRequested();
+    // Detached before the page hears of the result, so that the next render's start finds the
+    // store empty instead of polling for this render's end.
+    job->quit->Detach();
+    if (shown) {
         {
             std::lock_guard lock(page.m_resultLock);
             page.m_result = std::make_shared<RenderResult>(RenderResult{job->generation, job->index, result});
@@ -347,11 +401,9 @@ uint32_t CFilterDialog::RenderThread(void* data) {
         wxQueueEvent(&page, new wxThreadEvent(EVT_FILTER_PREVIEW_RENDERED));
     }
     CWhenZero<unsigned char>& running = page.m_running;
-    job->quit->Detach();
     job.reset();
     // The last touch of the page: once the count is 0 it may go.
     --running;
-    return 0;
 }
 
 void CFilterDialog::OnRendered() {

@@ -15,18 +15,24 @@ CBatchPicturePreview::CBatchPicturePreview(wxWindow* parent, int id, const wxSiz
 void CBatchPicturePreview::SetPicture(const CDIBPtr& picture) {
     m_picture = picture;
     m_bitmap = wxBitmap();
-    if (!picture.IsNull() && picture->GetWidth() > 0 && picture->GetHeight() > 0) {
-        m_bitmap = wxBitmap(picture->GetWidth(), picture->GetHeight(), 24);
-        wxMemoryDC dc(m_bitmap);
-        DrawDIB(picture, dc, picture->GetRect());
-    }
     Refresh();
+}
+
+wxSize CBatchPicturePreview::GetPictureSize() const {
+    return m_picture.IsNull() ? wxSize() : wxSize(m_picture->GetWidth(), m_picture->GetHeight());
 }
 
 void CBatchPicturePreview::Paint() {
     wxAutoBufferedPaintDC dc(this);
     dc.SetBackground(GetBackgroundColour());
     dc.Clear();
+    // The bitmap is made when the picture is painted: pictures replaced before a paint (quick
+    // renders) cost nothing.
+    if (!m_bitmap.IsOk() && !m_picture.IsNull() && m_picture->GetWidth() > 0 && m_picture->GetHeight() > 0) {
+        m_bitmap = wxBitmap(m_picture->GetWidth(), m_picture->GetHeight(), 24);
+        wxMemoryDC memory(m_bitmap);
+        DrawDIB(m_picture, memory, m_picture->GetRect());
+    }
     if (!m_bitmap.IsOk()) return;
     const wxSize area = GetClientSize();
     dc.DrawBitmap(m_bitmap, (area.x - m_bitmap.GetWidth()) / 2, (area.y - m_bitmap.GetHeight()) / 2);

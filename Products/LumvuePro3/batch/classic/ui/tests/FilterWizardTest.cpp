@@ -35,7 +35,6 @@
 #include "FakeCatalog.h"
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
-#include "Foundation/ThreadLib.h"
 #include "Registry/RegistryValues.h"
 #include "Win/TextCodec.h"
 #include "WizardWalk.h"
@@ -80,8 +79,6 @@ class FilterWizardTest : public testing::Test {
 protected:
     void SetUp() override {
         CodecPlugIns();
-        // The program's thread library, which the renders start on.
-        ASSERT_NE(ThreadLib::Init(0), 0u);
         RegisterExposureFilterPages();
         RegisterExposureBrightnessAutoPages();
         std::string t = (fs::current_path() / "filterwiz-XXXXXX").string();
@@ -89,7 +86,6 @@ protected:
         root_ = t;
     }
     void TearDown() override {
-        ThreadLib::Shutdown();
         RegDeleteKeyW(HKEY_CURRENT_USER, kKey);
         ApplyUiColorScheme(0);
         fs::remove_all(root_);

@@ -11,10 +11,12 @@
 // starts or the page goes.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include <wx/timer.h>
 #include <wx/wizard.h>
@@ -90,13 +92,15 @@ private:
         CDIBPtr image;
     };
     class RenderHost;
+    class RenderWorker;
 
     void OnInit();
     void OnRendered();
     void ShowLabels();
     void StoreItemSettings(bool withSkip);
     bool Stepping() const;
-    static uint32_t RenderThread(void* job);
+    // One render, on the worker's thread.
+    static void Render(std::unique_ptr<RenderJob> job);
 
     CPropertySheetWithHelp* m_sheet;
     CBatchFilter& m_operation;
@@ -126,8 +130,10 @@ private:
     const CDIB* m_renderSourceOf = nullptr;
     FilterParameterSet m_renderSettings;
     unsigned m_generation = 0;
-    CThreadStore m_renders;
+    // A render asked to quit ends at its filter's next progress report: the wait polls often.
+    CThreadStore m_renders{[] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }};
     CWhenZero<unsigned char> m_running{0, true};
+    std::unique_ptr<RenderWorker> m_worker;
     // The latest render's result, handed over from its thread.
     std::mutex m_resultLock;
     std::shared_ptr<RenderResult> m_result;

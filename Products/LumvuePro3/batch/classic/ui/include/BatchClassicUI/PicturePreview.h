@@ -13,7 +13,7 @@ public:
     // Empty shows nothing.
     void SetPicture(const CDIBPtr& picture);
     const CDIBPtr& GetPicture() const { return m_picture; }
-    wxSize GetPictureSize() const { return m_bitmap.IsOk() ? m_bitmap.GetSize() : wxSize(); }
+    wxSize GetPictureSize() const;
 
 private:
     void Paint();
