@@ -145,7 +145,8 @@ void FillUiColorSchemeTable() {
     put(38, 0xc0c0c0, 0xa0a0a0, 0x424242, Mix(gray, win, 0.5));
     put(39, 0xf0f0f0, 0xd0d0d0, 0x252525, Mix(face, win, 0.5));
     put(40, 0xe0e0e0, 0xc0c0c0, 0x2d2d2d, face);
-    put(41, 0xc2eeff, 0xc2eeff, 0x4f4424, Mix(hi, win, 0.1));
+    // The cells lighter than the selection (42), so that a selected day shows in the light schemes.
+    put(41, Mix(0xc2eeff, 0xffffff, 0.7), Mix(0xc2eeff, 0xe0e0e0, 0.7), 0x4f4424, Mix(hi, win, 0.1));
     put(42, 0xc2eeff, 0xc2eeff, 0xc1a868, Mix(hi, win, 0.3));
     put(43, 0x55adff, 0x55adff, 0x7e6931, hi);
     put(44, 0xc0c0c0, 0x9f9f9f, 0x363636, shadow);

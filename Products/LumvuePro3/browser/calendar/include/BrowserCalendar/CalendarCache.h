@@ -94,7 +94,7 @@ public:
     // False, with nothing done, when start is after end. Otherwise sets the kind's prefetch
     // window and, for a range answered before, notifies its counts at once on this thread; any
     // other range (its end made whole for the kind) is queued for the worker, which notifies.
-    bool RequestRange(CalDateTime start, CalDateTime end, int kind);
+    virtual bool RequestRange(CalDateTime start, CalDateTime end, int kind);
     // Forgets the queue and the answers and starts a range thread (after a catalog change).
     void Reset();
 

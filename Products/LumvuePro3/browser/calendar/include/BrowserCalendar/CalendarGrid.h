@@ -7,12 +7,14 @@
 // the month and expanded-month controls by months, the day control by days.
 #pragma once
 
+#include "Browser/CalendarViewState.h"
 #include "Foundation/CalDateTime.h"
 #include "Win/WinTypes.h"
 
-// The view's modes (the setting "CalendarViewMode").
-enum : int { kCalendarEventsMode = 0, kCalendarYearViewMode = 1, kCalendarMonthViewMode = 2, kCalendarDayViewMode = 3,
-             kCalendarExpandedViewMode = 4 };
+// The view's modes (the setting "CalendarViewMode"), the saved state's (kCalendarEventsMode is
+// the events list).
+inline constexpr int kCalendarYearViewMode = kCalendarYearMode, kCalendarMonthViewMode = kCalendarMonthMode,
+                     kCalendarDayViewMode = kCalendarDayMode, kCalendarExpandedViewMode = kCalendarMonthExpandedMode;
 
 inline bool IsCalendarDateSet(const CalDateTime& date) { return date.day != 0; }
 

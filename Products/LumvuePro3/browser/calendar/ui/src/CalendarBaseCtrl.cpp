@@ -345,6 +345,7 @@ void CCalendarBaseCtrl::OnCollectionRange(std::unique_ptr<UpdateType> payload) {
     }
     PostMessage(kCalendarRelayoutMessage);
     if (!PositionSet) PostMessage(kCalendarShowLatestMessage);
+    if (View) View->CollectionRangeArrived();
 }
 
 void CCalendarBaseCtrl::OnOptionsChanged() {
@@ -776,6 +777,11 @@ void CCalendarBaseCtrl::OnLButtonUp(bool control) {
 }
 
 void CCalendarBaseCtrl::StartBrowse() { ScheduleBrowse(0); }
+
+void CCalendarBaseCtrl::CancelBrowse() {
+    m_browseTimer.Stop();
+    m_browseWithControlTimer.Stop();
+}
 
 void CCalendarBaseCtrl::ScheduleBrowse(int flag) {
     // Each restart drops the other: a burst of changes hands the last selection over once.

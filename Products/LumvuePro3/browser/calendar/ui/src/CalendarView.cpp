@@ -1,68 +1,12 @@
 #include "BrowserCalendarUI/CalendarView.h"
 
-#include <wx/dcbuffer.h>
-
 #include "Browser/IBrowser.h"
-#include "BrowserCalendarUI/CalendarBaseCtrl.h"
+#include "BrowserCalendarUI/CalendarMonthCtrl.h"
+#include "Foundation/TestEvents.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
 
 wxDEFINE_EVENT(EVT_CALENDAR_VIEW_MESSAGE, wxCommandEvent);
-
-namespace {
-
-// The month control's place until it comes: a kind-1 control that shows the range's message
-// before a range is known and the latest month's days after.
-class CCalendarMonthStandIn : public CCalendarBaseCtrl {
-public:
-    CCalendarMonthStandIn(CCalendarView* view, IBrowser* browser, CCalendarCache* cache)
-        : CCalendarBaseCtrl(view, browser, cache) {
-        SetKind(kCalendarMonthCtrl);
-    }
-    bool Create(wxWindow* parent, wxWindowID id) {
-        if (!CCalendarBaseCtrl::Create(parent, id)) return false;
-        Bind(wxEVT_PAINT, &CCalendarMonthStandIn::OnPaint, this);
-        return true;
-    }
-
-    int ScrollToPosition(int position) override {
-        SetFirstDate(CalendarDateAtPosition(Kind, EarliestDate, position));
-        return 1;
-    }
-
-private:
-    void OnPaint(wxPaintEvent&) {
-        wxAutoBufferedPaintDC dc(this);
-        LoadColors();  // the scheme may have changed since the last paint
-        const wxRect grid = GetGridRect();
-        dc.SetBackground(wxBrush(GetColor(kMargin)));
-        dc.Clear();
-        if (Rows == 0 || Columns == 0) {
-            DrawEmpty(dc, grid);
-            return;
-        }
-        // Six weeks of seven days of the first visible month.
-        const CalDateTime month = FirstDate.day ? FirstDate : LatestDate;
-        const int days = CalDateTime::GetDaysInMonth(month.year, month.month);
-        const int cellW = std::max(1, grid.width / 7), cellH = std::max(1, grid.height / 6);
-        dc.SetPen(wxPen(GetColor(kGridPen)));
-        if (View) dc.SetFont(View->GetFonts().Normal);
-        for (int row = 0; row < 6; ++row) {
-            for (int column = 0; column < 7; ++column) {
-                const wxRect cell(grid.x + column * cellW, grid.y + row * cellH, cellW, cellH);
-                dc.SetBrush(wxBrush(GetColor(kCellFill)));
-                dc.DrawRectangle(cell);
-                const int day = row * 7 + column + 1;
-                if (day > days) continue;
-                const int count = GetDateCount(CalDateTime(month.year, month.month, day, 0, 0, 0));
-                dc.SetTextForeground(GetColor(count ? kNumberWithItems : kEmptyNumber));
-                dc.DrawText(wxString::Format("%d", day), cell.x + 3, cell.y + 2);
-            }
-        }
-    }
-};
-
-}  // namespace
 
 bool WithCalendarSettings(IBrowser* browser, const std::function<void(CCalendarViewOptions&)>& use) {
     COptions* options = browser ? browser->GetOptions() : nullptr;
@@ -104,7 +48,7 @@ bool CCalendarView::Create(wxWindow* parent, wxWindowID id, CCalendarCache* cach
     }
     if (m_browser) m_browser->AddObserver(m_cache);
     WithCalendarSettings(m_browser, [this](CCalendarViewOptions& settings) { m_mode = settings.m_viewMode; });
-    auto* month = new CCalendarMonthStandIn(this, m_browser, m_cache);
+    auto* month = new CCalendarMonthCtrl(this, m_browser, m_cache);
     if (month->Create(this, 2)) AdoptControl(month);
     else delete month;
     Bind(EVT_CALENDAR_VIEW_MESSAGE, &CCalendarView::OnViewMessage, this);
@@ -168,7 +112,14 @@ void CCalendarView::SetMode(int mode) {
     if (shown) shown->SetFocus();
     WithCalendarSettings(m_browser, [mode](CCalendarViewOptions& settings) { settings.m_viewMode = mode; });
     LayoutControls();
+    test_events::Event("calendar mode").Add("mode", mode);
 }
+
+void CCalendarView::ShowDayInDayView(CalDateTime date) {
+    if (CCalendarBaseCtrl* day = GetControl(kCalendarDayCtrl)) day->SelectDate(date);
+}
+
+void CCalendarView::SwitchToDayView() { SetMode(kCalendarDayViewMode); }
 
 void CCalendarView::SetFocusDate(CalDateTime date) {
     for (CCalendarBaseCtrl* control : m_controls) {
@@ -234,8 +185,19 @@ void CCalendarView::OnRefreshTimer(wxTimerEvent&) {
         auto* event = new wxCommandEvent(EVT_CALENDAR_VIEW_MESSAGE, int(kClearSelectionMessage));
         event->SetExtraLong(1);
         wxQueueEvent(parent, event);
+        m_updating = true;
     }
     Reset();
+}
+
+void CCalendarView::CollectionRangeArrived() {
+    if (!m_updating) return;
+    m_updating = false;
+    if (wxWindow* parent = GetParent()) {
+        auto* event = new wxCommandEvent(EVT_CALENDAR_VIEW_MESSAGE, int(kClearSelectionMessage));
+        event->SetExtraLong(0);
+        wxQueueEvent(parent, event);
+    }
 }
 
 void CCalendarView::OnShow(wxShowEvent& event) {

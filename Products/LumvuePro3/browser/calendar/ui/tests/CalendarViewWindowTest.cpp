@@ -1,5 +1,5 @@
 // The calendar view in a frame of its own over a cache whose range thread the test plays: the
-// month control's stand-in paints the empty-range message until the collection's range arrives
+// month control paints the empty-range message until the collection's range arrives
 // from another thread and its grid after, in the light and the dark scheme; the mode buttons of a
 // year control; a notification after the control closed is dropped.
 #include "BrowserCalendarUI/CalendarBaseCtrl.h"

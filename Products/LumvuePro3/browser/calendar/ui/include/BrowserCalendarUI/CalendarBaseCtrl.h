@@ -114,6 +114,8 @@ public:
     void AddRange(CalDateTime start, CalDateTime end);
     // Schedules the hand-over without Ctrl (timer 6) and clears the view's browse flag.
     void StartBrowse();
+    // Drops a scheduled hand-over (timers 6 and 7).
+    void CancelBrowse();
     // Hands the view's selection to the frame; `flag` 1 when it was made with Ctrl.
     void BrowseSelection(int flag);
     void ClipSelectionToRange();

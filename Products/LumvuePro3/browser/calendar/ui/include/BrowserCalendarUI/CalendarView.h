@@ -1,13 +1,15 @@
 // The calendar pane's view: it owns the selection and the selection last handed to the frame,
 // the fonts, the date-count cache and the controls, and hosts the calendar's commands between
-// them. The controls that exist yet are made here; the events list, the year view and the mode
-// box come later in this class.
+// them. The controls that exist yet are made here (the month control); a mode whose control is
+// not built yet shows the month control and keeps the mode. The events list, the year view and
+// the mode box come later in this class.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include <wx/event.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
@@ -21,6 +23,9 @@ class CCalendarViewOptions;
 class CDataManager;
 class IBrowser;
 class wxCommandEvent;
+
+// The view's messages to itself and to its parent (the calendar pane): the id is the message.
+wxDECLARE_EVENT(EVT_CALENDAR_VIEW_MESSAGE, wxCommandEvent);
 
 // Runs `use` on the frame's calendar settings under the group's lock; false without them.
 bool WithCalendarSettings(IBrowser* browser, const std::function<void(CCalendarViewOptions&)>& use);
@@ -57,6 +62,10 @@ public:
     void ShowMonth() { SetMode(kCalendarMonthViewMode); }
     void ShowExpandedMonth() { SetMode(kCalendarExpandedViewMode); }
     void ShowDay() { SetMode(kCalendarDayViewMode); }
+    // The day control selects the date; the view then shows the day mode (while the day
+    // control is not there the month control stands in and the mode is kept).
+    void ShowDayInDayView(CalDateTime date);
+    void SwitchToDayView();
     void SetFocusDate(CalDateTime date);
     void SetSelectionKind(int kind);
     // Appends one catalog range per selected range.
@@ -71,13 +80,16 @@ public:
 
     // The control of a kind (0 year ... 3 expanded month); null while it does not exist.
     CCalendarBaseCtrl* GetControl(int kind) const;
-    // Puts a control in the kind's place (the month control's stand-in, a test's own control);
+    // Puts a control in the kind's place (a test's own control);
     // the view owns it as a child window and registers it with the frame.
     void AdoptControl(CCalendarBaseCtrl* control);
     // A control asks for the refresh after a data or settings change: the timer starts, or,
     // while the view is hidden, the reset waits for the next showing.
     void RequestRefresh();
     bool IsRefreshDue() const { return m_refreshDue; }
+    // A control has the collection's new range: the parent's caption stops saying that the
+    // calendar is updating.
+    void CollectionRangeArrived();
     bool IsRefreshTimerRunning() const { return m_refreshTimer.IsRunning(); }
 
 private:
@@ -103,6 +115,7 @@ private:
     std::array<CCalendarBaseCtrl*, 4> m_controls{};
     wxTimer m_refreshTimer;
     bool m_refreshDue = false;
+    bool m_updating = false;  // the parent was told of a refresh under way
     bool m_menuOpen = false;
     int m_deferredMode = -1;
 };
