@@ -947,6 +947,16 @@ void CViewFilter::Save() {
     store.Write(key, lastDir);
 }
 
+int32_t CViewFilter::GetSavedCalDateRangesCount() const {
+    COptions* options = m_frame ? m_frame->GetOptions() : nullptr;
+    if (!options) return 0;
+    std::wstring path;
+    StartsInLastFolder(*options, path);
+    RegistryKey key;
+    if (key.Open(HKEY_CURRENT_USER, path.c_str()) != ERROR_SUCCESS) return 0;
+    return int32_t(key.GetDWORD(ViewFilterStore::kRangeCount, 0));
+}
+
 void CViewFilter::Restore() {
     COptions* options = m_frame ? m_frame->GetOptions() : nullptr;
     if (!options) return;

@@ -1,29 +1,53 @@
 #include "BrowserUI/CalendarBar.h"
 
-#include <wx/sizer.h>
+#include <wx/aui/auibook.h>
 
+#include "Browser/CalendarDays.h"
 #include "Browser/IBrowser.h"
+#include "BrowserCalendar/CalendarCache.h"
+#include "BrowserCalendarUI/CalendarBaseCtrl.h"
+#include "BrowserCalendarUI/CalendarView.h"
+#include "BrowserNavigation/ViewFilter.h"
+#include "Foundation/ResourceModule.h"
 
 namespace {
 
-CalendarDay DayOfDate(const wxDateTime& date) { return {date.GetYear(), int(date.GetMonth()) + 1, date.GetDay()}; }
+wxString LoadText(unsigned id) {
+    std::wstring text;
+    if (const ResourceModule* module = GetDefaultResourceModule()) module->LoadString(id, text);
+    return wxString(text);
+}
+
+// The day a focused date stands for, as the view keeps it (day 0: none).
+CalDateTime FocusOf(const CDBDate& date) {
+    if (date.IsEmpty()) return CalDateTime(0, 0, 0, 12, 0, 0);
+    const CalendarDay day = DayOf(date);
+    return CalDateTime(day.year, day.month, day.day, 0, 0, 0);
+}
 
 }  // namespace
 
 CCalendarBar::CCalendarBar(wxWindow* parent, IBrowser* frame) : CLumvueDockingControlBar(parent, "Calendar"), m_frame(frame) {
     SetMinSize(wxSize(kMinWidth, kMinHeight));
+    Bind(EVT_CALENDAR_VIEW_MESSAGE, &CCalendarBar::OnViewMessage, this);
+    Bind(wxEVT_SIZE, &CCalendarBar::OnSize, this);
+    Bind(wxEVT_SET_FOCUS, &CCalendarBar::OnFocus, this);
+    Bind(wxEVT_SHOW, &CCalendarBar::OnShow, this);
+    // A calendar filter restored with the frame lists ranges of the view: it is made at once.
+    CViewFilter* filter = frame ? frame->GetViewFilter() : nullptr;
+    if (filter && filter->GetSavedCalDateRangesCount() > 0) EnsureContent();
 }
 
+CCalendarBar::~CCalendarBar() = default;  // the view is a child window: it goes with the pane
+
 void CCalendarBar::CreateContent() {
-    m_calendar = new wxCalendarCtrl(this, wxID_ANY, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
-                                    wxCAL_SHOW_HOLIDAYS | wxCAL_SHOW_SURROUNDING_WEEKS);
-    m_inFront = DayOfDate(m_calendar->GetDate());
-    m_calendar->Bind(wxEVT_CALENDAR_SEL_CHANGED, &CCalendarBar::OnDayPicked, this);
-    m_calendar->Bind(wxEVT_CALENDAR_DOUBLECLICKED, &CCalendarBar::OnDayPicked, this);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_calendar, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 4);
-    SetSizer(sizer);
-    Layout();
+    auto* view = new CCalendarView(m_frame, 1);  // the pane lays it out vertically for good
+    if (!view->Create(this, 1)) {
+        delete view;
+        return;
+    }
+    m_view = view;
+    m_view->SetSize(GetClientSize());
     if (m_pending.valid) {
         const CalendarViewState pending = m_pending;
         m_pending.Reset();
@@ -31,40 +55,97 @@ void CCalendarBar::CreateContent() {
     }
 }
 
-void CCalendarBar::OnDayPicked(wxCalendarEvent& event) {
-    const CalendarDay picked = DayOfDate(event.GetDate());
-    const bool lists = PickListsDay(m_inFront, picked, event.GetEventType() == wxEVT_CALENDAR_DOUBLECLICKED);
-    m_inFront = picked;
-    if (!lists) return;
-    m_ranges = {DayRange(picked)};
-    if (m_frame) m_frame->BrowseDateRanges(m_ranges);
-}
+int CCalendarBar::GetViewMode() const { return m_view ? m_view->GetMode() : kCalendarYearMode; }
 
 bool CCalendarBar::SaveState(CalendarViewState& state) const {
-    if (!m_calendar) return false;
+    if (!m_view) return false;
     state.Reset();
     state.valid = true;
     state.parts = CalendarViewState::kAllParts;
-    state.selection = m_ranges;
-    CDBTimestamp start;
-    state.focusedDate = CDBDate(DayRange(DayOfDate(m_calendar->GetDate())).GetStartDate(start));
-    state.mode = GetViewMode();  // the month calendar has no events list: no collapsed months
+    m_view->GetSelectionTable(&state.selection);
+    state.collapsedMonths = m_collapsedMonths;
+    const CCalendarBaseCtrl* month = m_view->GetControl(kCalendarMonthCtrl);
+    const CalDateTime focus = month ? month->GetFocusDate() : CalDateTime();
+    if (IsCalendarDateSet(focus)) {
+        CDBTimestamp start;
+        state.focusedDate = CDBDate(DayRange({focus.year, focus.month, focus.day}).GetStartDate(start));
+    }
+    state.mode = m_view->GetMode();
     return true;
 }
 
 void CCalendarBar::RestoreState(const CalendarViewState& state) {
-    if (!m_calendar) {
+    if (!m_view) {
         m_pending = state;
         return;
     }
-    if (!(state.parts & CalendarViewState::kSelectionPart)) return;
-    m_ranges = state.selection;
-    if (!state.focusedDate.IsEmpty()) ShowDay(DayOf(state.focusedDate));
+    if (state.parts & CalendarViewState::kSelectionPart) {
+        CalendarRangeList& selection = m_view->GetCalendarSelection();
+        selection.RemoveAll();
+        for (const CCalendarDateRange& range : state.selection) selection.Add(FromCalendarDateRange(range));
+        m_view->GetPreviousSelection() = selection;
+        m_view->SetFocusDate(FocusOf(state.focusedDate));
+        if (CCalendarBaseCtrl* month = m_view->GetControl(kCalendarMonthCtrl)) {
+            month->EnsureSelectionVisible();
+            month->Refresh(false);
+        }
+    }
+    if (state.parts & CalendarViewState::kCollapsedMonthsPart) m_collapsedMonths = state.collapsedMonths;
+    if (state.parts & CalendarViewState::kModePart) m_view->SetMode(state.mode);
 }
 
-void CCalendarBar::ShowDay(const CalendarDay& day) {
-    const wxDateTime date(wxDateTime::wxDateTime_t(day.day), wxDateTime::Month(day.month - 1), day.year);
-    if (!date.IsValid()) return;
-    m_calendar->SetDate(date);  // sends no selection event: nothing is browsed
-    m_inFront = day;
+std::vector<CCalendarDateRange> CCalendarBar::GetSelectedRanges() const {
+    std::vector<CCalendarDateRange> ranges;
+    if (m_view) m_view->GetSelectionTable(&ranges);
+    return ranges;
+}
+
+bool CCalendarBar::TryBefore(wxEvent& event) {
+    // The view's own commands come up through it: only those from elsewhere are offered.
+    if (m_view && event.GetEventType() == wxEVT_MENU) {
+        auto* from = dynamic_cast<wxWindow*>(event.GetEventObject());
+        bool inView = false;
+        for (wxWindow* w = from; w && !inView; w = w->GetParent()) inView = w == m_view;
+        if (!inView && m_view->GetEventHandler()->ProcessEventLocally(event)) return true;
+    }
+    return CLumvueDockingControlBar::TryBefore(event);
+}
+
+void CCalendarBar::OnViewMessage(wxCommandEvent& event) {
+    if (event.GetId() != int(ICalendarView::kClearSelectionMessage)) return;
+    const wxString caption = LoadText(event.GetExtraLong() ? kUpdatingCaptionText : kCaptionText);
+    if (caption.empty()) return;
+    SetLabel(caption);
+    // A tab of the docked group shows the caption as its text.
+    for (wxWindow* w = this; w && w->GetParent(); w = w->GetParent()) {
+        if (auto* tabs = dynamic_cast<wxAuiNotebook*>(w->GetParent())) {
+            const int page = tabs->GetPageIndex(w);
+            if (page != wxNOT_FOUND) tabs->SetPageText(size_t(page), caption);
+            break;
+        }
+    }
+}
+
+void CCalendarBar::OnSize(wxSizeEvent& event) {
+    event.Skip();
+    if (!m_view) return;
+    m_view->SetSize(GetClientSize());
+    m_view->Show();
+    m_view->Refresh(true);
+}
+
+void CCalendarBar::OnFocus(wxFocusEvent& event) {
+    event.Skip();
+    if (!m_view) return;
+    for (wxWindow* child : m_view->GetChildren()) {
+        if (child->IsShown()) {
+            child->SetFocus();
+            return;
+        }
+    }
+}
+
+void CCalendarBar::OnShow(wxShowEvent& event) {
+    event.Skip();  // the base makes the content on the first showing
+    if (m_view) wxQueueEvent(m_view, new wxShowEvent(m_view->GetId(), event.IsShown()));
 }

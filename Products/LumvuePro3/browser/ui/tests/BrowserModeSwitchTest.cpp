@@ -12,13 +12,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include <wx/calctrl.h>
 #include <wx/combobox.h>
 
 #include "BrowserSearchUI/SearchBar.h"
 #include "BrowserSearchUI/SearchGroupDlgs.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserModeSwitch.h"
+#include "Browser/CalendarDays.h"
+#include "BrowserCalendarUI/CalendarBaseCtrl.h"
+#include "BrowserCalendarUI/CalendarView.h"
 #include "BrowserUI/CalendarBar.h"
 #include "ChromeUI/DockingPanes.h"
 #include "ChromeUI/ModeBar.h"
@@ -196,7 +198,7 @@ TEST_F(BrowserModeSwitch, TheCalendarInFrontAndTheSearchPaneComeBackAsTheyWere) 
     Settle(5);
     auto* calendar = dynamic_cast<CCalendarBar*>(browser_->FindDockingPane("Calendar"));
     auto* search = dynamic_cast<CSearchBar*>(browser_->FindDockingPane("Search"));
-    ASSERT_TRUE(calendar && calendar->GetCalendar());
+    ASSERT_TRUE(calendar && calendar->GetView());
     ASSERT_TRUE(search && search->GetMainWnd());
     auto* folderGroup = dynamic_cast<CVykTabbedControlBar*>(browser_->Manager().GetPane("FolderGroup").window);
     ASSERT_NE(folderGroup, nullptr);
@@ -207,17 +209,14 @@ TEST_F(BrowserModeSwitch, TheCalendarInFrontAndTheSearchPaneComeBackAsTheyWere) 
     };
     ASSERT_EQ(front(), "Calendar");
 
-    // A day of May 2024 picked on the page in front, and a search text typed.
-    const wxDateTime may17(17, wxDateTime::May, 2024);
+    // A day of May 2024 selected in the month control, and a search text typed.
     CalendarViewState may;
     may.valid = true;
     may.parts = CalendarViewState::kSelectionPart;
-    CDBTimestamp may1;
-    may.focusedDate = CDBDate(DayRange({2024, 5, 1}).GetStartDate(may1));
+    may.selection = {DayRange({2024, 5, 17})};
+    CDBTimestamp may17;
+    may.focusedDate = CDBDate(DayRange({2024, 5, 17}).GetStartDate(may17));
     calendar->RestoreState(may);
-    calendar->GetCalendar()->SetDate(may17);
-    wxCalendarEvent picked(calendar->GetCalendar(), may17, wxEVT_CALENDAR_SEL_CHANGED);
-    calendar->GetCalendar()->GetEventHandler()->ProcessEvent(picked);
     ASSERT_EQ(calendar->GetSelectedRanges().size(), 1u);
     search->GetMainWnd()->GetQuickDlg()->GetTextField()->SetValue("harbour");
 
@@ -233,7 +232,8 @@ TEST_F(BrowserModeSwitch, TheCalendarInFrontAndTheSearchPaneComeBackAsTheyWere) 
     Settle(5);
     EXPECT_EQ(app_.state.GetFlags(), 0);
     EXPECT_EQ(front(), "Calendar") << "the folder tree's tab came to the front";
-    EXPECT_EQ(calendar->GetCalendar()->GetDate().FormatISODate(), "2024-05-17");
+    ASSERT_NE(calendar->GetView()->GetControl(kCalendarMonthCtrl), nullptr);
+    EXPECT_EQ(calendar->GetView()->GetControl(kCalendarMonthCtrl)->GetFocusDate(), CalDateTime(2024, 5, 17, 0, 0, 0));
     ASSERT_EQ(calendar->GetSelectedRanges().size(), 1u);
     CDBTimestamp start;
     EXPECT_EQ(calendar->GetSelectedRanges()[0].GetStartDate(start).FormatDate(), "20240517");

@@ -221,6 +221,9 @@ public:
     void GetMetadataValues(ValueTable& out) const;
     void GetDateRanges(std::vector<CCalendarDateRange>& out) const;
     int32_t GetDateRangeCount() const { return int32_t(m_dateRanges.size()); }
+    // The number of calendar ranges the store holds ("ViewFilterSavedCalDateRangesCount"): a
+    // calendar filter that comes back with the frame.
+    int32_t GetSavedCalDateRangesCount() const;
     int32_t GetSelectionCount() const;
     bool HasSelection() const;
     bool IsFolderSelected(const DirEntryRefCountPtr& item) const;
