@@ -419,11 +419,9 @@ void CCalendarBaseCtrl::OnKeyDown(wxKeyEvent& event) {
             return;
         }
     }
-    // Keys of no step are the frame's (its own accelerators, the file list's keys).
-    if (wxWindow* frame = Browser ? Browser->GetFrameWnd() : nullptr) {
-        wxQueueEvent(frame->GetEventHandler(), event.Clone());
-        return;
-    }
+    // Keys of no step are the frame's (the file list's keys); skipped, they also reach the
+    // toolkit's menu accelerators, which run only after the focused window passes a key on.
+    if (wxWindow* frame = Browser ? Browser->GetFrameWnd() : nullptr) wxQueueEvent(frame->GetEventHandler(), event.Clone());
     event.Skip();
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <wx/frame.h>
+#include <wx/menu.h>
 
 #include "BrowserCalendar/CalendarMonth.h"
 #include "BrowserCalendarUI/CalendarMonthCtrl.h"
@@ -251,6 +252,23 @@ TEST_F(CalendarMonthWindow, APointerTakenAwayEndsAWeekdayDragAsARelease) {
     EXPECT_EQ(Text(Handed(frame_.browsed[0])),
               "[2008-03-25 00:00:00..2008-03-25 23:59:59][2008-03-18 00:00:00..2008-03-18 23:59:59]"
               "[2008-03-11 00:00:00..2008-03-11 23:59:59][2008-03-04 00:00:00..2008-03-04 23:59:59]");
+}
+
+// The frame's menu accelerators work while the calendar has the keyboard.
+TEST_F(CalendarMonthWindow, TheFramesAcceleratorsReachTheFrameFromTheCalendar) {
+    Open(wxSize(470, 420), 1);
+    auto* menu = new wxMenu;
+    menu->Append(wxID_EXIT, "Quit\tCtrl+Q");
+    auto* bar = new wxMenuBar;
+    bar->Append(menu, "File");
+    host_->SetMenuBar(bar);
+    int quits = 0;
+    host_->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++quits; }, wxID_EXIT);
+    host_->Raise();
+    month_->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == month_; }));
+    Pointer("key ctrl+q");
+    EXPECT_TRUE(PumpUntil([&] { return quits == 1; }));
 }
 
 }  // namespace
