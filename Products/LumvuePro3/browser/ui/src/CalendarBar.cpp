@@ -31,7 +31,6 @@ CCalendarBar::CCalendarBar(wxWindow* parent, IBrowser* frame) : CLumvueDockingCo
     SetMinSize(wxSize(kMinWidth, kMinHeight));
     Bind(EVT_CALENDAR_VIEW_MESSAGE, &CCalendarBar::OnViewMessage, this);
     Bind(wxEVT_SIZE, &CCalendarBar::OnSize, this);
-    Bind(wxEVT_SET_FOCUS, &CCalendarBar::OnFocus, this);
     Bind(wxEVT_SHOW, &CCalendarBar::OnShow, this);
     // A calendar filter restored with the frame lists ranges of the view: it is made at once.
     CViewFilter* filter = frame ? frame->GetViewFilter() : nullptr;
@@ -128,21 +127,10 @@ void CCalendarBar::OnViewMessage(wxCommandEvent& event) {
 
 void CCalendarBar::OnSize(wxSizeEvent& event) {
     event.Skip();
-    if (!m_view) return;
+    if (!m_view || m_view->GetSize() == GetClientSize()) return;
     m_view->SetSize(GetClientSize());
     m_view->Show();
     m_view->Refresh(true);
-}
-
-void CCalendarBar::OnFocus(wxFocusEvent& event) {
-    event.Skip();
-    if (!m_view) return;
-    for (wxWindow* child : m_view->GetChildren()) {
-        if (child->IsShown()) {
-            child->SetFocus();
-            return;
-        }
-    }
 }
 
 void CCalendarBar::OnShow(wxShowEvent& event) {

@@ -2,7 +2,8 @@
 // catalog's dates, whose selection the frame lists), made on the first showing, or at once when
 // the frame's view filter comes back with calendar ranges. What the view shows, the selected
 // ranges, the day in front and the mode, is saved and put back across a switch to another mode; a
-// state given before the view exists waits for it.
+// state given before the view exists waits for it. The focus goes to the view's shown control as
+// the panel passes it to its children.
 #pragma once
 
 #include <vector>
@@ -13,7 +14,6 @@
 class CCalendarView;
 class IBrowser;
 class wxCommandEvent;
-class wxFocusEvent;
 class wxShowEvent;
 class wxSizeEvent;
 
@@ -50,7 +50,6 @@ protected:
 private:
     void OnViewMessage(wxCommandEvent& event);
     void OnSize(wxSizeEvent& event);
-    void OnFocus(wxFocusEvent& event);
     void OnShow(wxShowEvent& event);
 
     IBrowser* m_frame;
