@@ -105,7 +105,10 @@ void CCalendarView::SetMode(int mode) {
         return;
     }
     m_mode = mode;
+    // A mode whose control is not built yet keeps the month control: it is not hidden, so that it
+    // keeps the keyboard.
     CCalendarBaseCtrl* shown = ModeControl(mode);
+    if (!shown) shown = GetControl(kCalendarMonthCtrl);
     for (CCalendarBaseCtrl* control : m_controls) {
         if (control) control->Show(control == shown);
     }

@@ -232,6 +232,7 @@ TEST_F(CalendarMonthWindow, ADoubleClickOnADayOpensTheDayMode) {
     EXPECT_EQ(stored, kCalendarDayViewMode);
     EXPECT_EQ(Text(view_->GetCalendarSelection()), "[2008-04-01 00:00:00..2008-04-01 23:59:59]");
     EXPECT_TRUE(month_->IsShownOnScreen()) << "the month control stands in for the day control";
+    EXPECT_EQ(wxWindow::FindFocus(), month_) << "and keeps the keyboard";
     EXPECT_FALSE(month_->HasCapture());
 }
 
