@@ -1,17 +1,22 @@
 // The dates the started program lists for pictures that exiftool dated years after their files
 // were written: the date taken under each thumbnail and in the status bar, at the first start
 // (the files read) and at the next one (the catalog's records), with the catalog's column read by
-// Debian's dbfread; and the pictures of the day clicked in the calendar.
+// Debian's dbfread; and the calendar's months with the counts of the pictures' dates, and the
+// pictures of the days picked in it.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
@@ -29,12 +34,8 @@ using testing_program::ReadFile;
 
 namespace {
 
-// In the frame of QuietStart.h: the status bar's strip, and the month calendar of View › Calendar
-// (the middle of its first day cell, top left, and the distance between cells), centred in the
-// folder pane.
+// In the frame of QuietStart.h: the status bar's strip.
 const wxRect kStatusBar(0, 679, 1024, 20);
-const wxPoint kFirstDayCell(47, 169);
-const wxSize kDayPitch(28, 20);
 
 class CatalogDatesProgramTest : public LumvueProgramTest {
 protected:
@@ -147,60 +148,180 @@ TEST_F(CatalogDatesProgramTest, TheDateTakenIsListedAtTheFirstStartAndAgainAfter
     EXPECT_EQ(CatalogDatesTaken(), "harbour.jpg|2023:08:14 07:05:09\nmarket.jpg|2022:01:30 21:40:00\nundated.jpg|None\n");
 }
 
-// View › Calendar over pictures dated around one day of this month, in a time zone far from UTC:
-// the day clicked in the month calendar lists that day's pictures, from its first second to its
-// last, and neither the evening before nor the midnight after.
-TEST_F(CatalogDatesProgramTest, ADayClickedInTheCalendarListsThatDaysPicturesOnly) {
+namespace {
+
+// A picture of the calendar's fixture: its name and when it was taken, local time.
+struct Dated {
+    const char* name;
+    int year, month, day;
+    const char* time;
+};
+// Two years of pictures; the last three months of the second hold the ones the calendar shows
+// first, with three on one day between the evening before and the midnight after, and a week.
+const Dated kDated[] = {
+    {"a-june.jpg", 2022, 6, 15, "10:00:00"}, {"b-eve.jpg", 2023, 10, 2, "23:59:59"},
+    {"c-first.jpg", 2023, 10, 3, "00:00:00"}, {"d-noon.jpg", 2023, 10, 3, "12:30:00"},
+    {"e-last.jpg", 2023, 10, 3, "23:59:59"}, {"f-next.jpg", 2023, 10, 4, "00:00:00"},
+    {"g-monday.jpg", 2023, 11, 6, "09:00:00"}, {"h-thursday.jpg", 2023, 11, 9, "18:00:00"},
+    {"i-after.jpg", 2023, 11, 13, "08:00:00"}, {"j-december.jpg", 2023, 12, 20, "11:00:00"},
+    {"k-december.jpg", 2023, 12, 20, "15:00:00"},
+};
+
+// The painted month's fields the control logs: its count, "day:count" of its days with items.
+std::string MonthPainted(int year, int month) {
+    std::map<int, int> days;
+    int count = 0;
+    for (const Dated& d : kDated) {
+        if (d.year == year && d.month == month) ++days[d.day], ++count;
+    }
+    std::string listed;
+    for (const auto& [day, n] : days) listed += (listed.empty() ? "" : ",") + std::to_string(day) + ":" + std::to_string(n);
+    return "\"year\":" + std::to_string(year) + ",\"month\":" + std::to_string(month) + ",\"count\":" +
+           std::to_string(count) + ",\"days\":\"" + listed + "\"";
+}
+
+// A number field of an event line; -1 when it has none.
+int NumberIn(const std::string& line, const std::string& key) {
+    const size_t at = line.find("\"" + key + "\":");
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + key.size() + 3);
+}
+
+// A month cell on the screen as the control logged it, and where its title and days are drawn:
+// eight lines of seven columns, the days from the column of the 1st (Sunday first).
+struct MonthCell {
+    int year = 0, month = 0, x = 0, y = 0, width = 0, height = 0;
+    explicit MonthCell(const std::string& painted)
+        : year(NumberIn(painted, "year")), month(NumberIn(painted, "month")), x(NumberIn(painted, "x")),
+          y(NumberIn(painted, "y")), width(NumberIn(painted, "width")), height(NumberIn(painted, "height")) {}
+    int W() const { return (width - 2) / 7; }
+    int H() const { return (height - 2) / 8; }
+    std::string Title() const { return std::to_string(x + 1 + 3 * W()) + " " + std::to_string(y + 1 + H() / 2); }
+    std::string Day(int day) const {
+        std::tm first{};
+        first.tm_year = year - 1900, first.tm_mon = month - 1, first.tm_mday = 1, first.tm_hour = 12;
+        std::mktime(&first);
+        const int index = first.tm_wday + day - 1;
+        return std::to_string(x + 1 + (index % 7) * W() + W() / 2) + " " +
+               std::to_string(y + 1 + (2 + index / 7) * H() + H() / 2);
+    }
+};
+
+}  // namespace
+
+// View › Calendar over two years of pictures, in a time zone far from UTC: the month control shows
+// the last month with the counts of the fixture's dates, in the light and the dark theme, and the
+// wheel the months before; a drag over a week lists that week's pictures; a day clicked lists its
+// three, from its first second to its last; the title's menu moves the grid three months back and
+// three on again; a double click on a day switches to the day mode.
+TEST_F(CatalogDatesProgramTest, TheCalendarsMonthsShowTheirCountsAndListWhatIsPicked) {
     SetEnvironment("TZ", "Pacific/Kiritimati");  // UTC+14
     ::tzset();
-    const std::time_t now = std::time(nullptr);
-    const std::tm today = *std::localtime(&now);
-    // The calendar shows this month from the week of its first day (a month that begins on a
-    // Sunday from the week before), Sunday first: the day in the third row's Wednesday.
-    std::tm first = today;
-    first.tm_mday = 1;
-    std::mktime(&first);
-    const int lead = first.tm_wday == 0 ? 7 : first.tm_wday;
-    const int row = 2, column = 3, day = row * 7 + column - lead + 1;
-    const auto taken = [&](int d, const char* time) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%04d:%02d:%02d %s", today.tm_year + 1900, today.tm_mon + 1, d, time);
-        return std::string(text);
-    };
-    MakePicture("a-eve.jpg", taken(day - 1, "23:59:59"), "2019-11-20 16:45:00");
-    MakePicture("b-first.jpg", taken(day, "00:00:00"), "2019-11-20 16:45:00");
-    MakePicture("c-noon.jpg", taken(day, "12:30:00"), "2019-11-20 16:45:00");
-    MakePicture("d-last.jpg", taken(day, "23:59:59"), "2019-11-20 16:45:00");
-    MakePicture("e-next.jpg", taken(day + 1, "00:00:00"), "2019-11-20 16:45:00");
-    const pid_t pid = Start({}, log_);
-    ASSERT_EQ(ListingOfTheStart(pid).find("no "), std::string::npos) << events_.Since();
-    const std::string frame = FindFrame(pid);
-
-    // The calendar stands behind the folder tree's tab: View › Calendar hides it, and the second
-    // time shows it in front. Each toggle is done once the menu has closed and the panes' new
-    // layout is painted: a second toggle in the same moment leaves the folders' tab in front.
-    for (int i = 0; i < 2; ++i) {
-        ActAndSettle(frame, [&] {
-            ASSERT_TRUE(events_.OpenMenu(frame, "alt+v", "View")) << events_.Since();
-            events_.Mark();
-            Output("xdotool key l Return");
-            EXPECT_FALSE(events_.WaitFor("menu closed", {"\"title\":\"View\""}).empty()) << events_.Since();
-        });
+    for (const Dated& d : kDated) {
+        char taken[64];
+        std::snprintf(taken, sizeof taken, "%04d:%02d:%02d %s", d.year, d.month, d.day, d.time);
+        MakePicture(d.name, taken, "2019-11-20 16:45:00");
     }
-    events_.Mark();
-    Output("xdotool mousemove --window " + frame + " " + std::to_string(kFirstDayCell.x + column * kDayPitch.x) + " " +
-           std::to_string(kFirstDayCell.y + row * kDayPitch.y) + " click 1");
-    const std::string listing = events_.WaitFor("listing complete", {"\"count\":3"}, 30s);
-    Shot(frame, "day.png");
     std::error_code ignored;
-    fs::copy_file(root_ / "day.png", fs::current_path(ignored) / "catalog-dates-day.png",
-                  fs::copy_options::overwrite_existing, ignored);
-    ASSERT_FALSE(listing.empty()) << "day " << day << ":\n" << events_.Since();
-    std::string names;
-    std::istringstream items(events_.ListedItems(listing));
-    for (std::string line; std::getline(items, line);) names += line.substr(0, line.find('|')) + " ";
-    EXPECT_EQ(names, "b-first.jpg c-noon.jpg d-last.jpg ") << events_.Since();
-    EXPECT_EQ(Quit(pid), 0) << ReadFile(log_);
+    for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        fs::copy_file(events_.File(), fs::current_path(ignored) / "catalog-dates-calendar-events.jsonl",
+                      fs::copy_options::overwrite_existing, ignored);
+        const bool light = theme == "Adwaita";
+        SetEnvironment("GTK_THEME", theme);
+        StoreColorScheme(kAppKey, light ? 0 : 2);
+        events_.Mark();
+        const pid_t pid = Start({}, log_);
+        ASSERT_EQ(ListingOfTheStart(pid).find("no "), std::string::npos) << events_.Since();
+        const std::string frame = FindFrame(pid);
+
+        // The calendar stands behind the folder tree's tab: View › Calendar hides it, and the
+        // second time shows it in front. Each toggle is done once the menu has closed and the
+        // panes' new layout is painted: a second toggle in the same moment leaves the folders'
+        // tab in front.
+        events_.Mark();
+        for (int i = 0; i < 2; ++i) {
+            ActAndSettle(frame, [&] {
+                ASSERT_TRUE(events_.OpenMenu(frame, "alt+v", "View")) << events_.Since();
+                Output("xdotool key l Return");
+                EXPECT_FALSE(events_.WaitFor("menu closed", {"\"title\":\"View\""}).empty()) << events_.Since();
+            });
+        }
+        // The latest month in the last cell, with the counts drawn; the wheel goes back a month
+        // a notch.
+        const auto month = [&](int number) {
+            const std::string painted = events_.WaitFor("calendar month painted", {MonthPainted(2023, number)}, 30s);
+            return painted.empty() ? std::nullopt : std::optional<MonthCell>(MonthCell(painted));
+        };
+        const std::optional<MonthCell> december = month(12);
+        KeepShot(frame, std::string("catalog-dates-calendar-") + (light ? "light" : "dark") + ".png");
+        ASSERT_TRUE(december) << MonthPainted(2023, 12) << "\n" << events_.Since();
+        if (!light) {
+            EXPECT_EQ(Quit(pid), 0) << ReadFile(log_);
+            continue;
+        }
+        // Painting holds still once the counts are drawn.
+        events_.Mark();
+        std::this_thread::sleep_for(1s);
+        EXPECT_LE(events_.LinesOf("calendar month painted").size(), 2u) << events_.Since();
+        const auto listed = [&](const std::string& listing) {
+            std::string names;
+            std::istringstream items(events_.ListedItems(listing));
+            for (std::string line; std::getline(items, line);) names += line.substr(0, line.find('|')) + " ";
+            return names;
+        };
+
+        events_.Mark();
+        Output("xdotool mousemove " + december->Day(20) + " click 4");
+        const std::optional<MonthCell> november = month(11);
+        ASSERT_TRUE(november) << MonthPainted(2023, 11) << "\n" << events_.Since();
+        // Sunday the 5th to Saturday the 11th of November.
+        events_.Mark();
+        Output("xdotool mousemove " + november->Day(5) + " mousedown 1 mousemove " + november->Day(8) +
+               " mousemove " + november->Day(11) + " mouseup 1");
+        std::string listing = events_.WaitFor("listing complete", {"\"count\":2"}, 30s);
+        ASSERT_FALSE(listing.empty()) << events_.Since();
+        EXPECT_EQ(listed(listing), "g-monday.jpg h-thursday.jpg ") << events_.Since();
+
+        events_.Mark();
+        Output("xdotool mousemove " + november->Day(20) + " click 4");
+        const std::optional<MonthCell> october = month(10);
+        ASSERT_TRUE(october) << MonthPainted(2023, 10) << "\n" << events_.Since();
+        events_.Mark();
+        Output("xdotool mousemove " + october->Day(3) + " click 1");
+        listing = events_.WaitFor("listing complete", {"\"count\":3"}, 30s);
+        ASSERT_FALSE(listing.empty()) << events_.Since();
+        EXPECT_EQ(listed(listing), "c-first.jpg d-noon.jpg e-last.jpg ") << events_.Since();
+
+        // The title's menu: the cell shows the month picked, July, then October again.
+        const auto pick = [&](const MonthCell& cell, int year, int month, const std::string& painted) {
+            events_.Mark();
+            Output("xdotool mousemove " + cell.Title() + " mousedown 3");
+            const std::string opened = events_.WaitFor("calendar menu opened", {}, 10s);
+            if (opened.empty()) {
+                Output("xdotool mouseup 3");
+                return std::string("no menu:\n") + events_.Since();
+            }
+            const int row = (year - NumberIn(opened, "year")) * 12 + month - NumberIn(opened, "month");
+            const int h = NumberIn(opened, "row");
+            Output("xdotool mousemove " + std::to_string(NumberIn(opened, "x") + NumberIn(opened, "width") / 2) + " " +
+                   std::to_string(NumberIn(opened, "y") + row * h + h / 2) + " mouseup 3");
+            return events_.WaitFor("calendar month painted",
+                                   {"\"year\":" + std::to_string(year) + ",\"month\":" + std::to_string(month) + ",",
+                                    "\"x\":" + std::to_string(cell.x) + ",\"y\":" + std::to_string(cell.y) + ",",
+                                    painted},
+                                   10s);
+        };
+        const std::string july = pick(*october, 2023, 7, MonthPainted(2023, 7));
+        ASSERT_FALSE(july.empty()) << events_.Since();
+        ASSERT_EQ(july.find("no menu"), std::string::npos) << july;
+        const std::string back = pick(MonthCell(july), 2023, 10, MonthPainted(2023, 10));
+        EXPECT_FALSE(back.empty()) << events_.Since();
+
+        events_.Mark();
+        Output("xdotool mousemove " + october->Day(20) + " click --repeat 2 --delay 80 1");
+        EXPECT_FALSE(events_.WaitFor("calendar mode", {"\"mode\":3"}, 10s).empty()) << events_.Since();
+        EXPECT_EQ(Quit(pid), 0) << ReadFile(log_);
+    }
 }
 
 namespace {

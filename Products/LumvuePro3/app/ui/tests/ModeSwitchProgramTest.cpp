@@ -30,7 +30,8 @@ namespace {
 
 // In the frame at 1024 x 700: the folder group's tabs, the whole group below its caption (as wide
 // as its three tabs), and the arrow to the month before of the calendar centred in it.
-const wxPoint kFoldersTab(40, 96), kCalendarTab(115, 96), kPreviousMonth(37, 127);
+// A point of the calendar's month grid, where the wheel turns a month back.
+const wxPoint kFoldersTab(40, 96), kCalendarTab(115, 96), kInMonthGrid(120, 250);
 const wxRect kFolderGroup(0, 84, 262, 284);
 
 class ModeSwitchProgramTest : public LumvueProgramTest {
@@ -270,9 +271,9 @@ TEST_F(ModeSwitchProgramTest, TheFirstShowingWithNothingStoredAsksForAMaximisedF
     Finish();
 }
 
-// The calendar brought in front of the folder tree by its tab and turned to the month before: the
-// viewer's round trip brings the browser back with the calendar in front on that month, as it
-// left it, in the light and the dark scheme.
+// The calendar brought in front of the folder tree by its tab and turned to the month before (a
+// notch of the wheel over its month grid): the viewer's round trip brings the browser back with
+// the calendar in front on that month, as it left it, in the light and the dark scheme.
 TEST_F(ModeSwitchProgramTest, TheCalendarInFrontComesBackInFrontOnItsMonth) {
     for (int scheme : {0, 2}) {
         SCOPED_TRACE(scheme);
@@ -287,7 +288,8 @@ TEST_F(ModeSwitchProgramTest, TheCalendarInFrontComesBackInFrontOnItsMonth) {
         ASSERT_TRUE(WaitFor([&] { return Differing(Shot(frame), folders, kFolderGroup) > 500; })) << "no calendar";
         const wxImage thisMonth = Shot(frame);
         KeepShot(frame, "calendar-shown-scheme" + std::to_string(scheme) + ".png");
-        Click(frame, kPreviousMonth);
+        Output("xdotool mousemove --window " + frame + " " + std::to_string(kInMonthGrid.x) + " " +
+               std::to_string(kInMonthGrid.y) + " click 4");
         ASSERT_TRUE(WaitFor([&] { return Differing(Shot(frame), thisMonth, kFolderGroup) > 50; })) << "not turned";
         ClickCell(frame, 1);  // the keys go to the list: the calendar keeps no focus mark
         const wxImage before = Shot(frame);

@@ -13,6 +13,7 @@
 
 #include "BrowserCalendar/CalendarTexts.h"
 #include "BrowserCalendarUI/CalendarFonts.h"
+#include "Foundation/TestEvents.h"
 
 // Lets through, while the list runs, only its own window's events, painting and timers; Escape,
 // wherever the keyboard sends it, ends the list.
@@ -87,6 +88,15 @@ CalDateTime CCalendarMenu::Track(int x, int y, const CalDateTime& current, int l
     watch.X = rect.x, watch.Y = rect.y, watch.Width = rect.width, watch.Height = rect.height;
     watch.RowHeight = m_rowHeight;
     watch.ScrollSteps = 0;
+    const CalDateTime top = m_model.RowDate(0);
+    test_events::Event("calendar menu opened")
+        .Add("x", rect.x)
+        .Add("y", rect.y)
+        .Add("width", rect.width)
+        .Add("height", rect.height)
+        .Add("row", m_rowHeight)
+        .Add("year", top.year)
+        .Add("month", top.month);
     {
         // Messages queued to the controls wait for the list to end instead of running under it.
         if (wxTheApp) wxTheApp->SuspendProcessingOfPendingEvents();
