@@ -4,6 +4,8 @@
 // without browsing; the view's message of an update under way turns its caption.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include <wx/frame.h>
@@ -16,7 +18,12 @@
 #include "BrowserCalendarUI/CalendarMonthCtrl.h"
 #include "BrowserCalendarUI/CalendarView.h"
 #include "BrowserUI/CalendarBar.h"
+#include "BrowserNavigation/ViewFilter.h"
+#include "BrowserNavigation/ViewFilterStore.h"
+#include "Foundation/RegistryKey.h"
+#include "Options/BrowserOptions.h"
 #include "Options/Options.h"
+#include "Registry/RegistryStore.h"
 #include "ProgramTesting/FrameTesting.h"
 #include "WindowTesting.h"
 
@@ -105,6 +112,43 @@ TEST_F(CalendarBarTest, BeforeTheFirstShowingTheLastStateGivenWaitsForTheView) {
     EXPECT_TRUE(frame_.browsed.empty());
     EXPECT_GE(pane_->GetMinSize().x, CCalendarBar::kMinWidth);
     EXPECT_GE(pane_->GetMinSize().y, CCalendarBar::kMinHeight);
+}
+
+// A frame whose view filter comes back with calendar ranges has the pane's view made with the
+// pane, before any showing; without them the view waits for the first showing.
+TEST(CalendarBarCreation, SavedCalendarRangesMakeTheViewAtOnce) {
+    const std::filesystem::path hive =
+        std::filesystem::temp_directory_path() / ("calendar-bar-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(hive);
+    ::setenv("LUMVUE_REGISTRY_DIR", hive.c_str(), 1);
+    struct FilteringFrame : BrowsingFrame {
+        CViewFilter* GetViewFilter() override { return &filter; }
+        CViewFilter filter;
+    };
+    struct Case {
+        DWORD saved;
+        bool madeAtOnce;
+    } cases[] = {{2, true}, {0, false}};
+    for (const Case& c : cases) {
+        FilteringFrame frame;
+        {
+            OptionsPtr<CBrowserOptions> browser = frame.options.GetBrowserOptions();
+            const std::wstring path = browser.Lock()->GetKeyPath();
+            RegistryKey key;
+            ASSERT_EQ(key.CreateWriteKey(HKEY_CURRENT_USER, path.c_str()), ERROR_SUCCESS);
+            key.SetDWORD(ViewFilterStore::kRangeCount, c.saved);
+        }
+        frame.filter.Init(&frame, nullptr, nullptr);
+        EXPECT_EQ(frame.filter.GetSavedCalDateRangesCount(), int32_t(c.saved));
+        auto* host = new wxFrame(nullptr, wxID_ANY, "Calendar", wxPoint(30, 30), wxSize(300, 420));
+        auto* pane = new CCalendarBar(host, &frame);
+        EXPECT_EQ(pane->GetView() != nullptr, c.madeAtOnce) << c.saved << " ranges saved";
+        host->Destroy();
+        Settle(3);
+    }
+    registry::CloseHives();
+    std::error_code ignored;
+    std::filesystem::remove_all(hive, ignored);
 }
 
 TEST_F(CalendarBarTest, WhatTheViewShowsIsSavedAndTakenAgainPartByPart) {
