@@ -141,7 +141,9 @@ void FillUiColorSchemeTable() {
     put(35, 0x000000, 0x000000, 0xffffff, btnText);
     // Calendar.
     put(36, 0x000000, 0x000000, 0xffffff, winText);
-    put(37, 0x808080, 0x808080, 0x7a7a7a, gray);
+    // The numbers of days without items and the weekday names: dimmer than those with items, yet
+    // readable (4.5:1) on the cells (41) and the titles (39).
+    put(37, 0x505050, 0x505050, 0xb0b0b0, gray);
     put(38, 0xc0c0c0, 0xa0a0a0, 0x424242, Mix(gray, win, 0.5));
     put(39, 0xf0f0f0, 0xd0d0d0, 0x252525, Mix(face, win, 0.5));
     put(40, 0xe0e0e0, 0xc0c0c0, 0x2d2d2d, face);
