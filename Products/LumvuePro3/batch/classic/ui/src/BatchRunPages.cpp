@@ -101,7 +101,7 @@ void CBatchProgressPage::Walk() {
     m_pageBar->SetRange(std::max(count, 1));
     m_pageBar->SetValue(0);
     if (!BeforeWalk()) m_cancelled = true;
-    for (int index = 0; index < count && Pump(); ++index) {
+    for (int index = 0; WalksItems() && index < count && Pump(); ++index) {
         const DirEntryRefCountPtr item = m_operation.GetItem(index);
         m_path->SetLabel(item.IsNull() ? wxString() : wxString(item->GetPath()));
         m_position->SetLabel(wxString::Format(wxString(BatchText(kTextItemPosition, L"File %d of %d")), index + 1, count));
@@ -117,7 +117,13 @@ void CBatchProgressPage::Walk() {
     EndWalk();
 }
 
+void CBatchProgressPage::Rearm() {
+    m_ran = m_cancelled = m_finishing = false;
+    m_processed = 0;
+}
+
 void CBatchProgressPage::EndWalk() {
+    if (EndsRun()) return;
     if (m_cancelled) {
         m_sheet->EndModal(wxID_CANCEL);
         return;

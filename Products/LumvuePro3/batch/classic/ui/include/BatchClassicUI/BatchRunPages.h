@@ -42,6 +42,12 @@ protected:
     virtual void ProcessItem(int index) = 0;
     // Before the first item; false ends the run as cancelled.
     virtual bool BeforeWalk() { return true; }
+    // False when BeforeWalk does the whole run and there are no items to walk after it.
+    virtual bool WalksItems() const { return true; }
+    // After the walk, before the base ends it; true when the page ended the run itself.
+    virtual bool EndsRun() { return false; }
+    // The next showing of the page runs again (a run that sent the user back to change a value).
+    void Rearm();
     wxBoxSizer* GetBody() const { return m_body; }
 
 private:
