@@ -24,7 +24,8 @@ CPropertySheetWithHelp::CPropertySheetWithHelp(wxWindow* parent, const wxString&
                                                const std::wstring& helpFile, uint32_t helpContext,
                                                const wxBitmap& bitmap)
     : m_helpFile(helpFile), m_helpContext(helpContext) {
-    SetExtraStyle(wxWIZARD_EX_HELPBUTTON);
+    // Its events stop here, as a dialog's do: the frame below would take its keys and commands.
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS | wxWIZARD_EX_HELPBUTTON);
     Create(parent, wxID_ANY, caption, bitmap, wxDefaultPosition, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     Bind(wxEVT_HELP, &CPropertySheetWithHelp::OnHelp, this);
     Bind(wxEVT_WIZARD_HELP, [this](wxWizardEvent&) {

@@ -189,6 +189,31 @@ TEST_F(BatchRunPagesTest, HelpTableGivesTopicsAndAMissingBookShowsNothing) {
     EXPECT_EQ(ShowHtmlHelp(&sheet, sheet.GetHelpFile(), 15, 300), 0);
 }
 
+// The wizard's keys and commands are its own: the frame it stands over (whose key hook takes
+// typing for its shortcuts, whose commands share ids with the wizards' controls) hears none.
+TEST_F(BatchRunPagesTest, TheWizardsEventsDoNotReachTheFrameBelow) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, L"Frame below");
+    int keys = 0, commands = 0;
+    frame->Bind(wxEVT_CHAR_HOOK, [&](wxKeyEvent&) { ++keys; });
+    frame->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++commands; });
+    {
+        CPropertySheetWithHelp sheet(frame, L"Test batch", L"/nonexistent/LumvuePro3.chm", 300, wxNullBitmap);
+        auto* page = new wxWizardPageSimple(&sheet);
+        auto* edit = new wxTextCtrl(page, 4350);
+        auto* button = new wxButton(page, 666, L"Reset");
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = 'T';
+        key.SetEventObject(edit);
+        edit->GetEventHandler()->ProcessEvent(key);
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+    }
+    EXPECT_EQ(keys, 0);
+    EXPECT_EQ(commands, 0);
+    frame->Destroy();
+}
+
 TEST(QuestionBoxTest, EachButtonAnswersAndOnlyTheButtonsEndIt) {
     const struct {
         int button;
