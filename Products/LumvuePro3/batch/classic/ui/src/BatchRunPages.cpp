@@ -59,7 +59,7 @@ CBatchProgressPage::CBatchProgressPage(CPropertySheetWithHelp* sheet, CBatchOper
         CallAfter(&CBatchProgressPage::Walk);
     });
     Bind(wxEVT_WIZARD_PAGE_CHANGING, [this](wxWizardEvent& event) {
-        if (event.GetPage() != this) return event.Skip();
+        if (event.GetPage() != this || m_leaving) return event.Skip();
         // No leaving while the walk runs; afterwards the forward button is Close.
         if (m_running || !m_ran || !event.GetDirection()) return event.Veto();
         if (!m_finishing) {
@@ -117,7 +117,11 @@ void CBatchProgressPage::Walk() {
     EndWalk();
 }
 
-void CBatchProgressPage::Rearm() {
+void CBatchProgressPage::LeaveTo(wxWizardPage* page, bool forward, bool again) {
+    m_leaving = true;
+    m_sheet->ShowPage(page, forward);
+    m_leaving = false;
+    if (!again) return;
     m_ran = m_cancelled = m_finishing = false;
     m_processed = 0;
 }

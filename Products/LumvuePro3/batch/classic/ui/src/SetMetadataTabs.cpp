@@ -145,6 +145,7 @@ public:
             event.Skip();
             if (event.GetEventObject() != m_book) return;
             m_page.SetLastTab(GetTabId());
+            m_page.CallAfter([this] { m_page.ReportPlacement(); });
         });
     }
 

@@ -1,6 +1,7 @@
 #include "BatchClassicUI/SetMetadataWizard.h"
 
 #include <algorithm>
+#include <climits>
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -32,6 +33,35 @@ constexpr uint32_t kTextTabAdvanced = 4206, kTextTabDB = 4208, kTextDeleteTempla
 constexpr int kPreviewTextLimit = 10000;
 
 std::wstring MessageCaption() { return BatchText(kTextMessageCaption, L"Set Metadata"); }
+
+// `window`'s middle on the sheet, as "<key>x" and "<key>y" of the event.
+void AddMiddle(test_events::Event& event, const std::string& key, wxWindow* sheet, wxWindow* window) {
+    const wxRect rect = window->GetScreenRect();
+    const wxPoint middle = sheet->ScreenToClient(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+    event.Add(key + "x", middle.x).Add(key + "y", middle.y).Add(key + "w", rect.width);
+}
+
+// The middle of each tab of `book` on the sheet, found along the tab strip.
+void AddTabMiddles(test_events::Event& event, const std::string& key, wxWindow* sheet, wxNotebook* book) {
+    const wxSize size = book->GetSize();
+    for (int y = 1; y < std::min(size.y, 60); y += 3) {
+        std::vector<std::pair<int, int>> runs(book->GetPageCount(), {INT_MAX, -1});
+        bool any = false;
+        for (int x = 0; x < size.x; x += 2) {
+            const int page = book->HitTest(wxPoint(x, y));
+            if (page < 0 || size_t(page) >= runs.size()) continue;
+            runs[size_t(page)] = {std::min(runs[size_t(page)].first, x), std::max(runs[size_t(page)].second, x)};
+            any = true;
+        }
+        if (!any) continue;
+        for (size_t page = 0; page < runs.size(); ++page) {
+            const wxPoint middle =
+                sheet->ScreenToClient(book->ClientToScreen(wxPoint((runs[page].first + runs[page].second) / 2, y + 6)));
+            event.Add(key + std::to_string(page) + "x", middle.x).Add(key + std::to_string(page) + "y", middle.y);
+        }
+        return;
+    }
+}
 
 // The preview: the toolkit's virtual list asks for the cells it draws, and only those.
 class CPreviewList : public wxListCtrl {
@@ -154,7 +184,7 @@ CBatchSetMetadataMainDialog::CBatchSetMetadataMainDialog(CBatchSetMetadataProper
     field->Add(m_fieldList, 1, wxALIGN_CENTER_VERTICAL);
     body->Add(field, 0, wxEXPAND | wxBOTTOM, FromDIP(4));
     m_preview = new CPreviewList(this, *this);
-    m_preview->SetMinSize(wxSize(-1, FromDIP(110)));
+    m_preview->SetMinSize(wxSize(-1, FromDIP(140)));
     body->Add(m_preview, 0, wxEXPAND);
     SetSizer(body);
 
@@ -171,16 +201,15 @@ CBatchSetMetadataMainDialog::CBatchSetMetadataMainDialog(CBatchSetMetadataProper
     m_preview->AppendColumn(BatchText(kTextColumnFile, L"File"), wxLIST_FORMAT_LEFT, width / 2);
     m_preview->AppendColumn(BatchText(kTextColumnValue, L"New value"), wxLIST_FORMAT_LEFT, width - width / 2);
     m_preview->SetItemCount(m_operation.GetItemCount());
-    // The file names' column: as wide as the widest name needs, measured once.
-    int widest = 0;
-    {
-        wxClientDC dc(m_preview);
-        dc.SetFont(m_preview->GetFont());
-        for (int row = 0; row < m_operation.GetItemCount(); ++row)
-            if (const DirEntryRefCountPtr item = m_operation.GetItem(row); !item.IsNull())
-                widest = std::max(widest, dc.GetTextExtent(item->GetName()).x);
-    }
-    m_preview->SetColumnWidth(0, std::max(widest + FromDIP(16), FromDIP(80)));
+    // The file names' column: as wide as the longest name, measured once (not every name: the
+    // page opens over thousands of files).
+    std::wstring longest;
+    for (int row = 0; row < m_operation.GetItemCount(); ++row)
+        if (const DirEntryRefCountPtr item = m_operation.GetItem(row); !item.IsNull())
+            if (const std::wstring& name = item->GetName(); name.size() > longest.size()) longest = name;
+    wxClientDC dc(m_preview);
+    dc.SetFont(m_preview->GetFont());
+    m_preview->SetColumnWidth(0, std::max(dc.GetTextExtent(longest).x + FromDIP(16), FromDIP(80)));
     ShowSelectedTab();
 
     // Each handler on its own window: the ids repeat in the tabs, whose events come up here.
@@ -196,9 +225,15 @@ CBatchSetMetadataMainDialog::CBatchSetMetadataMainDialog(CBatchSetMetadataProper
         event.Skip();
         CallAfter([this] { FitPreviewColumn(); });
     });
+    // Shown at the start, and again when a run sends the user back.
     Bind(wxEVT_WIZARD_PAGE_SHOWN, [this](wxWizardEvent& event) {
         event.Skip();
         if (event.GetPage() == this) OnShown();
+    });
+    Bind(wxEVT_WIZARD_PAGE_CHANGED, [this](wxWizardEvent& event) {
+        event.Skip();
+        // The sheet shows the page after this event.
+        if (event.GetPage() == this && m_shownOnce) CallAfter([this] { OnShown(); });
     });
     Bind(wxEVT_WIZARD_PAGE_CHANGING, [this](wxWizardEvent& event) {
         if (event.GetPage() != this || !event.GetDirection()) return event.Skip();
@@ -226,13 +261,38 @@ CBatchSetMetadataMainDialog::~CBatchSetMetadataMainDialog() {
     delete m_fieldAccess;
 }
 
+void CBatchSetMetadataMainDialog::ReportPlacement() {
+    if (!test_events::Enabled() || !IsShownOnScreen()) return;
+    test_events::Event event("set metadata placed");
+    event.Add("tab", m_lastTab);
+    AddTabMiddles(event, "tab", m_sheet, m_tabs);
+    if (IRemeberStateTab* tab = TabAtIndex(m_tabs->GetSelection())) {
+        wxWindow* shown = tab->GetWindow();
+        if (auto* sub = dynamic_cast<wxNotebook*>(shown->FindWindow(4425))) {
+            AddTabMiddles(event, "sub", m_sheet, sub);
+            if (sub->GetCurrentPage()) shown = sub->GetCurrentPage();
+        }
+        for (wxWindow* child : shown->GetChildren())
+            if (child->GetId() > 0 && child->IsShownOnScreen())
+                AddMiddle(event, "c" + std::to_string(child->GetId()), m_sheet, child);
+    }
+    AddMiddle(event, "templates", m_sheet, m_templates);
+    AddMiddle(event, "newTemplate", m_sheet, m_newTemplate);
+    AddMiddle(event, "deleteTemplate", m_sheet, m_deleteTemplate);
+    AddMiddle(event, "fieldList", m_sheet, m_fieldList);
+    if (wxWindow* next = m_sheet->GetNextButton()) AddMiddle(event, "next", m_sheet, next);
+    if (wxWindow* reset = m_sheet->GetResetButton(); reset && reset->IsShown()) AddMiddle(event, "reset", m_sheet, reset);
+}
+
 void CBatchSetMetadataMainDialog::OnShown() {
+    m_shownOnce = true;
     // The page has no Back; its Next starts the run.
     if (wxWindow* back = m_sheet->GetBackButton()) back->Hide();
     if (auto* next = dynamic_cast<wxButton*>(m_sheet->GetNextButton())) next->SetLabel(BatchText(kTextStart, L"&Start"));
     m_sheet->ShowResetButton();
     m_sheet->Layout();
     RefreshPreview();
+    CallAfter([this] { ReportPlacement(); });
     test_events::Event("set metadata shown")
         .Add("files", m_operation.GetItemCount())
         .Add("tab", m_lastTab)
@@ -279,8 +339,20 @@ void CBatchSetMetadataMainDialog::FitPreviewColumn() {
     const int count = m_operation.GetItemCount();
     const int top = std::max(0L, m_preview->GetTopItem());
     const int last = std::min(count, top + m_preview->GetCountPerPage() + 1);
-    for (int row = top; row < last; ++row) width = std::max(width, dc.GetTextExtent(PreviewText(row, 1)).x);
+    std::wstring shown;
+    for (int row = top; row < last; ++row) {
+        const std::wstring text = PreviewText(row, 1);
+        width = std::max(width, dc.GetTextExtent(text).x);
+        if (test_events::Enabled()) shown += (row > top ? L"|" : L"") + text;
+    }
     m_preview->SetColumnWidth(1, width + FromDIP(25));
+    if (test_events::Enabled()) {
+        const CBatchSetMetadata::CItem* field = m_fieldAccess->GetItem(m_fieldAccess->GetSelection());
+        test_events::Event("set metadata preview")
+            .Add("field", field ? win::WideToUtf8(field->GetSettingName()) : std::string())
+            .Add("top", top)
+            .Add("values", win::WideToUtf8(shown));
+    }
 }
 
 void CBatchSetMetadataMainDialog::CloseWizard() {
@@ -319,6 +391,7 @@ void CBatchSetMetadataMainDialog::ShowSelectedTab() {
     shown->Enable();
     if (IsShownOnScreen()) shown->SetFocus();
     m_lastTab = tab->GetTabId();
+    CallAfter([this] { ReportPlacement(); });
 }
 
 void CBatchSetMetadataMainDialog::NewTemplate() {
@@ -387,8 +460,10 @@ void CBatchSetMetadataMainDialog::OnControlFocused(wxWindow* control) {
     if (!control) return;
     m_operation.SelectFieldByControl(*m_fieldAccess, control->GetId());
     RefreshPreview();
-    const int selected = m_fieldAccess->GetSelection();
-    test_events::Event("set metadata field").Add("control", control->GetId()).Add("field", selected);
+    const CBatchSetMetadata::CItem* field = m_fieldAccess->GetItem(m_fieldAccess->GetSelection());
+    test_events::Event("set metadata field")
+        .Add("control", control->GetId())
+        .Add("field", field ? win::WideToUtf8(field->GetSettingName()) : std::string());
 }
 
 int CBatchSetMetadataMainDialog::OnPopUp(int fieldControlID, wxWindow* parent, const wxPoint& point) {
@@ -442,14 +517,12 @@ protected:
         switch (m_result) {
         case CBatchSetMetadata::kRefused:
             // Back to the values, to change them and start again.
-            Rearm();
             m_sheet->ShowResetButton();
-            m_sheet->ShowPage(m_main, false);
+            LeaveTo(m_main, false, true);
             return true;
         case CBatchSetMetadata::kCancelled:
             m_operation.Log.push_back(BatchText(kTextStopped, L"The run was stopped."));
-            Rearm();
-            m_sheet->ShowPage(GetNext(), true);
+            LeaveTo(GetNext(), true, false);
             return true;
         case CBatchSetMetadata::kDone:
             if (wxWindow* path = FindWindow(kItemPath)) path->SetLabel(BatchText(kTextDone, L"The metadata was set."));

@@ -46,8 +46,9 @@ protected:
     virtual bool WalksItems() const { return true; }
     // After the walk, before the base ends it; true when the page ended the run itself.
     virtual bool EndsRun() { return false; }
-    // The next showing of the page runs again (a run that sent the user back to change a value).
-    void Rearm();
+    // Shows `page` at the end of a run the page ended itself; with `again`, showing this page
+    // once more runs again (a run that sent the user back to change a value).
+    void LeaveTo(wxWizardPage* page, bool forward, bool again);
     wxBoxSizer* GetBody() const { return m_body; }
 
 private:
@@ -62,7 +63,7 @@ private:
     wxStaticText* m_position = nullptr;
     wxGauge* m_pageBar = nullptr;
     wxGauge* m_fileBar = nullptr;
-    bool m_running = false, m_cancelled = false, m_ran = false, m_finishing = false;
+    bool m_running = false, m_cancelled = false, m_ran = false, m_finishing = false, m_leaving = false;
     int m_processed = 0;
 };
 

@@ -113,6 +113,8 @@ public:
     int GetFormattedCells() const { return m_formatted; }
     // A cell's text, as the list asks for it.
     std::wstring PreviewText(long row, long column);
+    // Where the shown tab's controls and the page's are, for the event log.
+    void ReportPlacement();
     // The field controls of every tab, for those that report to the page.
     void AddReporter(wxWindow* control) { m_reporters.push_back(control); }
 
@@ -137,6 +139,7 @@ private:
     CFieldListAccess* m_fieldAccess = nullptr;
     std::vector<wxWindow*> m_reporters;
     int m_formatted = 0;
+    bool m_shownOnce = false;
 };
 
 // The tab dialogs, made on `parent` (4433's page area, or the IPTC tab's 4425).
