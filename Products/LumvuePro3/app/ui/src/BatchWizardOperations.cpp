@@ -7,6 +7,7 @@
 #include "BatchClassicUI/IccProfileWizard.h"
 #include "BatchClassicUI/ResizeWizard.h"
 #include "BatchClassicUI/RotateWizard.h"
+#include "BatchClassicUI/SetMetadataWizard.h"
 #include "BatchClassicUI/TimeStampWizard.h"
 #include "BatchRawUI/BatchRawProcessing.h"
 #include "BatchUI/BatchProcessWizard.h"
@@ -53,6 +54,18 @@ bool CBatchWizardOperations::Run(BatchOperation operation, void* owner, const CD
         CDirRefTable removed;
         completed = RunBatchTimeStamp(window, dynamic_cast<IBrowser*>(window), &items, &processed, &added, &removed,
                                       key, shell::UserFolderPath(shell::UserFolder::Pictures));
+        return true;
+    }
+    if (operation == BatchOperation::setMetadata) {
+        if (items.GetCount() == 0) return false;
+        CDirRefTable removed;
+        int created = 0;
+        ILumvueApp* app = GetLumvueApp();
+        const std::shared_ptr<CCategoryTree> categories =
+            app ? app->GetCategoryTree(BatchDataManager(window, items), true) : nullptr;
+        completed = RunBatchSetMetadata(window, dynamic_cast<IBrowser*>(window), &items, &processed, &added, &removed,
+                                        &created, categories.get(), key,
+                                        shell::UserFolderPath(shell::UserFolder::Pictures));
         return true;
     }
     if (operation == BatchOperation::rename) {

@@ -40,7 +40,7 @@ TEST(BatchWizardOperations, TheWizardRunsOnlyOnATableOfOnePicture) {
     EXPECT_TRUE(operations.Offers(BatchOperation::timeStamp));
     EXPECT_TRUE(operations.Offers(BatchOperation::rotate));
     EXPECT_TRUE(operations.Offers(BatchOperation::filter));
-    EXPECT_FALSE(operations.Offers(BatchOperation::setMetadata));
+    EXPECT_TRUE(operations.Offers(BatchOperation::setMetadata));
     for (const CDirRefTable* input : {&none, &two}) {
         CDirRefTable processed, added, failed;
         bool completed = true;

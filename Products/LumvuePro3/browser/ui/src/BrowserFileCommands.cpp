@@ -32,6 +32,7 @@
 #include "BatchClassicUI/IccProfileWizard.h"
 #include "BatchClassicUI/ResizeWizard.h"
 #include "BatchClassicUI/RotateWizard.h"
+#include "BatchClassicUI/SetMetadataWizard.h"
 #include "BatchClassicUI/TimeStampWizard.h"
 #include "BrowserUI/BrowserFileCommands.h"
 #include "BrowserUI/GenerateFileList.h"
@@ -410,6 +411,21 @@ void CFileCommands::RunBatchTimeStamp() {
                             &results.removed, GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey(),
                             shell::UserFolderPath(shell::UserFolder::Pictures));
         categoriesChanged = false;
+    });
+}
+
+void CFileCommands::RunBatchSetMetadata() {
+    CDirRefTable items = host_.PaneSelection(kActiveFileList);
+    if (items.GetCount() == 0) return;
+    ILumvueApp* app = GetLumvueApp();
+    const std::shared_ptr<CCategoryTree> categories = app ? app->GetCategoryTree(host_.DataManager(), true) : nullptr;
+    RunBatchOperation([&](FileOperationResults& results, bool& categoriesChanged) {
+        int created = 0;
+        ::RunBatchSetMetadata(host_.Window(), &host_.Browser(), &items, &results.replaced, &results.added,
+                              &results.removed, &created, categories.get(),
+                              app ? app->GetKeyPath() : ApplicationProfileKey(),
+                              shell::UserFolderPath(shell::UserFolder::Pictures));
+        categoriesChanged = created != 0;
     });
 }
 
@@ -830,6 +846,11 @@ CFileCommands::CFileCommands(IBrowserCommandHost& host) : CBoundCommandGroup(hos
         e.Enable(ToolCommandRule(kBatchRotateCommand, PaneKind(host_.FocusedPaneKind()), &host_.FileListSelection())
                      .value_or(true));
     }, kBatchRotateCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBatchSetMetadata(); }, kBatchSetMetadataCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+        e.Enable(ToolCommandRule(kBatchSetMetadataCommand, PaneKind(host_.FocusedPaneKind()), &host_.FileListSelection())
+                     .value_or(true));
+    }, kBatchSetMetadataCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunBatchTimeStamp(); }, kBatchTimeStampCommand);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
         e.Enable(ToolCommandRule(kBatchTimeStampCommand, PaneKind(host_.FocusedPaneKind()), &host_.FileListSelection())
@@ -923,7 +944,10 @@ void AddBatchMenus(MenuModel& menus) {
         const auto stamps = tools->items.insert(converting, MenuItem::Command(kBatchTimeStampCommand, L"Time Stamps\u2026"));
         const auto resize = tools->items.insert(stamps, MenuItem::Command(kBatchResizeCommand, L"Resi&ze\u2026"));
         const auto rotate = tools->items.insert(resize, MenuItem::Command(kBatchRotateCommand, L"Rotate\u2026"));
-        tools->items.insert(rotate, MenuItem::Command(kBatchExposureCommand, L"Exposure\u2026"));
+        // Above the four, so that the walks from Batch Processing up to them stay as they are
+        // (every letter of its name is taken in the Tools menu too).
+        const auto exposure = tools->items.insert(rotate, MenuItem::Command(kBatchExposureCommand, L"Exposure\u2026"));
+        tools->items.insert(exposure, MenuItem::Command(kBatchSetMetadataCommand, L"Set Metadata\u2026"));
     }
 }
 

@@ -1,6 +1,7 @@
 // The batch operations the viewers offer: the batch wizard, the colour-profile conversion, the
-// batch RAW processing, the conversion, the resize, the rotation, the exposure filter, the time stamps and the rename on the picture on show. The wizard runs only on a table of exactly one item; its result flag tells
-// the viewer to reload.
+// batch RAW processing, the conversion, the resize, the rotation, the exposure filter, the time
+// stamps, the metadata and the rename on the picture on show. The wizard runs only on a table of
+// exactly one item; its result flag tells the viewer to reload.
 #pragma once
 
 #include "Viewer/HandOffs.h"
@@ -20,7 +21,7 @@ public:
                operation == BatchOperation::rawProcessing || operation == BatchOperation::convert ||
                operation == BatchOperation::rename || operation == BatchOperation::resize ||
                operation == BatchOperation::timeStamp || operation == BatchOperation::rotate ||
-               operation == BatchOperation::filter;
+               operation == BatchOperation::filter || operation == BatchOperation::setMetadata;
     }
     // `owner` is the viewer frame, whose frame interface the wizard works for.
     bool Run(BatchOperation operation, void* owner, const CDirRefTable& input, CDirRefTable& processed,

@@ -63,6 +63,9 @@ public:
     void RunBatchOnPictures(const ClassicBatchRun& run);
     // Tools › Time Stamps (2047) over the file list's selected files.
     void RunBatchTimeStamp();
+    // Tools › Set Metadata (2435) over the file list's selected items; a category it made has
+    // every frame read the categories again.
+    void RunBatchSetMetadata();
     // Batch processing (10576): the batch wizard over the file list's selected pictures, as a
     // batch run, so that every frame hears of its outputs.
     void RunBatchWizard();
