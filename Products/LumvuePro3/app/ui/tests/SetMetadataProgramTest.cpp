@@ -133,9 +133,23 @@ TEST_F(SetMetadataProgramTest, ToolsSetMetadataWritesTheFieldsOfTheSelectedFiles
     Events().Mark();
     // The list opens on "(Leave unchanged)", three below "3 stars".
     ASSERT_NO_FATAL_FAILURE(ChooseFromList(wizard, ArrowOf(placed, "c4369"), "Up Up Up Return"));
-    EXPECT_FALSE(WaitForEvent("set metadata preview", {"\"field\":\"BatchSetMetadataDBRating\"", "3"}).empty())
+    EXPECT_FALSE(WaitForEvent("set metadata preview", {"\"field\":\"BatchSetMetadataDBRating\"", "3 stars|3 stars"}).empty())
         << Events().Since();
-    // Its pop-up button bears the delete button's id: the field menu opens, nothing is deleted.
+
+    // Saved as the template "t1".
+    const std::vector<std::string> windows = Windows(pid);
+    ClickFromOutside(wizard, At(placed, "newTemplate"));
+    const std::string naming = NewWindow(pid, windows);
+    ASSERT_FALSE(naming.empty()) << Events().Since();
+    KeepForReader(SettledShot(naming), "set-metadata-new-template.png");
+    Events().Mark();
+    TypeText(naming, "t1");
+    PressKeys(naming, "Return");
+    ASSERT_FALSE(WaitForEvent("set metadata template saved", {"\"name\":\"t1\"", "\"templates\":1"}).empty())
+        << Events().Since();
+
+    // The rating's pop-up button bears the delete button's id: the field menu opens, and the
+    // chosen template stays (a delete would ask first).
     Events().Mark();
     ASSERT_TRUE(ActAndWaitForPopup([&] { ClickFromOutside(wizard, At(placed, "c4370")); })) << Events().Since();
     Output("xdotool key Escape");
@@ -146,7 +160,6 @@ TEST_F(SetMetadataProgramTest, ToolsSetMetadataWritesTheFieldsOfTheSelectedFiles
     // The caption's text menu leads to the stored texts' editor.
     placed = ShowTab(wizard, opened, "tab2", 4619);
     ASSERT_FALSE(placed.empty()) << Events().Since();
-    const std::vector<std::string> windows = Windows(pid);
     ASSERT_TRUE(ActAndWaitForPopup([&] { ClickFromOutside(wizard, At(placed, "c4379")); })) << Events().Since();
     Output("xdotool key Up Up Up Return");
     const std::string editor = NewWindow(pid, windows);
@@ -154,17 +167,6 @@ TEST_F(SetMetadataProgramTest, ToolsSetMetadataWritesTheFieldsOfTheSelectedFiles
     KeepForReader(SettledShot(editor), "set-metadata-stored-text.png");
     PressKeys(editor, "Escape");
     EXPECT_TRUE(WaitForWindowGone(pid, "^Stored Text$"));
-
-    // Saved as the template "t1".
-    ClickFromOutside(wizard, At(placed, "newTemplate"));
-    const std::string naming = NewWindow(pid, windows);
-    ASSERT_FALSE(naming.empty()) << Events().Since();
-    KeepForReader(SettledShot(naming), "set-metadata-new-template.png");
-    Events().Mark();
-    TypeText(naming, "t1");
-    PressKeys(naming, "Return");
-    ASSERT_FALSE(WaitForEvent("set metadata template saved", {"\"name\":\"t1\"", "\"templates\":1"}).empty())
-        << Events().Since();
 
     // Start: the five files written, no log; the run's end waits on Close.
     Events().Mark();

@@ -19,7 +19,6 @@
 #include "Data/DirEntry.h"
 #include "Foundation/RegistryKey.h"
 #include "Foundation/TestEvents.h"
-#include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Win/CaseFold.h"
 #include "Win/TextCodec.h"
@@ -242,10 +241,6 @@ CBatchSetMetadataMainDialog::CBatchSetMetadataMainDialog(CBatchSetMetadataProper
         UpdateTabs(false);
         test_events::Event("set metadata start").Add("files", m_operation.GetItemCount());
         event.Skip();
-    });
-    Bind(wxEVT_WIZARD_HELP, [this](wxWizardEvent& event) {
-        if (event.GetPage() != this) return event.Skip();
-        ShowHtmlHelp(nullptr, m_operation.HelpFile, HH_HELP_CONTEXT, kHelpContext);
     });
 }
 
@@ -492,10 +487,6 @@ public:
         SetName("SetMetadataProgressDialog");
         if (wxWindow* pages = FindWindow(kPageBar)) pages->Hide();
         if (wxWindow* position = FindWindow(kPosition)) position->Hide();
-        Bind(wxEVT_WIZARD_HELP, [this](wxWizardEvent& event) {
-            if (event.GetPage() != this) return event.Skip();
-            ShowHtmlHelp(nullptr, m_operation.HelpFile, HH_HELP_CONTEXT, CBatchSetMetadataMainDialog::kHelpContext);
-        });
     }
 
 protected:

@@ -17,6 +17,7 @@
 #include <wx/combobox.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
+#include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 
 #include "BatchClassic/BatchSetMetadata.h"
@@ -251,6 +252,21 @@ TEST_F(SetMetadataWizardTest, TheStartNumberIsCheckedAgainstTheFiles) {
         if (!c.taken) {
             EXPECT_EQ(page.GetTabs()->GetSelection(), 2) << "the Advanced tab is shown";
         }
+    }
+    // The spin steps the number itself, never below 0.
+    auto* spin = page.GetTab(3)->GetWindow()->FindWindow(4453);
+    ASSERT_NE(spin, nullptr);
+    const auto step = [&](wxEventType type) {
+        wxSpinEvent event(type, spin->GetId());
+        event.SetEventObject(spin);
+        spin->GetEventHandler()->ProcessEvent(event);
+    };
+    edit->SetValue("1");
+    for (const auto& [type, shown] : {std::pair{wxEVT_SPIN_DOWN, "0"}, {wxEVT_SPIN_DOWN, "0"}, {wxEVT_SPIN_UP, "1"},
+                                      {wxEVT_SPIN_UP, "2"}}) {
+        step(type);
+        EXPECT_EQ(edit->GetValue(), shown);
+        EXPECT_EQ(m_operation->Store.StartAtNumbers, DWORD(std::stoi(shown)));
     }
 }
 
