@@ -56,6 +56,16 @@ public:
     CFieldTab(wxWindow* parent, int tabID, Main& page) : wxScrolledWindow(parent, tabID), m_page(page) {
         SetName(wxString::Format("SetMetadataTab%d", tabID));
         SetScrollRate(0, FromDIP(8));
+        CloseOnEscape(this, page);
+    }
+
+    // The rows are made when the tab first shows: the page opens with one tab of the seven.
+    // Until then the items keep their values, which the first exchange puts in.
+    void EnsureControls() override {
+        if (m_built) return;
+        m_built = true;
+        const int tabID = GetId();
+        Main& page = m_page;
         auto* rows = new wxFlexGridSizer(3, FromDIP(wxSize(6, 4)));
         rows->AddGrowableCol(1, 1);
         CBatchSetMetadata& operation = page.Operation();
@@ -76,7 +86,9 @@ public:
         for (wxWindow* child : GetChildren())
             if (dynamic_cast<BatchSetMetadata::IFieldControl*>(child) || dynamic_cast<CPopUpButton*>(child))
                 page.AddReporter(child);
-        CloseOnEscape(this, page);
+        FitInside();
+        Layout();
+        Exchange(false);
     }
 
     void RestoreTab(int tabID) override {
@@ -94,6 +106,8 @@ public:
     wxWindow* GetWindow() override { return this; }
 
 private:
+    bool m_built = false;
+
     // The field's control and its reference label in one place: one of them shows.
     wxSizer* MakeCell(const BatchSetMetadata::FieldRow& row) {
         using Kind = BatchSetMetadata::FieldKind;
@@ -144,6 +158,7 @@ public:
         m_book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
             event.Skip();
             if (event.GetEventObject() != m_book) return;
+            EnsureControls();
             m_page.SetLastTab(GetTabId());
             m_page.CallAfter([this] { m_page.ReportPlacement(); });
         });
@@ -160,6 +175,10 @@ public:
     }
     void Exchange(bool save) override {
         for (Tab* tab : m_subTabs) tab->Exchange(save);
+    }
+    void EnsureControls() override {
+        const int shown = m_book->GetSelection();
+        if (shown >= 0 && size_t(shown) < m_subTabs.size()) m_subTabs[size_t(shown)]->EnsureControls();
     }
     wxWindow* GetWindow() override { return this; }
 

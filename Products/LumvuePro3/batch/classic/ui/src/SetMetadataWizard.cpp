@@ -200,15 +200,7 @@ CBatchSetMetadataMainDialog::CBatchSetMetadataMainDialog(CBatchSetMetadataProper
     m_preview->AppendColumn(BatchText(kTextColumnFile, L"File"), wxLIST_FORMAT_LEFT, width / 2);
     m_preview->AppendColumn(BatchText(kTextColumnValue, L"New value"), wxLIST_FORMAT_LEFT, width - width / 2);
     m_preview->SetItemCount(m_operation.GetItemCount());
-    // The file names' column: as wide as the longest name, measured once (not every name: the
-    // page opens over thousands of files).
-    std::wstring longest;
-    for (int row = 0; row < m_operation.GetItemCount(); ++row)
-        if (const DirEntryRefCountPtr item = m_operation.GetItem(row); !item.IsNull())
-            if (const std::wstring& name = item->GetName(); name.size() > longest.size()) longest = name;
-    wxClientDC dc(m_preview);
-    dc.SetFont(m_preview->GetFont());
-    m_preview->SetColumnWidth(0, std::max(dc.GetTextExtent(longest).x + FromDIP(16), FromDIP(80)));
+    m_preview->SetColumnWidth(0, FromDIP(80));
     ShowSelectedTab();
 
     // Each handler on its own window: the ids repeat in the tabs, whose events come up here.
@@ -335,11 +327,16 @@ void CBatchSetMetadataMainDialog::FitPreviewColumn() {
     const int top = std::max(0L, m_preview->GetTopItem());
     const int last = std::min(count, top + m_preview->GetCountPerPage() + 1);
     std::wstring shown;
+    int names = m_preview->GetColumnWidth(0);
     for (int row = top; row < last; ++row) {
         const std::wstring text = PreviewText(row, 1);
         width = std::max(width, dc.GetTextExtent(text).x);
+        // The names' column only grows, as wider names come into view: the page opens over
+        // thousands of files, whose names are not all measured.
+        names = std::max(names, dc.GetTextExtent(PreviewText(row, 0)).x + FromDIP(16));
         if (test_events::Enabled()) shown += (row > top ? L"|" : L"") + text;
     }
+    if (names != m_preview->GetColumnWidth(0)) m_preview->SetColumnWidth(0, names);
     m_preview->SetColumnWidth(1, width + FromDIP(25));
     if (test_events::Enabled()) {
         const CBatchSetMetadata::CItem* field = m_fieldAccess->GetItem(m_fieldAccess->GetSelection());
@@ -376,6 +373,7 @@ void CBatchSetMetadataMainDialog::SaveLastTab() {
 void CBatchSetMetadataMainDialog::ShowSelectedTab() {
     IRemeberStateTab* tab = TabAtIndex(m_tabs->GetSelection());
     if (!tab) return;
+    tab->EnsureControls();
     wxWindow* shown = tab->GetWindow();
     // The keyboard goes from the tabs into the shown tab and on to the template controls.
     m_templates->MoveAfterInTabOrder(m_tabs);

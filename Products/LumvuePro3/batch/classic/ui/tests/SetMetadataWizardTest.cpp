@@ -279,6 +279,10 @@ TEST_F(SetMetadataWizardTest, TypedValuesReachTheirItemsAndThePreviewFormatsOnly
     m_sheet->Show();
     ASSERT_TRUE(PumpUntil([&] { return page.GetPreview()->IsShownOnScreen() && page.GetFormattedCells() > 0; }));
     EXPECT_LT(page.GetFormattedCells(), 200);
+    // A tab makes its controls when it first shows.
+    EXPECT_EQ(page.FindWindow(4378), nullptr);
+    page.GetTabs()->SetSelection(2);
+    page.GetTabs()->SetSelection(0);
     const struct {
         int control;
         const char* typed;

@@ -66,6 +66,8 @@ public:
         virtual int GetTabId() const = 0;
         // Its controls into the items (`save`) or back.
         virtual void Exchange(bool save) = 0;
+        // Makes its controls, once, before it first shows.
+        virtual void EnsureControls() {}
         virtual wxWindow* GetWindow() = 0;
     };
 
