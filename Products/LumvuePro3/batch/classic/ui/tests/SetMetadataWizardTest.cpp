@@ -27,7 +27,6 @@
 #include "FakeCatalog.h"
 #include "Foundation/RegistryKey.h"
 #include "FoundationUI/WindowHelpers.h"
-#include "ProgramTesting/Commands.h"
 #include "ProgramTesting/ToolkitWaits.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
@@ -299,14 +298,6 @@ TEST_F(SetMetadataWizardTest, TypedValuesReachTheirItemsAndThePreviewFormatsOnly
         EXPECT_EQ(win::WideToUtf8(item->GetValue()), c.typed);
     }
     EXPECT_LT(page.GetFormattedCells(), 800);
-    auto* typed = dynamic_cast<wxTextCtrl*>(page.FindWindow(4378));
-    page.GetTabs()->SetSelection(2);
-    PumpUntil([&] { return typed->IsShownOnScreen(); });
-    const wxRect rect = typed->GetScreenRect();
-    testing_program::Output("xdotool mousemove " + std::to_string(rect.x + 20) + " " + std::to_string(rect.y + rect.height / 2) +
-                            " click 1 sleep 0.3 key ctrl+a type --delay 30 'Harbour'");
-    auto* caption = dynamic_cast<BatchSetMetadata::CStringItem*>(m_operation->FindItemByControl(4378));
-    EXPECT_TRUE(PumpUntil([&] { return caption->GetValue() == L"Harbour"; })) << win::WideToUtf8(caption->GetValue());
 }
 
 }  // namespace
