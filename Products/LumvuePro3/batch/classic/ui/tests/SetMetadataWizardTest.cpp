@@ -2,8 +2,8 @@
 // opens on for each remembered tab (with and without IPTC), the tab each index of the tab control
 // shows, the IPTC sub-tab it remembers, the template list after a new template and a delete the
 // store refuses, a click that reaches the page with the delete button's id from the rating's
-// pop-up button, the start number's range, each typed value in its item at once, and a preview
-// that formats only the rows it shows.
+// pop-up button, the start number's range and its spin, each typed value in its item at once, a
+// preview that formats only the rows it shows, and Cancel during the run.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/listctrl.h>
@@ -21,6 +22,8 @@
 #include <wx/textctrl.h>
 
 #include "BatchClassic/BatchSetMetadata.h"
+#include "BatchClassicUI/BatchRunPages.h"
+#include "BatchClassicUI/QuestionBox.h"
 #include "BatchClassicUI/SetMetadataWizard.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
@@ -298,6 +301,50 @@ TEST_F(SetMetadataWizardTest, TypedValuesReachTheirItemsAndThePreviewFormatsOnly
         EXPECT_EQ(win::WideToUtf8(item->GetValue()), c.typed);
     }
     EXPECT_LT(page.GetFormattedCells(), 800);
+}
+
+// Cancel while the run goes (here as it asks about a read-only file): the run stops before any
+// change and the finish page shows the stopped line.
+TEST_F(SetMetadataWizardTest, CancelDuringTheRunEndsOnTheFinishPageWithTheStoppedLine) {
+    MakeFiles(3);
+    fs::permissions(m_root / "p1.jpg", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    m_operation = std::make_unique<CBatchSetMetadata>(nullptr, &m_changed, &m_added, &m_removed, &m_created, L"x.chm",
+                                                      true);
+    CBatchDialogQuestions questions;
+    m_operation->SetQuestions(&questions);
+    m_operation->SetItems(&m_items);
+    m_operation->Initialize(kAppKey);
+    SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
+        m_messages.push_back(win::WideToUtf8(text));
+        // Cancel pressed while the question is up.
+        if (wxWindow* progress = wxWindow::FindWindowByName("SetMetadataProgressDialog")) {
+            wxWizardEvent cancel(wxEVT_WIZARD_CANCEL, wxID_ANY, true, dynamic_cast<wxWizardPage*>(progress));
+            cancel.SetEventObject(progress);
+            progress->GetEventHandler()->ProcessEvent(cancel);
+        }
+        return IDYES;
+    });
+    std::string log;
+    wxTheApp->CallAfter([&] {
+        wxWindow* main = nullptr;
+        if (!PumpUntil([&] { return (main = wxWindow::FindWindowByName("SetMetadataMainDialog")) && main->IsShownOnScreen(); }))
+            return;
+        dynamic_cast<wxTextCtrl*>(main->FindWindow(4350))->SetValue("Harbour");
+        auto* sheet = dynamic_cast<wxWizard*>(wxGetTopLevelParent(main));
+        wxWindow* next = sheet->FindWindow(wxID_FORWARD);
+        wxCommandEvent click(wxEVT_BUTTON, wxID_FORWARD);
+        click.SetEventObject(next);
+        next->GetEventHandler()->ProcessEvent(click);
+        wxWindow* finish = nullptr;
+        if (PumpUntil([&] { return (finish = wxWindow::FindWindowByName("SetMetadataFinishDialog")) && finish->IsShownOnScreen(); }))
+            log = dynamic_cast<wxTextCtrl*>(finish->FindWindow(CBatchFinishPage::kLogText))->GetValue().ToStdString();
+        if (sheet->IsModal()) sheet->EndModal(wxID_CANCEL);
+    });
+    EXPECT_FALSE(ShowBatchSetMetadataWizard(nullptr, *m_operation));
+    ASSERT_EQ(m_messages.size(), 1u) << "the read-only question";
+    EXPECT_EQ(log, "The run was stopped.\n");
+    EXPECT_EQ(m_changed.GetCount(), 0);
 }
 
 }  // namespace
