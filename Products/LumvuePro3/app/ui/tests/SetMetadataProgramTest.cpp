@@ -73,8 +73,9 @@ protected:
     void ChooseSetMetadata(const std::string& frame, pid_t pid, std::string& wizard, std::string& placed) {
         ASSERT_TRUE(Events().OpenMenu(frame, "alt+t", "Tools")) << Events().Since();
         Events().Mark();
-        // It stands five above Batch Processing, whose letter selects it without running it.
-        Output("xdotool key h Up Up Up Up Up Return");
+        // It stands six above Batch Processing (right above Exposure), whose letter selects it
+        // without running it.
+        Output("xdotool key h Up Up Up Up Up Up Return");
         ASSERT_FALSE(WaitForEvent("set metadata shown", {"\"files\":5"}).empty()) << Events().Since() << ReadFile(log_);
         placed = WaitForEvent("set metadata placed");
         ASSERT_FALSE(placed.empty()) << Events().Since();
