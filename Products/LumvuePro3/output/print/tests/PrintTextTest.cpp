@@ -10,19 +10,12 @@
 #include "Print/PrintDlgCore.h"
 #include "Print/PrintText.h"
 #include "Print/SoftShadow.h"
+#include "FixedWidthMeasure.h"
 
 namespace PrintTextTest_cpp {
 namespace {
 
-class FixedWidth : public ITextMeasure {
-public:
-    void SelectFont(PrintTextFont font) override { selected.push_back(font); }
-    int LineHeight() override { return kLine; }
-    SIZE TextExtent(std::wstring_view text) override { return {LONG(text.size()) * kChar, kLine}; }
-
-    static constexpr int kChar = 10, kLine = 20;
-    std::vector<PrintTextFont> selected;
-};
+using printtest::FixedWidth;
 
 std::vector<std::wstring> LinesOf(std::wstring_view text, const std::vector<TextLine>& lines) {
     std::vector<std::wstring> out;

@@ -5,6 +5,7 @@
 // CPrintDlg::PrintItemStruct and CPrintDlg::PrintPageStruct.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -75,6 +76,19 @@ struct PrintPageMetrics {
     POINT offset{};     // the unprintable edge at the left and the top
 };
 
+// The page of a printer that does not open: large enough that the preview still works.
+inline constexpr PrintPageMetrics kUnopenedPrinterPage{{30000, 30000}, {300, 300}, {0, 0}};
+// Contact sheets written to files are laid out at this resolution.
+inline constexpr LONG kOutputPageResolution = 100;
+// A picture's own resolution outside this range counts as missing.
+inline constexpr double kMinImageResolution = 1.0, kMaxImageResolution = 100000.0;
+// The resolution of a picture that gives none.
+inline constexpr double kDefaultImageResolution = 72.0;
+// The shown text of a contact sheet that does not fit the page.
+inline constexpr UINT kNoPagesString = 13395;
+// The reset command of the dialog.
+inline constexpr int kResetDefaultsCommand = 13020;
+
 class CPrintDlgCore : public CPrintDlgSettings {
 public:
     // One image placed on one page, in device pixels of the target.
@@ -133,6 +147,51 @@ public:
     // built; 0, and no pages, without a layout or for an image of unknown size.
     int BuildLayoutPages(const CLayout* layout);
 
+    // The pages of the current kind, with `measure` over the printer (the screen for files) and
+    // `layout` for the layout kind. False when stopped, or when a contact sheet does not fit
+    // (m_noPages). Only the composition worker calls it; it polls m_stopComposition.
+    bool ComposePages(ITextMeasure& measure, const CLayout* layout);
+    // Kind 1: one picture a page, sized, turned and placed on the item area.
+    bool ComposeFullPage(ITextMeasure& measure);
+    // Kinds 2 and 3: a grid of thumbnails in framed cells with captions.
+    bool ComposeContactSheet(ITextMeasure& measure);
+    // The room a drop shadow takes beside a cell of the smaller minimum pitch `length`.
+    static int ShadowAllowance(int length);
+    // The page less the margins, in device pixels (the margins are pixels for files).
+    RECT PrintableRect() const;
+    // Kind 3 lays out on the output picture's pixels.
+    void UseOutputPageSize();
+    // A picture's own dots per inch from EXIF (282, 283 and the unit 296), else from the file's
+    // information, else 72; values outside 1-100,000 dpi count as missing.
+    void ImageResolution(CPrintImage& image, int filePage, double& x, double& y);
+
+    // Puts the current kind's record back to its defaults as the reset command does (the full
+    // page keeps its custom sizes, the contact sheet saves its default preset). False for the
+    // layout kind, which has nothing to reset.
+    bool ResetDefaults();
+
+    // The decode request of the preview for the current kind: the screen's depth and palette,
+    // the kind's gamma, decoder flags 2 and 4. The size is set per item.
+    ImageLoadOptions PreviewDecodeOptions(int screenBitsPerPixel) const;
+    // The size at which the preview decodes `item` for a page shown `preview` pixels large:
+    // its share of the page, widened by its crop, turned, never above the stored size, and
+    // scaled so that the request's crop gets that size.
+    SIZE PreviewDecodeSize(const PrintItemStruct& item, SIZE preview, SIZE stored) const;
+    // Decodes the item's page at preview size under its image's lock, dropping a decoded page
+    // of another size unless the request keeps images loaded. `options` carries the stop
+    // callback. False when `stop` was set before decoding.
+    bool DecodePreviewItem(const PrintItemStruct& item, SIZE preview, ImageLoadOptions options,
+                           const std::atomic<bool>& stop);
+    // The item's rectangle on a preview page drawn at `preview`.
+    RECT PreviewItemRect(const PrintItemStruct& item, const RECT& preview) const;
+    // The decode progress callback of the workers: 0 (stop) once the flag it is given is set.
+    static int32_t StopPolling(void* stopFlag, int32_t position, int32_t range);
+
+    // The caption of the print image at `imageIndex` from the record's template; the dialog sets
+    // how (the metadata of the caller's items). Without it the template is shown as it is.
+    using CaptionExpander = std::function<std::wstring(const std::wstring& text, int imageIndex)>;
+    void SetCaptionExpander(CaptionExpander expander) { m_captionExpander = std::move(expander); }
+
     // The room headers, footers and captions of the current kind take, measured through
     // `measure` (the printer's context; the screen's for files): the header moves the page's top
     // down and the footer its bottom up, both shrink `remaining`; the caption's height goes to
@@ -173,7 +232,11 @@ public:
     int m_currentPage = 1;
     int m_pageCount = 0;
     int m_copies = 1;  // of each picture, layout kind
+    int m_printsPerImage = 1;  // full page and contact sheet
     bool m_noPages = false;
+    // Set by the user-interface thread, polled by the workers before each item and by decodes.
+    std::atomic<bool> m_stopComposition{false};
+    std::atomic<bool> m_stopPreview{false};
     PrintPageMetrics m_page;
     SIZE m_screenResolution{96, 96};
 
@@ -187,6 +250,11 @@ public:
 protected:
     // The page range the printer settings page offers after a composition.
     virtual void OnPageRangeChanged(int /*first*/, int /*last*/) {}
+    // The column and row ranges the contact-sheet details page offers, with the current value.
+    virtual void OnColumnRangeChanged(int /*maximum*/, int /*current*/) {}
+    virtual void OnRowRangeChanged(int /*maximum*/, int /*current*/) {}
+    // Kind 3's page took the output size: the preview lays itself out anew.
+    virtual void OnPageSizeChanged() {}
     // A decoration image decoded at `size`; null when it does not decode.
     virtual std::unique_ptr<Image> LoadDecorationImage(const std::wstring& path, SIZE size);
 
@@ -203,6 +271,13 @@ private:
     std::mutex m_profileCacheLock;
     std::unique_ptr<CICMCache> m_profileCache;
     ColorManagementEditor m_colorEditor;
+    CaptionExpander m_captionExpander;
+
+    std::wstring ExpandCaption(const std::wstring& text, int imageIndex) const;
+    // The columns or rows of `pitch` that fit `length`, kept in the record's maximum and count;
+    // 0 when none fits.
+    int FitCells(int length, int pitch, int spacing, int32_t& maximum, int16_t& count,
+                 void (CPrintDlgCore::*rangeChanged)(int, int));
 
     int ApplyColorManagement(PrintColorTarget& target, const std::wstring& embedded, int finalOutput);
     std::wstring SrgbProfile();
