@@ -64,7 +64,7 @@ bool CPrintDlgCore::DecodePreviewItem(const PrintItemStruct& item, SIZE preview,
     if (!image.IsPageDecoded()) {
         options.width = size.cx;
         options.height = size.cy;
-        image.Decode(options);
+        image.Decode(options, stop);
     }
     return true;
 }

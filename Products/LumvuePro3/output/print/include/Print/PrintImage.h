@@ -4,6 +4,7 @@
 // no lock of their own.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -42,6 +43,10 @@ public:
     IImage::Page* GetPage(int page = -1);
     int GetPageCount();
     int Decode(const ImageLoadOptions& options);
+    // Decodes in steps and ends early once `stop` is set (read between steps, and by the
+    // options' progress callback where the decoder calls it); a page left incomplete stays
+    // undecoded. 1 when the page was decoded whole.
+    int Decode(const ImageLoadOptions& options, const std::atomic<bool>& stop);
     bool IsPageDecoded(int page = -1);
     void Reset(int flag);
     int ReadAllPageInfo();
