@@ -33,14 +33,11 @@ IImage::Page* CPrintImage::GetPage(int page) { return m_image ? m_image->GetPage
 int CPrintImage::GetPageCount() { return m_image ? m_image->GetPageCount() : 0; }
 int CPrintImage::Decode(const ImageLoadOptions& options) { return m_image && m_image->Decode(options) ? 1 : 0; }
 int CPrintImage::Decode(const ImageLoadOptions& options, const std::atomic<bool>& stop) {
-    // Strips a step, as the viewer decodes: a stop waits for at most one.
-    constexpr int kStepUnits = 8;
-    if (!m_image || !m_image->BeginDecode(options)) return 0;
-    while (!m_image->IsDecodeComplete() && !stop.load(std::memory_order_acquire)) {
-        if (!m_image->ContinueDecode(kStepUnits, nullptr, nullptr)) break;
-    }
-    m_image->FinishDecode(1);
-    return m_image->IsPageDecoded() ? 1 : 0;
+    if (!m_image) return 0;
+    if (m_image->Decode(options)) return 1;
+    // A cancelled decode marks its page decoded with what it had read: that is no picture.
+    if (stop.load(std::memory_order_acquire)) m_image->Reset(false);
+    return 0;
 }
 
 bool CPrintImage::IsPageDecoded(int page) { return m_image && m_image->IsPageDecoded(page); }

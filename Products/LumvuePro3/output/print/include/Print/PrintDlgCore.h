@@ -248,7 +248,9 @@ public:
     int m_footerHeight = 0;
 
 protected:
-    // The page range the printer settings page offers after a composition.
+    // The page range the printer settings page offers after a composition. These hooks run on
+    // the thread that composes (the worker's): an override keeps the values for its pages, which
+    // read them when the composition's end reaches the user-interface thread.
     virtual void OnPageRangeChanged(int /*first*/, int /*last*/) {}
     // The column and row ranges the contact-sheet details page offers, with the current value.
     virtual void OnColumnRangeChanged(int /*maximum*/, int /*current*/) {}

@@ -43,9 +43,9 @@ public:
     IImage::Page* GetPage(int page = -1);
     int GetPageCount();
     int Decode(const ImageLoadOptions& options);
-    // Decodes in steps and ends early once `stop` is set (read between steps, and by the
-    // options' progress callback where the decoder calls it); a page left incomplete stays
-    // undecoded. 1 when the page was decoded whole.
+    // Decodes as Decode does, with `stop` read by the options' progress callback
+    // (CPrintDlgCore::StopPolling) so that a large decode ends early; a page whose decode was
+    // stopped is left undecoded. 1 when the page was decoded.
     int Decode(const ImageLoadOptions& options, const std::atomic<bool>& stop);
     bool IsPageDecoded(int page = -1);
     void Reset(int flag);

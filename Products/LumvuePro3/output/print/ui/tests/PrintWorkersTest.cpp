@@ -173,6 +173,8 @@ TEST_F(PrintWorkersTest, ClosingTheOwnerDuringALargeDecodeEndsTheDecodeEarly) {
         return false;
     }));
     workers.reset();  // the dialog closes: joined without a time-out
+    // The decoder stopped at its next report, and the page it left is not taken as decoded.
+    EXPECT_EQ(image->m_image->GetLastError(), PI_E_CANCELLED);
     EXPECT_FALSE(image->IsPageDecoded(0));
     dlg.reset();  // pages and pictures go once nothing runs
 }
