@@ -22,6 +22,7 @@
 #include "ImageLib/DIBManager.h"
 #include "Print/PrintDlgCore.h"
 #include "Print/PrintText.h"
+#include "StandInPictures.h"
 
 namespace {
 
@@ -33,15 +34,7 @@ constexpr PrintPageMetrics kA4At600{{4960, 7016}, {600, 600}, {100, 100}};
 // A 5 x 5 sheet with 0.1 in spacing, frames and one-line captions, of 3000 x 2000 pictures that
 // each hold a 30 x 20 stand-in.
 void SetUpSheet(CPrintDlgCore& dlg) {
-    InitDIBManager();
-    const CDIBPtr tiny = GetDIBManager()->CreateDIB(30, 20, 24);
-    const int stored[2] = {3000, 2000};
-    dlg.m_images.m_owner = 1;
-    for (int i = 0; i < kPictures; ++i) {
-        auto* image = new Image();
-        image->SetFromDIB(tiny, stored);
-        dlg.AddPrintImage(L"/photos/2026/holiday_" + std::to_wstring(i) + L".jpg", image, 1);
-    }
+    AddStandInPictures(dlg, kPictures, {3000, 2000}, {30, 20});
     dlg.m_printKind = kPrintContactSheet;
     dlg.m_page = kA4At600;
     auto& s = dlg.m_contactSheetSettings;

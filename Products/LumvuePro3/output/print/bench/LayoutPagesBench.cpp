@@ -9,6 +9,7 @@
 #include "ImageLib/DIBManager.h"
 #include "Print/Layout.h"
 #include "Print/PrintDlgCore.h"
+#include "StandInPictures.h"
 
 namespace {
 
@@ -17,15 +18,7 @@ constexpr PrintPageMetrics kLetter{{2550, 3300}, {300, 300}, {75, 75}};
 
 // Pictures of 3000 x 2000 stored pixels, each holding a 4 x 4 stand-in.
 void AddPictures(CPrintDlgCore& dlg) {
-    InitDIBManager();
-    const CDIBPtr tiny = GetDIBManager()->CreateDIB(4, 4, 24);
-    const int stored[2] = {3000, 2000};
-    dlg.m_images.m_owner = 1;
-    for (int i = 0; i < kPictures; ++i) {
-        auto* image = new Image();
-        image->SetFromDIB(tiny, stored);
-        dlg.AddPrintImage(L"/photos/2026/holiday_" + std::to_wstring(i) + L".jpg", image, 1);
-    }
+    AddStandInPictures(dlg, kPictures, {3000, 2000}, {4, 4});
     dlg.m_copies = kCopies;
     dlg.m_page = kLetter;
 }
