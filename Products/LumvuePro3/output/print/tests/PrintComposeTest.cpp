@@ -124,6 +124,35 @@ TEST_F(ComposeTest, AFixedSizeTurnsTallPicturesOnlyWhenAutoRotateIsOn) {
     }
 }
 
+// The printable area is 1880 x 2908 from (300, 300); a footer line of 20 leaves an item area
+// 2888 high, and a 3000 x 2000 picture at 5 x 3.5 in is 1500 x 1000.
+TEST_F(ComposeTest, ThePositionPicksACellOfTheGridOfNineAndTheBottomRowStandsOnTheFooter) {
+    auto& s = dlg.m_fullPageSettings;
+    s.nSize = 2;
+    s.fUseFooter = 1;
+    s.strFtrText = L"page [page]";
+    s.fUseCaption = 1;
+    s.strCaptionText = L"<File:Name>";
+    AddStored(3000, 2000);
+    const struct {
+        int position;
+        POINT at;
+    } cases[] = {{0, {300, 300}}, {4, {490, 1244}}, {5, {680, 1244}}, {8, {680, 2208}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        s.nPosition = int8_t(c.position);
+        ASSERT_TRUE(dlg.ComposeFullPage(measure));
+        const auto& item = Item(0);
+        EXPECT_EQ(item.x, c.at.x);
+        EXPECT_EQ(item.y, c.at.y);
+        // The caption spans the item area under the picture, below the margin from the bottom row.
+        EXPECT_EQ((std::vector<LONG>{item.captionRect.left, item.captionRect.top, item.captionRect.right,
+                                     item.captionRect.bottom}),
+                  (std::vector<LONG>{300, c.at.y + 1000, 2180, c.at.y + 1020}));
+        EXPECT_EQ(UINT(item.captionFormat), kDrawCenter | kDrawNoPrefix | kDrawWordBreak | kDrawExternalLeading);
+    }
+}
+
 TEST_F(ComposeTest, CropToFitFillsTheBoxAndCutsBothSidesAlike) {
     auto& s = dlg.m_fullPageSettings;
     s.nSize = 3;  // 6 x 4 in: 1800 x 1200
@@ -144,11 +173,12 @@ TEST_F(ComposeTest, CropToFitFillsTheBoxAndCutsBothSidesAlike) {
 }
 
 // A 3000 x 2000 JPEG, its EXIF resolution written by exiftool.
-fs::path JpegWithResolution(const std::string& name, const std::string& exifArguments) {
+fs::path JpegWithResolution(const std::string& name, const std::string& dpi, const std::string& unit) {
     const fs::path file = Scratch() / name;
     const std::string command = "convert -size 3000x2000 xc:gray ppm:- | cjpeg -quality 50 > '" + file.string() +
-                                "'" + (exifArguments.empty() ? "" : " && exiftool -q -overwrite_original " +
-                                                                        exifArguments + " '" + file.string() + "'");
+                                "' && exiftool -q -overwrite_original -EXIF:XResolution=" + dpi +
+                                " -EXIF:YResolution=" + dpi + " -EXIF:ResolutionUnit=" + unit + " '" +
+                                file.string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return file;
 }
@@ -159,23 +189,21 @@ TEST_F(ComposeTest, ActualSizeTakesThePicturesResolutionAndCountsAbsurdOnesAsMis
     s.nSize = 1;
     const struct {
         const char* name;
-        std::string exif;
+        std::string dpi, unit;
         double scale;
         int w, h;
     } cases[] = {
-        {"300 dpi: 10 x 6.67 in", "-EXIF:XResolution=300 -EXIF:YResolution=300 -EXIF:ResolutionUnit=inches", 1.0, 6000, 4000},
-        {"118 per centimetre is 299 dpi", "-EXIF:XResolution=118 -EXIF:YResolution=118 -EXIF:ResolutionUnit=cm", 1.0, 6020, 4013},
-        {"resolution 0 counts as 72 dpi", "-EXIF:XResolution=0 -EXIF:YResolution=0 -EXIF:ResolutionUnit=inches", 1.0, 25000, 16667},
-        {"10^9 dpi counts as 72 dpi", "-EXIF:XResolution=1000000000 -EXIF:YResolution=1000000000 -EXIF:ResolutionUnit=inches", 1.0,
-         25000, 16667},
-        {"another scale sizes as the screen shows it", "-EXIF:XResolution=300 -EXIF:YResolution=300 -EXIF:ResolutionUnit=inches", 0.5,
-         9375, 6250},
+        {"300 dpi: 10 x 6.67 in", "300", "inches", 1.0, 6000, 4000},
+        {"118 per centimetre is 299 dpi", "118", "cm", 1.0, 6020, 4013},
+        {"resolution 0 counts as 72 dpi", "0", "inches", 1.0, 25000, 16667},
+        {"10^9 dpi counts as 72 dpi", "1000000000", "inches", 1.0, 25000, 16667},
+        {"another scale sizes as the screen shows it", "300", "inches", 0.5, 9375, 6250},
     };
     int made = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         dlg.m_images.RemoveAll();
-        AddFile(JpegWithResolution("r" + std::to_string(made++) + ".jpg", c.exif));
+        AddFile(JpegWithResolution("r" + std::to_string(made++) + ".jpg", c.dpi, c.unit));
         dlg.m_request.printScale = c.scale;
         ASSERT_TRUE(dlg.ComposeFullPage(measure));
         ASSERT_EQ(dlg.m_pageCount, 1);
@@ -375,7 +403,8 @@ TEST_F(ComposeTest, ThePreviewsGammaFollowsTheKind) {
     const struct {
         int kind;
         double gamma;
-    } cases[] = {{kPrintFullPage, 1.5}, {kPrintLayout, 1.5}, {kPrintContactSheet, 2.0}, {kPrintContactSheetOutput, 1.0}};
+    } cases[] = {
+        {kPrintFullPage, 1.5}, {kPrintLayout, 1.5}, {kPrintContactSheet, 2.0}, {kPrintContactSheetOutput, 1.0}};
     for (const auto& c : cases) {
         dlg.m_printKind = c.kind;
         const ImageLoadOptions options = dlg.PreviewDecodeOptions(24);

@@ -145,7 +145,8 @@ bool CPrintWorkers::StartComposition(bool keepPresetSelection) {
     m_compositionDone = false;
     m_dlg.m_pages.RemoveAll();
     m_dlg.m_pageCount = 0;
-    auto* job = new CompositionJob{this, ++m_compositionRun, m_host.CreateCompositionMeasure(), m_host.SelectedLayout()};
+    auto* job =
+        new CompositionJob{this, ++m_compositionRun, m_host.CreateCompositionMeasure(), m_host.SelectedLayout()};
     if (!job->measure) {
         delete job;
         return false;
