@@ -4,16 +4,41 @@
 
 #include "Catalog/connection/DBMaintenanceInterface.h"
 #include "Converters/DB70Converter.h"
+#include "Converters/DBLaterConverters.h"
 #include "Foundation/ResourceModule.h"
 
 void RegisterCatalogConverters(const std::wstring& applicationKey) {
     const std::wstring maintenanceKey = applicationKey.empty() ? std::wstring() : applicationKey + L"\\DBMaint";
-    CDBMaintenanceInterface::RegisterConverterFactory(
-        CDB70Converter::kKind, [maintenanceKey](CDBConnectionCore* core, const std::string& sourcePath,
-                                                const CDBConvertRequest& request, CDBConverterIDs* ids) {
-            return std::make_unique<CDB70Converter>(core, sourcePath, ids, nullptr, request.Queue,
-                                                    CLegacyText::ReadSetting(maintenanceKey));
-        });
+    // Each kind's converter over the request's source, with the code page of the setting.
+    auto registerKind = [&](int kind, auto make) {
+        CDBMaintenanceInterface::RegisterConverterFactory(
+            kind, [maintenanceKey, make](CDBConnectionCore* core, const std::string& sourcePath,
+                                         const CDBConvertRequest& request, CDBConverterIDs* ids) {
+                return make(core, sourcePath, ids, request.Queue, CLegacyText::ReadSetting(maintenanceKey));
+            });
+    };
+    auto make = []<class Converter>() {
+        return [](CDBConnectionCore* core, const std::string& sourcePath, CDBConverterIDs* ids,
+                  CQueryResultQueue* queue, const std::string& codePage) -> std::unique_ptr<CDBConverter> {
+            return std::make_unique<Converter>(core, sourcePath, ids, nullptr, queue, codePage);
+        };
+    };
+    // The Pro 1.x kind re-encodes the develop settings; 8.1 shares the class without that.
+    auto makePro1X = [](int reencode) {
+        return [reencode](CDBConnectionCore* core, const std::string& sourcePath, CDBConverterIDs* ids,
+                          CQueryResultQueue* queue, const std::string& codePage) -> std::unique_ptr<CDBConverter> {
+            return std::make_unique<CDBPro1XConverter>(core, sourcePath, ids, nullptr, reencode, queue, codePage);
+        };
+    };
+    registerKind(CDB70Converter::kKind, make.operator()<CDB70Converter>());
+    registerKind(CDB80Converter::kKind, make.operator()<CDB80Converter>());
+    registerKind(CDBPro1XConverter::kKind, makePro1X(0));
+    registerKind(CDBPro1XConverter::kKindPro1X, makePro1X(1));
+    registerKind(CDB90Converter::kKind, make.operator()<CDB90Converter>());
+    registerKind(CDB10Converter::kKindPro20, make.operator()<CDB10Converter>());
+    registerKind(CDB10Converter::kKind, make.operator()<CDB10Converter>());
+    registerKind(CDBPro25Converter::kKind11, make.operator()<CDBPro25Converter>());
+    registerKind(CDBPro25Converter::kKind, make.operator()<CDBPro25Converter>());
 }
 
 void AddConverterStrings(ResourceModule& module) {

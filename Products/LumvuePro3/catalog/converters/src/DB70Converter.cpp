@@ -1,5 +1,7 @@
 #include "Converters/DB70Converter.h"
 
+#include "SourceWalk.h"
+
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -36,8 +38,6 @@ enum : int { kAssetTable = 0, kCategoryTable = 1, kCategoryRootTable = 2, kFolde
 
 using Kind = CDBConverterBase::ColumnKind;
 
-DBTriState TriState(uint8_t value) { return value == 1 ? kDBYes : (value == 255 ? kDBNo : kDBUnset); }
-
 std::wstring TrimWhite(std::wstring text) {
     while (!text.empty() && (text.back() == L' ' || text.back() == L'\t' || text.back() == L'\r' || text.back() == L'\n'))
         text.pop_back();
@@ -45,6 +45,8 @@ std::wstring TrimWhite(std::wstring text) {
 }
 
 }  // namespace
+
+DBTriState CDB70Converter::TriState(uint8_t value) { return value == 1 ? kDBYes : (value == 255 ? kDBNo : kDBUnset); }
 
 CSuppliedIDs::CSuppliedIDs(CDBInterfaceBase* service, int tableKind) : m_service(service), m_kind(tableKind) {
     if (m_service) m_service->ResetAutoIncrement(m_kind);
@@ -104,15 +106,26 @@ CDBFieldSetInterface* CDB70Converter::FieldSet() {
 
 // ---- the run ----
 
-int CDB70Converter::Convert() {
-    if (m_queue) {
-        const std::wstring text = LoadResourceString(GetDefaultResourceModule(), IDS_CONVERTING);
-        m_queue->PostResult(CQueryPayload::Make<std::wstring>(text), 0, 0);
-    }
-    int result = CDBS_SUCCESS;
+void CDB70Converter::PostStart() {
+    if (!m_queue) return;
+    const std::wstring text = LoadResourceString(GetDefaultResourceModule(), IDS_CONVERTING);
+    m_queue->PostResult(CQueryPayload::Make<std::wstring>(text), 0, 0);
+}
+
+void CDB70Converter::PostFinal(int result) {
+    if (m_queue) m_queue->PostResult(result == CDBS_SUCCESS ? 513 : result, 100);
+}
+
+int CDB70Converter::CheckServices() {
     if (!Category() || !Folder() || !LookupList() || !Asset() || !FileType() || !Query() || !Thumbnail() ||
         !FieldSet() || !m_target->GetTableManager())
-        result = CDBS_TABLE_NOT_OPEN;
+        return CDBS_TABLE_NOT_OPEN;
+    return CDBS_SUCCESS;
+}
+
+int CDB70Converter::Convert() {
+    PostStart();
+    int result = CheckServices();
     using Step = int (CDB70Converter::*)();
     static constexpr Step steps[] = {
         &CDB70Converter::CheckVersion,           &CDB70Converter::CountRecords,
@@ -130,7 +143,7 @@ int CDB70Converter::Convert() {
     }
     // The thumbnails come last; whether they could be carried does not decide the run.
     if (result == CDBS_SUCCESS) ConvertThumbnails();
-    if (m_queue) m_queue->PostResult(result == CDBS_SUCCESS ? 513 : result, 100);
+    PostFinal(result);
     return result;
 }
 
@@ -187,21 +200,6 @@ int CDB70Converter::CountRecords() {
         result = CountTable(name);
     }
     return result;
-}
-
-template <class Visit>
-int CDB70Converter::WalkSource(const char* fileName, std::initializer_list<SourceColumn> columns, Visit visit) {
-    CSourceTable table;
-    if (int r = OpenSourceTable(fileName, table.Out()); r != CDBS_SUCCESS) return r;
-    if (int r = BindColumns(table.Get(), columns); r != CDBS_SUCCESS) return r;
-    DATA4* data = table.Get();
-    int r = d4top(data);
-    for (; r == 0; r = d4skip(data, 1)) {
-        ReportProgress(1);
-        if (d4deleted(data)) continue;
-        if (int answer = visit(); answer != CDBS_SUCCESS) return answer;
-    }
-    return r < 0 ? int(CDBS_ENGINE_ERROR) : int(CDBS_SUCCESS);
 }
 
 // ---- the steps ----
@@ -320,60 +318,75 @@ int CDB70Converter::ConvertAssets() {
 
     // A 7.0 catalog without the SIZE column is not one this converter reads: 1015 from the binding.
     CSuppliedIDs supplied(Asset(), kAssetTable);
-    FIELD4 *name, *folder, *fileType, *id, *crc, *sortOrder, *width, *height, *bpp, *pages, *rating, *size;
-    FIELD4 *created, *accessed, *catalogDate, *exifDate, *modified, *readOnly, *hidden, *caption, *notes, *author;
+    AssetColumns columns;
     CDBTimestamp now;
     now.SetToNow();
-    return WalkSource(
-        "Asset.dbf",
-        {{"NAME", Kind::Text, &name},          {"FOLDER_ID", Kind::Number, &folder},
-         {"FILE_TP_ID", Kind::Number, &fileType}, {"ASSET_ID", Kind::Number, &id},
-         {"CRC", Kind::Number, &crc},          {"SORT_ORDER", Kind::Number, &sortOrder},
-         {"WIDTH", Kind::Number, &width},      {"HEIGHT", Kind::Number, &height},
-         {"BPP", Kind::Number, &bpp},          {"NUM_PAGES", Kind::Number, &pages},
-         {"RATING", Kind::Number, &rating},    {"SIZE", Kind::Number, &size},
-         {"FTCREATED", Kind::DateTime, &created}, {"FTACCESSED", Kind::DateTime, &accessed},
-         {"VYKDATE", Kind::DateTime, &catalogDate}, {"EXIFDATE", Kind::DateTime, &exifDate},
-         {"FTMODIFIED", Kind::DateTime, &modified}, {"ISREADONLY", Kind::Number, &readOnly},
-         {"ISHIDDEN", Kind::Number, &hidden},  {"CAPTION", Kind::Text, &caption},
-         {"NOTES", Kind::Text, &notes},        {"AUTHOR", Kind::Text, &author}},
-        [&] {
-            CDBAssetRec rec;
-            if (!ReadNumber(id, &rec.AssetID) || !ReadNumber(folder, &rec.FolderID) ||
-                !ReadNumber(fileType, &rec.FileTypeID) || !ReadInt32(crc, &rec.CRC) ||
-                !ReadInt32(sortOrder, &rec.SortOrder) || !ReadInt32(width, &rec.Width) ||
-                !ReadInt32(height, &rec.Height) || !ReadInt32(bpp, &rec.BitsPerPixel) ||
-                !ReadInt32(pages, &rec.PageCount) || !ReadInt32(rating, &rec.Rating) || !ReadDouble(size, &rec.FileSize))
-                return int(CDBS_SUCCESS);
-            rec.Name = TrimWhite(ReadText(name));
-            if (auto it = imageTypes.find(rec.AssetID); it != imageTypes.end()) rec.ImageType = it->second;
-            rec.FileCreated = ReadTimestamp(created);
-            rec.FileAccessed = ReadTimestamp(accessed);
-            rec.CatalogDate = ReadTimestamp(catalogDate);
-            rec.ExifDate = ReadTimestamp(exifDate);
-            SYSTEMTIME st{};
-            ReadDateTimeField(modified, &st);
-            rec.FileModified = ReadTimestamp(modified);
-            if (st.wYear == 0) rec.FileModified = now;
-            rec.IsReadOnly = TriState(ReadTriState(readOnly));
-            rec.IsHidden = TriState(ReadTriState(hidden));
-            rec.Caption = ReadText(caption);
-            rec.Notes = ReadText(notes);
-            rec.Author = ReadText(author);
-            rec.HasExifScan = kDBUnset;
-            rec.Tagged = kDBNo;
-            rec.ImageEdited = kDBUnset;
-            rec.Developed = kDBUnset;
-            rec.DevelopSettingsUsed = kDBNo;
-            rec.ThumbnailRotated = kDBNo;
-            rec.HasDatabaseScan = kDBUnset;
-            rec.Online = kDBUnset;
-            rec.DatabaseUpdateOff = TriState(HasCatalogOnlyInfo(rec));
-            rec.ChangedMask[0] = 0x87FFFFFF;
-            rec.ChangedMask[1] = 0x1EF;
-            Asset()->AddAsset(&rec);
-            return int(CDBS_SUCCESS);
-        });
+    CSourceTable table;
+    if (int r = OpenSourceTable("Asset.dbf", table.Out()); r != CDBS_SUCCESS) return r;
+    if (int r = columns.Bind(table.Get()); r != CDBS_SUCCESS) return r;
+    DATA4* data = table.Get();
+    int r = d4top(data);
+    for (; r == 0; r = d4skip(data, 1)) {
+        ReportProgress(1);
+        CDBAssetRec rec;
+        if (d4deleted(data) || !columns.Read(*this, &rec, now)) continue;
+        if (auto it = imageTypes.find(rec.AssetID); it != imageTypes.end()) rec.ImageType = it->second;
+        SetStatesNotStored(&rec);
+        rec.DatabaseUpdateOff = TriState(HasCatalogOnlyInfo(rec));
+        rec.ChangedMask[0] = 0x87FFFFFF;
+        rec.ChangedMask[1] = 0x1EF;
+        Asset()->AddAsset(&rec);
+    }
+    return r < 0 ? int(CDBS_ENGINE_ERROR) : int(CDBS_SUCCESS);
+}
+
+void CDB70Converter::SetStatesNotStored(CDBAssetRec* rec) {
+    rec->HasExifScan = kDBUnset;
+    rec->Tagged = kDBNo;
+    rec->ImageEdited = kDBUnset;
+    rec->Developed = kDBUnset;
+    rec->DevelopSettingsUsed = kDBNo;
+    rec->ThumbnailRotated = kDBNo;
+    rec->HasDatabaseScan = kDBUnset;
+    rec->Online = kDBUnset;
+}
+
+int CDB70Converter::AssetColumns::Bind(DATA4* table) {
+    return BindColumns(table, {{"NAME", Kind::Text, &name},          {"FOLDER_ID", Kind::Number, &folder},
+                               {"FILE_TP_ID", Kind::Number, &fileType}, {"ASSET_ID", Kind::Number, &id},
+                               {"CRC", Kind::Number, &crc},          {"SORT_ORDER", Kind::Number, &sortOrder},
+                               {"WIDTH", Kind::Number, &width},      {"HEIGHT", Kind::Number, &height},
+                               {"BPP", Kind::Number, &bpp},          {"NUM_PAGES", Kind::Number, &pages},
+                               {"RATING", Kind::Number, &rating},    {"SIZE", Kind::Number, &size},
+                               {"FTCREATED", Kind::DateTime, &created}, {"FTACCESSED", Kind::DateTime, &accessed},
+                               {"VYKDATE", Kind::DateTime, &catalogDate}, {"EXIFDATE", Kind::DateTime, &exifDate},
+                               {"FTMODIFIED", Kind::DateTime, &modified}, {"ISREADONLY", Kind::Number, &readOnly},
+                               {"ISHIDDEN", Kind::Number, &hidden},  {"CAPTION", Kind::Text, &caption},
+                               {"NOTES", Kind::Text, &notes},        {"AUTHOR", Kind::Text, &author}});
+}
+
+bool CDB70Converter::AssetColumns::Read(CDBConverterBase& converter, CDBAssetRec* rec, const CDBTimestamp& now) const {
+    if (!ReadNumber(id, &rec->AssetID) || !ReadNumber(folder, &rec->FolderID) ||
+        !ReadNumber(fileType, &rec->FileTypeID) || !ReadInt32(crc, &rec->CRC) ||
+        !ReadInt32(sortOrder, &rec->SortOrder) || !ReadInt32(width, &rec->Width) ||
+        !ReadInt32(height, &rec->Height) || !ReadInt32(bpp, &rec->BitsPerPixel) ||
+        !ReadInt32(pages, &rec->PageCount) || !ReadInt32(rating, &rec->Rating) || !ReadDouble(size, &rec->FileSize))
+        return false;
+    rec->Name = TrimWhite(converter.ReadText(name));
+    rec->FileCreated = ReadTimestamp(created);
+    rec->FileAccessed = ReadTimestamp(accessed);
+    rec->CatalogDate = ReadTimestamp(catalogDate);
+    rec->ExifDate = ReadTimestamp(exifDate);
+    SYSTEMTIME st{};
+    ReadDateTimeField(modified, &st);
+    rec->FileModified = ReadTimestamp(modified);
+    if (st.wYear == 0) rec->FileModified = now;
+    rec->IsReadOnly = TriState(ReadTriState(readOnly));
+    rec->IsHidden = TriState(ReadTriState(hidden));
+    rec->Caption = converter.ReadText(caption);
+    rec->Notes = converter.ReadText(notes);
+    rec->Author = converter.ReadText(author);
+    return true;
 }
 
 int CDB70Converter::ConvertFieldSetFileTypes() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Catalog/records/RecordTypes.h"
 #include "Converters/DBConverterBase.h"
 
 class CDBCategoryInterface;
@@ -76,6 +77,25 @@ public:
     const std::vector<int64_t>& NorrithRootIDs() const { return m_norrithRoots; }
 
 protected:
+    // The columns every generation's Asset table has, bound and read alike.
+    struct AssetColumns {
+        FIELD4 *name, *folder, *fileType, *id, *crc, *sortOrder, *width, *height, *bpp, *pages, *rating, *size;
+        FIELD4 *created, *accessed, *catalogDate, *exifDate, *modified, *readOnly, *hidden, *caption, *notes, *author;
+        // 1015 when one is missing or of another type (a catalog without SIZE among them).
+        int Bind(DATA4* table);
+        // False for a record whose numbers do not read; a blank FTMODIFIED becomes `now`.
+        bool Read(CDBConverterBase& converter, CDBAssetRec* rec, const CDBTimestamp& now) const;
+    };
+    // The states an older Asset table does not hold: unset, and "no" for the tagged,
+    // develop-settings-used and rotated-thumbnail flags.
+    static void SetStatesNotStored(CDBAssetRec* rec);
+    // A tri-state read (1, 255, 0) as the record's value.
+    static DBTriState TriState(uint8_t value);
+    // 1046 when the target lacks one of the services the steps use.
+    int CheckServices();
+    // The start report (string 22624, 0 %) and the final post (513 or the failure, 100 %).
+    void PostStart();
+    void PostFinal(int result);
     // Config.dbf's MAJOR_VER and MINOR_VER against the version the converter takes.
     int CheckConfigVersion(int32_t major, int32_t minor);
     // Walks a source table in record order with one progress unit per record; `visit` sees
