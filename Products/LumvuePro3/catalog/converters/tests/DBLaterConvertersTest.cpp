@@ -275,4 +275,39 @@ TEST_F(LaterConverterTest, Edition11IsTakenAsItIsAndEdition10Converted) {
     EXPECT_EQ(ReadBack("Asset", "ASSET_ID").size(), 3u);
 }
 
+// A catalog whose files are read-only converts as a user without rights over them: the copies in
+// the new catalog can be written, and the old files keep their bits and times.
+TEST_F(LaterConverterTest, ReadOnlyOldFilesAreCopiedWritableAndLeftAsTheyAre) {
+    WriteOldCatalog("11");
+    db.reset();
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        fs::permissions(entry.path(), fs::perms::all, fs::perm_options::add);
+    fs::permissions(root, fs::perms::all, fs::perm_options::add);
+    std::map<std::string, std::pair<mode_t, struct timespec>> before;
+    for (const auto& entry : fs::directory_iterator(source)) {
+        fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        struct stat st {};
+        ASSERT_EQ(::stat(entry.path().c_str(), &st), 0);
+        before[entry.path().filename().string()] = {st.st_mode, st.st_mtim};
+    }
+    const int code = RunAsNobody([&] {
+        CDBConnection c;
+        if (c.Connect(wide.c_str(), CDBConnectionCore::kExclusive) != CDBS_SUCCESS) return 20;
+        if (const int r = c.GetMaintenanceInterface()->ConvertDatabase(Request(12)); r != CDBS_SUCCESS)
+            return 100 + (r - 1000);
+        for (const char* copied : {"JoinCategoryAsset.dbf", "JoinCategoryAsset.cdx", "AssetType.dbf", "Thumb1.dbf"})
+            if (::access((folder / copied).c_str(), W_OK) != 0) return 21;
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+    for (const auto& [name, was] : before) {
+        struct stat st {};
+        ASSERT_EQ(::stat((source / name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode, was.first) << name;
+        EXPECT_EQ(std::pair(st.st_mtim.tv_sec, st.st_mtim.tv_nsec), std::pair(was.second.tv_sec, was.second.tv_nsec))
+            << name;
+    }
+    Reopen(CDBConnectionCore::kExclusive);
+}
+
 }  // namespace

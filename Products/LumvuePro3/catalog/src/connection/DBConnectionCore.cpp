@@ -656,8 +656,12 @@ int CDBConnectionCore::CopyTableFiles(const wchar_t* sourceFolder, const char* t
     auto copy = [&](const char* ext) {
         // Through a temporary name: the target is the old file or the whole new one.
         std::error_code copyError;
-        if (CopyFileReplacing(from + ext, to + ext, copyError)) return int(CDBS_SUCCESS);
-        return RecordSystemError(copyError.value() ? copyError.value() : EIO);
+        if (!CopyFileReplacing(from + ext, to + ext, copyError))
+            return RecordSystemError(copyError.value() ? copyError.value() : EIO);
+        // The copy takes the source's bits: a read-only old file would give a catalog table
+        // that cannot be written. The source itself is left as it is.
+        fs::permissions(to + ext, fs::perms::owner_write, fs::perm_options::add, copyError);
+        return copyError ? RecordSystemError(copyError.value()) : int(CDBS_SUCCESS);
     };
     if (!fs::exists(from + ".dbf", ec)) return dataFileOptional ? CDBS_SUCCESS : CDBS_NOT_FOUND;
     if (int result = copy(".dbf"); result != CDBS_SUCCESS) return result;
