@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 
 #include "Catalog/tables/DBSubTableBase.h"
@@ -308,6 +309,100 @@ TEST_F(LaterConverterTest, ReadOnlyOldFilesAreCopiedWritableAndLeftAsTheyAre) {
             << name;
     }
     Reopen(CDBConnectionCore::kExclusive);
+}
+
+// The re-encoding reads only the develop settings that hold text and writes only those it changes.
+TEST_F(LaterConverterTest, ReencodingWritesOnlyTheSettingsItChanges) {
+    struct Counting : CDBPro1XConverter {
+        using CDBPro1XConverter::CDBPro1XConverter;
+        void ConvertRPPText(const std::wstring& settings, std::wstring* out) override {
+            ++calls;
+            CDBPro1XConverter::ConvertRPPText(settings, out);
+        }
+        int calls = 0;
+    };
+    const std::wstring texts[] = {OldSettings(2500, -25, 0), OldSettings(1920, 0, 1), L""};
+    for (int i = 0; i < 3; ++i) {
+        CDBAssetRec rec;
+        rec.AssetID = 1 + i;
+        rec.FolderID = 1;
+        rec.FileTypeID = 1;
+        rec.Name = L"a" + std::to_wstring(i) + L".jpg";
+        rec.DevelopSettings = texts[i];
+        ASSERT_EQ(db->GetAssetInterface()->AddAssetDirect(&rec), CDBS_SUCCESS);
+    }
+    const std::vector<std::string> before = ReadBack("Asset", "ASSET_ID,TS");
+    ASSERT_EQ(before.size(), 3u);
+    Counting converter(&db->GetCore(), source.string(), nullptr, nullptr, 1, nullptr);
+    ASSERT_EQ(converter.ReencodeAssetRPP(Tables().GetAssetTable()), CDBS_SUCCESS);
+    EXPECT_EQ(converter.calls, 2);
+    CDBAssetRec changed;
+    ASSERT_EQ(Tables().GetAssetTable()->GetAssetWithFieldValues(1, 0, AssetMask2::DevelopSettings, CDBIDVector(),
+                                                                 changed, 1),
+              CDBS_SUCCESS);
+    CDevelopParams params;
+    ASSERT_TRUE(ReadDevelopSettingsXmlAll(changed.DevelopSettings.c_str(), params));
+    EXPECT_EQ(std::pair(params.wbAbsTemperature, params.wbAbsTint), std::pair(5530, -4));
+    const std::vector<std::string> after = ReadBack("Asset", "ASSET_ID,TS");
+    EXPECT_EQ(Set(std::vector<std::string>(after.begin() + 1, after.end())),
+              Set(std::vector<std::string>(before.begin() + 1, before.end())));
+}
+
+// Table files of an old catalog damaged three ways: each conversion ends with an answer (the
+// engine checks a copied table's header, fields and record length when the new catalog opens it,
+// and the record steps bind their columns). The editions up to 9.0 with their own tables damaged,
+// edition 11, which copies every table, with each of its tables damaged.
+TEST_F(LaterConverterTest, DamagedTableFilesEndWithAnAnswer) {
+    struct Edition {
+        const char* name;
+        int kind;
+    } editions[] = {{"80", 5}, {"pro1x", 7}, {"90", 8}, {"11", 12}};
+    enum Damage { kTruncated, kCountTooLarge, kFieldLength };
+    const fs::path pristine = root / "pristine", emptyTarget = root / "empty";
+    db.reset();
+    fs::copy(folder, emptyTarget, fs::copy_options::recursive);
+    Reopen(CDBConnectionCore::kExclusive);
+    for (const Edition& edition : editions) {
+        WriteOldCatalog(edition.name);
+        std::error_code ec;
+        fs::remove_all(pristine, ec);
+        fs::rename(source, pristine);
+        std::vector<std::string> tables;
+        for (const auto& entry : fs::directory_iterator(pristine)) {
+            const fs::path index = fs::path(entry.path()).replace_extension(".cdx");
+            if (entry.path().extension() == ".dbf" && (edition.kind == 12 || !fs::exists(index)))
+                tables.push_back(entry.path().filename().string());
+        }
+        std::sort(tables.begin(), tables.end());
+        for (const std::string& table : tables)
+            for (Damage damage : {kTruncated, kCountTooLarge, kFieldLength}) {
+                SCOPED_TRACE(std::string(edition.name) + " " + table + " " + std::to_string(int(damage)));
+                fs::remove_all(source, ec);
+                fs::copy(pristine, source, fs::copy_options::recursive);
+                const fs::path file = source / table;
+                std::string bytes = ReadFile(file);
+                ASSERT_GT(bytes.size(), 64u);
+                if (damage == kTruncated) bytes.resize(bytes.size() / 2);
+                if (damage == kCountTooLarge) bytes[7] = char(0x40);
+                if (damage == kFieldLength) bytes[32 + 16] = char(uint8_t(bytes[32 + 16]) + 3);
+                {
+                    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+                    out << bytes;
+                }
+                db.reset();
+                fs::remove_all(folder, ec);
+                fs::copy(emptyTarget, folder, fs::copy_options::recursive);
+                Reopen(CDBConnectionCore::kExclusive);
+                Posted posted;
+                const int result =
+                    Drain([&](CQueryResultQueue* q) { return M()->ConvertDatabase(Request(edition.kind, q)); }, posted);
+                EXPECT_TRUE(result == CDBS_SUCCESS || result == CDBS_ENGINE_ERROR || result == CDBS_TABLE_UNAVAILABLE ||
+                            result == CDBS_NOT_FOUND || result == CDBS_TABLE_DAMAGED)
+                    << result;
+                ASSERT_FALSE(posted.codes.empty());
+                EXPECT_EQ(posted.codes.back(), result == CDBS_SUCCESS ? 513 : result);
+            }
+    }
 }
 
 }  // namespace
