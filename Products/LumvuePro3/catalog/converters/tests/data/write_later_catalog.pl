@@ -2,7 +2,8 @@
 # Writes the tables that a catalog of the editions 8.0 to Pro 2.5 keeps in its own layout, over a
 # catalog of ours in the folder (which holds the tables of the current layout, copied whole):
 # write_later_catalog.pl <folder> edition=80|pro1x|90|10|11 [major=1] [minor=<the edition's>]
-# [canon=<MakerCanon fields>] [nikon=<MakerNikon fields>] [nodateinfo=1] [empty=Table].
+# [canon=<MakerCanon fields>] [nikon=<MakerNikon fields>] [nodateinfo=1] [roots=1] [empty=Table]
+# [assets=<extra assets>].
 # Text is Windows-1252 up to edition 10, UTF-8 from edition 11 on.
 use strict;
 use warnings;
@@ -49,8 +50,10 @@ sub asset {
     push @r, -1, $t2000, $BLANK, 1, 0, -1, $rpp // '' if $later;
     return \@r;
 }
-make('Asset', \@assetFields, asset(1000, "caf${e}.jpg", rpp(1920, 0, 0)), asset(1001, 'kept.jpg', rpp(1700, 25, 1)),
-     asset(1002, 'plain.jpg'), [$DEL, @{asset(1003, 'gone.jpg', rpp(2500, -25, 0))}]);
+my @assets = (asset(1000, "caf${e}.jpg", rpp(1920, 0, 0)), asset(1001, 'kept.jpg', rpp(1700, 25, 1)),
+              asset(1002, 'plain.jpg'), [$DEL, @{asset(1003, 'gone.jpg', rpp(2500, -25, 0))}]);
+push @assets, asset(3000 + $_, "extra$_.jpg", rpp(3000, 50, 0)) for 1 .. ($opt{assets} // 0);
+make('Asset', \@assetFields, @assets);
 
 # The tables the earlier editions add record by record; from 9.0 on the folders are copied.
 if ($edition eq '80' || $edition eq 'pro1x') {
