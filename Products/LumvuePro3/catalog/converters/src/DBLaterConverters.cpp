@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "Catalog/connection/DBAssetInterface.h"
@@ -85,6 +86,14 @@ constexpr WhiteBalance kNewWhiteBalance[9][7] = {
     {{9100, -84}, {11950, -41}, {12500, -19}, {13500, 28}, {18000, 70}, {18000, 101}, {18000, 140}},
     {{49923, 0}, {50000, -5}, {50000, 16}, {50000, 50}, {50000, 83}, {50000, 101}, {50000, 150}},
 };
+
+// Truncated towards zero, within the range of int: a far-off value read from outside data
+// must not make the conversion undefined.
+int TruncateToInt(double value) {
+    if (!(value > double(std::numeric_limits<int>::min()))) return std::numeric_limits<int>::min();
+    if (!(value < double(std::numeric_limits<int>::max()))) return std::numeric_limits<int>::max();
+    return int(value);
+}
 
 }  // namespace
 
@@ -280,7 +289,7 @@ int CopyByPosition(CDBConverterBase& converter, FIELD4* source, FIELD4* target) 
     if (IsNumber(from) && IsNumber(to)) {
         double value = 0;
         if (!CDBConverterBase::ReadDouble(source, &value)) return CDBS_SUCCESS;  // no number: left blank
-        const int r = to == 'I' ? f4assignInt(target, int(value)) : (f4assignDouble(target, value), 0);
+        const int r = to == 'I' ? f4assignInt(target, TruncateToInt(value)) : (f4assignDouble(target, value), 0);
         return r < 0 ? int(CDBS_ENGINE_ERROR) : int(CDBS_SUCCESS);
     }
     if (from == '7' && to == '7') return CDBS_SUCCESS;
@@ -470,8 +479,8 @@ void CDBPro1XConverter::MapWhiteBalance(int temperature, int tint, int* newTempe
     const WhiteBalance& c1 = kNewWhiteBalance[row][column + 1];
     const double f = std::fabs(double(tint - kOldTints[column])) / std::fabs(double(kOldTints[column + 1] - kOldTints[column]));
     // The steps are taken as distances, so a value never falls back between two cells.
-    *newTint = int(c0.tint + f * std::abs(c1.tint - c0.tint));
-    *newTemperature = int(c0.temperature + f * std::abs(c1.temperature - c0.temperature));
+    *newTint = TruncateToInt(c0.tint + f * std::abs(c1.tint - c0.tint));
+    *newTemperature = TruncateToInt(c0.temperature + f * std::abs(c1.temperature - c0.temperature));
 }
 
 void CDBPro1XConverter::ConvertRPPText(const std::wstring& settings, std::wstring* out) {

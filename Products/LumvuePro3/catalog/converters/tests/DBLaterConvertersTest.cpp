@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <set>
 
 #include "Catalog/tables/DBSubTableBase.h"
@@ -115,6 +116,8 @@ TEST(Pro1XWhiteBalance, MapsThroughTheTable) {
         {60000, 150, 50000, 150},  // past the last row and column
         {1000, -200, 4130, -9},    // below the first row and column: f 1, from column 0 to 1
         {3000, 149, 7599, 130},    // just below the last column
+        // A tint far below the table goes far past it, within the range of int.
+        {1500, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
     };
     for (const Case& c : cases) {
         int t = 0, n = 0;
