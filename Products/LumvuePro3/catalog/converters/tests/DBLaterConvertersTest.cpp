@@ -188,7 +188,14 @@ TEST_F(LaterConverterTest, ListsTheLocalRootsInAnyCase) {
 TEST_F(LaterConverterTest, Converts80Catalog) {
     WriteOldCatalog("80");
     const std::string e = "\xc3\xa9";
-    ASSERT_EQ(M()->ConvertDatabase(Request(5)), CDBS_SUCCESS);
+    Posted posted;
+    ASSERT_EQ(Drain([&](CQueryResultQueue* q) { return M()->ConvertDatabase(Request(5, q)); }, posted), CDBS_SUCCESS);
+    // The start report, running reports that only grow, 100 only with the final 513.
+    EXPECT_EQ(posted.texts, std::vector<std::wstring>{L"Converting the catalog of the earlier edition"});
+    ASSERT_GE(posted.percents.size(), 3u);
+    for (size_t i = 1; i < posted.percents.size(); ++i) EXPECT_GT(posted.percents[i], posted.percents[i - 1]) << i;
+    EXPECT_EQ(posted.codes.back(), 513);
+    EXPECT_EQ(posted.percents.back(), 100);
     // The copied AssetType's legacy text is UTF-8 now.
     const std::vector<std::string> types = ReadBack("AssetType", "NAME");
     EXPECT_EQ(std::count(types.begin(), types.end(), "NAME=Caf" + e), 1) << ::testing::PrintToString(types);
@@ -243,6 +250,24 @@ TEST_F(LaterConverterTest, ConvertsPro1XCatalogWithItsDevelopSettings) {
                                          std::to_string(std::count(nikon.begin(), nikon.end(), ',') + 1),
                                      "ASSET_ID=1001 NMCOLORSPC= NMLENSTYPE= " + last + "=second" +
                                          std::to_string(std::count(nikon.begin(), nikon.end(), ',') + 1)}));
+}
+
+// Kind 6 (8.1) shares the Pro 1.x converter without the re-encoding.
+TEST_F(LaterConverterTest, OnlyThePro1XKindReencodesTheDevelopSettings) {
+    const std::pair<int, int> cases[] = {{6, 1920}, {7, 5000}};
+    for (const auto& [kind, temperature] : cases) {
+        SCOPED_TRACE(kind);
+        NewTarget();
+        WriteOldCatalog("pro1x");
+        ASSERT_EQ(M()->ConvertDatabase(Request(kind)), CDBS_SUCCESS);
+        CDBAssetRec rec;
+        ASSERT_EQ(Tables().GetAssetTable()->GetAssetWithFieldValues(1000, 0, AssetMask2::DevelopSettings, CDBIDVector(),
+                                                                     rec, 1),
+                  CDBS_SUCCESS);
+        CDevelopParams params;
+        ASSERT_TRUE(ReadDevelopSettingsXmlAll(rec.DevelopSettings.c_str(), params));
+        EXPECT_EQ(params.wbAbsTemperature, temperature);
+    }
 }
 
 TEST_F(LaterConverterTest, Converts90CatalogWithItsDates) {
