@@ -10,6 +10,7 @@
 #include "Foundation/RegistryKey.h"
 #include "Options/FileListOptions.h"
 #include "Options/Options.h"
+#include "Options/ThumbnailOptions.h"
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
 
@@ -107,6 +108,16 @@ bool ShouldSelectNewItems(const CDirRefTable& items, bool wanted, bool autoSelec
             return false;
     }
     return wanted && autoSelectNewFiles;
+}
+
+void SetScanThumbnailSizes(COptions& options, CScanParam& param) {
+    auto thumbnails = options.GetThumbnailOptions();
+    if (!thumbnails) return;
+    auto locked = thumbnails.Lock();
+    const ThumbSize size = locked->GetThumbSize(0);
+    param.thumbWidth = size.cx;
+    param.thumbHeight = size.cy;
+    param.maxDisplayThumbSize = locked->m_maxDisplayThumbSize;
 }
 
 CScanParam BuildScanParam(COptions& options, int thumbWidth, int thumbHeight, bool thumbnailsShown) {

@@ -36,6 +36,8 @@ bool ShouldSelectNewItems(const CDirRefTable& items, bool wanted, bool autoSelec
 // mode 3), and the fields of its columns, thumbnail and tile lines as the display info's tags.
 // `thumbnailsShown`: the list shows one of its thumbnail modes.
 CScanParam BuildScanParam(COptions& options, int thumbWidth, int thumbHeight, bool thumbnailsShown);
+// The thumbnail cell of the thumbnail options and their "MaxDisplayThumbSize", into `param`.
+void SetScanThumbnailSizes(COptions& options, CScanParam& param);
 
 // -- The busy animation -------------------------------------------------------------------------
 

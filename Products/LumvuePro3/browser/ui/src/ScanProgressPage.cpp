@@ -16,6 +16,7 @@
 #include "AppInterface/ILumvueApp.h"
 #include "Browser/IBrowser.h"
 #include "Browser/ScanSettings.h"
+#include "Browser/WorkerRules.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/ScanWizard.h"
 #include "ControlsUI/EZSnakeCtrl.h"
@@ -224,13 +225,7 @@ void CScanPage3::StartFolder(int index) {
             const FILETIME& when = locked->m_specificDateTime;
             scan.specificDate = int64_t((uint64_t(when.dwHighDateTime) << 32) | when.dwLowDateTime);
         }
-        if (auto thumbs = options->GetThumbnailOptions(); !!thumbs) {
-            auto locked = thumbs.Lock();
-            const ThumbSize size = locked->GetThumbSize(0);
-            scan.thumbWidth = size.cx;
-            scan.thumbHeight = size.cy;
-            scan.maxDisplayThumbSize = locked->m_maxDisplayThumbSize;
-        }
+        SetScanThumbnailSizes(*options, scan);
     }
     scan.imageCache = m_settings->browser ? m_settings->browser->GetImageCache() : nullptr;
     scan.window = m_window;
