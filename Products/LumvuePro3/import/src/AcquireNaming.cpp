@@ -23,21 +23,6 @@ bool Exists(const std::wstring& path) {
     return lstat(win::WideToUtf8(path).c_str(), &info) == 0;
 }
 
-// The format with %1, %2 and %3 put in; any other "%" stays as it is.
-std::wstring FormatAlternate(const std::wstring& format, const std::wstring& base, int number,
-                             const std::wstring& extension) {
-    std::wstring out;
-    for (size_t at = 0; at < format.size(); ++at) {
-        if (format[at] == L'%' && at + 1 < format.size() && format[at + 1] >= L'1' && format[at + 1] <= L'3') {
-            const wchar_t which = format[++at];
-            out += which == L'1' ? base : which == L'2' ? std::to_wstring(number) : extension;
-        } else {
-            out += format[at];
-        }
-    }
-    return out;
-}
-
 // The numbered candidates of one path, in order, each within the limits: past 259 characters the
 // base is cut by what the candidate passes the path (the cut growing with the number's digits),
 // and a name past NAME_MAX bytes loses characters at its end; a base stays cut for the later numbers.
@@ -53,17 +38,17 @@ public:
 
     // The candidate of `number` (2 and on).
     std::wstring Candidate(int number) {
-        std::wstring candidate = FormatAlternate(m_format, m_base, number, m_extension);
+        std::wstring candidate = FormatAlternateName(m_format, m_base, number, m_extension);
         if (candidate.size() > kMaxPathLength) {
             m_cut += candidate.size() - m_path.size();
             const ptrdiff_t at = ptrdiff_t(m_path.size()) - ptrdiff_t(m_cut) - ptrdiff_t(m_extension.size());
             if (at > ptrdiff_t(m_nameStart) && size_t(at) < m_base.size()) m_base.resize(size_t(at));
-            candidate = FormatAlternate(m_format, m_base, number, m_extension);
+            candidate = FormatAlternateName(m_format, m_base, number, m_extension);
         }
         while (win::WideToUtf8(std::wstring_view(candidate).substr(m_nameStart)).size() > NAME_MAX &&
                m_base.size() > m_nameStart + 1) {
             m_base.pop_back();
-            candidate = FormatAlternate(m_format, m_base, number, m_extension);
+            candidate = FormatAlternateName(m_format, m_base, number, m_extension);
         }
         return candidate;
     }
@@ -77,6 +62,20 @@ private:
 };
 
 }  // namespace
+
+std::wstring FormatAlternateName(const std::wstring& format, const std::wstring& base, int number,
+                                 const std::wstring& extension) {
+    std::wstring out;
+    for (size_t at = 0; at < format.size(); ++at) {
+        if (format[at] == L'%' && at + 1 < format.size() && format[at + 1] >= L'1' && format[at + 1] <= L'3') {
+            const wchar_t which = format[++at];
+            out += which == L'1' ? base : which == L'2' ? std::to_wstring(number) : extension;
+        } else {
+            out += format[at];
+        }
+    }
+    return out;
+}
 
 std::wstring AlternateNameFormat() {
     const std::wstring text = LoadResourceString(nullptr, kAlternateNameFormat);

@@ -29,6 +29,10 @@ bool RenderAcquireName(const std::wstring& nameTemplate, std::wstring& out, cons
 inline constexpr unsigned kAlternateNameFormat = 695;
 // The bundle's text of string 695, or "%1 (%2)%3" when it lacks one of the three inserts.
 std::wstring AlternateNameFormat();
+// The format with %1 (the base), %2 (the number) and %3 (the extension) put in; any other "%"
+// stays as it is.
+std::wstring FormatAlternateName(const std::wstring& format, const std::wstring& base, int number,
+                                 const std::wstring& extension);
 
 // What an attempt to take a name found.
 enum class NameAttempt { kTaken, kExists, kFailed };
