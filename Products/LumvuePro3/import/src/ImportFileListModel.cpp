@@ -2,8 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cwctype>
+#include <random>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -24,6 +29,8 @@
 #include "ImportPathNames.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
+#include "Win/AtomicFile.h"
+#include "Win/WidePath.h"
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
 
@@ -44,6 +51,7 @@ struct TransferProgress {
     CImportSession* session;
     uint64_t before;
     wchar_t separator;
+    const CImportFileListModel::FreeNameFinder* freeName;
 };
 
 int32_t OnTransferProgress(FileOperationProgress* record) {
@@ -58,9 +66,15 @@ int32_t OnTransferProgress(FileOperationProgress* record) {
     }
     case 1:
         // The target's name is taken: the copy goes beside it, never over it.
-        if (record->targetName)
+        if (!record->targetName) return 2;
+        if (*transfer->freeName) {
+            std::wstring path = record->targetFolder + L"/" + *record->targetName;
+            if (!(*transfer->freeName)(path)) return -1;
+            *record->targetName = NameOf(path);
+        } else {
             *record->targetName =
                 NameOf(MakeUniqueFileName(record->targetFolder + L"/" + *record->targetName, transfer->separator, false));
+        }
         return 2;
     default: return 0;
     }
@@ -460,11 +474,11 @@ CImportFileMetadata* CImportFileListModel::GetItemMetadata(int index) const {
 
 // ---- the importer's work ----
 
-int CImportFileListModel::TransferItem(int index, std::wstring& destPath) {
+int CImportFileListModel::TransferItem(int index, std::wstring& destPath, const FreeNameFinder& freeName) {
     const DirEntryRefCountPtr item = GetItem(index);
     if (item.IsNull() || !m_session) return 0;
     CDataManager* manager = m_session->GetDataManager();
-    if (IsCamera()) return CWIAController::GetInstance(manager)->TransferToFile(item, destPath) ? 1 : 0;
+    if (IsCamera()) return TransferFromCamera(item, destPath, freeName);
     if (!manager) return 0;
     CFileOperationRequest request;
     request.operation = kFileOpCopy;
@@ -473,7 +487,7 @@ int CImportFileListModel::TransferItem(int index, std::wstring& destPath) {
     if (request.target.IsNull()) return 0;
     request.AddEntry(item);
     request.newName = NameOf(destPath);
-    TransferProgress progress{m_session, m_session->GetProgress(nullptr), L'_'};
+    TransferProgress progress{m_session, m_session->GetProgress(nullptr), L'_', &freeName};
     if (COptions* options = m_session->GetOptions())
         if (auto fileOptions = options->GetFileOperationOptions(); !!fileOptions)
             progress.separator = fileOptions.Lock()->m_renameSeparator;
@@ -484,6 +498,34 @@ int CImportFileListModel::TransferItem(int index, std::wstring& destPath) {
     if (result != 0) return 0;
     if (!request.createdPaths.empty()) destPath = request.createdPaths.front();
     return 1;
+}
+
+int CImportFileListModel::TransferFromCamera(const DirEntryRefCountPtr& item, std::wstring& destPath,
+                                              const FreeNameFinder& freeName) {
+    // The device writes whole files over whatever has the name: it writes a hidden name of its
+    // own beside the target, which then takes the target's name only while that is free.
+    std::wstring temporary;
+    for (unsigned attempt = 0; temporary.empty() && attempt < 100; ++attempt) {
+        wchar_t suffix[32];
+        std::swprintf(suffix, 32, L".lumvue-import-%08x", unsigned(std::random_device{}()));
+        const std::wstring candidate = FolderOf(destPath) + L"/." + NameOf(destPath) + suffix;
+        struct stat st {};
+        if (::lstat(win::WideToUtf8(candidate).c_str(), &st) != 0 && errno == ENOENT) temporary = candidate;
+    }
+    if (temporary.empty() || !CWIAController::GetInstance(m_session->GetDataManager())->TransferToFile(item, temporary))
+        return 0;
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        const int error = win::RenameNoReplace(win::PathOfWide(temporary), win::PathOfWide(destPath));
+        if (error == 0) return 1;
+        if (error != EEXIST) break;
+        if (freeName) {
+            if (!freeName(destPath)) break;
+        } else {
+            destPath = MakeUniqueFileName(destPath, L'_', false);
+        }
+    }
+    ::unlink(win::WideToUtf8(temporary).c_str());
+    return 0;
 }
 
 int CImportFileListModel::ApplyRenameTemplate(int index, const std::wstring& renameTemplate, int counter,

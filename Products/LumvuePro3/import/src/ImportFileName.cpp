@@ -14,8 +14,9 @@ int BuildImportFileName(const DirEntryRefCountPtr& item, COptions* options, cons
     const std::wstring& expanded =
         nametemplate::ExpandTokens(item, options ? options->GetBrowserOptions() : OptionsPtr<CBrowserOptions>(),
                                    nameTemplate);
-    // The last part of the item's path; the copy keeps its extension.
-    const std::wstring fileName = item->GetName();
+    // The last part of the item's path (a device item's own, which its file name is not); the
+    // copy keeps its extension.
+    const std::wstring fileName = importpath::NameOf(item->GetPath(false));
     const std::wstring_view sourceName = fileName;
     const size_t dot = importpath::ExtensionAt(sourceName);
     const std::wstring_view source = sourceName.substr(0, dot);

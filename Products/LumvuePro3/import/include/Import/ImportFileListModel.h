@@ -125,7 +125,13 @@ public:
 
     // The importer's work, on its worker. Copies the item to `destPath` (never over a file:
     // a taken name gets a free one beside it, which `destPath` then holds); 1 when done.
-    int TransferItem(int index, std::wstring& destPath);
+    // `freeName`, when given, chooses that name from the taken path (false: none is left).
+    using FreeNameFinder = std::function<bool(std::wstring& path)>;
+    int TransferItem(int index, std::wstring& destPath, const FreeNameFinder& freeName = {});
+    // Stops the bound list's thumbnail work, waiting at most `milliseconds`.
+    void StopThumbnails(int milliseconds) {
+        if (m_view) m_view->StopThumbnails(milliseconds);
+    }
     // The name without extension of the copy; 1 when `out` holds one.
     using NameBuilder = std::function<int(const DirEntryRefCountPtr& item, const std::wstring& renameTemplate,
                                           int counter, std::wstring& out)>;
@@ -140,6 +146,8 @@ public:
     // The path below the source's root: the part after the mount point that holds it (or the
     // chosen folder when no mount does), "\" between its parts and one before; empty outside.
     std::wstring GetSourceRelativePath(const std::wstring& path) const;
+    // That root without a trailing "/"; empty for a camera.
+    std::wstring GetSourceRoot() const { return SourceRoot(); }
     // A camera's file name: DCIM\ddd?????\????dddd.??? below the root, the number not 0.
     static bool MatchesCameraFileName(const std::wstring& relative);
 
@@ -158,6 +166,7 @@ private:
     int RowOfFullListPosition(int index);
     int FullListPositionOfRow(int row) const;
     std::wstring SourceRoot() const;
+    int TransferFromCamera(const DirEntryRefCountPtr& item, std::wstring& destPath, const FreeNameFinder& freeName);
 
     CImportSession* m_session;
     IImportDialogSide* m_dialog;
