@@ -29,7 +29,13 @@
 #include "Import/ImportSession.h"
 #include "Import/Importer.h"
 #include "ImportTestFrame.h"
+#include "Browser/Rotate.h"
+#include "Data/MetadataHandler.h"
+#include "Data/MetadataValue.h"
+#include "PlugIns/PlugInManager.h"
+#include "Registry/Registry.h"
 #include "TestVolumes.h"
+#include "ToolOutput.h"
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
 
@@ -408,6 +414,73 @@ TEST_F(ImporterTest, TheCatalogDateByDateMode) {
         bool differs = false;
         ASSERT_TRUE(item->GetAsset()->IsCatalogDifferentFromFile(differs, 3));
         EXPECT_EQ(differs, c.mode == 2) << "the fixed date is written back, mode " << c.mode;
+    }
+}
+
+// ---- turning upright ----
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+std::string Tag(const fs::path& path, const char* tag) {
+    return ToolOutput("exiftool -n -s3 -" + std::string(tag) + " " + Quoted(path));
+}
+std::string Pixels(const fs::path& path) { return ToolOutput("djpeg -pnm " + Quoted(path) + " | md5sum"); }
+
+void SetExifRotate(CPlugInManager& manager, DWORD value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kStandardDecoderKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, L"ExifRotate", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegCloseKey(key);
+    manager.ReloadDecoderOptions();
+}
+
+// With the decoder's own turning off, orientation 6 is turned by 90 losslessly (the pixels
+// jpegtran gives, upright for exiftool) and 3 is left as it is.
+TEST_F(ImporterTest, AutoRotateTurnsOrientationSixAndLeavesThree) {
+    CPlugInManager& plugIns = CodecPlugIns();
+    SetExifRotate(plugIns, 0);
+    CDataManager plain;
+    plain.GetMetadataHandler()->Load({});
+    Frame frame(&plain);
+    CImportSession session(&frame, Wide(source_).c_str());
+    CImporter importer(&session);
+    fs::create_directories(dest_);
+    for (const int orientation : {6, 3}) {
+        const fs::path photo = dest_ / ("photo" + std::to_string(orientation) + ".jpg"), peer = root_ / "peer.jpg";
+        ToolOutput("convert -size 64x48 gradient:red-blue -fill white -draw 'rectangle 5,5 20,15' -quality 92 " +
+                   Quoted(photo));
+        ToolOutput("exiftool -q -overwrite_original -n -Orientation=" + std::to_string(orientation) + " " +
+                   Quoted(photo));
+        ToolOutput("jpegtran -rotate 90 " + Quoted(photo) + " > " + Quoted(peer));
+        const std::string before = Read(photo);
+        // The orientation as the catalogue's scan keeps it on the copy's item.
+        const DirEntryRefCountPtr item = plain.GetDirEntry(Wide(photo));
+        const MetadataField* field = plain.GetMetadataHandler()->GetField(CRotate::kOrientationField);
+        ASSERT_NE(field, nullptr);
+        item->SetMetadataValue(CRotate::kOrientationField, MetadataValue(field, std::to_wstring(orientation)), 2, true);
+        importer.AutoRotate(item);
+        if (orientation == 6) {
+            EXPECT_EQ(Pixels(photo), Pixels(peer));
+            EXPECT_EQ(Tag(photo, "Orientation"), "1");
+            EXPECT_EQ(ToolOutput("identify -format '%w %h' " + Quoted(photo)), "48 64");
+        } else {
+            EXPECT_EQ(Read(photo), before) << "orientation 3 is not turned";
+        }
+    }
+    SetExifRotate(plugIns, 1);
+}
+
+TEST(ImporterRotation, TheAngleByOrientationAndTheDecodersSetting) {
+    const struct {
+        const wchar_t* orientation;
+        int off, on;
+    } cases[] = {
+        {L"1", -1, -1}, {L"2", -1, 0}, {L"3", -1, 0}, {L"5", -1, 0}, {L"6", 90, 0},
+        {L"8", 270, 0}, {L"", -1, -1}, {L"6x", -1, -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CImporter::RotationAngle(c.orientation, 0), c.off) << win::WideToUtf8(c.orientation);
+        EXPECT_EQ(CImporter::RotationAngle(c.orientation, 1), c.on) << win::WideToUtf8(c.orientation);
     }
 }
 
