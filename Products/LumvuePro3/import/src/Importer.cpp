@@ -603,12 +603,14 @@ int CImporter::RotationAngle(const std::wstring& orientation, int exifRotateSett
     return *value == 6 ? 90 : *value == 8 ? 270 : -1;
 }
 
-void CImporter::AutoRotate(DirEntryRefCountPtr item) {
+void CImporter::AutoRotate(DirEntryRefCountPtr item) { AutoRotate(std::move(item), GetExifRotateSetting()); }
+
+void CImporter::AutoRotate(DirEntryRefCountPtr item, int exifRotateSetting) {
     if (item.IsNull()) return;
     MetadataValue value;
     std::wstring orientation;
     if (!item->GetMetadataValue(CRotate::kOrientationField, value, 0, true) || !value.GetText(orientation)) return;
-    const int angle = RotationAngle(orientation, GetExifRotateSetting());
+    const int angle = RotationAngle(orientation, exifRotateSetting);
     if (angle >= 0) CRotate::RotateFile(item, unsigned(angle), 0, 1, nullptr, nullptr, 1, 0);
 }
 

@@ -32,8 +32,6 @@
 #include "Browser/Rotate.h"
 #include "Data/MetadataHandler.h"
 #include "Data/MetadataValue.h"
-#include "PlugIns/PlugInManager.h"
-#include "Registry/Registry.h"
 #include "TestVolumes.h"
 #include "ToolOutput.h"
 #include "Win/TextCodec.h"
@@ -425,20 +423,10 @@ std::string Tag(const fs::path& path, const char* tag) {
 }
 std::string Pixels(const fs::path& path) { return ToolOutput("djpeg -pnm " + Quoted(path) + " | md5sum"); }
 
-void SetExifRotate(CPlugInManager& manager, DWORD value) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kStandardDecoderKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, L"ExifRotate", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-    RegCloseKey(key);
-    manager.ReloadDecoderOptions();
-}
-
 // With the decoder's own turning off, orientation 6 is turned by 90 losslessly (the pixels
 // jpegtran gives, upright for exiftool) and 3 is left as it is.
 TEST_F(ImporterTest, AutoRotateTurnsOrientationSixAndLeavesThree) {
-    CPlugInManager& plugIns = CodecPlugIns();
-    SetExifRotate(plugIns, 0);
+    CodecPlugIns();
     CDataManager plain;
     plain.GetMetadataHandler()->Load({});
     Frame frame(&plain);
@@ -458,7 +446,7 @@ TEST_F(ImporterTest, AutoRotateTurnsOrientationSixAndLeavesThree) {
         const MetadataField* field = plain.GetMetadataHandler()->GetField(CRotate::kOrientationField);
         ASSERT_NE(field, nullptr);
         item->SetMetadataValue(CRotate::kOrientationField, MetadataValue(field, std::to_wstring(orientation)), 2, true);
-        importer.AutoRotate(item);
+        importer.AutoRotate(item, 0);
         if (orientation == 6) {
             EXPECT_EQ(Pixels(photo), Pixels(peer));
             EXPECT_EQ(Tag(photo, "Orientation"), "1");
@@ -467,7 +455,6 @@ TEST_F(ImporterTest, AutoRotateTurnsOrientationSixAndLeavesThree) {
             EXPECT_EQ(Read(photo), before) << "orientation 3 is not turned";
         }
     }
-    SetExifRotate(plugIns, 1);
 }
 
 TEST(ImporterRotation, TheAngleByOrientationAndTheDecodersSetting) {

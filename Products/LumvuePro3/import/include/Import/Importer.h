@@ -69,7 +69,9 @@ public:
     // reach its limit, or when a part is "." or ".." or longer than NAME_MAX bytes.
     static bool AppendPathPart(std::wstring& buffer, const std::wstring& part, bool isFile);
     bool CopyToBackup(int index, DirEntryRefCountPtr item);
+    // Turns the file by its orientation and the decoder's "ExifRotate" setting (given, or read).
     void AutoRotate(DirEntryRefCountPtr item);
+    void AutoRotate(DirEntryRefCountPtr item, int exifRotateSetting);
     void SumCheckedSizes(uint64_t* total);
     void ExcludeBackupFolder(const wchar_t* folder);
     static int32_t OnCopyProgress(FileOperationProgress* record);
