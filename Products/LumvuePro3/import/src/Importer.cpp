@@ -95,9 +95,23 @@ SYSTEMTIME LocalSystemTime(const FILETIME& utc) {
     return out;
 }
 
-// Whether the two files hold the same bytes, read in blocks with a cancel test before each;
-// a cancel answers false.
-bool SameBytes(const std::wstring& a, const std::wstring& b, CImportSession& session) {
+uint64_t FileSizeOf(const std::wstring& path) {
+    struct stat st {};
+    return ::stat(U8(path).c_str(), &st) == 0 ? uint64_t(st.st_size) : UINT64_MAX;
+}
+
+// The backup copy's progress against the bytes done before it.
+struct BackupProgress {
+    CImporter* importer;
+    CImportSession* session;
+    uint64_t base;
+    int index;
+    std::wstring wanted;
+};
+
+}  // namespace
+
+bool CImporter::ReadsBackEqual(const std::wstring& a, const std::wstring& b, CImportSession& session) {
     struct Fd {
         int fd;
         ~Fd() {
@@ -131,22 +145,6 @@ bool SameBytes(const std::wstring& a, const std::wstring& b, CImportSession& ses
         if (std::memcmp(x, y, size_t(n)) != 0) return false;
     }
 }
-
-uint64_t FileSizeOf(const std::wstring& path) {
-    struct stat st {};
-    return ::stat(U8(path).c_str(), &st) == 0 ? uint64_t(st.st_size) : UINT64_MAX;
-}
-
-// The backup copy's progress against the bytes done before it.
-struct BackupProgress {
-    CImporter* importer;
-    CImportSession* session;
-    uint64_t base;
-    int index;
-    std::wstring wanted;
-};
-
-}  // namespace
 
 CImporter::CImporter(CImportSession* session) : m_session(session) {
     // The gate starts free: Pause takes it.
@@ -568,7 +566,7 @@ void CImporter::DeleteOriginal(int index, const DirEntryRefCountPtr& source, con
     // The original goes only when its copy reads back equal: a device's copy by its reported
     // size, a file's by its bytes.
     const bool verified = m_camera ? size != 0 && FileSizeOf(copy) == size
-                                   : SameBytes(m_files[size_t(m_current)].sourcePath, copy, *m_session);
+                                   : ReadsBackEqual(m_files[size_t(m_current)].sourcePath, copy, *m_session);
     bool deleted = false;
     if (verified && !Cancelled()) {
         if (m_camera) deleted = CWIAController::GetInstance(m_session->GetDataManager())->DeleteItem(source);

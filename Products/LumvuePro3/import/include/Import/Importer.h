@@ -76,6 +76,10 @@ public:
     void ExcludeBackupFolder(const wchar_t* folder);
     static int32_t OnCopyProgress(FileOperationProgress* record);
 
+    // Whether the copy holds the source's bytes, read back in 1 MiB blocks with a cancel test
+    // before each (a cancel answers false).
+    static bool ReadsBackEqual(const std::wstring& source, const std::wstring& copy, CImportSession& session);
+
     // The angle the importer turns a file of this stored orientation by; -1 for none.
     static int RotationAngle(const std::wstring& orientation, int exifRotateSetting);
 
