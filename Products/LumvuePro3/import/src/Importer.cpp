@@ -52,6 +52,8 @@ constexpr size_t kVerifyBlock = 1 << 20;
 // A name another program takes between our look and our copy moves the copy on to the next
 // number; a folder where that keeps happening is given up after so many.
 constexpr int kCopyAttempts = 100;
+// How often a paused run looks at the cancel flag, in milliseconds.
+constexpr uint32_t kGatePoll = 200;
 
 std::string U8(const std::wstring& path) { return win::WideToUtf8(path); }
 
@@ -221,10 +223,9 @@ void CImporter::Run() {
     uint64_t done = 0;
     for (size_t k = 0; k < m_files.size(); ++k) {
         if (Cancelled()) break;
-        // A paused run waits here; a cancel while paused ends it without a resume.
+        // A paused run waits here, holding no lock; a cancel while paused ends it without a resume.
         bool passed = false;
-        while (!(passed = m_gate.WaitFor(200) != 0) && !Cancelled() && m_gate.IsValid()) {
-        }
+        while (!passed && !Cancelled()) passed = m_gate.WaitFor(kGatePoll) != 0;
         if (passed) m_gate.Release();
         if (Cancelled()) break;
         ImportFile(k, done, total, backup);
@@ -409,7 +410,10 @@ bool CImporter::BuildDestinationPath(int index, std::wstring& path, int* duplica
                                      bool originalNameFirst) {
     std::wstring folder = BuildDestinationFolder(index, backup);
     if (folder.empty()) return false;
-    const std::wstring sourcePath = m_list->GetItemPath(index);
+    // A camera's item is the copy by now (its rename comes here): the key and the messages keep
+    // the source's path.
+    const bool atCurrent = size_t(m_current) < m_files.size() && m_files[size_t(m_current)].index == index;
+    const std::wstring sourcePath = atCurrent ? m_files[size_t(m_current)].sourcePath : m_list->GetItemPath(index);
     const std::wstring name = m_list->GetItemFileName(index);
     const size_t dot = ExtensionAt(name);
     const std::wstring extension = dot == std::wstring::npos ? std::wstring() : name.substr(dot);

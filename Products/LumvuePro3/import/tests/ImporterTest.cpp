@@ -475,7 +475,9 @@ TEST(ImporterRotation, TheAngleByOrientationAndTheDecodersSetting) {
 
 class ImporterCamera : public ImporterTest {
 protected:
-    wia::ItemKey AddCamera(const std::string& bytes, int reportedSize) {
+    // A camera with DCIM/IMG_0001.JPG, and beside it the same picture's `twin` extension when
+    // one is given.
+    wia::ItemKey AddCamera(const std::string& bytes, int reportedSize, const wchar_t* twin = nullptr) {
         using namespace wia;
         fake_ = std::make_shared<FakeBackend>();
         CWIAController* controller = CWIAController::GetInstance(&data_);
@@ -489,6 +491,12 @@ protected:
                             {kFileNameExtension, std::wstring(L"JPG")}, {kItemSize, reportedSize},
                             {kFullItemName, std::wstring(L"/DCIM/IMG_0001.JPG")}},
                            bytes);
+        if (twin)
+            fake_->AddItem(folder,
+                           {{kItemFlags, kFile}, {kItemName, std::wstring(L"IMG_0001")},
+                            {kFileNameExtension, std::wstring(twin)}, {kItemSize, 3},
+                            {kFullItemName, L"/DCIM/IMG_0001." + std::wstring(twin)}},
+                           "raw");
         controller->Refresh();
         return item;
     }
@@ -511,6 +519,18 @@ TEST_F(ImporterCamera, TheCopyTakesTheCamerasNameFirstThenTheTemplates) {
     EXPECT_EQ(Read(dest_ / "Trip_1.JPG"), "1234");
     EXPECT_EQ(fake_->Find(item), nullptr) << "the verified copy's original went";
     EXPECT_EQ(session->GetLastImportedItem()->GetPath(), Wide(dest_ / "Trip_1.JPG"));
+}
+
+TEST_F(ImporterCamera, ACamerasPairSharesTheTemplatesNameWhenItsFirstNameWasTaken) {
+    AddCamera("1234", 4, L"CR2");
+    fs::create_directories(dest_);
+    std::ofstream(dest_ / "IMG_0001.CR2") << "old";
+    auto session = Session(CImportFileListModel::kCameraSource, L"cam-1");
+    session->SetRenameTemplate(L"Trip_#");
+    MarkAll(*session);
+    Run(*session);
+    EXPECT_TRUE(session->GetErrors().empty());
+    EXPECT_EQ(Files(dest_), (std::vector<std::string>{"IMG_0001.CR2", "Trip_1.CR2", "Trip_1.JPG"}));
 }
 
 TEST_F(ImporterCamera, ADeviceItemOfAnotherSizeIsNotDeleted) {
