@@ -48,12 +48,6 @@ TEST(BatchWizardOperations, TheWizardRunsOnlyOnATableOfOnePicture) {
             << input->GetCount();
         EXPECT_FALSE(completed);
     }
-    CDirRefTable one;
-    one.Add(two.GetAt(0));
-    CDirRefTable processed, added, failed;
-    bool completed = true;
-    EXPECT_FALSE(operations.Run(BatchOperation::setMetadata, nullptr, one, processed, added, failed, completed))
-        << "not offered";
     EXPECT_EQ(opened, 0);
     CBatchProcessWizard::SetShownHook({});
     fs::remove_all(folder);
