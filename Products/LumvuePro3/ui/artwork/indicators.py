@@ -206,10 +206,15 @@ DRAWINGS = [lambda n, k=k: rating(n, k) for k in range(1, 6)] + [
 EXTRA = {2114: no_rating, 10825: partly_tagged}
 
 
-def main(bundle):
-    for number, draw in list(zip(ICON_IDS, DRAWINGS)) + list(EXTRA.items()):
+def write_groups(bundle, drawings):
+    """Each (icon id, drawing of a size) as an icon group of 16 and 32 pixels in the bundle."""
+    for number, draw in drawings:
         art.write(os.path.join(bundle, 'icons', f'{number}.ico'),
                   art.icon_group(lambda w, h, d=draw: d(w), [(16, 16), (32, 32)]))
+
+
+def main(bundle):
+    write_groups(bundle, list(zip(ICON_IDS, DRAWINGS)) + list(EXTRA.items()))
 
 
 if __name__ == '__main__':
