@@ -688,21 +688,19 @@ TEST_F(ComparisonWindowTest, TwoPicturesAndTheStripLookRight) {
         << "the thumbnails never came";
     strip->Refresh();
     Settle(10);
-    // The size line under the first cell's name stands out from the list's background, whichever
-    // the scheme (it was drawn in the pane's text colour, white on the light list).
+    // The size line under the first picture stands out from its frame, whichever the scheme.
     const wxImage list = CaptureFromScreen(strip);
-    const wxRect cell = strip->GetItemRect(0);
     ASSERT_TRUE(list.IsOk());
     const auto luminance = [&](int x, int y) {
         return (list.GetRed(x, y) * 3 + list.GetGreen(x, y) * 6 + list.GetBlue(x, y)) / 10;
     };
-    const int background = luminance(list.GetWidth() - 30, cell.y + CAddFileView::kCellHeight + 6);
-    // The lines begin below the cell's box of thumbnail, rating and name.
-    int top = cell.y + CAddFileView::kCellHeight;
-    while (top < cell.GetBottom() && std::abs(luminance(cell.x + 2, top) - background) > 10) ++top;
+    const RECT frame = strip->ItemFrame(0);
+    const int top = strip->GetLayout().FirstLineTop(strip->ItemImageRect(0));
+    const int background = luminance(int(frame.left) + 2, top + 2);
     int contrasting = 0;
-    for (int y = top; y < std::min(list.GetHeight(), cell.GetBottom() + 1); ++y)
-        for (int x = cell.x; x <= cell.GetRight(); ++x) contrasting += std::abs(luminance(x, y) - background) > 100;
+    for (int y = top; y < std::min<int>(list.GetHeight(), top + strip->GetLayout().lineHeight); ++y)
+        for (int x = int(frame.left) + 1; x < int(frame.right) - 1; ++x)
+            contrasting += std::abs(luminance(x, y) - background) > 100;
     EXPECT_GT(contrasting, 15) << "the size line is not readable";
     EXPECT_TRUE(ShotMatchesReference(CaptureFromScreen(comparator), "compare-window-two"));
 }

@@ -13,13 +13,16 @@
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/UiDrawing.h"
 #include "CompareStripUI/ImageViewFrame.h"
+#include "Data/Asset.h"
 #include "Data/DirEntry.h"
 #include "Foundation/ResourceModule.h"
+#include "FoundationUI/SystemUI.h"
 #include "ImageDocument/Image.h"
 #include "ImageDocument/ImageLoadOptions.h"
 #include "Win/WidePath.h"
 
 wxDEFINE_EVENT(EVT_STRIP_NOTIFY, CStripEvent);
+wxDEFINE_EVENT(EVT_THUMB_DECODED, wxThreadEvent);
 
 namespace {
 
@@ -32,77 +35,55 @@ std::wstring MenuText(int id, const wchar_t* fallback) {
     return br == std::wstring::npos ? text : text.substr(br + 1);
 }
 
-int32_t GoOn(void* context, int32_t, int32_t) {
-    return (*static_cast<const std::function<bool()>*>(context))() ? 1 : 0;
-}
-
-constexpr int kTickBox = 16, kMargin = 4;
-
 }  // namespace
 
 CStripEvent::CStripEvent(int message, int row, std::wstring name, int value)
     : wxCommandEvent(EVT_STRIP_NOTIFY), m_message(message), m_row(row), m_name(std::move(name)), m_value(value) {}
 
-// Decodes the rows' files at thumbnail size, one document per file, on the worker.
-class CAddFileView::FileDecoder : public IPageDecoder {
-public:
-    explicit FileDecoder(std::vector<std::wstring> paths) : m_paths(std::move(paths)) {}
-    CImagePtr DecodePage(int row, const std::function<bool()>& keepGoing) override {
-        if (row < 0 || row >= int(m_paths.size()) || !keepGoing()) return {};
-        Image image(m_paths[size_t(row)].c_str());
-        ImageLoadOptions options;
-        options.width = kThumbSize;
-        options.height = kThumbSize;
-        options.bitsPerPixel = 24;
-        options.progress = &GoOn;
-        options.progressContext = const_cast<std::function<bool()>*>(&keepGoing);
-        if (!image.Decode(options) || !keepGoing()) return {};
-        return image.GetPageDIB(0);
-    }
-
-private:
-    std::vector<std::wstring> m_paths;
-};
-
 CAddFileView::CAddFileView(wxWindow* parent, wxWindowID id)
-    : CIconGrid(parent, id), m_worker([this](int row, uint64_t generation) {
-          // On the worker thread: the row is redrawn later, while its load is still current.
-          CallAfter([this, row, generation] {
-              if (m_worker.IsCurrent(generation)) RefreshItem(row);
-          });
-      }) {
+    : CThumbListView(parent, id),
+      // On the decoder's thread: the result travels in an event that owns it, so that it is freed
+      // with the event when the window has gone before it arrives.
+      m_target(std::make_shared<ThumbResultTarget>([this](std::unique_ptr<ImageInfo> result) {
+          auto* event = new wxThreadEvent(EVT_THUMB_DECODED, kThumbDecodedId);
+          event->SetPayload(std::shared_ptr<ImageInfo>(std::move(result)));
+          wxQueueEvent(this, event);
+      })) {
     SetMultipleSelection(true);
-    SetCellSize(wxSize(kCellWidth, kCellHeight));
-    const ThumbFontRecord font = MakeThumbFontRecord(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
-    m_renderer.Init(this, font, font, 1.0, nullptr);
+    SetViewMode(kThumbViewThumbnails);
+    SetThumbnailSize(kThumbWidth, kThumbHeight, kThumbBorder, false);
+    ApplyDisplaySettings(nullptr);
+    SetInfoTips(true);
+    Bind(EVT_THUMB_DECODED, [this](wxThreadEvent& event) {
+        const auto result = event.GetPayload<std::shared_ptr<ImageInfo>>();
+        if (result) OnDecoded(std::make_unique<ImageInfo>(std::move(*result)));
+    });
     Bind(wxEVT_CHAR_HOOK, &CAddFileView::OnKey, this);
 }
 
-CAddFileView::~CAddFileView() { m_worker.Stop(); }
+// Results still on their way are freed where they are from now on.
+CAddFileView::~CAddFileView() { m_target->Clear(); }
 
 void CAddFileView::SetItems(const CDirRefTable& items) {
-    m_worker.Stop();
     m_rows.clear();
+    m_cache.Clear();
     for (int i = 0; i < items.GetCount(); ++i) {
         Row row;
         if (const DirEntryRefCountPtr entry = items.GetAt(i)) {
             row.path = entry->GetPath();
             row.name = entry->GetName();
+            row.entry = entry;
         }
         m_rows.push_back(std::move(row));
     }
     SetItemCount(int(m_rows.size()));
-    StartThumbnails();
     RebuildTexts();
 }
 
-void CAddFileView::StartThumbnails() {
-    m_worker.Stop();
-    std::vector<std::wstring> paths;
-    for (const Row& row : m_rows) paths.push_back(row.path);
-    m_decoder = std::make_unique<FileDecoder>(std::move(paths));
-    m_worker.Reset(int(m_rows.size()));
-    if (!m_rows.empty()) m_worker.Start(m_decoder.get());
+void CAddFileView::ItemsChanged() {
+    ClearSelection();
+    SetItemCount(int(m_rows.size()));
+    InvalidateList();
 }
 
 void CAddFileView::SetDisplayGroup(const DisplayGroup& group) {
@@ -112,7 +93,23 @@ void CAddFileView::SetDisplayGroup(const DisplayGroup& group) {
         group.showDate == d.showDate && group.fieldNames == d.fieldNames && group.showMetaData == d.showMetaData)
         return;
     m_displayGroup = group;
+    ApplyDisplaySettings(nullptr);
+}
+
+int CAddFileView::ApplyDisplaySettings(const ThumbDisplaySettings* settings) {
+    // The owner's display group is the strip's settings: a record handed in becomes the group.
+    if (settings) {
+        m_displayGroup = {settings->captionTemplate, settings->showName,     settings->showSize,
+                          settings->showDimensions,  settings->showType,     settings->showDate,
+                          settings->fieldNames,      settings->showCaption};
+    }
+    const DisplayGroup& g = m_displayGroup;
+    const ThumbDisplaySettings own{g.metaDataFields, g.showFileName, g.showFileSize, g.showDims,
+                                   g.showType,       g.showDate,     g.fieldNames,   g.showMetaData};
+    const bool changed = !(own == GetDisplaySettings());
+    CThumbListView::ApplyDisplaySettings(&own);
     RebuildTexts();
+    return changed ? 1 : 0;
 }
 
 void CAddFileView::SetRowTexts(RowTexts texts) {
@@ -121,65 +118,158 @@ void CAddFileView::SetRowTexts(RowTexts texts) {
 }
 
 void CAddFileView::RebuildTexts() {
-    for (Row& row : m_rows) row.textsKnown = false, row.lines.clear();
-    // The cells are as tall as the tallest row's texts need, as a list of one cell size must be.
-    m_textLines = 0;
-    for (int row = 0; row < GetRowCount(); ++row) m_textLines = std::max(m_textLines, int(GetRowLines(row).size()));
-    wxClientDC dc(this);
-    dc.SetFont(GetFont());
-    SetCellSize(wxSize(kCellWidth, m_textLines ? TextsTop() + m_textLines * (dc.GetCharHeight() + 1) + kMargin
-                                               : kCellHeight));
+    for (Row& row : m_rows) row.textsKnown = false;
+    const SIZE size = GetThumbnailSize();
+    SetThumbnailSize(int(size.cx), int(size.cy), GetLayout().border, true);
     InvalidateList();
 }
 
-int CAddFileView::TextsTop() {
-    // Below the name, which the renderer places under the picture.
-    return std::max<int>(kCellHeight, m_renderer.GetLabelRect(kThumbSize, kThumbSize, kThumbModeThumbnails).bottom) + 1;
+std::wstring CAddFileView::OneText(int row, int DisplayGroup::*pick) {
+    if (!m_rowTexts) return {};
+    DisplayGroup one{m_displayGroup.metaDataFields, 0, 0, 0, 0, 0, m_displayGroup.fieldNames, 0};
+    one.*pick = 1;
+    const std::vector<std::wstring> texts = m_rowTexts(row, one);
+    return texts.empty() ? std::wstring() : texts.front();
 }
 
-std::vector<std::wstring> CAddFileView::WrapToCell(const std::wstring& text) const {
-    wxClientDC dc(const_cast<CAddFileView*>(this));
-    dc.SetFont(GetFont());
-    const int width = kCellWidth - 2 * kMargin;
-    std::vector<std::wstring> lines;
-    std::wstring line;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(L' ', start);
-        if (end == std::wstring::npos) end = text.size();
-        const std::wstring word = text.substr(start, end - start);
-        start = end + 1;
-        if (word.empty()) continue;
-        const std::wstring joined = line.empty() ? word : line + L" " + word;
-        if (line.empty() || dc.GetTextExtent(joined).x <= width) {
-            line = joined;
-        } else {
-            lines.push_back(line);
-            line = word;
-        }
+CAddFileView::Row& CAddFileView::Texts(int row) {
+    Row& r = m_rows[size_t(row)];
+    if (r.textsKnown) return r;
+    r.textsKnown = true;
+    r.lines.clear();
+    if (m_rowTexts) {
+        DisplayGroup lines = m_displayGroup;
+        lines.showMetaData = 0;
+        r.lines = m_rowTexts(row, lines);
     }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
+    r.date = OneText(row, &DisplayGroup::showDate).substr(0, 39);
+    r.type = OneText(row, &DisplayGroup::showType).substr(0, 79);
+    r.caption = m_displayGroup.showMetaData ? OneText(row, &DisplayGroup::showMetaData).substr(0, 254) : std::wstring();
+    return r;
 }
 
 const std::vector<std::wstring>& CAddFileView::GetRowLines(int row) {
     static const std::vector<std::wstring> none;
-    if (row < 0 || row >= GetRowCount()) return none;
-    Row& r = m_rows[size_t(row)];
-    if (!r.textsKnown) {
-        r.textsKnown = true;
-        r.lines.clear();
-        if (m_rowTexts)
-            for (const std::wstring& text : m_rowTexts(row, m_displayGroup))
-                for (std::wstring& line : WrapToCell(text)) r.lines.push_back(std::move(line));
-        if (r.lines.size() > size_t(kMostTextLines)) r.lines.resize(size_t(kMostTextLines));
-    }
-    return r.lines;
+    return row < 0 || row >= GetRowCount() ? none : Texts(row).lines;
 }
 
-void CAddFileView::SetGamma(double gamma) {
-    m_renderer.SetGamma(gamma);
-    InvalidateList();
+std::wstring CAddFileView::GetItemText(int item) const {
+    if (item < 0 || item >= GetRowCount()) return {};
+    const Row& r = const_cast<CAddFileView*>(this)->Texts(item);
+    std::wstring text = m_displayGroup.showFileName ? r.name : std::wstring();
+    if (!r.caption.empty()) text += (text.empty() ? L"" : L"\n") + r.caption;
+    return text;
+}
+
+int CAddFileView::GetItemIcon(int item, bool large) const {
+    if (item < 0 || item >= GetRowCount() || !m_rows[size_t(item)].entry) return -1;
+    return m_rows[size_t(item)].entry->GetIconIndex(large);
+}
+
+int CAddFileView::GetItemInfo(ThumbItemInfo* info) {
+    if (!info || info->item < 0 || info->item >= GetRowCount()) return 0;
+    const int item = info->item;
+    Row& row = m_rows[size_t(item)];
+    std::error_code error;
+    if (!row.entry || std::filesystem::is_directory(win::PathOfWide(row.path), error)) {
+        info->flags = 0;
+        return 1;
+    }
+    if (m_owner) info->rating = int(std::clamp<intptr_t>(Ask(kStripGetRating, item), 0, 5));
+    // The tick is the item's mark.
+    if (info->flags & kThumbInfoMark) info->markState = row.ticked ? 1 : 0;
+    // The list's own colours apply.
+    info->flags &= ~kThumbInfoTextColour;
+    if (info->flags & kThumbInfoSize) info->fileSize = uint32_t(row.entry->GetFileSize());
+    const Row& texts = Texts(item);
+    const auto text = [&](int flag, const std::wstring& value, std::wstring& out) {
+        if (!(info->flags & flag)) return;
+        if (value.empty())
+            info->flags &= ~flag;
+        else
+            out = value;
+    };
+    text(kThumbInfoDate, texts.date, info->date);
+    text(kThumbInfoType, texts.type, info->type);
+    text(kThumbInfoCaption, texts.caption, info->caption);
+    if (!(info->flags & kThumbInfoThumbnail)) return 1;
+
+    const ImageInfo* cached = nullptr;
+    if (m_cache.Lookup(row.path, cached)) {
+        if (cached && !cached->thumbnail.IsNull())
+            info->thumbnail = cached->thumbnail;
+        else
+            info->flags &= ~kThumbInfoThumbnail;
+        if ((info->flags & kThumbInfoDimensions) && cached && cached->source) {
+            info->imageWidth = cached->source->GetFileWidth(0);
+            info->imageHeight = cached->source->GetFileHeight(0);
+            info->bitDepth = cached->source->GetPageBitDepth(0);
+        } else {
+            info->flags &= ~kThumbInfoDimensions;
+        }
+        return 1;
+    }
+    RequestThumbnail(item, *info);
+    info->flags &= ~(kThumbInfoThumbnail | kThumbInfoDimensions);
+    return 1;
+}
+
+void CAddFileView::RequestThumbnail(int row, const ThumbItemInfo& info) {
+    const Row& r = m_rows[size_t(row)];
+    // The placeholder keeps the item from asking again while its request is in flight.
+    m_cache.Add(r.path, nullptr);
+    if (!m_decoder) return;
+    ThumbDecodeRequest request;
+    request.source = std::make_unique<Image>(r.path.c_str());
+    std::wstring settings;
+    if (const std::shared_ptr<CAsset> asset = r.entry->GetAsset(); asset && asset->GetDevelopSettings(settings, 0) &&
+                                                                    !settings.empty())
+        request.source->SetDevelopSettings(settings.c_str(), int(settings.size()));
+    request.width = info.boxWidth;
+    request.height = info.boxHeight;
+    request.colorDepth = info.colorDepth;
+    request.decodeOption = 0;
+    request.scale = GetScale();
+    request.target = m_target;
+    request.context = std::make_unique<ThumbRequestContext>(ThumbRequestContext{row, r.path});
+    m_decoder->Enqueue(std::move(request));
+}
+
+void CAddFileView::OnDecoded(std::unique_ptr<ImageInfo> result) {
+    if (!result || !result->context) return;
+    // The index may name another item by now: the result is filed under its path and repaints
+    // the items that show that file. A failed decode keeps its placeholder, the item its icon.
+    const std::wstring path = result->context->path;
+    result->context.reset();
+    if (result->thumbnail.IsNull()) return;
+    m_cache.Add(path, std::move(result));
+    for (int row = 0; row < GetRowCount(); ++row)
+        if (m_rows[size_t(row)].path == path) RefreshItem(row);
+}
+
+CDIBPtr CAddFileView::GetThumbnailNow(int index) {
+    if (index < 0 || index >= GetRowCount()) return {};
+    const std::wstring& path = m_rows[size_t(index)].path;
+    const ImageInfo* cached = nullptr;
+    if (m_cache.Lookup(path, cached) && cached && !cached->thumbnail.IsNull()) return cached->thumbnail;
+    // The one decode on this thread, bounded to the item's frame.
+    const RECT frame = GetLayout().FrameRect(RECT{0, 0, GetItemSize().cx, GetLayout().CellSize().cy + 3});
+    ThumbDecodeRequest request;
+    request.source = std::make_unique<Image>(path.c_str());
+    request.width = int(frame.right - frame.left);
+    request.height = int(frame.bottom - frame.top);
+    request.colorDepth = GetScreenColorDepth();
+    CDIBPtr page = ReduceThumbnail(DecodeThumbnailPage(request), request.width, request.height);
+    if (page.IsNull()) return {};
+    m_cache.Add(path, std::make_unique<ImageInfo>(page, std::move(request.source),
+                                                  std::make_unique<ThumbRequestContext>(ThumbRequestContext{index, path})));
+    return page;
+}
+
+CDIBPtr CAddFileView::GetThumbnail(int index, int) const {
+    const ImageInfo* cached = nullptr;
+    if (index < 0 || index >= GetRowCount() || !m_cache.Lookup(m_rows[size_t(index)].path, cached) || !cached) return {};
+    return cached->thumbnail;
 }
 
 const std::wstring& CAddFileView::GetRowName(int row) const {
@@ -206,7 +296,6 @@ void CAddFileView::SelectItem(int row) {
 void CAddFileView::RemoveSelectedItems(bool notify) {
     std::vector<int> selected = GetSelectedItems();
     if (selected.empty()) return;
-    m_worker.Stop();
     std::sort(selected.rbegin(), selected.rend());
     for (int row : selected) {
         if (row < 0 || row >= GetRowCount()) continue;
@@ -214,20 +303,13 @@ void CAddFileView::RemoveSelectedItems(bool notify) {
         if (notify) Ask(kStripRowRemoved, row);
         m_rows.erase(m_rows.begin() + row);
     }
-    ClearSelection();
-    SetItemCount(int(m_rows.size()));
-    StartThumbnails();
-    InvalidateList();
+    ItemsChanged();
 }
 
 void CAddFileView::RemoveRow(int row) {
     if (row < 0 || row >= GetRowCount()) return;
-    m_worker.Stop();
     m_rows.erase(m_rows.begin() + row);
-    ClearSelection();
-    SetItemCount(int(m_rows.size()));
-    StartThumbnails();
-    InvalidateList();
+    ItemsChanged();
 }
 
 int CAddFileView::GetNextIndex(int row) const {
@@ -266,39 +348,12 @@ intptr_t CAddFileView::Ask(int message, int row, int value) {
 }
 
 wxRect CAddFileView::TickBoxRect(int row) const {
-    const wxRect cell = GetItemRect(row);
-    if (cell.IsEmpty()) return {};
-    return wxRect(cell.x + kMargin, cell.y + kMargin, kTickBox, kTickBox);
-}
-
-void CAddFileView::DrawItem(wxDC& dc, const wxRect& rect, int item, bool selected, bool focused) {
-    if (item < 0 || item >= GetRowCount()) return;
-    UINT flags = 0;
-    if (selected) flags |= kThumbSelected;
-    if (focused) flags |= kThumbFocused;
-    if (HasFocus()) flags |= kThumbListFocus;
-    // The thumbnail, its name and the rating line keep their places; the group's lines follow
-    // below the name.
-    const int lineHeight = dc.GetCharHeight() + 2;
-    const wxRect thumbRect(rect.x, rect.y, rect.width, kCellHeight - lineHeight);
-    m_renderer.Draw(dc, kThumbModeThumbnails, item, kThumbSize, kThumbSize,
-                    RECT{thumbRect.x, thumbRect.y, thumbRect.GetRight() + 1, thumbRect.GetBottom() + 1}, flags, -1,
-                    m_displayGroup.showFileName ? m_rows[size_t(item)].name : std::wstring());
-    // The lines stand on the list's own background: in its text colour, readable in either scheme.
-    dc.SetTextForeground(UiColour(TextColor()));
-    int y = rect.y + TextsTop();
-    for (const std::wstring& line : GetRowLines(item)) {
-        const wxSize extent = dc.GetTextExtent(line);
-        dc.DrawText(line, rect.x + std::max(0, (rect.width - extent.x) / 2), y);
-        y += dc.GetCharHeight() + 1;
-    }
-    const wxRect box(rect.x + kMargin, rect.y + kMargin, kTickBox, kTickBox);
-    wxRendererNative::Get().DrawCheckBox(this, dc, box, m_rows[size_t(item)].ticked ? int(wxCONTROL_CHECKED) : 0);
-    const int rating = int(std::clamp<intptr_t>(Ask(kStripGetRating, item), 0, 5));
-    std::wstring stars(size_t(rating), L'\u2605');
-    stars.append(size_t(5 - rating), L'\u2606');
-    const wxSize extent = dc.GetTextExtent(stars);
-    dc.DrawText(stars, rect.x + (rect.width - extent.x) / 2, rect.y + kCellHeight - lineHeight);
+    const RECT frame = ItemFrame(row);
+    if (frame.right <= frame.left || GetMarksHidden()) return {};
+    ThumbItemInfo info;
+    ThumbStateIcon icons[3];
+    GetLayout().StateIcons(frame, info, false, icons);
+    return wxRect(int(icons[0].at.x), int(icons[0].at.y), kThumbStateIconSize, kThumbStateIconSize);
 }
 
 bool CAddFileView::OnItemClick(int item, const wxPoint& point, bool right) {
@@ -437,9 +492,18 @@ wxButton* CImageSelectionMenu::GetButton(int command) const {
 // ---- the pane ------------------------------------------------------------------------------
 
 CThumbnailViewBCGP::CThumbnailViewBCGP(wxWindow* parent)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(300, 205), wxTAB_TRAVERSAL, "ThumbnailPane") {
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(300, 205), wxTAB_TRAVERSAL, "ThumbnailPane"),
+      m_decoder(std::make_unique<CMyImageDecoder>()) {
     m_list = new CAddFileView(this);
+    m_list->SetDecoder(m_decoder.get());
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_list, 1, wxEXPAND);
     SetSizer(sizer);
+}
+
+CThumbnailViewBCGP::~CThumbnailViewBCGP() {
+    // The strip asks for nothing more; the decode under way finishes, and its result is freed
+    // with the strip's pending events.
+    m_list->SetDecoder(nullptr);
+    m_decoder.reset();
 }

@@ -24,6 +24,7 @@
 #include "ImageLibUI/ImageView.h"
 #include "PlugIns/PlugInManager.h"
 #include "ScreenCapture.h"
+#include "StripTesting.h"
 #include "WindowTesting.h"
 
 namespace ImageViewFrameTest_cpp {
@@ -31,20 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool SettleUntil(const std::function<bool()>& done) {
-    for (int round = 0; round < 2000 && !done(); ++round) Settle(1);
-    return done();
-}
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        ::pclose(pipe);
-    }
-    return out;
-}
+using strip_testing::SettleUntil;
+using strip_testing::Shell;
 
 CImageViewFrame* ShownViewer() {
     for (wxWindow* window : wxTopLevelWindows)
@@ -55,13 +44,7 @@ CImageViewFrame* ShownViewer() {
 class ImageViewFrameTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static CPlugInManager plugIns;
-        static bool loaded = false;
-        if (!loaded) {
-            InitDIBManager();
-            LoadCodecPlugIns(plugIns, (fs::temp_directory_path() / "imageview-journal").string());
-        }
-        loaded = true;
+        strip_testing::LoadPlugInsOnce("imageview-journal");
     }
     void SetUp() override {
         std::string t = (fs::temp_directory_path() / "imageview-XXXXXX").string();

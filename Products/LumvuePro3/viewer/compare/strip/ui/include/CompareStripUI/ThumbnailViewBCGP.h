@@ -1,8 +1,8 @@
-// The thumbnail strip that a window docks to let the user keep some of its pictures: one row per
-// item with its thumbnail, name, rating and a tick box, the selection bar of four buttons under
-// it, and the notifications the strip sends to its owner window (`CStripEvent`, numbered as the
-// owner's messages are). Thumbnails are decoded on the strip's own worker, never on the
-// interface thread.
+// The thumbnail strip that a window docks to let the user keep some of its pictures: one framed
+// thumbnail per item with its name, its lines, its rating and its mark box (the tick), the
+// selection bar of four buttons under it, and the notifications the strip sends to its owner
+// window (`CStripEvent`, numbered as the owner's messages are). Thumbnails are decoded by the
+// pane's background decoder into the strip's cache, never on the interface thread.
 #pragma once
 
 #include <functional>
@@ -13,12 +13,10 @@
 #include <wx/event.h>
 #include <wx/panel.h>
 
+#include "CompareStrip/ThumbnailDecoder.h"
+#include "CompareStripUI/ThumbListView.h"
 #include "Data/DirRefTable.h"
-#include "ThumbnailUI/Thumbnail.h"
-#include "ThumbnailUI/ThumbnailInterface.h"
 #include "Options/CompareOptions.h"
-#include "ViewerPanes/PageWorker.h"
-#include "ViewerPanesUI/IconGrid.h"
 
 class CDataManager;
 class COptions;
@@ -69,11 +67,25 @@ private:
 };
 wxDECLARE_EVENT(EVT_STRIP_NOTIFY, CStripEvent);
 
-// The strip's list: the grouping list used ungrouped, one cell per item.
-class CAddFileView : public CIconGrid, public CPlainThumbnailOwner {
+// The decoder's result reaching the strip's window (the window's message WM_APP + 1).
+inline constexpr int kThumbDecodedId = 0x8000 + 1;
+wxDECLARE_EVENT(EVT_THUMB_DECODED, wxThreadEvent);
+
+// The strip's list: the thumbnail list in its thumbnail mode, one item per file.
+class CAddFileView : public CThumbListView {
 public:
     explicit CAddFileView(wxWindow* parent, wxWindowID id = wxID_ANY);
     ~CAddFileView() override;
+
+    // The decoder the thumbnails are asked of (the pane's); none: nothing is decoded.
+    void SetDecoder(CMyImageDecoder* decoder) { m_decoder = decoder; }
+    // Where the decoder's results reach this window; cleared as the window goes.
+    const std::shared_ptr<ThumbResultTarget>& GetResultTarget() const { return m_target; }
+    const ImageInfoCache& GetCache() const { return m_cache; }
+    // Decoded results come in by EVT_THUMB_DECODED; this files one (as that event does).
+    void OnDecoded(std::unique_ptr<ImageInfo> result);
+    // The item's cached thumbnail, or one decoded now on this thread at the size of its frame.
+    CDIBPtr GetThumbnailNow(int index);
 
     // The window that hears the strip's notifications.
     void SetOwner(wxWindow* owner) { m_owner = owner; }
@@ -88,9 +100,8 @@ public:
     // without it the cells show the name alone.
     using RowTexts = std::function<std::vector<std::wstring>(int row, const DisplayGroup& group)>;
     void SetRowTexts(RowTexts texts);
-    // The lines under a row's name, each cut to the cell's width by words.
+    // The lines under a row's picture: size, date, dimensions and type as the group shows them.
     const std::vector<std::wstring>& GetRowLines(int row);
-    void SetGamma(double gamma);
     int GetRowCount() const { return int(m_rows.size()); }
     const std::wstring& GetRowName(int row) const;
 
@@ -119,44 +130,50 @@ public:
     // The files of the selected rows, folders left out: what "Open in Viewer" shows.
     std::vector<std::wstring> SelectedFiles() const;
 
-    // The tick box of a cell in client coordinates.
+    // The mark box (the tick) of an item in client coordinates.
     wxRect TickBoxRect(int row) const;
-    static constexpr int kCellWidth = 116, kCellHeight = 136, kThumbSize = 90, kMostTextLines = 6;
+    // The strip's thumbnails: the image area and its border.
+    static constexpr int kThumbWidth = 100, kThumbHeight = 80, kThumbBorder = 8;
 
-    // CPlainThumbnailOwner
-    CDIBPtr GetThumbnail(int index, int) override { return m_worker.GetThumbnail(index).GetDIB(); }
+    // The row's thumbnail in the cache (null while none is decoded).
+    CDIBPtr GetThumbnail(int index, int) const;
+
+    int GetItemInfo(ThumbItemInfo* info) override;
+    std::wstring GetItemText(int item) const override;
+    int GetItemIcon(int item, bool large) const override;
+    int ApplyDisplaySettings(const ThumbDisplaySettings* settings) override;
 
 protected:
-    void DrawItem(wxDC& dc, const wxRect& rect, int item, bool selected, bool focused) override;
     bool OnItemClick(int item, const wxPoint& point, bool right) override;
     void OnItemDoubleClick(int item, const wxPoint& point) override;
 
 private:
     struct Row {
         std::wstring path, name;
+        DirEntryRefCountPtr entry;
         bool ticked = false;
         bool textsKnown = false;
-        std::vector<std::wstring> lines;  // wrapped to the cell's width
+        std::vector<std::wstring> lines;
+        std::wstring date, type, caption;
     };
-    // Forgets every row's lines and sizes the cells for the tallest.
+    // Forgets every row's texts and sizes the cells again.
     void RebuildTexts();
-    std::vector<std::wstring> WrapToCell(const std::wstring& text) const;
-    // Where the group's lines start in a cell.
-    int TextsTop();
-    class FileDecoder;
+    Row& Texts(int row);
+    // The one text of the row that `pick` switches on in the owner's group, empty for none.
+    std::wstring OneText(int row, int DisplayGroup::*pick);
+    // Asks the decoder for the row's thumbnail, once while it is in flight.
+    void RequestThumbnail(int row, const ThumbItemInfo& info);
     intptr_t Ask(int message, int row, int value = 0);
     void OnKey(wxKeyEvent& event);
-    void StartThumbnails();
-    int ColumnCount() const;
+    void ItemsChanged();
 
     wxWindow* m_owner = nullptr;
     std::vector<Row> m_rows;
     DisplayGroup m_displayGroup{{}, 1, 0, 0, 0, 0, 0, 1};
     RowTexts m_rowTexts;
-    int m_textLines = 0;  // the lines the cells have room for
-    CThumbnail m_renderer;
-    std::unique_ptr<FileDecoder> m_decoder;
-    CPageWorker m_worker;
+    CMyImageDecoder* m_decoder = nullptr;
+    ImageInfoCache m_cache;
+    std::shared_ptr<ThumbResultTarget> m_target;
 };
 
 // The bar of four buttons under the strip: tick all, untick all, invert and finish. It and the
@@ -174,13 +191,15 @@ private:
     std::vector<wxButton*> m_buttons;
 };
 
-// The docking thumbnail pane: the strip filling it.
+// The docking thumbnail pane: the strip filling it, and the decoder of its thumbnails.
 class CThumbnailViewBCGP : public wxPanel {
 public:
     explicit CThumbnailViewBCGP(wxWindow* parent);
+    ~CThumbnailViewBCGP() override;
     void SetOwner(wxWindow* owner) { m_list->SetOwner(owner); }
     CAddFileView* GetList() const { return m_list; }
 
 private:
+    std::unique_ptr<CMyImageDecoder> m_decoder;
     CAddFileView* m_list;
 };
