@@ -195,6 +195,37 @@ TEST_F(ThumbListViewTest, PlainModesPaintNoThumbnails) {
     EXPECT_TRUE(SettleUntil([&] { return strip->paintAsks > 0; }));
 }
 
+// The drag picture: 300 x 300 around the cursor, the selected items as painted, the others white.
+TEST_F(ThumbListViewTest, TheDragImageKeepsTheSelectedItems) {
+    CAddFileView* strip = pane_->GetList();
+    strip->SetItems(Items());
+    ASSERT_TRUE(SettleUntil([&] { return !strip->GetThumbnail(0, 0).IsNull(); }));
+    strip->SelectItem(0, true);
+    const wxRect first = strip->GetItemRect(0), second = strip->GetItemRect(1);
+    const wxPoint cursor(second.x + 10, second.y + second.height / 2);
+    wxPoint offset;
+    const wxBitmap image = strip->BuildDragImage(cursor, &offset);
+    ASSERT_TRUE(image.IsOk());
+    EXPECT_EQ(image.GetWidth(), 300);
+    EXPECT_EQ(image.GetHeight(), 300);
+    const wxImage pixels = image.ConvertToImage();
+    // The area starts at the client's left edge: the cursor is less than 150 pixels in.
+    EXPECT_EQ(offset, cursor - wxPoint(0, std::max(0, cursor.y - 150)));
+    const auto at = [&](const wxRect& r, wxPoint in) { return in + r.GetTopLeft() - (cursor - offset); };
+    // The first item's picture is there; the unselected second item is white.
+    const RECT image0 = strip->ItemImageRect(0);
+    const wxPoint centre0 = at(wxRect(), wxPoint(int(image0.left + image0.right) / 2, int(image0.top + image0.bottom) / 2));
+    // White is the colour key: what was whited out is the mask's.
+    ASSERT_TRUE(pixels.HasMask());
+    EXPECT_FALSE(pixels.IsTransparent(centre0.x, centre0.y));
+    const wxPoint centre1 = at(second, wxPoint(second.width / 2, second.height / 3));
+    EXPECT_TRUE(pixels.IsTransparent(centre1.x, centre1.y));
+    EXPECT_LT(first.x, second.x);
+    // Outside the thumbnail mode there is none.
+    strip->SetViewMode(kThumbViewList);
+    EXPECT_FALSE(strip->BuildDragImage(cursor, &offset).IsOk());
+}
+
 // The strip goes while its files are decoded: what the decoder still delivers is freed.
 TEST_F(ThumbListViewTest, AStripThatWentGetsNothing) {
     pane_->GetList()->SetItems(Items());
