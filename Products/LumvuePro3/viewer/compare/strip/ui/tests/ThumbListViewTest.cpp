@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include <wx/frame.h>
 
@@ -113,6 +114,8 @@ TEST_F(ThumbListViewTest, ThumbnailsTheSmallPictureAndTheBrokenFile) {
         ApplyUiColorScheme(scheme);
         CAddFileView* strip = pane_->GetList();
         strip->SetColours(ThumbListColours::FromSystem());
+        // Painting asks and files; the decodes are the decoder's.
+        WatchDecoderOpensOn(std::this_thread::get_id());
         strip->SetItems(Items());
         strip->Refresh();
         // The files come through the plug-ins; the broken one keeps its placeholder.
@@ -122,6 +125,7 @@ TEST_F(ThumbListViewTest, ThumbnailsTheSmallPictureAndTheBrokenFile) {
             return true;
         })) << "the thumbnails never came";
         EXPECT_TRUE(strip->GetThumbnail(5, 0).IsNull());
+        EXPECT_EQ(DecoderOpensOnWatchedThread(), 0) << "a picture was opened on the interface thread";
         EXPECT_EQ(strip->GetCache().GetPathCount(), 12u) << "one entry or placeholder a file";
         EXPECT_EQ(strip->GetCache().GetCount(), 11u);
         // Decoded to fit the frame, 400 x 300 is drawn 100 x 75 in the 100 x 80 area; the 16 x 16
@@ -151,6 +155,8 @@ TEST_F(ThumbListViewTest, ThumbnailsTheSmallPictureAndTheBrokenFile) {
         const int fx = int(drawn.left) - 12;
         EXPECT_NEAR(shot.GetRed(fx, cy), fill.Red(), 12);
         EXPECT_NEAR(shot.GetGreen(fx, cy), fill.Green(), 12);
+        EXPECT_EQ(DecoderOpensOnWatchedThread(), 0) << "painting opened a picture";
+        WatchDecoderOpensOn({});
         // The mark box sits in every frame: an unticked item shows icon 23038.
         EXPECT_TRUE(strip->StateImage(kThumbUnmarkedIcon).IsOk()) << "the bundle lacks the mark icons";
         Shoot(frame_, "thumb-list-view", scheme);
