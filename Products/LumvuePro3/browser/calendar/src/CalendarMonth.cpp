@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "BrowserCalendar/CalendarDateCounts.h"
+#include "BrowserCalendar/CalendarDay.h"
 #include "BrowserCalendar/CalendarGrid.h"
 #include "BrowserCalendar/CalendarSelectionOps.h"
 
@@ -58,53 +59,64 @@ RECT CalendarMonthStripRect(int clientWidth, int clientHeight, bool vertical, in
     return RECT{0, clientHeight - cy - 3, clientWidth - 2 * (cy + 3), clientHeight};
 }
 
-CalendarMonthHit CalendarMonthHitTest(const CalendarMonthGrid& g, int x, int y) {
-    CalendarMonthHit hit;
-    CalDateTime month = MonthStart(g.First);
-    const bool known = IsCalendarDateSet(g.Earliest) && IsCalendarDateSet(g.Latest);
-    for (int row = 0; known && row < g.Rows; ++row) {
-        for (int column = 0; column < g.Columns; ++column, month = CalendarAddMonths(month, 1)) {
+int CalendarGridCellAt(const CalendarMonthGrid& g, int x, int y, RECT* out) {
+    if (!IsCalendarDateSet(g.Earliest) || !IsCalendarDateSet(g.Latest)) return -1;
+    for (int row = 0; row < g.Rows; ++row) {
+        for (int column = 0; column < g.Columns; ++column) {
             RECT cell = CalendarCellRect(column, row, g.GridWidth, g.GridHeight, g.CellWidth, g.CellHeight, g.Columns,
                                          g.Rows, g.VScrollOffset);
             cell.left += 1, cell.top += 1, cell.right -= 1, cell.bottom -= 1;
             if (!InRect(cell, x, y)) continue;
-            const int w = (cell.right - cell.left) / 7, h = (cell.bottom - cell.top) / 8;
-            if (w <= 0 || h <= 0) continue;
-            // Seven columns at most, and never the frame's margin at the right.
-            const int right = std::min(cell.left + 7 * w, cell.right - 5);
-            if (x >= right) continue;
-            const int line = (y - cell.top) / h;
-            if (line > 7) continue;
-            if (!InYears(month.year, g.Earliest, g.Latest)) return hit;  // drawn as margin: nothing
-            const int c = (x - cell.left) / w;
-            const int d0 = CalendarMonthFirstCellDay(month.year, month.month, g.StartOfWeek);
-            const int days = CalDateTime::GetDaysInMonth(month.year, month.month);
-            if (line == 0) {
-                hit.Kind = kCalendarHitTitle;
-                hit.HasDate = hit.HasRect = true;
-                hit.Date = month;
-                hit.Rect = RECT{cell.left, cell.top, right, cell.top + h};
-                return hit;
-            }
-            if (line == 1) {
-                int day = d0 + c;
-                if (day < 1) day += 7;  // the same weekday in the second week
-                hit.Kind = kCalendarHitWeekdays;
-                hit.HasDate = true;
-                hit.Date = CalDateTime(month.year, month.month, day, 0, 0, 0);
-                return hit;
-            }
-            const int day = d0 + 7 * (line - 2) + c;
-            if (day < 1 || day > days) return hit;
-            hit.Kind = kCalendarHitDay;
-            hit.HasDate = hit.HasRect = true;
-            hit.Date = CalDateTime(month.year, month.month, day, 0, 0, 0);
-            const int top = cell.top + line * h;
-            hit.Rect = RECT{cell.left + c * w, top, cell.left + (c + 1) * w, top + h};
-            return hit;
+            *out = cell;
+            return row * g.Columns + column;
         }
     }
-    if (InRect(g.Strip, x, y)) hit.Kind = kCalendarHitStrip;
+    return -1;
+}
+
+CalendarMonthHit CalendarMonthHitTest(const CalendarMonthGrid& g, int x, int y) {
+    CalendarMonthHit hit;
+    const auto stripHit = [&] {
+        if (InRect(g.Strip, x, y)) hit.Kind = kCalendarHitStrip;
+        return hit;
+    };
+    RECT cell;
+    const int index = CalendarGridCellAt(g, x, y, &cell);
+    if (index < 0) return stripHit();
+    const CalDateTime month = CalendarAddMonths(MonthStart(g.First), index);
+    const int w = (cell.right - cell.left) / 7, h = (cell.bottom - cell.top) / 8;
+    if (w <= 0 || h <= 0) return stripHit();
+    // Seven columns at most, and never the frame's margin at the right.
+    const int right = std::min(cell.left + 7 * w, cell.right - 5);
+    if (x >= right) return stripHit();
+    const int line = (y - cell.top) / h;
+    if (line > 7) return stripHit();
+    if (!InYears(month.year, g.Earliest, g.Latest)) return hit;  // drawn as margin: nothing
+    const int c = (x - cell.left) / w;
+    const int d0 = CalendarMonthFirstCellDay(month.year, month.month, g.StartOfWeek);
+    const int days = CalDateTime::GetDaysInMonth(month.year, month.month);
+    if (line == 0) {
+        hit.Kind = kCalendarHitTitle;
+        hit.HasDate = hit.HasRect = true;
+        hit.Date = month;
+        hit.Rect = RECT{cell.left, cell.top, right, cell.top + h};
+        return hit;
+    }
+    if (line == 1) {
+        int day = d0 + c;
+        if (day < 1) day += 7;  // the same weekday in the second week
+        hit.Kind = kCalendarHitWeekdays;
+        hit.HasDate = true;
+        hit.Date = CalDateTime(month.year, month.month, day, 0, 0, 0);
+        return hit;
+    }
+    const int day = d0 + 7 * (line - 2) + c;
+    if (day < 1 || day > days) return hit;
+    hit.Kind = kCalendarHitDay;
+    hit.HasDate = hit.HasRect = true;
+    hit.Date = CalDateTime(month.year, month.month, day, 0, 0, 0);
+    const int top = cell.top + line * h;
+    hit.Rect = RECT{cell.left + c * w, top, cell.left + (c + 1) * w, top + h};
     return hit;
 }
 
@@ -152,34 +164,47 @@ bool CalendarMonthFirstDateShowing(const CalDateTime& first, int cells, const Ca
     return true;
 }
 
-bool CalendarMonthFirstDateForSelection(const CalendarRangeList& selection, const CalDateTime& first, int cells,
-                                        CalDateTime* moved) {
-    if (selection.GetSize() == 0) return false;
-    const CalendarRange visible = CalendarMonthVisibleRange(first, cells);
+bool CalendarSelectionMeets(const CalendarRangeList& selection, const CalendarRange& visible) {
     for (const CalendarRange& range : selection.Ranges()) {
         if (visible.Contains(range.Start) || visible.Contains(range.End) || range.Contains(visible.Start) ||
             range.Contains(visible.End))
-            return false;
+            return true;
     }
+    return false;
+}
+
+bool CalendarMonthFirstDateForSelection(const CalendarRangeList& selection, const CalDateTime& first, int cells,
+                                        CalDateTime* moved) {
+    if (selection.GetSize() == 0 || CalendarSelectionMeets(selection, CalendarMonthVisibleRange(first, cells)))
+        return false;
     return CalendarMonthFirstDateShowing(first, cells, selection.GetAt(0).Start, moved);
+}
+
+CalDateTime CalendarFirstDateAfterPick(int kind, const CalDateTime& chosen, const CalDateTime& pressedUnit,
+                                       const CalDateTime& firstUnit, int cells, const CalDateTime& earliest,
+                                       const CalDateTime& latest) {
+    const bool days = kind == kCalendarDayCtrl;
+    const auto add = [days](const CalDateTime& unit, int n) {
+        return days ? CalendarAddDays(unit, n) : CalendarAddMonths(unit, n);
+    };
+    CalDateTime pressed = pressedUnit, first = firstUnit;
+    if (chosen == pressed) return first;
+    while (chosen < pressed && earliest < first) {
+        pressed = add(pressed, -1);
+        first = add(first, -1);
+    }
+    for (CalDateTime after = add(first, cells); chosen > pressed && after < latest; after = add(first, cells)) {
+        pressed = add(pressed, 1);
+        first = add(first, 1);
+    }
+    return first;
 }
 
 CalDateTime CalendarMonthFirstDateAfterPick(const CalDateTime& chosenDate, const CalDateTime& pressedMonth,
                                             const CalDateTime& firstMonth, int cells, const CalDateTime& earliest,
                                             const CalDateTime& latest) {
-    const CalDateTime chosen = MonthStart(chosenDate);
-    CalDateTime pressed = MonthStart(pressedMonth), first = MonthStart(firstMonth);
-    if (chosen == pressed) return first;
-    while (chosen < pressed && earliest < first) {
-        pressed = CalendarMonthBack(pressed);
-        first = CalendarMonthBack(first);
-    }
-    for (CalDateTime after = CalendarAddMonths(first, cells); chosen > pressed && after < latest;
-         after = CalendarAddMonths(first, cells)) {
-        pressed = CalendarMonthForward(pressed);
-        first = CalendarMonthForward(first);
-    }
-    return first;
+    return CalendarFirstDateAfterPick(kCalendarMonthCtrl, MonthStart(chosenDate), MonthStart(pressedMonth),
+                                      MonthStart(firstMonth), cells, earliest, latest);
 }
 
 bool CalendarMonthDragContains(const CalendarDragPreview& drag, const CalDateTime& day) {
@@ -209,7 +234,9 @@ bool CalendarMonthDragContains(const CalendarDragPreview& drag, const CalDateTim
 
 bool CalendarShownSelected(const CalendarRangeList& selection, const CalendarDragPreview* drag,
                            const CalDateTime& start, const CalDateTime& end) {
-    if (drag && CalendarMonthDragContains(*drag, start)) return drag->Adding || !drag->Control;
+    const bool dragged = drag && (drag->ControlKind == kCalendarDayCtrl ? CalendarDayDragContains(*drag, start)
+                                                                        : CalendarMonthDragContains(*drag, start));
+    if (dragged) return drag->Adding || !drag->Control;
     for (const CalendarRange& range : selection.Ranges()) {
         if (range.Contains(start) && range.Contains(end)) return true;
     }

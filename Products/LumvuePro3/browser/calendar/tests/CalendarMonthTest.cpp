@@ -13,6 +13,7 @@
 #include "BrowserCalendar/CalendarGrid.h"
 #include "BrowserCalendar/CalendarSelectionOps.h"
 #include "CalendarTestDates.h"
+#include "CalendarTestFixtures.h"
 
 namespace CalendarMonthTest_cpp {
 namespace {
@@ -69,22 +70,8 @@ TEST(CalendarMonth, DaysFallInTheirWeekdayColumns) {
     }
 }
 
-// Two months of 142 × 130 side by side in a grid of the same size: a shrunk cell of 138 × 128,
-// lines of 19 × 16 pixels. Month cell k starts at x = 142k + 2 and y = 1.
-CalendarMonthGrid TwoMonths(const CalDateTime& first, const CalDateTime& earliest) {
-    CalendarMonthGrid grid;
-    grid.Rows = 1;
-    grid.Columns = 2;
-    grid.GridWidth = 284;
-    grid.GridHeight = 130;
-    grid.CellWidth = 142;
-    grid.CellHeight = 130;
-    grid.First = first;
-    grid.Earliest = earliest;
-    grid.Latest = At(2009, 12, 31, 23, 59, 59);
-    grid.Strip = CalendarMonthStripRect(302, 160, false, 15);
-    return grid;
-}
+// Two months of 142 × 130 side by side: lines of 19 × 16 pixels.
+using calendar_test::TwoCells;
 
 TEST(CalendarMonth, PointsOfACellHitTheirTitleHeaderDayOrNothing) {
     struct Row {
@@ -117,7 +104,7 @@ TEST(CalendarMonth, PointsOfACellHitTheirTitleHeaderDayOrNothing) {
          {144, 1, 277, 17}},
     };
     for (const Row& r : rows) {
-        const CalendarMonthHit hit = CalendarMonthHitTest(TwoMonths(r.first, At(2008, 1, 1)), r.x, r.y);
+        const CalendarMonthHit hit = CalendarMonthHitTest(TwoCells(r.first, At(2008, 1, 1)), r.x, r.y);
         EXPECT_EQ(hit.Kind, r.kind) << r.what;
         EXPECT_EQ(hit.HasDate, r.date != nullptr) << r.what;
         if (r.date && hit.HasDate) {
@@ -132,7 +119,7 @@ TEST(CalendarMonth, PointsOfACellHitTheirTitleHeaderDayOrNothing) {
         }
     }
     // Before the collection's range is known nothing but the strip is hit.
-    CalendarMonthGrid unknown = TwoMonths(At(2008, 3, 1), CalDateTime());
+    CalendarMonthGrid unknown = TwoCells(At(2008, 3, 1), CalDateTime());
     EXPECT_EQ(CalendarMonthHitTest(unknown, 10, 5).Kind, kCalendarHitNothing);
     EXPECT_EQ(CalendarMonthHitTest(unknown, 40, 150).Kind, kCalendarHitStrip);
 }

@@ -10,22 +10,13 @@
 #include <vector>
 
 #include "../../../../../Common/Foundation/tests/ToolOutput.h"
+#include "CalendarTestFixtures.h"
 #include "Win/TextCodec.h"
 
 namespace CalendarTextsTest_cpp {
 namespace {
 
-// The user locale of a named locale as the landed reader fills it; nullopt when not installed.
-std::optional<UserLocale> ReadLocale(const char* name) {
-    if (!CalendarLocaleFactsFor(name)) return std::nullopt;
-    const char* old = std::getenv("LC_ALL");
-    const std::string saved = old ? old : "";
-    setenv("LC_ALL", name, 1);
-    UserLocale locale = ReadUserLocale();
-    if (old) setenv("LC_ALL", saved.c_str(), 1);
-    else unsetenv("LC_ALL");
-    return locale;
-}
+using calendar_test::ReadLocale;
 
 std::wstring Tool(const char* locale, const std::string& command) {
     return win::Utf8ToWide(ToolOutput(std::string("LC_ALL=") + locale + " " + command));

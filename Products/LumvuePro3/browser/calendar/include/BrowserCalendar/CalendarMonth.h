@@ -13,6 +13,8 @@ enum CalendarHitKind : int {
     kCalendarHitNothing = 0,
     kCalendarHitTitle = 1,
     kCalendarHitWeekdays = 2,
+    kCalendarHitAmLabel = 3,  // the day control's
+    kCalendarHitPmLabel = 4,
     kCalendarHitDay = 5,
     kCalendarHitStrip = 6,
 };
@@ -50,6 +52,9 @@ struct CalendarMonthGrid {
     CalDateTime Latest;
     RECT Strip{};
 };
+// The cell (counted row by row) whose rectangle, shrunk by a pixel on every side, holds the
+// point, and that rectangle; -1 when none does or the collection's range is not known yet.
+int CalendarGridCellAt(const CalendarMonthGrid& grid, int x, int y, RECT* cell);
 struct CalendarMonthHit {
     int Kind = kCalendarHitNothing;
     bool HasDate = false;  // kinds 1, 2 and 5
@@ -81,11 +86,18 @@ bool CalendarMonthFirstDateShowing(const CalDateTime& first, int cells, const Ca
 // overlaps the visible range; else as CalendarMonthFirstDateShowing for its first range's start.
 bool CalendarMonthFirstDateForSelection(const CalendarRangeList& selection, const CalDateTime& first, int cells,
                                         CalDateTime* moved);
+// Whether some range of the selection meets the visible range (an end of one inside the other).
+bool CalendarSelectionMeets(const CalendarRangeList& selection, const CalendarRange& visible);
 // The first date after a pick in the title's menu: the clicked cell comes to show the chosen
 // month, as far as the collection allows. `pressed` is the title's month.
 CalDateTime CalendarMonthFirstDateAfterPick(const CalDateTime& chosen, const CalDateTime& pressed,
                                             const CalDateTime& first, int cells, const CalDateTime& earliest,
                                             const CalDateTime& latest);
+// The same walk for a control of `kind` by its unit: months (the month controls) or days (the
+// day control); the dates are those units' starts.
+CalDateTime CalendarFirstDateAfterPick(int kind, const CalDateTime& chosen, const CalDateTime& pressed,
+                                       const CalDateTime& first, int cells, const CalDateTime& earliest,
+                                       const CalDateTime& latest);
 
 // A drag in progress as painting sees it.
 struct CalendarDragPreview {
@@ -95,6 +107,7 @@ struct CalendarDragPreview {
     bool Adding = true;
     bool Control = false;  // Ctrl at the last move
     int StartOfWeek = 0;
+    int ControlKind = 1;  // the day control (2) drags over titles, half days (3, 4) and hours
 };
 // Whether a day (from its first second) lies in the drag's range.
 bool CalendarMonthDragContains(const CalendarDragPreview& drag, const CalDateTime& dayStart);
