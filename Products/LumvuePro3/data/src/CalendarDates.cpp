@@ -35,6 +35,11 @@ bool CCalendarDates::DeleteDateInfo(int64_t id) { return OK(m_link.catalog.Delet
 bool CCalendarDates::FillCalendarThumbnail(CDBDateInfoRec& info, int32_t options) {
     return OK(m_link.catalog.FillCalendarThumbnail(info, options));
 }
+bool CCalendarDates::FillCalendarThumbnail(CDBDateInfoRec& info, int64_t fieldID) {
+    DateFilter selection;
+    BuildFieldFilter(fieldID, true, {}, selection);
+    return OK(m_link.catalog.FillCalendarThumbnailOfDay(info, selection));
+}
 
 bool CCalendarDates::BuildDateFilter(bool imagesAndMedia, const DateQueryFilter& filter, DateFilter& out) {
     out = {};

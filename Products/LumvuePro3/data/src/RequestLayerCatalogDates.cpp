@@ -99,6 +99,14 @@ int32_t CRequestLayerCatalog::FillCalendarThumbnail(CDBDateInfoRec& info, int32_
     return Run([&](Requests& r, CLocalDatabase* db) { return r.FillCalendarThumbnail(db, &info, &calendar); });
 }
 
+int32_t CRequestLayerCatalog::FillCalendarThumbnailOfDay(CDBDateInfoRec& info, const DateFilter& selection) {
+    CDBDayThumbnailOptions calendar;
+    calendar.searchDay = true;
+    calendar.dateFieldId = selection.dateField;
+    calendar.assetTypeIds = selection.assetTypes;
+    return Run([&](Requests& r, CLocalDatabase* db) { return r.FillCalendarThumbnail(db, &info, &calendar); });
+}
+
 int32_t CRequestLayerCatalog::GetDateCount(const DateFilter& filter, int64_t& assets, int64_t& dates) {
     // Counted by day over all time: the number of days with assets and of the assets on them.
     assets = dates = 0;

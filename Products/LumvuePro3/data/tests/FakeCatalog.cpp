@@ -776,6 +776,22 @@ int32_t FakeCatalog::FillCalendarThumbnail(CDBDateInfoRec& info, int32_t) {
     return 1017;
 }
 
+int32_t FakeCatalog::FillCalendarThumbnailOfDay(CDBDateInfoRec& info, const DateFilter& selection) {
+    if (beforeDateRequest) beforeDateRequest();
+    ENTER("FillCalendarThumbnailOfDay");
+    lastDateFilter = selection;
+    info.ThumbAssetID = 0;
+    info.NeedsThumbnail = true;
+    if (!selection.dateField) return kInvalidArgument;
+    for (const DatedAsset& asset : DatedAssetsOf(selection)) {
+        if (CDBDate(asset.when) != info.Date) continue;
+        info.ThumbAssetID = asset.id;
+        info.NeedsThumbnail = false;
+        break;
+    }
+    return kOK;
+}
+
 int32_t FakeCatalog::GetAutoCategoryItems(int64_t fieldID, std::vector<std::wstring>& texts) {
     ENTER("GetAutoCategoryItems");
     const auto& items = autoCategoryItems[fieldID];

@@ -169,6 +169,7 @@ public:
     int32_t GetFolderInfoByPath(int64_t, const std::wstring&, CDBFolderRec&) override;
     int32_t GetLookupListItemsOf(int64_t, CollectionClass<CDBLookupListItemRec>&) override;
     int32_t FillCalendarThumbnail(CDBDateInfoRec&, int32_t) override;
+    int32_t FillCalendarThumbnailOfDay(CDBDateInfoRec&, const DateFilter&) override;
     int32_t GetAutoCategoryItems(int64_t, std::vector<std::wstring>&) override;
     int32_t GetDateCount(const DateFilter&, int64_t&, int64_t&) override;
     int32_t GetDateCountByUnit(const DateFilter&, const CDBTimestamp&, const CDBTimestamp&, int32_t,

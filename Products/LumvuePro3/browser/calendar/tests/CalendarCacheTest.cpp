@@ -17,6 +17,7 @@
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
 #include "Data/MetadataField.h"
+#include "CalendarCatalogFixtures.h"
 #include "FakeCatalog.h"
 #include "Options/Options.h"
 
@@ -24,38 +25,9 @@ namespace CalendarCacheTest_cpp {
 namespace {
 namespace {
 
-constexpr auto kPatience = std::chrono::seconds(60);  // only a hang reaches it
-
-// The calendar's four date fields bound to catalog IDs 9000 + field.
-struct DatedCatalog : FakeCatalog {
-    int32_t GetFieldSetFieldIDsOrderByClientID(ClientID2DBFSFMap& fields, vClientID2LookupListID&) override {
-        for (int32_t id : {10, 11, 18, 76}) fields[id] = {9000 + id, MetadataField::kDateTime};
-        return 513;
-    }
-};
-
-struct Frame : IBrowser {
-    Frame() : options(L"Software\\Lumvue Tests\\CalendarCache") {}
-    COptions* GetOptions() override { return &options; }
-    COptions options;
-};
-
-struct View : ICalendarView {
-    IBrowser* GetBrowser() override { return &frame; }
-    void PostViewMessage(uint32_t message, uintptr_t wParam, intptr_t) override {
-        std::lock_guard lock(m_lock);
-        posted.push_back({message, wParam});
-    }
-    std::vector<std::pair<uint32_t, uintptr_t>> Posted() {
-        std::lock_guard lock(m_lock);
-        return posted;
-    }
-    Frame frame;
-    std::vector<std::pair<uint32_t, uintptr_t>> posted;
-
-private:
-    std::mutex m_lock;
-};
+using calendar_test::DatedCatalog;
+using calendar_test::kPatience;
+using calendar_test::View;
 
 // A control's side: copies every notification as it is told, as windows do before posting.
 struct Recorder : Observer {
@@ -101,61 +73,22 @@ private:
     std::vector<CalendarDateRangeUT> m_ranges;
 };
 
-// A gate the fake's date requests wait at while it is closed.
-struct Gate {
-    void Close() {
-        std::lock_guard lock(m_lock);
-        m_open = false;
-    }
-    void Open() {
-        std::lock_guard lock(m_lock);
-        m_open = true;
-        m_changed.notify_all();
-    }
-    void Pass() {
-        std::unique_lock lock(m_lock);
-        ++m_waiting;
-        m_changed.notify_all();
-        m_changed.wait(lock, [&] { return m_open; });
-        --m_waiting;
-    }
-    void WaitForWaiter() {
-        std::unique_lock lock(m_lock);
-        EXPECT_TRUE(m_changed.wait_for(lock, kPatience, [&] { return m_waiting > 0; }));
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    bool m_open = true;
-    int m_waiting = 0;
-};
+using calendar_test::Gate;
 
 CalDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
     return CalDateTime(year, month, day, hour, minute, second);
 }
-CDBTimestamp Stamp(const CalDateTime& t) {
-    FILETIME time{};
-    EXPECT_TRUE(t.ToFileTime(time));
-    return CDBTimestamp(time);
-}
+using calendar_test::Stamp;
 
 class CalendarCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(ThreadLib::Init(31, 0), 0u);
-        DataManagerHooks hooks{};
-        hooks.CanOpenCatalog = [] { return true; };
-        SetDataManagerHooks(hooks);
-        m_manager = std::make_unique<CDataManager>(&m_catalog);
-        m_manager->OpenDatabase();
+        m_manager = calendar_test::OpenCatalogSession(m_catalog);
         m_catalog.beforeDateRequest = [this] { m_gate.Pass(); };
     }
     void TearDown() override {
         m_cache.reset();
-        m_manager.reset();
-        SetDataManagerHooks(DataManagerHooks{});
-        ThreadLib::Shutdown();
+        calendar_test::CloseCatalogSession(m_manager);
     }
     CCalendarCache& Cache() {
         if (!m_cache) {

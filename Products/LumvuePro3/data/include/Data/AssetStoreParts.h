@@ -344,6 +344,9 @@ public:
     bool EditDateInfo(const CDBDateInfoRec& info);
     bool DeleteDateInfo(int64_t id);
     bool FillCalendarThumbnail(CDBDateInfoRec& info, int32_t options);
+    // A picture for the record's day among the images and media files dated by the field
+    // (its catalog ID): ThumbAssetID, and NeedsThumbnail false, when one is found.
+    bool FillCalendarThumbnail(CDBDateInfoRec& info, int64_t fieldID);
     // False (and no request) when the filter holds no images, media or archives.
     bool BuildDateFilter(bool imagesAndMedia, const DateQueryFilter& filter, DateFilter& out);
     bool GetDateCount(bool imagesAndMedia, const DateQueryFilter& filter, int64_t& assets, int64_t& dates);

@@ -229,6 +229,9 @@ public:
     virtual int32_t DeleteDateInfo(int64_t /*id*/) { return 512; }
     // Fills the record's calendar thumbnail from the stored thumbnails.
     virtual int32_t FillCalendarThumbnail(CDBDateInfoRec&, int32_t /*options*/) { return 512; }
+    // Finds a picture for the record's day among the assets of the selection's date field and
+    // types: ThumbAssetID and NeedsThumbnail false when one is found, no image read.
+    virtual int32_t FillCalendarThumbnailOfDay(CDBDateInfoRec&, const DateFilter& /*selection*/) { return 512; }
     virtual int32_t GetDateCount(const DateFilter&, int64_t& /*assets*/, int64_t& /*dates*/) { return 512; }
     // The dated assets in [from, to] (either end empty for open) grouped by year, month, day or
     // hour (unit 0 to 3): one record per group with items, in date order.

@@ -160,6 +160,7 @@ public:
     int32_t EditDateInfo(const CDBDateInfoRec&) override;
     int32_t DeleteDateInfo(int64_t id) override;
     int32_t FillCalendarThumbnail(CDBDateInfoRec&, int32_t options) override;
+    int32_t FillCalendarThumbnailOfDay(CDBDateInfoRec&, const DateFilter& selection) override;
     int32_t GetDateCount(const DateFilter&, int64_t& assets, int64_t& dates) override;
     int32_t GetDateCountByUnit(const DateFilter&, const CDBTimestamp& from, const CDBTimestamp& to, int32_t unit,
                                std::vector<CDBDateCountRec>& counts) override;
