@@ -30,6 +30,7 @@ CCalendarView::~CCalendarView() {
         if (control) control->Detach();
     }
     if (m_browser && m_cache) m_browser->RemoveObserver(m_cache);
+    m_dateInfo.reset();
     m_ownedCache.reset();
     m_fonts.DeleteFonts();
 }
@@ -47,6 +48,7 @@ bool CCalendarView::Create(wxWindow* parent, wxWindowID id, CCalendarCache* cach
         m_cache = m_ownedCache.get();
     }
     if (m_browser) m_browser->AddObserver(m_cache);
+    m_dateInfo = std::make_unique<CCalendarDateInfoCache>(GetDataManager(), this);
     WithCalendarSettings(m_browser, [this](CCalendarViewOptions& settings) { m_mode = settings.m_viewMode; });
     auto* month = new CCalendarMonthCtrl(this, m_browser, m_cache);
     if (month->Create(this, 2)) AdoptControl(month);
@@ -213,6 +215,7 @@ void CCalendarView::OnShow(wxShowEvent& event) {
 
 void CCalendarView::Reset() {
     if (m_cache) m_cache->Reset();
+    if (m_dateInfo) m_dateInfo->Clear();
 }
 
 void CCalendarView::OnSize(wxSizeEvent& event) {

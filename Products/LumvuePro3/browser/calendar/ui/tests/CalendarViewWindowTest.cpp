@@ -239,6 +239,21 @@ TEST_F(CalendarViewWindow, TheCountedFieldsChangeStartsTheRefresh) {
     EXPECT_TRUE(PumpUntil([&] { return !view_->IsRefreshDue(); }));
 }
 
+// The view's date infos go with the counts when the refresh timer fires; the records stay.
+TEST_F(CalendarViewWindow, TheRefreshClearsTheDateInfos) {
+    Open();
+    CCalendarDateInfoCache* infos = view_->GetDateInfoCache();
+    ASSERT_NE(infos, nullptr);
+    CCalendarDateInfo info;
+    info.Date = CDBDate(CDBTimestamp(SYSTEMTIME{2008, 12, 0, 3, 0, 0, 0, 0}));
+    info.Description = L"Party";
+    ASSERT_TRUE(infos->SetDateInfo(info));
+    view_->PostViewMessage(ICalendarView::kDateFieldsChangedMessage, 0x08, 0);
+    ASSERT_TRUE(PumpUntil([&] { return view_->IsRefreshTimerRunning(); }));
+    EXPECT_TRUE(infos->GetDateInfo(info.Date, nullptr));
+    EXPECT_TRUE(PumpUntil([&] { return !infos->GetDateInfo(info.Date, nullptr); }));
+}
+
 TEST_F(CalendarViewWindow, ANotificationAfterTheControlClosedIsDropped) {
     Open();
     month_->Detach();

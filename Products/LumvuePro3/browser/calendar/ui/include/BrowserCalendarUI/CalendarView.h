@@ -1,5 +1,5 @@
 // The calendar pane's view: it owns the selection and the selection last handed to the frame,
-// the fonts, the date-count cache and the controls, and hosts the calendar's commands between
+// the fonts, the date-count and date-info caches and the controls, and hosts the calendar's commands between
 // them. The controls that exist yet are made here (the month control); a mode whose control is
 // not built yet shows the month control and keeps the mode. The events list, the year view and
 // the mode box come later in this class.
@@ -14,6 +14,7 @@
 #include <wx/window.h>
 
 #include "BrowserCalendar/CalendarCache.h"
+#include "BrowserCalendar/CalendarDateInfo.h"
 #include "BrowserCalendar/CalendarGrid.h"
 #include "BrowserCalendar/CalendarRange.h"
 #include "BrowserCalendarUI/CalendarFonts.h"
@@ -48,6 +49,8 @@ public:
     void PostViewMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
     CDataManager* GetDataManager();
     CCalendarCache* GetCache() const { return m_cache; }
+    // The dates' descriptions and pictures; made after the date-count cache, cleared with it.
+    CCalendarDateInfoCache* GetDateInfoCache() const { return m_dateInfo.get(); }
 
     int GetMode() const { return m_mode; }
     // Shows the mode's control, gives it the focus, stores the mode and lays the view out again.
@@ -112,6 +115,7 @@ private:
     int m_vertical;
     std::unique_ptr<CCalendarCache> m_ownedCache;
     CCalendarCache* m_cache = nullptr;
+    std::unique_ptr<CCalendarDateInfoCache> m_dateInfo;
     std::array<CCalendarBaseCtrl*, 4> m_controls{};
     wxTimer m_refreshTimer;
     bool m_refreshDue = false;
