@@ -290,6 +290,35 @@ TEST(AssetStore, GroupedDateCountTakesTheCallersFieldAndUnit) {
     }
 }
 
+// A day's calendar picture is looked for among the images and media files dated by the
+// caller's field; a day without one leaves the record asking for a thumbnail.
+TEST(AssetStore, CalendarPictureOfADayTakesTheFieldAndImageAndMediaTypes) {
+    FakeCatalog catalog;
+    CAssetStore store(catalog);
+    const int64_t morning = catalog.AddDatedAsset(0, CDBTimestamp(SYSTEMTIME{2008, 2, 0, 29, 9, 0, 0, 0}));
+    const struct {
+        const char* name;
+        SYSTEMTIME day;
+        int64_t field;
+        bool ok;
+        int64_t picture;
+    } cases[] = {
+        {"the leap day's asset", {2008, 2, 0, 29, 0, 0, 0, 0}, 9076, true, morning},
+        {"a day without assets", {2008, 3, 0, 1, 0, 0, 0, 0}, 9076, true, 0},
+        {"no field", {2008, 2, 0, 29, 0, 0, 0, 0}, 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        CDBDateInfoRec record;
+        record.Date = CDBDate(CDBTimestamp(c.day));
+        record.ThumbAssetID = 77;  // replaced
+        EXPECT_EQ(store.FillCalendarThumbnail(record, c.field), c.ok) << c.name;
+        EXPECT_EQ(record.ThumbAssetID, c.picture) << c.name;
+        EXPECT_EQ(record.NeedsThumbnail, c.picture == 0) << c.name;
+        EXPECT_EQ(catalog.lastDateFilter.dateField, c.field) << c.name;
+        EXPECT_EQ(catalog.lastDateFilter.assetTypes.size(), 2u) << c.name;  // images and media
+    }
+}
+
 TEST(AssetStore, CategoryChangesNotifyTheirAssets) {
     FakeCatalog catalog;
     CAssetStore store(catalog);
