@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BenchJpegs.h"
 #include "CompareStrip/ThumbnailDecoder.h"
 #include "Develop/Resample.h"
 #include "ImageDocumentTesting/CodecPlugIns.h"
@@ -90,27 +91,9 @@ struct Files {
         InitDIBManager();
         LoadCodecPlugIns(plugIns, (folder / "journal").string());
         for (int index = 0; index < kFiles; ++index) {
-            const fs::path ppm = folder / "picture.ppm", jpeg = folder / ("p" + std::to_string(index) + ".jpg");
-            {
-                std::ofstream out(ppm, std::ios::binary);
-                out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
-                std::string row(size_t(kWidth) * 3, '\0');
-                for (int y = 0; y < kHeight; ++y) {
-                    for (int x = 0; x < kWidth; ++x) {
-                        const int noise = (x * 7919 + y * 104729 + index * 31) % 23;
-                        row[size_t(x) * 3] = char(x * 255 / kWidth + noise);
-                        row[size_t(x) * 3 + 1] = char(y * 255 / kHeight + noise);
-                        row[size_t(x) * 3 + 2] = char(((x / 64 + y / 64 + index) & 1) * 120 + noise * 3);
-                    }
-                    out.write(row.data(), std::streamsize(row.size()));
-                }
-            }
-            if (std::system(("cjpeg -quality 90 -outfile '" + jpeg.string() + "' '" + ppm.string() + "'").c_str()) != 0)
-                return;
-            std::ifstream(jpeg, std::ios::binary).ignore(std::numeric_limits<std::streamsize>::max());
-            paths.push_back(jpeg);
+            paths.push_back(folder / ("p" + std::to_string(index) + ".jpg"));
+            if (!WriteBenchJpeg(paths.back(), kWidth, kHeight, index)) return;
         }
-        fs::remove(folder / "picture.ppm");
         ok = true;
     }
     ~Files() {

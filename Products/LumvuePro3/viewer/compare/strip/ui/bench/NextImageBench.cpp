@@ -25,6 +25,8 @@
 #include "JpegPeer.h"
 #include "PlugIns/PlugInManager.h"
 #include "Win/TextCodec.h"
+#include "BenchJpegs.h"
+#include "ImageDocumentTesting/CodecPlugIns.h"
 #include "WindowBench.h"
 
 namespace fs = std::filesystem;
@@ -41,47 +43,16 @@ struct Setup {
     Setup() {
         folder = StartWindowBench("image-view-bench");
         if (folder.empty()) return;
-        PlugInHostInfo host;
-        host.maker = L"Vyk Systems";
-        host.product = L"Lumvue Bench";
-        host.defaultFolders = false;
-        host.journalFolder = (folder / "journal").string();
-        plugIns.Init(host, 1);
-        plugIns.SetQuietMode();
-        plugIns.AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
-        plugIns.LoadPlugIns();
-        SetImagePlugInManager(&plugIns);
-        for (int i = 0; i < 2; ++i)
-            if (!Write(i)) return;
+        LoadCodecPlugIns(plugIns, (folder / "journal").string());
+        for (int i = 0; i < 2; ++i) {
+            paths.push_back((folder / ("picture-" + std::to_string(i) + ".jpg")).string());
+            if (!WriteBenchJpeg(paths.back(), kWidth, kHeight, i)) return;
+        }
         ok = true;
     }
     ~Setup() {
         SetImagePlugInManager(nullptr);
         fs::remove_all(folder);
-    }
-    // A noisy gradient as a quality-90 JPEG, read once so that it is in the page cache.
-    bool Write(int index) {
-        const fs::path ppm = folder / "picture.ppm", jpeg = folder / ("picture-" + std::to_string(index) + ".jpg");
-        {
-            std::ofstream out(ppm, std::ios::binary);
-            out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
-            std::string row(size_t(kWidth) * 3, '\0');
-            for (int y = 0; y < kHeight; ++y) {
-                for (int x = 0; x < kWidth; ++x) {
-                    const int noise = (x * 7919 + y * 104729 + index * 31) % 23;
-                    row[size_t(x) * 3] = char(x * 255 / kWidth + noise);
-                    row[size_t(x) * 3 + 1] = char(y * 255 / kHeight + noise);
-                    row[size_t(x) * 3 + 2] = char(((x / 64 + y / 64 + index) & 1) * 120 + noise * 3);
-                }
-                out.write(row.data(), std::streamsize(row.size()));
-            }
-        }
-        const std::string command = "cjpeg -quality 90 -outfile '" + jpeg.string() + "' '" + ppm.string() + "'";
-        const bool written = std::system(command.c_str()) == 0;
-        fs::remove(ppm);
-        std::ifstream(jpeg, std::ios::binary).ignore(std::numeric_limits<std::streamsize>::max());
-        paths.push_back(jpeg.string());
-        return written;
     }
 };
 
