@@ -11,15 +11,13 @@
 #include <vector>
 
 #include "BatchClassic/BatchFilter.h"
+#include "BatchBenchRun.h"
 #include "BatchTestTools.h"
 #include "BrightnessOperation/BrightnessState.h"
 #include "CodecPlugIns.h"
-#include "Data/DataManager.h"
 #include "Edit/FilterBase.h"
-#include "FakeCatalog.h"
 #include "ImageLib/DIBManager.h"
 #include "JpegPeer.h"
-#include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
 
@@ -52,22 +50,15 @@ const fs::path& Fixture() {
     static const TemporaryFolder root{MakeTwelveMegapixelJpegs("filterbench", kPictures, 7)};
     return root.path;
 }
-fs::path Picture(int i) { return Fixture() / "in" / ("p" + std::to_string(i) + ".jpg"); }
+fs::path Picture(int i) { return BenchPicture(Fixture(), i); }
 
 void BM_BatchFilterJpegs(benchmark::State& state) {
-    CodecPlugIns();
-    const fs::path& root = Fixture();
-    FakeCatalog catalog;
-    CDataManager manager(&catalog);
-    CDirRefTable items, changed, added, removed;
-    for (int i = 0; i < kPictures; ++i) items.Add(manager.GetDirEntry(win::Utf8ToWide(Picture(i).string())));
-    const fs::path out = root / "ours";
-    fs::create_directories(out);
+    BatchBenchRun run(Fixture(), kPictures);
     BrightnessFilter filter;
     filter.state.brightness = 20;
     for (auto _ : state) {
-        CBatchFilter batch(nullptr, &changed, &added, &removed, L"LumvuePro3.chm");
-        batch.LoadSettings(kKey, win::Utf8ToWide(out.string()), &items);
+        CBatchFilter batch(nullptr, &run.changed, &run.added, &run.removed, L"LumvuePro3.chm");
+        batch.LoadSettings(kKey, run.OutFolder(), &run.items);
         batch.Filter = &filter;
         batch.CommonSettings = StoreFilterParameters(filter);
         batch.FileOutput = CBatchFilter::kIntoFolder;
