@@ -192,6 +192,24 @@ int32_t CRequestLayerCatalog::RestoreCatalog(const std::wstring& folder, const J
                   progress);
 }
 
+int32_t CRequestLayerCatalog::GetRestoreAssets(const std::vector<int64_t>& unitIDs, std::vector<CBackupAsset>& assets) {
+    CDBIDVector ids;
+    for (int64_t id : unitIDs) ids.Add(id);
+    assets.clear();
+    return Run([&](Requests& r, CLocalDatabase* db) { return r.GetRestoreAssets(db, &ids, &assets); });
+}
+
+int32_t CRequestLayerCatalog::RebindSpecialFolder(const std::wstring& newPath, const std::wstring& oldPath) {
+    return Run([&](Requests& r, CLocalDatabase* db) { return r.RebindSpecialFolder(db, newPath.c_str(), oldPath.c_str()); });
+}
+
+int32_t CRequestLayerCatalog::ResetRipInfo(int32_t& count) {
+    int reset = 0;
+    const int32_t status = Run([&](Requests& r, CLocalDatabase* db) { return r.ResetRipInfo(db, &reset); });
+    count = reset;
+    return status;
+}
+
 // ---- disc catalogs ----
 
 int32_t CRequestLayerCatalog::ConvertDatabase(const std::wstring& target, int32_t kind, const CDBConverterIDs& ids,

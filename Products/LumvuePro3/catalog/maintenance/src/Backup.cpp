@@ -1,7 +1,6 @@
 #include "Maintenance/Backup.h"
 
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -47,21 +46,6 @@ std::wstring ParentOf(const std::wstring& path) {
     return cut == 0 ? std::wstring(L"/") : path.substr(0, cut);
 }
 
-// The nearest folder along the path that exists: a target that is yet to be made is judged by it.
-fs::path ExistingAncestor(fs::path path) {
-    std::error_code ec;
-    while (!path.empty() && !fs::exists(fs::symlink_status(path, ec)) && path.has_parent_path() &&
-           path.parent_path() != path)
-        path = path.parent_path();
-    return path;
-}
-
-std::optional<double> StatvfsFreeBytes(const std::wstring& path) {
-    struct statvfs vfs {};
-    if (::statvfs(ExistingAncestor(win::PathOfWide(path)).c_str(), &vfs) != 0) return std::nullopt;
-    return double(vfs.f_bavail) * double(vfs.f_frsize);
-}
-
 // The catalog's code, for a message that says why it stopped.
 std::wstring CatalogError(int32_t status) { return L"(catalog error " + std::to_wstring(status) + L")"; }
 
@@ -81,7 +65,7 @@ CBackup::CBackup(ICatalog& catalog, std::wstring catalogPath, std::wstring keyPa
       m_plugIns(plugIns),
       m_questions(questions),
       m_unit(std::make_unique<CBackupInfo>()),
-      m_freeSpace(StatvfsFreeBytes) {
+      m_freeSpace(BackupFreeBytes) {
     while (m_catalogPath.size() > 1 && m_catalogPath.back() == L'/') m_catalogPath.pop_back();
 }
 
@@ -220,7 +204,7 @@ int CBackup::GetEstimatedSizeMB() {
 
 bool CBackup::IsInsideCatalog(const std::wstring& path) const {
     if (m_catalogPath.empty()) return false;
-    return shell::IsSameOrInside(ExistingAncestor(win::PathOfWide(path)), win::PathOfWide(m_catalogPath));
+    return shell::IsSameOrInside(NearestExistingFolder(win::PathOfWide(path)), win::PathOfWide(m_catalogPath));
 }
 
 int CBackup::CheckWriteSpace() {

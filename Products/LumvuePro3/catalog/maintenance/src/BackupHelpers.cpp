@@ -1,6 +1,7 @@
 #include "Maintenance/BackupHelpers.h"
 
 #include <glib.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -94,6 +95,20 @@ int CopyFileCreatingFolder(const std::wstring& source, const std::wstring& desti
         return 0;
     }
     return 1;
+}
+
+std::filesystem::path NearestExistingFolder(std::filesystem::path path) {
+    std::error_code ec;
+    while (!path.empty() && !std::filesystem::exists(std::filesystem::symlink_status(path, ec)) &&
+           path.has_parent_path() && path.parent_path() != path)
+        path = path.parent_path();
+    return path;
+}
+
+std::optional<double> BackupFreeBytes(const std::wstring& path) {
+    struct statvfs vfs {};
+    if (::statvfs(NearestExistingFolder(win::PathOfWide(path)).c_str(), &vfs) != 0) return std::nullopt;
+    return double(vfs.f_bavail) * double(vfs.f_frsize);
 }
 
 bool GetSpecialFolderPath(std::wstring* buffer, BackupSpecialFolder folder) {

@@ -306,6 +306,12 @@ public:
     virtual int32_t OptimizeCatalog(int32_t /*options*/, const JobProgress&) { return 512; }
     // The catalog replaced by the one in `folder` (a backup's copy).
     virtual int32_t RestoreCatalog(const std::wstring& /*folder*/, const JobProgress&) { return 512; }
+    // A restore's requests on the restored catalog: the newest copy of each asset among the units
+    // (JoinBackupAsset), the folder recorded at `oldPath` moved to `newPath`, and the assets whose
+    // raw-processing marks were reset (their number in `count`).
+    virtual int32_t GetRestoreAssets(const std::vector<int64_t>& /*unitIDs*/, std::vector<CBackupAsset>&) { return 512; }
+    virtual int32_t RebindSpecialFolder(const std::wstring& /*newPath*/, const std::wstring& /*oldPath*/) { return 512; }
+    virtual int32_t ResetRipInfo(int32_t& /*count*/) { return 512; }
 
     // Disc catalogs: the version kind of the catalog in a folder, its conversion into a
     // catalog of the present format, and its import as a new folder root.

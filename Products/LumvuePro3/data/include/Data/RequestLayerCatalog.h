@@ -189,6 +189,9 @@ public:
     std::unique_ptr<ICatalog> OpenSeparateCatalog() override;
     int32_t OptimizeCatalog(int32_t options, const JobProgress&) override;
     int32_t RestoreCatalog(const std::wstring& folder, const JobProgress&) override;
+    int32_t GetRestoreAssets(const std::vector<int64_t>& unitIDs, std::vector<CBackupAsset>&) override;
+    int32_t RebindSpecialFolder(const std::wstring& newPath, const std::wstring& oldPath) override;
+    int32_t ResetRipInfo(int32_t& count) override;
     int32_t ConvertDatabase(const std::wstring& target, int32_t kind, const CDBConverterIDs&,
                             const std::wstring& source) override;
     int32_t ImportCatalogFromCD(const std::wstring& folder, CDBFolderRootRec&, int32_t flags) override;

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,12 @@ std::wstring FormatDiscLabel(const CBackupInfo& unit);
 // folder; with failIfExists an existing destination is kept (no replacing rename). 1 on
 // success, else 0 with the thread's last error set.
 int CopyFileCreatingFolder(const std::wstring& source, const std::wstring& destination, bool failIfExists);
+
+// The nearest folder along the path that exists: a target that is yet to be made is judged by it.
+std::filesystem::path NearestExistingFolder(std::filesystem::path path);
+// The free bytes for the user on the volume of a path (statvfs of its nearest existing folder,
+// so that a target yet to be made is judged by it); nothing when it cannot be asked.
+std::optional<double> BackupFreeBytes(const std::wstring& path);
 
 // The user's folders a set file records, from the desktop's user directories (XDG DESKTOP,
 // DOCUMENTS, PICTURES, VIDEOS, MUSIC).
