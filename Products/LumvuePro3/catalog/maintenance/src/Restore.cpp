@@ -804,7 +804,9 @@ bool CRestore::RestoreFiles(const std::wstring& work, CRestoreProgress& page) {
 void CRestore::WriteErrorLog() {
     const std::wstring folder = UserTemporaryFolder();
     if (folder.empty()) return;
-    const std::wstring text = Text(kRestoreLogHeading, L"These files could not be restored:\r\n") + m_log;
+    std::wstring text = Text(kRestoreLogHeading, L"These files could not be restored:");
+    if (!text.ends_with(L"\n")) text += L"\r\n";
+    text += m_log;
     const std::vector<uint8_t> bytes = win::WideToUtf16LE(text, false);
     std::error_code ec;
     WriteFileAtomically(win::PathOfWide(folder) / win::PathOfWide(kRestoreErrorLogName),

@@ -436,12 +436,14 @@ TEST_F(Restore, TheErrorLogNeverFollowsAPlantedLink) {
         std::unique_ptr<CRestore> restore = MakeRestore();
         restore->LogFailure(L"/pictures/p\u00e9.jpg");
         restore->WriteErrorLog();
-        const std::string bytes = ReadFileBytes(written / "RestoreErrorLog.txt");
-        const std::wstring heading = LoadResourceStringOr(nullptr, kRestoreLogHeading, L"");
-        const std::vector<uint8_t> expected = win::WideToUtf16LE(
-            (heading.empty() ? std::wstring(L"These files could not be restored:\r\n") : heading) + restore->ErrorLog(),
-            false);
-        EXPECT_EQ(bytes, std::string(expected.begin(), expected.end()));
+        // UTF-16LE as Python reads it: no byte-order mark, no NUL, the heading, then the line.
+        const std::string decoded = Output({"/usr/bin/python3", "-c",
+                                            "import sys\nd = open(sys.argv[1], 'rb').read()\n"
+                                            "assert not d.startswith(b'\\xff\\xfe'), 'bom'\n"
+                                            "t = d.decode('utf-16-le')\nassert '\\0' not in t, 'nul'\n"
+                                            "sys.stdout.write(t.split('\\r\\n', 1)[1])\n",
+                                            (written / "RestoreErrorLog.txt").string()});
+        EXPECT_EQ(decoded, win::WideToUtf8(restore->ErrorLog()));
         EXPECT_EQ(ReadFileBytes(scratch.path() / "target"), "target");
         EXPECT_TRUE(fs::is_symlink(shared / "RestoreErrorLog.txt"));
     }

@@ -64,9 +64,10 @@ enum RestoreString : unsigned {
     kRestoreNoBackupList = 6162, kRestoreUnitMissing = 6179, kRestoreNoFileList = 6180,
     kRestoreThumbnailsUnusable = 6186, kRestoreFileNotRestored = 6187, kRestoreLogHeading = 6192,
     kRestoreNoSpace = 6230, kRestoreUnitNotThisSet = 6260, kRestoreNoSetFile = 6262, kRestoreNoArchive = 6264,
-    kRestoreNoUnitFolder = 6266, kRestoreNotSwapped = 11493, kRestoreSetFileFilter = 11494,
+    kRestoreNoUnitFolder = 6266, kRestoreNotSwapped = 11521,
     kRestoreNoDestination = 11508, kRestoreRipInfoReset = 11520,
     kRestoreDriveConflict = 11507,
+    // Ours: 11493 is the backup's.
     // The step rows.
     kRestoreStepExtract = 6217, kRestoreStepThumbnails = 6215, kRestoreStepFiles = 6099, kRestoreStepSwap = 6219,
 };

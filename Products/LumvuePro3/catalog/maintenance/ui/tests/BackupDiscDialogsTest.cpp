@@ -13,12 +13,8 @@
 #include <chrono>
 #include <filesystem>
 
-#include "Foundation/ResourceBundle.h"
-#include "Foundation/ResourceModule.h"
-#include "GtkTheme/ThemeVariant.h"
+#include "MaintenanceDialogTest.h"
 #include "Maintenance/FolderBurner.h"
-#include "ProgramTesting/ScreenArea.h"
-#include "ProgramTesting/ToolkitWaits.h"
 #include "Win/TextCodec.h"
 
 namespace BackupDiscDialogsTest_cpp {
@@ -28,27 +24,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_frame::PumpUntil;
 
-class BackupDiscDialogs : public ::testing::Test {
+class BackupDiscDialogs : public MaintenanceDialogTest {
 protected:
-    void SetUp() override {
-        std::wstring error;
-        ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", strings_, error)) << error;
-        saved_ = GetDefaultResourceModule();
-        SetDefaultResourceModule(&strings_);
-    }
-    void TearDown() override {
-        SetDefaultResourceModule(saved_);
-        SetThemeVariant(ThemeVariant::kLight);
-    }
-    static void Shoot(wxWindow& window, const std::string& name) {
-        window.Raise();
-        window.Update();
-        ASSERT_TRUE(PumpUntil([&] { return window.IsShownOnScreen(); }));
-        const wxImage shot = CaptureScreenArea(window.GetScreenRect());
-        ASSERT_TRUE(shot.IsOk());
-        const char* dir = std::getenv("LUMVUE_SHOT_DIR");
-        shot.SaveFile(wxString::Format("%s/%s.png", dir && *dir ? dir : ".", name), wxBITMAP_TYPE_PNG);
-    }
     static CFolderBurnerMedium RewritableDisc() {
         CFolderBurnerMedium disc;
         disc.CapacitySectors = 100000;
@@ -57,19 +34,15 @@ protected:
         disc.Folders = {L"LumvueBK_2027-01-03"};
         return disc;
     }
-    static std::wstring Text(unsigned id) { return LoadResourceString(nullptr, id); }
     // A label as it reads, the line breaks of its wrapping taken out.
     static std::wstring Unwrapped(const wxStaticText* label) {
         wxString text = label->GetLabel();
         text.Replace("\n", " ");
         return text.ToStdWstring();
     }
-
-    ResourceModule strings_;
-    const ResourceModule* saved_ = nullptr;
 };
 
-constexpr std::pair<ThemeVariant, const char*> kThemes[] = {{ThemeVariant::kLight, "light"}, {ThemeVariant::kDark, "dark"}};
+constexpr auto& kThemes = kMaintenanceThemes;
 
 // At 4x a quick erase is estimated at 120 seconds: after two seconds the bar has moved; Escape,
 // Cancel and the close box leave the dialog open until the erase ends, which ends it with OK.

@@ -1,0 +1,46 @@
+// The fixture of the maintenance dialogs' window tests: the program's strings, the theme put
+// back after each test, and a shot of a window into LUMVUE_SHOT_DIR.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Foundation/ResourceBundle.h"
+#include "Foundation/ResourceModule.h"
+#include "GtkTheme/ThemeVariant.h"
+#include "ProgramTesting/ScreenArea.h"
+#include "ProgramTesting/ToolkitWaits.h"
+
+class MaintenanceDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::wstring error;
+        ASSERT_TRUE(LoadStringTableFile(std::filesystem::path(LUMVUE_BUNDLE) / "strings.txt", strings_, error)) << error;
+        saved_ = GetDefaultResourceModule();
+        SetDefaultResourceModule(&strings_);
+    }
+    void TearDown() override {
+        SetDefaultResourceModule(saved_);
+        SetThemeVariant(ThemeVariant::kLight);
+    }
+    static void Shoot(wxWindow& window, const std::string& name) {
+        window.Raise();
+        window.Update();
+        ASSERT_TRUE(testing_frame::PumpUntil([&] { return window.IsShownOnScreen(); }));
+        const wxImage shot = CaptureScreenArea(window.GetScreenRect());
+        ASSERT_TRUE(shot.IsOk());
+        const char* dir = std::getenv("LUMVUE_SHOT_DIR");
+        shot.SaveFile(wxString::Format("%s/%s.png", dir && *dir ? dir : ".", name), wxBITMAP_TYPE_PNG);
+    }
+    static std::wstring Text(unsigned id) { return LoadResourceString(nullptr, id); }
+
+private:
+    ResourceModule strings_;
+    const ResourceModule* saved_ = nullptr;
+};
+
+inline constexpr std::pair<ThemeVariant, const char*> kMaintenanceThemes[] = {{ThemeVariant::kLight, "light"},
+                                                                              {ThemeVariant::kDark, "dark"}};
