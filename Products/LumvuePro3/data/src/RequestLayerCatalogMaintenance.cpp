@@ -177,6 +177,10 @@ std::unique_ptr<ICatalog> CRequestLayerCatalog::OpenSeparateCatalog() {
     return std::make_unique<CRequestLayerCatalog>(m_requests, m_path);
 }
 
+std::unique_ptr<ICatalog> CRequestLayerCatalog::OpenOtherCatalog(const std::wstring& folder) {
+    return folder.empty() ? nullptr : std::make_unique<CRequestLayerCatalog>(m_requests, folder);
+}
+
 int32_t CRequestLayerCatalog::OptimizeCatalog(int32_t options, const JobProgress& progress) {
     CAsyncOptimizeDBArgs args;
     args.Options = options;

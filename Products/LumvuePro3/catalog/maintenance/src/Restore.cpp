@@ -250,6 +250,7 @@ CRestore::CRestore(ICatalog& live, std::wstring catalogPath, CatalogOpener openC
       m_browsed(std::make_unique<CBackupInfo>()),
       m_freeSpace(BackupFreeBytes) {
     while (m_catalogPath.size() > 1 && m_catalogPath.back() == L'/') m_catalogPath.pop_back();
+    if (!m_open) m_open = [&live](const std::wstring& folder) { return live.OpenOtherCatalog(folder); };
 }
 
 CRestore::~CRestore() = default;

@@ -44,10 +44,6 @@ public:
         if (saved_) SetDefaultResourceModule(saved_);
     }
     CRequestLayerCatalog& Catalog() { return *catalog_; }
-    // Another catalog folder reached through the same layer (a restore's work folder).
-    std::unique_ptr<CRequestLayerCatalog> OpenOther(const std::wstring& folder) {
-        return std::make_unique<CRequestLayerCatalog>(layer_.Requests(), folder);
-    }
     const std::filesystem::path& Folder() const { return folder_; }
 
     // The catalog's folder record of an existing folder (made with its parents); 0 on failure.

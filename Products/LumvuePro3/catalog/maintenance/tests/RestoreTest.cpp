@@ -121,9 +121,7 @@ protected:
     }
     std::unique_ptr<CRestore> MakeRestore() {
         auto restore = std::make_unique<CRestore>(
-            made.Catalog(), catalogFolder.wstring(),
-            [this](const std::wstring& folder) -> std::unique_ptr<ICatalog> { return made.OpenOther(folder); },
-            &ZipPlugIns(), questions, &dialogs);
+            made.Catalog(), catalogFolder.wstring(), CRestore::CatalogOpener(), &ZipPlugIns(), questions, &dialogs);
         restore->SetVolumeQuery(volumes.get());
         return restore;
     }

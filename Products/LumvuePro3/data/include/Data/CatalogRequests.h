@@ -302,6 +302,9 @@ public:
     // A second catalog object of the same catalog, whose holds are its own (never null where the
     // catalog can make one; CatalogSeam.h).
     virtual std::unique_ptr<ICatalog> OpenSeparateCatalog();
+    // A catalog object of another catalog folder reached the same way (a restore's work folder), or
+    // null where the catalog cannot make one.
+    virtual std::unique_ptr<ICatalog> OpenOtherCatalog(const std::wstring& folder);
     // The catalog packed and its indexes rebuilt, with the `options` of the optimisation.
     virtual int32_t OptimizeCatalog(int32_t /*options*/, const JobProgress&) { return 512; }
     // The catalog replaced by the one in `folder` (a backup's copy).

@@ -122,6 +122,7 @@ public:
 };
 
 inline std::unique_ptr<ICatalog> CatalogRequests::OpenSeparateCatalog() { return nullptr; }
+inline std::unique_ptr<ICatalog> CatalogRequests::OpenOtherCatalog(const std::wstring&) { return nullptr; }
 
 class CNullCatalog : public ICatalog {
 public:

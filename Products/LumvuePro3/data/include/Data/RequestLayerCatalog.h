@@ -187,6 +187,7 @@ public:
     int32_t BackupUnitCatalog(int64_t unitID, const std::wstring& folder, bool skipThumbnails,
                               const JobProgress&) override;
     std::unique_ptr<ICatalog> OpenSeparateCatalog() override;
+    std::unique_ptr<ICatalog> OpenOtherCatalog(const std::wstring& folder) override;
     int32_t OptimizeCatalog(int32_t options, const JobProgress&) override;
     int32_t RestoreCatalog(const std::wstring& folder, const JobProgress&) override;
     int32_t GetRestoreAssets(const std::vector<int64_t>& unitIDs, std::vector<CBackupAsset>&) override;

@@ -95,7 +95,8 @@ std::wstring UserTemporaryFolder();
 
 class CRestore {
 public:
-    // Opens a catalog object on a catalog folder (the restored one), or null.
+    // Opens a catalog object on a catalog folder (the restored one), or null; by default the live
+    // catalog's OpenOtherCatalog.
     using CatalogOpener = std::function<std::unique_ptr<ICatalog>(const std::wstring& folder)>;
     // `live` is the catalog being restored, at `catalogPath`; `plugIns` has the ZIP plug-in;
     // `originals` (may be null) makes the kept originals' folders.
