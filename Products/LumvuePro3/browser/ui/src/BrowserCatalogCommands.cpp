@@ -44,6 +44,8 @@
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
 #include "Maintenance/Backup.h"
+#include "Maintenance/Restore.h"
+#include "MaintenanceUI/MapImportedDrivesDlg.h"
 #include "Win/TextCodec.h"
 #include "FoundationUI/ProgressWindow.h"
 #include "AppInterface/ILumvueApp.h"
@@ -70,8 +72,8 @@ wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
 constexpr int32_t kOptimizeOptions = 0x01 | 0x02;
 
 // The commands whose wizards are not there yet, disabled with the menu help that says so.
-constexpr int kCommandsWaitingForWizards[] = {kRestoreCommand, kImportDatabaseCommand, kConvertDatabaseCommand,
-                                              kFolderMaintenanceCommand, kExportDatabaseInformationCommand};
+constexpr int kCommandsWaitingForWizards[] = {kImportDatabaseCommand, kConvertDatabaseCommand, kFolderMaintenanceCommand,
+                                              kExportDatabaseInformationCommand};
 constexpr const wchar_t* kWaitingForWizardHelp = L"Not available yet: this command's wizard is still to come";
 constexpr const wchar_t* kEmbedIntoSelectionHelp =
     L"Writes the catalog information into the files of the selected catalogued pictures";
@@ -154,7 +156,7 @@ void AddCatalogMenus(MenuModel& menus) {
         MenuItem::Command(kImportAlbumCommand, L"Import &Album..."),
         MenuItem::Separator(),
         MenuItem::Command(kBackupCommand, L"&Backup..."),
-        MenuItem::Command(kRestoreCommand, L"&Restore...").WithHelp(kWaitingForWizardHelp),
+        MenuItem::Command(kRestoreCommand, L"&Restore..."),
         MenuItem::Command(kImportDatabaseCommand, L"&Import Catalog...").WithHelp(kWaitingForWizardHelp),
         MenuItem::Command(kConvertDatabaseCommand, L"Con&vert Catalog...").WithHelp(kWaitingForWizardHelp),
         MenuItem::Command(kOptimizeCommand, L"&Optimize..."),
@@ -286,18 +288,22 @@ private:
 
 }  // namespace
 
+std::unique_ptr<ICatalog> CCatalogCommands::OpenRunCatalog(const wxString& failed) {
+    CDataManager* data = host_.DataManager();
+    CAssetStore* store = data ? data->GetAssetStore() : nullptr;
+    // The run's catalog object is its own: the data manager's serves every thread.
+    std::unique_ptr<ICatalog> catalog = store ? store->GetCatalog().OpenSeparateCatalog() : nullptr;
+    if (!catalog) ShowCatalogJobResult(kCatalogNoDatabase, {}, failed);
+    return catalog;
+}
+
 void CCatalogCommands::RunBackup(bool fromReminder) {
     const std::wstring chosen = ChooseBackupFolder();
     if (chosen.empty()) return;
     const auto backup = [&] {
         CDataManager* data = host_.DataManager();
-        CAssetStore* store = data ? data->GetAssetStore() : nullptr;
-        // The run's catalog object is its own: the data manager's serves every thread.
-        std::unique_ptr<ICatalog> catalog = store ? store->GetCatalog().OpenSeparateCatalog() : nullptr;
-        if (!catalog) {
-            ShowCatalogJobResult(kCatalogNoDatabase, {}, "The catalog could not be backed up");
-            return ExclusiveOutcome{};
-        }
+        std::unique_ptr<ICatalog> catalog = OpenRunCatalog("The catalog could not be backed up");
+        if (!catalog) return ExclusiveOutcome{};
         BackupMessageBoxes messages(JobWindowParent());
         ILumvueApp* app = GetLumvueApp();
         CBackup run(*catalog, data->GetCatalogPath(), app ? app->GetKeyPath() : std::wstring(), data->GetPlugInManager(),
@@ -335,6 +341,66 @@ void CCatalogCommands::RunBackup(bool fromReminder) {
     // After the start-up reminder the tray icon is left as it is.
     CatalogOperationHost host(host_);
     RunExclusiveOperation(host, ExclusiveOrder::browsingOnly, backup);
+}
+
+// -- Restore ----------------------------------------------------------------------------------
+
+namespace {
+
+// The restore's progress page: the progress window, whose Cancel the run hears.
+class RestoreProgressWindow : public CRestoreProgress {
+public:
+    explicit RestoreProgressWindow(ProgressWindow& window) : window_(window) {}
+    void SetRange(int low, int high) override {
+        low_ = low;
+        span_ = std::max(1, high - low);
+    }
+    bool SetProgress(int position) override {
+        window_.SetProgress(position - low_, span_);
+        return window_.PumpMessages() != 0;
+    }
+    void SetStepIcon(int, int) override {}
+    void DisableClose() override { window_.ShowCancelButton(0); }
+    void SetStepRow(int, unsigned) override {}
+
+private:
+    ProgressWindow& window_;
+    int low_ = 0, span_ = 100;
+};
+
+}  // namespace
+
+std::wstring CCatalogCommands::ChooseRestoreSetFile() {
+    if (restoreSetFileChooser_) return restoreSetFileChooser_();
+    std::wstring path;
+    CRestoreDialogsUI dialogs(host_.Window());
+    return dialogs.BrowseForSetFile(path) ? path : std::wstring();
+}
+
+void CCatalogCommands::RunRestore() {
+    const std::wstring setFile = ChooseRestoreSetFile();
+    const MaintenanceOperation* operation = FindMaintenanceOperation(kRestoreCommand);
+    if (setFile.empty() || !operation) return;
+    RunExclusiveCatalogOperation(kRestoreCommand, [&] {
+        CDataManager* data = host_.DataManager();
+        std::unique_ptr<ICatalog> catalog = OpenRunCatalog("The catalog could not be restored");
+        if (!catalog) return ExclusiveOutcome{};
+        BackupMessageBoxes messages(JobWindowParent());
+        CRestoreDialogsUI dialogs(JobWindowParent());
+        CRestore restore(*catalog, data->GetCatalogPath(), {}, data->GetPlugInManager(), messages, &dialogs);
+        if (!restore.OpenSetFile(setFile)) {
+            messages.Ask(kRestoreNoSetFile, setFile, kBackupOK);
+            return ExclusiveOutcome{};
+        }
+        if (!restore.CheckBeforeNext()) return ExclusiveOutcome{};
+        ProgressWindow progress(nullptr, JobWindowParent(), 0, 0, 1, 0, 1);
+        ShowJobProgress(progress, "Restore Catalog", "Restoring the catalog and its pictures...");
+        RestoreProgressWindow page(progress);
+        const bool done = restore.Run(page);
+        progress.Hide();
+        test_events::Event("restore").Add("done", done ? 1 : 0);
+        return ExclusiveOutcome{MaintenanceNeedsRestart(*operation, done, false, false), operation->restartMessage};
+    });
 }
 
 // -- Description files --------------------------------------------------------------------------
@@ -742,6 +808,9 @@ CCatalogCommands::CCatalogCommands(IBrowserCommandHost& host) : CBoundCommandGro
          kBackupCommand);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(host_.DataManager() && host_.DataManager()->HasAssetStore()); },
          kOptimizeCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunRestore(); }, kRestoreCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(host_.DataManager() && host_.DataManager()->HasAssetStore()); },
+         kRestoreCommand);
     for (const int command : kCommandsWaitingForWizards)
         Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, command);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ImportDescriptions({}, false); }, kImportDescriptionCommand);

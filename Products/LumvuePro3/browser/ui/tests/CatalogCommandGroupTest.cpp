@@ -38,9 +38,11 @@ TEST_F(CatalogCommandGroup, TheJobsNeedACatalogAndTheWizardsStillToComeStayOff) 
     };
     for (const auto& [command, enabled] : detached) EXPECT_EQ(::Enabled(group_, command), enabled) << command;
     host_.data = &data_;
-    for (int command : {kRestoreCommand, kImportDatabaseCommand, kConvertDatabaseCommand, kFolderMaintenanceCommand,
+    for (int command : {kImportDatabaseCommand, kConvertDatabaseCommand, kFolderMaintenanceCommand,
                         kExportDatabaseInformationCommand})
         EXPECT_FALSE(::Enabled(group_, command)) << command;
+    // Restore runs without its wizard: it goes with the catalog, as Backup does.
+    EXPECT_EQ(::Enabled(group_, kRestoreCommand), ::Enabled(group_, kBackupCommand));
 }
 
 // Export Description writes the captions of one shown folder: it is off with none or several.
@@ -51,7 +53,7 @@ TEST_F(CatalogCommandGroup, ExportDescriptionNeedsExactlyOneShownFolder) {
     }
 }
 
-// A backup whose folder the user does not choose stops nothing; a job without a catalog answers
+// A backup whose folder or a restore whose set file the user does not choose stops nothing; a job without a catalog answers
 // so and opens no window.
 TEST_F(CatalogCommandGroup, ACancelledBackupAndAJobWithoutACatalogLeaveTheFrameAsItWas) {
     int asked = 0;
@@ -61,6 +63,12 @@ TEST_F(CatalogCommandGroup, ACancelledBackupAndAJobWithoutACatalogLeaveTheFrameA
     });
     ::Run(group_, kBackupCommand);
     EXPECT_EQ(asked, 1);
+    group_.SetRestoreSetFileChooser([&] {
+        ++asked;
+        return std::wstring();
+    });
+    ::Run(group_, kRestoreCommand);
+    EXPECT_EQ(asked, 2);
     EXPECT_EQ(host_.steps, std::vector<std::string>{});
     EXPECT_FALSE(host_.modal);
     bool ran = false;

@@ -39,10 +39,18 @@ public:
     // The parent of a job's progress window and messages, and the window shown for a job.
     wxWindow* JobWindowParent();
     static void ShowJobProgress(class ProgressWindow& progress, const wxString& title, const wxString& text);
+    // A backup's or a restore's own catalog object; null (and `failed` said) without a catalog.
+    std::unique_ptr<ICatalog> OpenRunCatalog(const wxString& failed);
     // The folder a backup goes into: the folder dialog's answer, empty when cancelled.
     std::wstring ChooseBackupFolder();
     // Tests answer the folder dialog through this.
     void SetBackupFolderChooser(std::function<std::wstring()> chooser) { backupFolderChooser_ = std::move(chooser); }
+    // Database › Restore: the unit of the set file the user picks restored under the progress
+    // window, the program restarted when it replaced the catalog.
+    void RunRestore();
+    // The set file "Lumvue.bkup": the file dialog's answer, empty when cancelled.
+    std::wstring ChooseRestoreSetFile();
+    void SetRestoreSetFileChooser(std::function<std::wstring()> chooser) { restoreSetFileChooser_ = std::move(chooser); }
     // The captions of a description file (`chosen`, else the one the user picks, below its
     // folder too with `subfolders`).
     void ImportDescriptions(const std::wstring& chosen, bool subfolders);
@@ -81,4 +89,5 @@ private:
     void ShowRppSummary(UINT title, const std::vector<RppLogLine>& log);
 
     std::function<std::wstring()> backupFolderChooser_;
+    std::function<std::wstring()> restoreSetFileChooser_;
 };
