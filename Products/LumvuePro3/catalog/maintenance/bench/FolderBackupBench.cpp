@@ -1,7 +1,9 @@
 // A folder backup of 200 pictures of 2 MB (400 MB) between two folders of one volume: the whole
 // run (unit record, copies with their records, set file, catalog copy and archive) beside `cp -r`
 // of the same tree in the same program (goal: at most 1.15 times the copy). Each unit folder is
-// removed between runs, outside the timing.
+// removed between runs, outside the timing. And the restore of such a unit back over the pictures'
+// places (archive unpacked, drives checked, thumbnail tables, pictures, the swap; goal: at most
+// 1.2 times the copy).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include "BackupTestCatalog.h"
 #include "CodecPlugIns.h"
 #include "Maintenance/Backup.h"
+#include "Maintenance/Restore.h"
 #include "ScratchFolder.h"
 #include "Shell/FileOperations.h"
 
@@ -78,6 +81,55 @@ void BM_FolderBackup(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * kPictures * int64_t(kPictureBytes));
 }
 BENCHMARK(BM_FolderBackup)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+struct NoRestorePage : CRestoreProgress {
+    void SetRange(int, int) override {}
+    bool SetProgress(int) override { return true; }
+    void SetStepIcon(int, int) override {}
+    void DisableClose() override {}
+    void SetStepRow(int, unsigned) override {}
+};
+
+// One folder unit of the pictures, made once for the restores.
+bool MadeRestoreUnit(Library& library) {
+    static const bool made = [&] {
+        Silent questions;
+        CBackup backup(library.catalog.Catalog(), library.catalog.Folder().wstring(), {}, &ZipPlugIns(), questions);
+        backup.NewSet(L"", kBackupSetOneFolder | 0x40, library.Pictures().wstring());
+        std::wstring path = (library.Backups() / "restore").wstring();
+        fs::create_directories(win::PathOfWide(path));
+        backup.MakeUniqueBackupFolder(path);
+        backup.CurrentUnit().Location = path;
+        backup.ComputeBackupSize();
+        NoPage page;
+        return backup.Run(page) == 1;
+    }();
+    return made;
+}
+
+void BM_FolderRestore(benchmark::State& state) {
+    Library& library = TheLibrary();
+    VolumeInfo volume;
+    if (!library.ready || !MadeRestoreUnit(library) || !FindVolume(library.Pictures().wstring(), volume))
+        return state.SkipWithError("no backup");
+    const CFixedVolumeQuery volumes({volume});
+    Silent questions;
+    for (auto _ : state) {
+        CRestore restore(library.catalog.Catalog(), library.catalog.Folder().wstring(), {}, &ZipPlugIns(), questions,
+                         nullptr);
+        restore.SetVolumeQuery(&volumes);
+        restore.LoadBackupList();
+        if (restore.Units().empty()) return state.SkipWithError("no unit");
+        restore.SelectUnit(restore.Units()[0].UnitID);
+        NoRestorePage page;
+        if (!restore.Run(page) || restore.HasLogEntries()) return state.SkipWithError("the restore failed");
+        state.PauseTiming();
+        ::sync();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kPictures * int64_t(kPictureBytes));
+}
+BENCHMARK(BM_FolderRestore)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 void BM_CopyTreeWithCp(benchmark::State& state) {
     Library& library = TheLibrary();
