@@ -60,7 +60,9 @@ CMapImportedDrivesDlg::CMapImportedDrivesDlg(wxWindow* parent, const std::vector
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, kHelp, _("&Help")), 0);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK), 0, wxRIGHT, 8);
+    auto* ok = new wxButton(this, wxID_OK);
+    ok->SetDefault();
+    buttons->Add(ok, 0, wxRIGHT, 8);
     buttons->Add(new wxButton(this, wxID_CANCEL), 0);
     column->Add(buttons, 0, wxEXPAND | wxALL, 10);
     SetSizerAndFit(column);
@@ -139,7 +141,7 @@ int CRestoreDialogsUI::InsertDisc(const std::wstring&, const std::wstring&, bool
 }
 
 bool CRestoreDialogsUI::BrowseForSetFile(std::wstring& path) {
-    wxFileDialog dialog(parent_, wxString(), wxString(), wxString(kBackupSetFileName), "Lumvue.bkup (*.bkup)|*.bkup",
+    wxFileDialog dialog(parent_, "Choose the set file of a backup", wxString(), wxString(kBackupSetFileName), "Lumvue.bkup (*.bkup)|*.bkup",
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK) return false;
     path = dialog.GetPath().ToStdWstring();
