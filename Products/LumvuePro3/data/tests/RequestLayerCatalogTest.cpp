@@ -54,9 +54,13 @@ struct FakeBackend {
 };
 
 struct RealBackend {
+    // The catalog in a folder of its own: a restore stages beside the catalog, and the runs of this
+    // test at other thread counts restore at the same time.
     RealBackend()
-        : folder(fs::temp_directory_path() / ("lumvue-rlc-" + std::to_string(::getpid()) + "-" + std::to_string(++made))) {
-        fs::remove_all(folder);
+        : home(fs::temp_directory_path() / ("lumvue-rlc-" + std::to_string(::getpid()) + "-" + std::to_string(++made))),
+          folder(home / "catalog") {
+        fs::remove_all(home);
+        fs::create_directories(home);
         // A new catalog names its tables' fields with the catalog's texts.
         static ResourceModule* const strings = [] {
             auto* module = new ResourceModule;
@@ -73,7 +77,7 @@ struct RealBackend {
         catalog.reset();
         layer.Stop();
         std::error_code ec;
-        fs::remove_all(folder, ec);
+        fs::remove_all(home, ec);
         SetDefaultResourceModule(saved);
     }
     ICatalog& Catalog() { return *catalog; }
@@ -116,7 +120,7 @@ struct RealBackend {
 
     static inline int made = 0;
     const ResourceModule* saved = nullptr;
-    fs::path folder;
+    fs::path home, folder;  // home holds the catalog folder and what the tests put beside it
     CountingHandlers handlers;
     RequestLayer layer{{nullptr, 10, std::chrono::milliseconds(0), 32, std::chrono::seconds(10),
                         std::chrono::milliseconds(300)}};
