@@ -504,12 +504,12 @@ TEST_F(ViewerEndToEndProgramTest, TheMenusOfferWhatWorksWithASelectionAndWithout
         // A picture is no archive.
         {"Edit", "Extract to Folder...", false, false},
         // Waiting for their windows.
-        {"Database", "Restore...", false, false},
         {"Database", "Import Catalog...", false, false},
         {"Database", "Convert Catalog...", false, false},
         {"Database", "Folder Maintenance...", false, false},
         {"View", "Burn Basket", false, false},
         // Always there.
+        {"Database", "Restore...", true, true},
         {"File", "Open\u2026", true, true},
         {"File", "New Folder", true, true},
         {"File", "Exit", true, true},
