@@ -75,8 +75,7 @@ protected:
         Fill();
     }
     void Fill() {
-        for (const auto& entry : fs::directory_iterator(root_))
-            if (entry.path().filename() != "registry") fs::remove_all(entry.path());
+        EmptyRunFolder();
         for (const char* name : {"a.jpg", "pages.tif", "c.png", "ro.jpg"}) fs::copy_file(Pictures() / name, root_ / name);
         ::chmod((root_ / "ro.jpg").c_str(), 0444);
     }

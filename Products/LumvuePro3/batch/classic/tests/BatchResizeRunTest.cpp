@@ -58,8 +58,7 @@ protected:
     }
     // A fresh copy of the pictures, each with its own time.
     void Fill() {
-        for (const auto& entry : fs::directory_iterator(root_))
-            if (entry.path().filename() != "registry") fs::remove_all(entry.path());
+        EmptyRunFolder();
         time_t time = 1'000'000'000;
         for (const char* name : {"big.jpg", "pages.tif", "alpha.png", "deep.tif", "a.jpg", "a_small.jpg"}) {
             fs::copy_file(Pictures() / name, root_ / name);

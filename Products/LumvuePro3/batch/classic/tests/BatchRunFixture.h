@@ -49,6 +49,11 @@ protected:
         Shell("chmod -R u+w '" + root_.string() + "'");
         std::filesystem::remove_all(root_);
     }
+    // The run folder emptied of everything but its registry.
+    void EmptyRunFolder() {
+        for (const auto& entry : std::filesystem::directory_iterator(root_))
+            if (entry.path().filename() != "registry") std::filesystem::remove_all(entry.path());
+    }
     // The operation over `names` of the run folder, its settings read under `key`.
     std::unique_ptr<Operation> Make(const std::vector<std::string>& names, const wchar_t* key) {
         items_ = {};
