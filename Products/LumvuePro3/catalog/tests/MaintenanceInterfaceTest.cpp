@@ -7,7 +7,10 @@
 
 #include <fstream>
 #include <functional>
+#include <latch>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "Catalog/connection/DBMaintenanceInterface.h"
 #include "Catalog/connection/DBQueryInterface.h"
@@ -713,6 +716,48 @@ TEST_F(RestoreTest, RestoreFromAnotherFileSystem) {
     EXPECT_TRUE(fs::exists(shm / "cat" / "Config.dbf"));
     std::error_code ec;
     fs::remove_all(shm, ec);
+}
+
+// Catalogs side by side restore at the same time: each stages under a name of its own, so every
+// restore succeeds and each catalog ends up holding its own restored folder.
+TEST_F(RestoreTest, RestoresSideBySideStageUnderNamesOfTheirOwn) {
+    constexpr int kCatalogs = 4;
+    std::vector<std::unique_ptr<CDBConnection>> catalogs;
+    for (int i = 0; i < kCatalogs; ++i) {
+        const fs::path path = root / ("side" + std::to_string(i));
+        CDBConnection maker;
+        ASSERT_EQ(maker.CreateCatalog(path.wstring().c_str(), 0, 0), CDBS_SUCCESS);
+        maker.Disconnect();
+        catalogs.push_back(std::make_unique<CDBConnection>());
+        ASSERT_EQ(catalogs.back()->Connect(path.wstring().c_str(), CDBConnectionCore::kExclusive), CDBS_SUCCESS);
+    }
+    for (int round = 0; round < 5; ++round) {
+        for (int i = 0; i < kCatalogs; ++i) {
+            const fs::path restored = root / ("restored" + std::to_string(i));
+            MakeRestored(restored, L"new.jpg");
+            std::ofstream(restored / "mark") << i << '.' << round;
+        }
+        std::latch start(kCatalogs);
+        std::vector<int> results(kCatalogs, -1);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kCatalogs; ++i)
+            threads.emplace_back([&, i] {
+                const std::wstring restored = (root / ("restored" + std::to_string(i))).wstring();
+                start.arrive_and_wait();
+                results[i] = catalogs[i]->GetMaintenanceInterface()->RestoreCatalog(restored.c_str());
+            });
+        for (std::thread& t : threads) t.join();
+        for (int i = 0; i < kCatalogs; ++i) {
+            SCOPED_TRACE(testing::Message() << "catalog " << i << ", round " << round);
+            EXPECT_EQ(results[i], CDBS_SUCCESS);
+            std::ifstream mark(root / ("side" + std::to_string(i)) / "mark");
+            std::string text;
+            mark >> text;
+            EXPECT_EQ(text, std::to_string(i) + "." + std::to_string(round));
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(root))
+        EXPECT_NE(entry.path().filename().string().rfind("Temp", 0), 0u) << "left staged: " << entry.path();
 }
 
 // Refusals leave the catalog open and unchanged.

@@ -667,32 +667,48 @@ int CDBMaintenanceInterface::RestoreCatalog(const wchar_t* restoredFolder) {
     if (ec || CDBTableManager::IsSameOrInside(catalog.string(), restoredReal.string()))
         return Report(label, CDBS_INVALID_ARGUMENT);
 
-    // Beside the catalog under the first free name Temp, Temp1, Temp2, ...
+    // Beside the catalog under the first free name Temp, Temp1, Temp2, ..., taken by the one call
+    // that makes it (a folder made for a copy, a rename that never replaces for a move), so that
+    // restores running at the same time in one parent folder never stage into one name.
     const fs::path parent = catalog.parent_path();
-    fs::path staged = parent / "Temp";
-    for (int n = 1; fs::exists(staged, ec) || fs::is_symlink(staged, ec); ++n)
-        staged = parent / ("Temp" + std::to_string(n));
+    const auto candidate = [&](int n) { return parent / (n == 0 ? std::string("Temp") : "Temp" + std::to_string(n)); };
     // A restored folder on another file system is copied over first; on this one it is moved.
     const bool copied = DeviceOf(restoredReal) != DeviceOf(parent);
-    // Recorded before anything is staged, so that the next open finishes or undoes a restore
-    // that a crash cut short at any point (a copy goes into a folder made for it first).
-    if (copied && !fs::create_directory(staged, ec)) return Report(label, GetCore()->RecordSystemError(ec.value()));
-    if (!catalogfiles::WriteRestoreRecord(catalog, staged, copied ? fs::path() : restoredReal)) {
-        const int error = errno ? errno : EIO;
-        if (copied) fs::remove(staged, ec);
-        return Report(label, GetCore()->RecordSystemError(error));
-    }
+    fs::path staged;
+    // The record is written before anything is staged, so that the next open finishes or undoes a
+    // restore that a crash cut short at any point; it names the folder by inode, so a record left
+    // naming a candidate that another restore took is never acted on.
+    const auto recordFailure = [&] { return errno ? errno : EIO; };
     if (copied) {
+        for (int n = 0; staged.empty(); ++n) {
+            const fs::path name = candidate(n);
+            if (fs::create_directory(name, ec)) staged = name;
+            else if (ec && ec != std::errc::file_exists) return Report(label, GetCore()->RecordSystemError(ec.value()));
+        }
+        if (!catalogfiles::WriteRestoreRecord(catalog, staged, fs::path())) {
+            const int error = recordFailure();
+            fs::remove(staged, ec);
+            return Report(label, GetCore()->RecordSystemError(error));
+        }
         if (!catalogfiles::CopyDurably(restoredReal, staged, ec)) {
             const int error = ec.value();
             fs::remove_all(staged, ec);
             catalogfiles::RemoveRestoreRecord(catalog);
             return Report(label, GetCore()->RecordSystemError(error));
         }
-    } else if (::rename(restoredReal.c_str(), staged.c_str()) != 0) {
-        const int error = errno;
-        catalogfiles::RemoveRestoreRecord(catalog);
-        return Report(label, GetCore()->RecordSystemError(error));
+    } else {
+        for (int n = 0; staged.empty(); ++n) {
+            const fs::path name = candidate(n);
+            if (fs::exists(fs::symlink_status(name, ec))) continue;
+            if (!catalogfiles::WriteRestoreRecord(catalog, name, restoredReal))
+                return Report(label, GetCore()->RecordSystemError(recordFailure()));
+            const int error = win::RenameNoReplace(restoredReal, name);
+            if (error == 0) staged = name;
+            else if (error != EEXIST) {
+                catalogfiles::RemoveRestoreRecord(catalog);
+                return Report(label, GetCore()->RecordSystemError(error));
+            }
+        }
     }
     SyncFolder(parent);
     auto unstage = [&] {
