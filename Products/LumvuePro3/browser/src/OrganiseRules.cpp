@@ -27,18 +27,6 @@ bool CanRotate(const SelectionFacts& s) {
     return s.anyFile && s.allImages && s.count == 1 && s.anyWritableImage && s.allCanDelete;
 }
 
-std::optional<int> ParseOrientation(std::wstring_view text) {
-    while (!text.empty() && std::iswspace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && std::iswspace(text.back())) text.remove_suffix(1);
-    // Nine digits always fit an int; a longer number is no orientation anyway.
-    if (text.empty() || text.size() > 9) return std::nullopt;
-    int value = 0;
-    for (wchar_t c : text) {
-        if (c < L'0' || c > L'9') return std::nullopt;
-        value = value * 10 + (c - L'0');
-    }
-    return value;
-}
 
 namespace {
 bool EndsAutomaticRotation(int v) { return v == 0 || v == 1 || v == 5 || v == 9; }

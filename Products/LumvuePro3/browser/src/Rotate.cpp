@@ -50,6 +50,20 @@ int32_t TransformCode(unsigned angle) {
     }
 }
 
+// The transform that brings a picture stored with this EXIF orientation upright: 0 for none.
+int32_t UprightTransformCode(int32_t orientation) {
+    static constexpr int32_t kCodes[9] = {0, 0, 1, 6, 2, 3, 5, 4, 7};  // by orientation 0 to 8
+    return orientation >= 0 && orientation <= 8 ? kCodes[orientation] : 0;
+}
+
+// The file's EXIF orientation; 1 without one.
+int32_t StoredOrientation(Image& image) {
+    int32_t orientation = 1;
+    if (const std::unique_ptr<ExifMetadata> table{image.CopyExifMetadata(-1)})
+        if (const ExifMetadataItem* o = table->FindTag(kOrientationTag)) o->GetInt(orientation);
+    return orientation;
+}
+
 void SetAscii(ExifMetadata& table, uint16_t tag, const std::string& text) {
     if (ExifMetadataItem* entry = table.FindTag(tag)) {
         entry->SetType(tag, kAsciiType, uint32_t(text.size()));
@@ -272,7 +286,11 @@ int CRotate::RotateFile(DirEntryRefCountPtr item, unsigned angle, uint32_t fillC
     for (int page = 0; page < pages; ++page) {
         if (r.image->SetCurrentPage(page) < 0) return 0;
         if (allowLossless && r.image->GetFormatID() == kJpegFormat && angle % 90 == 0) {
-            const int done = TransformLosslessly(path, path, TransformCode(angle), r.lossless, progress, context);
+            // A turn of 0 brings the picture upright by its orientation: the transform that
+            // orientation asks for, not a copy (which would leave it on its side once the
+            // orientation is reset).
+            const int32_t code = angle % 360 == 0 ? UprightTransformCode(StoredOrientation(*r.image)) : TransformCode(angle);
+            const int done = TransformLosslessly(path, path, code, r.lossless, progress, context);
             if (done < 0) return 0;
             if (done > 0) {
                 lossless = true;

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <utility>
 
 #include "Data/BrowseAndScanManager.h"
+#include "Data/MetadataHandler.h"
 #include "Data/Originals.h"
 #include "Foundation/RegistryKey.h"
 #include "Options/FileListOptions.h"
@@ -120,6 +122,15 @@ void SetScanThumbnailSizes(COptions& options, CScanParam& param) {
     param.maxDisplayThumbSize = locked->m_maxDisplayThumbSize;
 }
 
+namespace {
+
+// The metadata field each thumbnail mark reads: edited, developed, the turn an orientation asks.
+constexpr std::pair<int, int32_t> kOverlayFields[] = {{CThumbnailOptions::Edited, CMetadataHandler::kEditedField},
+                                                      {CThumbnailOptions::Developed, CMetadataHandler::kDevelopedField},
+                                                      {CThumbnailOptions::AutoRotate, CMetadataHandler::kOrientationField}};
+
+}  // namespace
+
 CScanParam BuildScanParam(COptions& options, int thumbWidth, int thumbHeight, bool thumbnailsShown) {
     CScanParam param;
     param.thumbWidth = thumbWidth;
@@ -153,6 +164,12 @@ CScanParam BuildScanParam(COptions& options, int thumbWidth, int thumbHeight, bo
         lock->GetTileTag(i, tag);
         add(tag);
     }
+    // And the fields the thumbnails' marks read: a mark shows from the first listing, not only
+    // once something else has read the picture's metadata.
+    auto thumbnails = options.GetThumbnailOptions();
+    if (auto overlays = thumbnails.Lock(); overlays.Get())
+        for (const auto& [overlay, tag] : kOverlayFields)
+            if (overlays->GetOverlay(overlay)) add(tag);
     return param;
 }
 

@@ -19,6 +19,7 @@
 #include "Data/DirEntry.h"
 #include "Options/FileListOptions.h"
 #include "Options/Options.h"
+#include "Options/ThumbnailOptions.h"
 #include "Registry/Registry.h"
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
@@ -213,7 +214,18 @@ TEST(WorkerRulesTest, TheRefreshsScanSettingsComeFromTheFileListOptions) {
         lock->SetThumbs(thumbs);
         lock->SetTiles(tiles);
     }
-    EXPECT_EQ(BuildScanParam(options, 200, 150, true).displayInfo.metadataTags, (std::vector<int32_t>{4, 10, 76, 21, 19}));
+    // The fields of the marks that are on come too (edited, developed and the pending turn's
+    // orientation are on by default), each mark its own.
+    EXPECT_EQ(BuildScanParam(options, 200, 150, true).displayInfo.metadataTags,
+              (std::vector<int32_t>{4, 10, 76, 21, 19, 27, 28, 56}));
+    for (const auto& [overlay, tag] : {std::pair{CThumbnailOptions::AutoRotate, 56}, std::pair{CThumbnailOptions::Edited, 27},
+                                       std::pair{CThumbnailOptions::Developed, 28}}) {
+        auto thumbnails = options.GetThumbnailOptions();
+        for (int i = 0; i < CThumbnailOptions::kOverlayCount; ++i) thumbnails.Lock()->m_overlays[i] = i == overlay;
+        EXPECT_EQ(BuildScanParam(options, 200, 150, true).displayInfo.metadataTags,
+                  (std::vector<int32_t>{4, 10, 76, 21, 19, tag}))
+            << overlay;
+    }
     fs::remove_all(root);
 }
 

@@ -4,6 +4,8 @@
 #include <strings.h>
 
 #include <cstring>
+#include <cwctype>
+#include <string>
 
 #include "Data/DirEntry.h"
 #include "Data/MetadataValue.h"
@@ -83,6 +85,32 @@ uint32_t MediaFlags(const CDirEntry& item) {
 
 int32_t StorageModelQuery(const CDirEntry& item) {
     return !item.IsFolder() && COriginalsController::HasOriginal(item.GetPath()) ? 1 : 0;
+}
+
+std::optional<int> ParseOrientation(std::wstring_view text) {
+    while (!text.empty() && std::iswspace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && std::iswspace(text.back())) text.remove_suffix(1);
+    // Nine digits always fit an int; a longer number is no orientation anyway.
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    int value = 0;
+    for (wchar_t c : text) {
+        if (c < L'0' || c > L'9') return std::nullopt;
+        value = value * 10 + (c - L'0');
+    }
+    return value;
+}
+
+std::optional<int> Orientation(CDirEntry& item, int32_t readMode, bool resolve) {
+    constexpr int32_t kOrientationField = 56;
+    MetadataValue value;
+    if (!item.GetMetadataValue(kOrientationField, value, readMode, resolve) || !value.HasValue()) return std::nullopt;
+    if (int32_t number = 0; value.GetInt(&number)) return number;
+    if (MetadataValueArray entries; value.GetList(entries)) {
+        if (entries.empty()) return std::nullopt;
+        return ParseOrientation(win::Utf8ToWide(entries.front().Key));
+    }
+    std::wstring text;
+    return value.GetText(text) ? ParseOrientation(text) : std::nullopt;
 }
 
 uint64_t CaptureTime(CDirEntry& item) {

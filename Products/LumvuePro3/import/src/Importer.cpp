@@ -609,10 +609,9 @@ void CImporter::AutoRotate(DirEntryRefCountPtr item) { AutoRotate(std::move(item
 
 void CImporter::AutoRotate(DirEntryRefCountPtr item, int exifRotateSetting) {
     if (item.IsNull()) return;
-    MetadataValue value;
-    std::wstring orientation;
-    if (!item->GetMetadataValue(CRotate::kOrientationField, value, 0, true) || !value.GetText(orientation)) return;
-    const int angle = RotationAngle(orientation, exifRotateSetting);
+    const std::optional<int> orientation = itemquery::Orientation(*item.GetPointer(), 0, true);
+    if (!orientation) return;
+    const int angle = RotationAngle(std::to_wstring(*orientation), exifRotateSetting);
     if (angle >= 0) CRotate::RotateFile(item, unsigned(angle), 0, 1, nullptr, nullptr, 1, 0);
 }
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
@@ -87,6 +88,45 @@ TEST_F(RotateProgramTest, ToolsRotateTurnsTheSelectedFilesInPlace) {
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     }
+}
+
+// Pictures whose EXIF orientation asks for a turn show the orientation mark at the bottom left of
+// their thumbnails; a click on the mark of the one selected picture asks, then turns its file
+// upright.
+TEST_F(RotateProgramTest, TheOrientationMarkTurnsTheSelectedPictureUpright) {
+    StoreColorScheme(kAppKey, 0);
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        Output("exiftool -q -overwrite_original -Orientation#=6 '" + (root_ / "pictures" / name).string() + "'");
+    Events().Mark();
+    const pid_t pid = Start({}, log_);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    ASSERT_FALSE(WaitForEvent("first screen painted", {"\"cells\":3"}).empty()) << Events().Since();
+    const auto cellPoint = [](int cell, int x, int y) {
+        return std::to_string(kFirstCell.x + kCellPitch * cell + x) + " " + std::to_string(kFirstCell.y + y);
+    };
+    Events().Mark();
+    Output("xdotool windowfocus --sync " + frame + " mousemove --window " + frame + " " + cellPoint(1, 50, 37) +
+           " click 1");
+    ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":1", "b.jpg"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(frame), "rotate-orientation-marks.png");
+    // The mark lies 4 pixels in from the left edge of the thumbnail's 100 × 75 box and 20 up from
+    // its bottom edge (the upright picture stands in the middle of the box).
+    const std::vector<std::string> before = Windows(pid);
+    Output("xdotool mousemove --window " + frame + " " + cellPoint(1, 4 + 8, 75 - 20 + 8) + " click 1");
+    const std::string question = NewWindow(pid, before);
+    ASSERT_FALSE(question.empty()) << Events().Since() << ReadFile(log_);
+    KeepForReader(SettledShot(question), "rotate-orientation-question.png");
+    Events().Mark();
+    EXPECT_TRUE(testing_program::AnswerQuestion(question));
+    const std::string file = (root_ / "pictures" / "b.jpg").string();
+    EXPECT_TRUE(testing_program::WaitUntil(
+        [&] { return Output("exiftool -s3 -n -Orientation '" + file + "'") == "1\n"; }, 30s, 50ms))
+        << Output("exiftool -s3 -n -Orientation '" + file + "'") << ReadFile(log_);
+    EXPECT_EQ(Output("identify -format '%wx%h' '" + file + "'"), "480x640");
+    EXPECT_EQ(Output("exiftool -s3 -n -Orientation '" + (root_ / "pictures" / "a.jpg").string() + "'"), "6\n");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
 
 }  // namespace

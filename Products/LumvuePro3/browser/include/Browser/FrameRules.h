@@ -91,6 +91,7 @@ enum class OverlayAction {
 };
 inline constexpr int kTagCommand = 12021;
 inline constexpr int kRotateFlipCommand = 2044;
+inline constexpr int kOrientationMarkKind = 10;
 OverlayAction DecideOverlayClick(int kind, bool flag, const OverlayItemFacts& item);
 
 // The frame's title from its view filter's description: with one folder shown and

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Browser/FrameRules.h"
+#include "Data/ItemQueries.h"
 
 class CSelectionProperties;
 
@@ -79,9 +80,7 @@ struct AutoRotateFacts {
 };
 bool CanAutoRotate(const AutoRotateFacts& facts);
 
-// A stored orientation read as a decimal number: digits only (blanks around them allowed), at
-// most nine of them; anything else has no value.
-std::optional<int> ParseOrientation(std::wstring_view text);
+using itemquery::ParseOrientation;
 // The angle that turns an image upright by its stored orientation, or none (the operation ends).
 // Without `force` and with the plug-ins' EXIF rotation setting off, 2 and 6 give 90, 3 and 7 give
 // 180, 4 and 8 give 270; otherwise 0, 1, 5 and 9 end and every other value gives 0.

@@ -12,6 +12,7 @@
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserFocus.h"
 #include "BrowserUI/BrowserListing.h"
+#include "BrowserUI/BrowserOrganiseCommands.h"
 #include "BrowserUI/BrowserSelection.h"
 #include "BrowserNavigation/ViewFilter.h"
 #include "BrowserUI/BrowserStatus.h"
@@ -412,16 +413,14 @@ void CBrowserHub::OnDirEntriesChanged(const CDirRefTable& items) {
 }
 
 bool CBrowserHub::OnOverlayClicked(const DirEntryRefCountPtr& item, int x, int y, int kind, int flag) {
+    if (kind == kOrientationMarkKind) return frame_.Commands<COrganiseCommands>().OnOrientationMarkClicked(item, flag != 0);
     OverlayItemFacts facts;
     facts.empty = !item;
     // The marks' tests and the panes they open come with the file list and the panes; until
-    // then only the tag and rotation commands have somewhere to go.
+    // then only the tag command has somewhere to go.
     facts.selectionCount = frame_.fileListController_->GetSelectedCount();
     switch (DecideOverlayClick(kind, flag != 0, facts)) {
         case OverlayAction::kTagSelection: frame_.QueueEvent(new wxCommandEvent(wxEVT_MENU, kTagCommand)); return true;
-        case OverlayAction::kRotateFlipCommand:
-            frame_.QueueEvent(new wxCommandEvent(wxEVT_MENU, kRotateFlipCommand));
-            return true;
         default: return false;  // nothing that would act on it is there yet
     }
 }

@@ -13,6 +13,7 @@
 #include <wx/utils.h>
 
 #include "BatchUI/BatchProcessFinishLog.h"
+#include "Browser/FrameRules.h"
 #include "Browser/OrganiseRules.h"
 #include "Browser/Rotate.h"
 #include "Browser/SelectionProperties.h"
@@ -39,6 +40,7 @@
 #include "Data/DirRefTable.h"
 #include "Data/ImageCache.h"
 #include "Data/ImageProxyUtil.h"
+#include "Data/ItemQueries.h"
 #include "Data/MetadataValue.h"
 #include "Data/Mounts.h"
 #include "Data/Originals.h"
@@ -459,10 +461,37 @@ bool COrganiseCommands::CanAutoRotateSelection() {
     const DirEntryRefCountPtr folderItem = host_.DataManager() ? host_.DataManager()->GetDirEntry(folder) : DirEntryRefCountPtr();
     f.folderExists = folderItem && folderItem->Exists(false);
     f.opticalDrive = folderItem && folderItem->GetDriveType() == kDriveCdRom;
-    MetadataValue value;
-    std::wstring text;
-    if (item->GetMetadataValue(CRotate::kOrientationField, value, 0, true) && value.GetText(text)) f.orientation = text;
+    if (const std::optional<int> orientation = itemquery::Orientation(*item.GetPointer(), 0, true))
+        f.orientation = std::to_wstring(*orientation);
     return CanAutoRotate(f);
+}
+
+bool COrganiseCommands::OnOrientationMarkClicked(const DirEntryRefCountPtr& item, bool selectionClick) {
+    OverlayItemFacts facts;
+    facts.empty = !item;
+    if (item) {
+        facts.orientationKind1 = itemquery::Orientation(*item.GetPointer(), 0, true).has_value();
+        // A file that is there to be turned.
+        facts.failsFurtherTests = !item->IsFolder(false, false) && !item->IsUnavailable();
+        const std::shared_ptr<CVirtualFolder> parent = item->GetParentFolder();
+        facts.parentUsable = parent && !parent->IsOfflineMedia();
+    }
+    facts.selectionCount = host_.SelectedListItems().GetCount();
+    switch (DecideOverlayClick(kOrientationMarkKind, selectionClick, facts)) {
+        case OverlayAction::kRotateFlipCommand:
+            host_.Window()->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, kRotateFlipCommand));
+            return true;
+        case OverlayAction::kAutoRotate: {
+            int warn = 1;
+            {
+                auto generic = host_.Browser().GetOptions()->GetGenericOptions();
+                warn = generic.Lock()->m_autoRotateBrowserWarning;
+            }
+            AutoRotateItem(item, warn != 0, true);
+            return true;
+        }
+        default: return false;
+    }
 }
 
 bool COrganiseCommands::AutoRotateItem(DirEntryRefCountPtr item, bool warn, bool force) {
@@ -472,9 +501,9 @@ bool COrganiseCommands::AutoRotateItem(DirEntryRefCountPtr item, bool warn, bool
         target = item->ResolveShortcut();
         if (!target) return false;
     }
-    MetadataValue value;
-    std::wstring orientation;
-    const bool read = item->GetMetadataValue(CRotate::kOrientationField, value, 0, true) && value.GetText(orientation);
+    const std::optional<int> number = itemquery::Orientation(*item.GetPointer(), 0, true);
+    const bool read = number.has_value();
+    const std::wstring orientation = read ? std::to_wstring(*number) : std::wstring();
     if (target->IsRestricted()) {
         wxMessageBox(Text(kRestrictedText, L"The file is read-only: it cannot be changed."),
                      Text(kRotateCaption, L"Rotate"), wxOK | wxICON_EXCLAMATION, host_.Window());

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 class CDirEntry;
 class CPlugInManager;
@@ -36,5 +38,13 @@ uint64_t DateTaken(CDirEntry& item);
 // The five dates the status bars choose from, in their order: taken (above), modified, created,
 // added and accessed, in seconds since 1970 (UTC); 0 for a date the item does not know.
 std::array<int64_t, 5> StatusDates(CDirEntry& item);
+
+// A stored orientation read as a decimal number: digits only (blanks around them allowed), at
+// most nine of them; anything else has no value.
+std::optional<int> ParseOrientation(std::wstring_view text);
+// The item's EXIF orientation (field 56) as its number, through GetMetadataValue's `readMode` and
+// `resolve`: the field is an enumerated one whose entry carries the number as its key and a name
+// ("Right top") as its text; a plain number or digits as text are taken too. None without a value.
+std::optional<int> Orientation(CDirEntry& item, int32_t readMode, bool resolve);
 
 }  // namespace itemquery

@@ -50,6 +50,8 @@ public:
     static constexpr int32_t kGroupCount = 22;
     static constexpr int32_t kImageTypeField = 43;
     static constexpr int32_t kKeywordListField = 22;
+    // Whether the picture was edited or developed, and its EXIF orientation (the thumbnails' marks).
+    static constexpr int32_t kEditedField = 27, kDevelopedField = 28, kOrientationField = 56;
 
     struct FieldSlot {
         int32_t group = -1;

@@ -567,12 +567,7 @@ AutoRotateFacts ViewerImageGroup::AutoRotateFactsOf(const DirEntryRefCountPtr& i
     const std::wstring path = item->GetPath(true);
     facts.hasParent = path.rfind(L'/') != std::wstring::npos && path.rfind(L'/') > 0;
     if (const std::shared_ptr<CVirtualFolder> parent = item->GetParentFolder()) facts.parentKind = parent->GetKind();
-    MetadataValue value;
-    std::wstring text;
-    if (item->GetMetadataValue(CRotate::kOrientationField, value, 0, false) && value.GetText(text) && !text.empty() &&
-        text.find_first_not_of(L"0123456789") == std::wstring::npos) {
-        facts.orientation = int(std::wcstol(text.c_str(), nullptr, 10));
-    }
+    facts.orientation = itemquery::Orientation(*item.GetPointer(), 0, false);
     return facts;
 }
 

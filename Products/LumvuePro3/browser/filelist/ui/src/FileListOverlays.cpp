@@ -15,6 +15,8 @@
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "Data/ItemQueries.h"
+#include "Data/MetadataHandler.h"
 #include "Data/MetadataValue.h"
 #include "DataUI/IconBitmaps.h"
 #include "FileList/AdvancedFileListLayout.h"
@@ -33,8 +35,9 @@ namespace {
 constexpr int kIconSize = 16;
 // The most characters an item's tip text holds.
 constexpr int kTipTextLimit = 1000;
-// Metadata fields the overlays read: the edited and developed marks, the pending turn.
-constexpr int32_t kEditedField = 27, kDevelopedField = 28, kOrientationField = 56;
+// Metadata fields the overlays read: the edited and developed marks (the pending turn's orientation
+// through itemquery::Orientation).
+constexpr int32_t kEditedField = CMetadataHandler::kEditedField, kDevelopedField = CMetadataHandler::kDevelopedField;
 constexpr int32_t kCdRomDrive = 5;
 // How long the pointer rests on an item or a header before its tip opens.
 constexpr int kHoverMs = 400;
@@ -267,7 +270,7 @@ OverlayItemState CFileListController::OverlayStateOf(const DirEntryRefCountPtr& 
                     (item->HasTextMetadata(present, 3) && present);
     s.edited = IntField(item, kEditedField) != 0;
     s.developed = IntField(item, kDevelopedField) != 0;
-    s.rotationPending = s.isFile && IsTurnPending(IntField(item, kOrientationField));
+    s.rotationPending = s.isFile && IsTurnPending(itemquery::Orientation(*item.GetPointer(), 3, false).value_or(0));
     if (s.rotationPending) {
         const std::shared_ptr<CVirtualFolder> parent = item->GetParentFolder();
         DirEntryRefCountPtr parentItem =

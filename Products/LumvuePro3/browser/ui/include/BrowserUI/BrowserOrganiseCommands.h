@@ -37,6 +37,10 @@ public:
     // rotation setting), after the question when `warn`; true when the file was turned.
     bool AutoRotateItem(DirEntryRefCountPtr item, bool warn, bool force);
     bool CanAutoRotateSelection();
+    // A click on the orientation mark of `item` (`selectionClick`: the mark's selection variant):
+    // the item turned upright, or with two or more selected the rotate wizard over them. False when
+    // the mark does not apply to the item.
+    bool OnOrientationMarkClicked(const DirEntryRefCountPtr& item, bool selectionClick);
     void AddSelectionToImageBasket();
     void ToggleColorManagement();
     // Opens images in the viewer's develop (1) or edit (2) mode, or the mode the start item asks
