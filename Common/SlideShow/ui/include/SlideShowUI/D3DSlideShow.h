@@ -1,0 +1,163 @@
+// The GL slide-show engine (named after the Direct3D engine it stands in for): its window, full
+// screen or inside a dialog, the render device on the window's native handle with the slide
+// shows' camera, the transition list, the textures made from its items and the slide list that
+// holds them, the display of the current slide, the settings written back at Close, the rebuild
+// after a lost context and the one clean-up. Playback, timers, media, input and the control
+// window come with their own parts; until then a created show draws its first still and stays.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Render/RenderDevice.h"
+#include "SlideShow/SlideShowTransitions.h"
+#include "SlideShowUI/ImageAnimation.h"
+#include "SlideShowUI/SlideDisplays.h"
+#include "SlideShowUI/SlideShow.h"
+
+class wxCloseEvent;
+class wxThreadEvent;
+class wxWindowDestroyEvent;
+
+// The event the frame posts to the show window when the context was lost (WM_USER + 1's id).
+inline constexpr int kSlideShowResetEventId = 1025;
+inline constexpr const char* kSlideShowWindowTitle = "Vyk Slideshow";
+
+class CD3DSlideShow : public CSlideShow {
+public:
+    CD3DSlideShow();
+    // Cleans up as Close does when the show was never closed; nothing more after Close.
+    ~CD3DSlideShow() override;
+
+    // EGL and GL can be loaded here (opened and closed again).
+    BOOL IsSupported() override;
+    // A device on a hidden 20 × 20 pop-up ("Temp") can be made.
+    BOOL TestDevice() override;
+    // A child window (or an overlapped frame when `child` is false) at `rect` in `parent` with the
+    // id, and the device on it. False, with nothing kept, when either fails.
+    BOOL CreateInWindow(wxWindow* parent, RECT rect, UINT id, BOOL child, void* reserved) override;
+    // An undecorated top-most frame without a taskbar entry over the set display (else the
+    // primary one), its control window's rectangle, and the device on it.
+    BOOL CreateFullScreen(wxWindow* parent, BOOL reserved) override;
+    BOOL GetTransitionNames(std::vector<std::wstring>& names) override;
+
+    BOOL AddItem(CSlideShowItem* item) override;
+    int GetItemCount() override;
+    BOOL SetSequence(int sequence) override;
+    void SetDisplayTime(int ms) override;
+    void SetTransitionTime(int ms) override;
+    BOOL SetSpeed(int ms) override;
+    BOOL SetRepeat(BOOL repeat) override;
+    void SetMonitor(MonitorRef monitor) override;
+    void SetGamma(double gamma) override;
+    void SetAutoHideDelay(int ms) override;
+    void SetManual(BOOL manual) override;
+    void SetOptionsKey(const wchar_t* key) override;
+    void SetExitOnInput(BOOL exit) override;
+    BOOL SetShowControls(BOOL show) override;
+    void SetAutoHide(BOOL hide) override;
+    void SetStretchImages(BOOL stretch) override;
+    void SetStretchVideo(BOOL stretch) override;
+    void SetPlayItemAudio(BOOL play) override;
+    int GetTheme() override;
+    void SetTheme(int theme) override;
+    int GetDisplayKind() override;
+    void SetDisplayKind(int kind) override;
+    // Writes the delay, order and repeat back, cleans up and destroys the window; once.
+    void Close() override;
+
+    // The control window's operations.
+    int GetSequence() const { return m_sequence; }
+    BOOL GetRepeat() const { return m_repeat; }
+    // Item 0's display time, 1000 without items.
+    int GetFirstDisplayTime();
+    void SetSlowSpeed() { SetDisplayTime(6000); }
+    void SetMediumSpeed() { SetDisplayTime(3000); }
+    void SetFastSpeed() { SetDisplayTime(2000); }
+
+    // The list with the current item (slot 1) and the next (slot 2), the display for the current
+    // item, and one frame: what a created show puts on screen before it plays.
+    void ShowFirstStill();
+    // One frame of the display under the render lock; a lost context posts the reset event.
+    HRESULT RenderFrame(double elapsedSeconds);
+    // The reset event's handler: release, recreate the context with the scene set-up, rebuild
+    // the list and the display. 1 when it ran, 0 when the context was not lost.
+    int OnDeviceReset();
+    // The current display's still drawn into the back buffer without presenting, read back
+    // (captures and tests); empty without a display.
+    render::PixelBlock ReadStill();
+
+    // What the tests and the coming control window look at.
+    wxWindow* GetWindow() const { return m_window; }
+    RECT GetControlRect() const { return m_controlRect; }
+    bool IsEmbedded() const { return m_embedded; }
+    bool IsCleanedUp() const { return m_cleanedUp; }
+    int CleanUpCount() const { return m_cleanUps; }
+    render::CRenderDevice* GetDevice() const { return m_device.get(); }
+    std::vector<TextureEntry> GetSlideList();
+    // The slide list's maintenance, each under the render lock and followed by the display and
+    // the transition taking the list again. The textures are made before the lock.
+    void ClearSlides();
+    void AppendSlide(TextureEntry entry);
+    // The last entry replaced, its slot kept (1 for an empty list).
+    void ReplaceLastSlide(TextureEntry entry);
+    // The second-to-last entry (the first with two entries or fewer) replaced in place.
+    void ReplaceSecondToLastSlide(TextureEntry entry);
+    // The first entries dropped until `count` remain, the slots renumbered for the display kind.
+    void TrimSlides(size_t count);
+    // Item `index`'s three texts and its picture for the client rectangle and theme as a texture
+    // (null for no picture), filled on the calling thread; never under the render lock.
+    TextureEntry TextureFromItem(int index);
+
+protected:
+    // The seam of a lost context: the device's answer; tests force a loss here.
+    virtual HRESULT CooperativeLevel();
+
+private:
+    bool CreateDevice();
+    void SetupScene();
+    bool Bind(wxWindow* window);
+    void OnResetEvent(wxThreadEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
+    void OnDestroyWindow(wxWindowDestroyEvent& event);
+    // Under the render lock: the display for the current item, prepared from the list.
+    void BuildDisplayLocked(int itemIndex);
+    void HandListLocked();
+    void RebuildSlides();
+    void WriteBack();
+    void CleanUp();
+    void ForgetWindow();
+    RECT DisplayRect() const;
+
+    std::vector<std::unique_ptr<CSlideShowItem>> m_items;
+    std::vector<int> m_order;
+    std::vector<SlideTransitionEntry> m_transitions;
+
+    std::unique_ptr<render::CRenderDevice> m_device;
+    render::NativeWindow m_native;
+    std::unique_ptr<CImageAnimation> m_display, m_transition;
+    std::vector<TextureEntry> m_slides;
+    std::array<CollageQuadrant, 4> m_quadrants{};
+    int m_multiImageCount = 1;
+
+    int m_sequence = 0;
+    BOOL m_repeat = 1, m_manual = 0, m_exitOnInput = 0, m_showControls = 1, m_autoHide = 1;
+    int m_autoHideDelay = 2000;
+    BOOL m_stretchImages = 0, m_stretchVideo = 0, m_playItemAudio = 0;
+    int m_theme = 0, m_displayKind = 0;
+    double m_gamma = 1.0;
+    MonitorRef m_monitor;
+    std::wstring m_optionsKey;
+
+    int m_currentItem = 0, m_nextItem = 0;
+    bool m_closing = false, m_cleanedUp = false, m_embedded = false;
+    int m_cleanUps = 0;
+
+    // Guards the slide list, the display and the transition, and every call into them.
+    std::mutex m_renderLock;
+    wxWindow* m_window = nullptr;
+    RECT m_controlRect{};
+};
