@@ -109,6 +109,19 @@ TEST_F(D3DSlideShowTest, InsideADialogTheFirstStillIsTheFirstItem) {
     ASSERT_EQ(still.width, 360);
     EXPECT_TRUE(IsRed(still.Rgb(180, 130))) << std::hex << still.Rgb(180, 130);
     EXPECT_TRUE(IsBlack(still.Rgb(5, 5))) << "the background outside the picture";
+
+    // On the screen, inside the dialog's frame.
+    ASSERT_TRUE(PumpUntil([&] { return window->IsShownOnScreen(); }));
+    const wxRect area = dialog_->GetScreenRect();
+    const wxPoint centre = window->GetScreenRect().GetPosition() - area.GetPosition() + wxPoint(180, 130);
+    wxImage shot;
+    ASSERT_TRUE(PumpUntil([&] {
+        show.RenderFrame(0.02);
+        shot = CaptureScreenArea(area);
+        return shot.IsOk() && shot.GetRed(centre.x, centre.y) > 200 && shot.GetBlue(centre.x, centre.y) < 60;
+    })) << "the first still in the dialog";
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        shot.SaveFile(std::string(dir) + "/D3DSlideShowInDialog.png", wxBITMAP_TYPE_PNG);
 }
 
 // The collage on pure white: walking right from the photo's centre (the resting scale of 0.6 of
