@@ -1,8 +1,13 @@
 #include "SlideShow/DisplayGeometry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
 
 #include "ImageLib/DIB.h"
 
@@ -177,6 +182,73 @@ int32_t TrimmedSlot(int position, int kind) {
     return position;
 }
 
+namespace {
+
+// One row: each three bytes become four with the fourth 0. Returns the texels done; the rest is
+// the caller's, one by one, so that no read passes the row's last byte.
+#if defined(__x86_64__)
+template <bool Stream>
+__attribute__((target("ssse3"))) inline void Spread4(const uint8_t* src, uint8_t* dst, __m128i spread) {
+    const __m128i texels = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), spread);
+    if constexpr (Stream)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst), texels);
+    else
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), texels);
+}
+
+// 16 bytes read for 12 used: only while four more bytes of the row follow.
+template <bool Stream>
+__attribute__((target("ssse3"))) int CopyRowSsse3(const uint8_t* src, uint8_t* dst, int width) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    int x = 0;
+    for (; x + 18 <= width; x += 16) {
+        const uint8_t* s = src + size_t(x) * 3;
+        uint8_t* d = dst + size_t(x) * 4;
+        Spread4<Stream>(s, d, spread);
+        Spread4<Stream>(s + 12, d + 16, spread);
+        Spread4<Stream>(s + 24, d + 32, spread);
+        Spread4<Stream>(s + 36, d + 48, spread);
+    }
+    for (; x + 6 <= width; x += 4) Spread4<Stream>(src + size_t(x) * 3, dst + size_t(x) * 4, spread);
+    if constexpr (Stream) _mm_sfence();
+    return x;
+}
+
+// An aligned row is written past the cache: the upload reads the staging buffer once, later and
+// on another thread.
+int CopyRowSsse3(const uint8_t* src, uint8_t* dst, int width) {
+    return (reinterpret_cast<uintptr_t>(dst) & 15) == 0 ? CopyRowSsse3<true>(src, dst, width)
+                                                        : CopyRowSsse3<false>(src, dst, width);
+}
+#endif
+
+int CopyRowScalar(const uint8_t* src, uint8_t* dst, int width) {
+    int x = 0;
+    // Four texels from three words: B0G0R0B1 G1R1B2G2 R2B3G3R3 (bytes in memory order).
+    for (; x + 4 <= width; x += 4) {
+        uint32_t w[3];
+        std::memcpy(w, src + size_t(x) * 3, 12);
+        const uint32_t texels[4] = {w[0] & 0x00FFFFFFu, w[0] >> 24 | (w[1] & 0xFFFFu) << 8,
+                                    w[1] >> 16 | (w[2] & 0xFFu) << 16, w[2] >> 8};
+        std::memcpy(dst + size_t(x) * 4, texels, 16);
+    }
+    return x;
+}
+
+std::atomic<bool> g_portable{false};
+
+int CopyRow(const uint8_t* src, uint8_t* dst, int width) {
+#if defined(__x86_64__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3 && !g_portable.load(std::memory_order_relaxed)) return CopyRowSsse3(src, dst, width);
+#endif
+    return CopyRowScalar(src, dst, width);
+}
+
+}  // namespace
+
+void testing::UsePortableRowCopy(bool portable) { g_portable = portable; }
+
 bool CopyBgrRowsToTexture(const uint8_t* bits, int stride, int width, int height, bool topDown, uint8_t* texture,
                           int pitch) {
     if (!bits || !texture || width <= 0 || height <= 0) return false;
@@ -184,19 +256,12 @@ bool CopyBgrRowsToTexture(const uint8_t* bits, int stride, int width, int height
     for (int i = 0; i < height; ++i) {
         const uint8_t* src = bits + size_t(topDown ? i : height - 1 - i) * size_t(stride);
         uint8_t* dst = texture + size_t(i) * size_t(pitch);
-        // Four bytes read at a time where the row has them; the last pixel byte by byte, so that
-        // a row that ends the picture is never read past.
-        int x = 0;
-        for (; x + 1 < width; ++x) {
-            uint32_t texel;
-            std::memcpy(&texel, src + size_t(x) * 3, 4);
-            texel &= 0x00FFFFFFu;
-            std::memcpy(dst + size_t(x) * 4, &texel, 4);
+        for (int x = CopyRow(src, dst, width); x < width; ++x) {
+            dst[size_t(x) * 4 + 0] = src[size_t(x) * 3 + 0];
+            dst[size_t(x) * 4 + 1] = src[size_t(x) * 3 + 1];
+            dst[size_t(x) * 4 + 2] = src[size_t(x) * 3 + 2];
+            dst[size_t(x) * 4 + 3] = 0;
         }
-        dst[size_t(x) * 4 + 0] = src[size_t(x) * 3 + 0];
-        dst[size_t(x) * 4 + 1] = src[size_t(x) * 3 + 1];
-        dst[size_t(x) * 4 + 2] = src[size_t(x) * 3 + 2];
-        dst[size_t(x) * 4 + 3] = 0;
     }
     return true;
 }

@@ -32,7 +32,7 @@ TEST(DisplayGeometry, SingleImage) {
                           Case{1600, 1000, 400, 300, true, 1000.0f / 300.0f, {200, 150}, {600, 350}},
                           // Larger than the client without fit: the distance is taken whole.
                           Case{640, 480, 801, 601, false, 1.0f, {400.5f, 300.5f}, {80, 60}}}) {
-        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " in " << c.W << "x" << c.H);
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " in " << c.W << "x" << c.H);
         const Placement2D p = SingleImagePlacement(c.W, c.H, c.w, c.h, c.fit);
         EXPECT_FLOAT_EQ(p.scale.x, c.scale);
         EXPECT_FLOAT_EQ(p.scale.y, c.scale);
@@ -82,7 +82,7 @@ TEST(DisplayGeometry, TwoAndFourImageCells) {
                           Case{4, 2, 488, 288, 1, {504, 8}},
                           Case{4, 3, 488, 288, 1, {8, 304}},
                           Case{4, 4, 244, 288, 1, {626, 304}}}) {
-        SCOPED_TRACE(testing::Message() << "layout " << c.layout << " position " << c.position);
+        SCOPED_TRACE(::testing::Message() << "layout " << c.layout << " position " << c.position);
         const CellPlacement p = c.layout == 2 ? TwoUpCell(1000, 600, c.position, c.w, c.h)
                                               : FourUpCell(1000, 600, c.position, c.w, c.h);
         EXPECT_NEAR(p.scale, c.scale, 1e-5);
@@ -210,14 +210,23 @@ TEST(DisplayGeometry, TrimmedSlots) {
 // A picture whose pixel (x, y) from the top is (x, y, x ^ y) in blue, green, red.
 uint8_t Channel(int x, int y, int c) { return uint8_t(c == 0 ? x * 7 + 1 : c == 1 ? y * 5 + 2 : (x ^ y) + 3); }
 
-TEST(TextureFill, RowsFlippedAndTheFourthByteZero) {
+class TextureFill : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { slidegeom::testing::UsePortableRowCopy(GetParam()); }
+    void TearDown() override { slidegeom::testing::UsePortableRowCopy(false); }
+};
+INSTANTIATE_TEST_SUITE_P(RowCopies, TextureFill, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Portable" : "Native"; });
+
+TEST_P(TextureFill, RowsFlippedAndTheFourthByteZero) {
     struct Case {
         int width, height, stridePad, pitchPad;
         bool topDown;
     };
-    for (const Case& c : {Case{1, 1, 1, 0, false}, Case{3, 2, 3, 4, false}, Case{5, 3, 1, 0, false},
+    for (const Case& c : {Case{1, 1, 1, 0, false}, Case{3, 2, 3, 4, false}, Case{5, 3, 1, 0, false}, Case{6, 2, 0, 0, false},
+                          Case{8, 3, 0, 0, false}, Case{9, 2, 3, 0, false},
                           Case{7, 4, 0, 12, true}, Case{4, 1, 0, 0, false}, Case{33, 9, 1, 0, false}}) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.topDown ? " top-down" : ""));
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << (c.topDown ? " top-down" : ""));
         const int stride = c.width * 3 + c.stridePad;
         // Exactly the rows, no slack after the last: a read past a row's end is ASan's to see.
         std::vector<uint8_t> bits(size_t(stride) * size_t(c.height), 0xEE);
@@ -242,7 +251,7 @@ TEST(TextureFill, RowsFlippedAndTheFourthByteZero) {
     }
 }
 
-TEST(TextureFill, RefusesWhatDoesNotFit) {
+TEST_P(TextureFill, RefusesWhatDoesNotFit) {
     std::vector<uint8_t> bits(64), texture(64, 0x55);
     EXPECT_FALSE(CopyBgrRowsToTexture(bits.data(), 8, 3, 2, false, texture.data(), 16));  // stride < 9
     EXPECT_FALSE(CopyBgrRowsToTexture(bits.data(), 9, 3, 2, false, texture.data(), 11));  // pitch < 12
@@ -253,7 +262,7 @@ TEST(TextureFill, RefusesWhatDoesNotFit) {
 
 // Through the DIB the items hand out: 24 bits with rows padded to four bytes, bottom-up; other
 // depths are refused.
-TEST(TextureFill, FromAPicture) {
+TEST_P(TextureFill, FromAPicture) {
     InitDIBManager();
     CDIBManagerPtr manager;
     GetDIBManager(manager);

@@ -10,11 +10,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "PlainGlPeer.h"
 #include "Render/HiddenWindow.h"
 #include "Render/RenderDevice.h"
-
-// Last: Xlib's macros (None, Status) would reach the headers above.
-#include <X11/Xlib.h>
 
 namespace {
 
@@ -22,16 +20,11 @@ using namespace render;
 
 constexpr int kWidth = 1920, kHeight = 1080, kFrames = 200;
 
-std::vector<uint8_t> Picture() {
-    std::vector<uint8_t> bgra(size_t(kWidth) * kHeight * 4);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            uint8_t* p = &bgra[(size_t(y) * kWidth + x) * 4];
-            p[0] = uint8_t(x), p[1] = uint8_t(y), p[2] = uint8_t(x ^ y), p[3] = 0;
-        }
-    }
-    return bgra;
-}
+// The peer at the benchmark's size.
+class Peer : public PlainGlFrames {
+public:
+    Peer() : PlainGlFrames(kWidth, kHeight) {}
+};
 
 // The device's frame: clear, a sprite of the picture at scale 1, present; one hop to its thread.
 class DeviceFrames {
@@ -41,7 +34,7 @@ public:
         device_.CreateTexture(kWidth, kHeight, TextureUsage::Dynamic, TextureFormat::X8R8G8B8, texture_);
         LockedRect locked;
         texture_->LockRect(locked);
-        const std::vector<uint8_t> picture = Picture();
+        const std::vector<uint8_t> picture = PlainGlPicture(kWidth, kHeight);
         std::copy(picture.begin(), picture.end(), locked.bits);
         texture_->UnlockRect();
     }
@@ -66,84 +59,6 @@ private:
     TexturePtr texture_;
 };
 
-// The peer: EGL and GL called directly on the calling thread, one program, one quad, one texture.
-class PlainGlFrames {
-public:
-    PlainGlFrames() {
-        if (!window_.IsOpen()) return;
-        x_ = XOpenDisplay(nullptr);
-        display_ = eglGetPlatformDisplayEXT(EGL_PLATFORM_X11_KHR, x_, nullptr);
-        eglInitialize(display_, nullptr, nullptr);
-        eglBindAPI(EGL_OPENGL_API);
-        const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
-                                           EGL_BLUE_SIZE, 8, EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8,
-                                           EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
-        EGLConfig config{};
-        EGLint count = 0;
-        eglChooseConfig(display_, configAttributes, &config, 1, &count);
-        const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                            EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                            EGL_NONE};
-        context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, contextAttributes);
-        surface_ = eglCreateWindowSurface(display_, config, EGLNativeWindowType(window_.Native().window), nullptr);
-        eglMakeCurrent(display_, surface_, surface_, context_);
-        eglSwapInterval(display_, 1);
-
-        const char* vertexSource = "#version 330 core\nin vec2 p; out vec2 uv;\n"
-                                   "void main() { uv = vec2(p.x, 1.0 - p.y); gl_Position = vec4(p * 2.0 - 1.0, 0, 1); }";
-        const char* fragmentSource = "#version 330 core\nin vec2 uv; uniform sampler2D t; out vec4 c;\n"
-                                     "void main() { c = texture(t, uv); }";
-        const GLuint program = glCreateProgram();
-        for (const auto& [kind, source] :
-             {std::pair{GL_VERTEX_SHADER, vertexSource}, std::pair{GL_FRAGMENT_SHADER, fragmentSource}}) {
-            const GLuint shader = glCreateShader(kind);
-            glShaderSource(shader, 1, &source, nullptr);
-            glCompileShader(shader);
-            glAttachShader(program, shader);
-        }
-        glBindAttribLocation(program, 0, "p");
-        glLinkProgram(program);
-        glUseProgram(program);
-        const float quad[12] = {0, 0, 1, 0, 1, 1, 1, 1, 0, 1, 0, 0};
-        GLuint vao = 0, buffer = 0, texture = 0;
-        glGenVertexArrays(1, &vao);
-        glBindVertexArray(vao);
-        glGenBuffers(1, &buffer);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-        const std::vector<uint8_t> picture = Picture();
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kWidth, kHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, picture.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glViewport(0, 0, kWidth, kHeight);
-    }
-    ~PlainGlFrames() {
-        if (!x_) return;
-        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        eglDestroySurface(display_, surface_);
-        eglDestroyContext(display_, context_);
-        eglTerminate(display_);
-        XCloseDisplay(x_);
-    }
-    bool Ready() const { return surface_ != EGL_NO_SURFACE; }
-    void Frame() {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
-        eglSwapBuffers(display_, surface_);
-    }
-
-private:
-    CHiddenWindow window_{kWidth, kHeight};
-    Display* x_ = nullptr;
-    EGLDisplay display_ = EGL_NO_DISPLAY;
-    EGLContext context_ = EGL_NO_CONTEXT;
-    EGLSurface surface_ = EGL_NO_SURFACE;
-};
-
 // Seconds of wall time a frame (the device draws on its own thread).
 void SetFrameCounter(benchmark::State& state) {
     state.counters["s_per_frame"] =
@@ -163,7 +78,7 @@ void Alone(benchmark::State& state) {
 }
 
 void DeviceSprite(benchmark::State& state) { Alone<DeviceFrames>(state); }
-void PlainGlQuad(benchmark::State& state) { Alone<PlainGlFrames>(state); }
+void PlainGlQuad(benchmark::State& state) { Alone<Peer>(state); }
 BENCHMARK(DeviceSprite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(PlainGlQuad)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -171,7 +86,7 @@ BENCHMARK(PlainGlQuad)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTim
 // device's, the counters give both a frame and their ratio (goal: at most 1.2).
 void DeviceSpriteBesidePlainGlQuad(benchmark::State& state) {
     DeviceFrames device;
-    PlainGlFrames peer;
+    PlainGlFrames peer(kWidth, kHeight);
     if (!device.Ready() || !peer.Ready()) {
         state.SkipWithError("no device");
         return;

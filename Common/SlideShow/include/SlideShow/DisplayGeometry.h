@@ -108,4 +108,9 @@ bool CopyPictureToTexture(const CDIB& picture, uint8_t* texture, int pitch);
 bool CopyBgrRowsToTexture(const uint8_t* bits, int stride, int width, int height, bool topDown, uint8_t* texture,
                           int pitch);
 
+namespace testing {
+// While set, the copy takes the portable path of a processor without SSSE3.
+void UsePortableRowCopy(bool portable);
+}  // namespace testing
+
 }  // namespace slidegeom
