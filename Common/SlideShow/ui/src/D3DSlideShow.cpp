@@ -128,7 +128,7 @@ BOOL CD3DSlideShow::CreateInWindow(wxWindow* parent, RECT rect, UINT id, BOOL ch
     wxWindow* window = child ? new wxWindow(parent, wxWindowID(id), at, size, wxCLIP_CHILDREN | wxBORDER_NONE)
                              : static_cast<wxWindow*>(new wxFrame(parent, wxWindowID(id), kSlideShowWindowTitle, at,
                                                                   size, wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN));
-    if (!child) window->SetLabel(kSlideShowWindowTitle);
+    window->SetLabel(kSlideShowWindowTitle);
     if (!Bind(window)) return 0;
     m_embedded = child != 0;
     ShowFirstStill();
@@ -427,13 +427,12 @@ void CD3DSlideShow::ShowFirstStill() {
 HRESULT CD3DSlideShow::CooperativeLevel() { return m_device ? m_device->TestCooperativeLevel() : E_FAIL; }
 
 HRESULT CD3DSlideShow::RenderFrame(double elapsedSeconds) {
-    if (!m_device || m_closing) return E_FAIL;
-    const HRESULT level = CooperativeLevel();
-    HRESULT answer = level;
-    if (SUCCEEDED(level)) {
+    HRESULT answer = E_FAIL;
+    {
         std::lock_guard hold(m_renderLock);
-        if (!m_display) return S_OK;
-        m_device->Run([&] { answer = m_display->Animate(elapsedSeconds); });
+        if (!m_device || m_closing) return E_FAIL;
+        answer = CooperativeLevel();
+        if (SUCCEEDED(answer) && m_display) m_device->Run([&] { answer = m_display->Animate(elapsedSeconds); });
     }
     if (answer == kDeviceLost && m_window)
         wxQueueEvent(m_window->GetEventHandler(), new wxThreadEvent(EVT_SLIDESHOW_RESET, kSlideShowResetEventId));
@@ -455,17 +454,16 @@ PixelBlock CD3DSlideShow::ReadStill() {
 void CD3DSlideShow::OnResetEvent(wxThreadEvent&) { OnDeviceReset(); }
 
 int CD3DSlideShow::OnDeviceReset() {
-    if (m_closing || !m_device || CooperativeLevel() != kDeviceLost) return 0;
     {
         std::lock_guard hold(m_renderLock);
+        if (m_closing || !m_device || CooperativeLevel() != kDeviceLost) return 0;
         m_slides.clear();
         m_display.reset();
         m_transition.reset();
+        // The context cannot be reset in place: a new one on the same window, with the scene.
+        m_device.reset();
+        if (!m_window || !CreateDevice()) return 1;
     }
-    // The context cannot be reset in place: a new one on the same window, with the scene again.
-    m_device.reset();
-    if (!m_window || !CreateDevice()) return 1;
-    m_multiImageCount = 1;
     RebuildSlides();
     RenderFrame(0.0);
     return 1;
@@ -493,8 +491,8 @@ void CD3DSlideShow::CleanUp() {
         std::lock_guard hold(m_renderLock);
         m_display.reset();
         m_transition.reset();
+        m_device.reset();
     }
-    m_device.reset();
     {
         std::lock_guard hold(m_renderLock);
         m_slides.clear();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -153,10 +154,11 @@ private:
     std::wstring m_optionsKey;
 
     int m_currentItem = 0, m_nextItem = 0;
-    bool m_closing = false, m_cleanedUp = false, m_embedded = false;
+    std::atomic<bool> m_closing{false};  // read by frames
+    bool m_cleanedUp = false, m_embedded = false;
     int m_cleanUps = 0;
 
-    // Guards the slide list, the display and the transition, and every call into them.
+    // Guards the slide list, the display, the transition and the device, and every call into them.
     std::mutex m_renderLock;
     wxWindow* m_window = nullptr;
     RECT m_controlRect{};
