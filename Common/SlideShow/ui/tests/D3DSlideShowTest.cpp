@@ -5,6 +5,7 @@
 // device that cannot be made, and the one clean-up whichever way the show ends.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +48,27 @@ protected:
         return CD3DSlideShow::CooperativeLevel();
     }
 };
+
+// The camera and states every created or reset device starts with.
+void ExpectSceneSetUp(const render::CRenderDevice& device) {
+    using namespace render;
+    const float d = 180.0f / std::tan(3.14159265358979323846f / 8);
+    EXPECT_EQ(device.GetTransform(TransformState::View), LookAtRH({0, 0, -d}, {0, 0, 0}, {0, 1, 0}));
+    EXPECT_EQ(device.GetTransform(TransformState::Projection), PerspectiveRH(360, 260, -d, 100));
+    EXPECT_EQ(device.GetTransform(TransformState::World), Matrix4::Identity());
+    struct State {
+        RenderState state;
+        DWORD value;
+    };
+    for (const State& s : {State{RenderState::Lighting, 0}, State{RenderState::CullMode, kCullCCW},
+                           State{RenderState::ZEnable, 0}, State{RenderState::StencilEnable, 0},
+                           State{RenderState::StencilZFail, kStencilKeep}, State{RenderState::StencilRef, 1},
+                           State{RenderState::StencilMask, 0xFFFFFFFFu}, State{RenderState::StencilWriteMask, 0xFFFFFFFFu},
+                           State{RenderState::StencilFail, kStencilKeep}})
+        EXPECT_EQ(device.GetRenderState(s.state), s.value) << "render state " << uint32_t(s.state);
+    EXPECT_EQ(device.GetSamplerState(0, SamplerState::MagFilter), kFilterLinear);
+    EXPECT_EQ(device.GetSamplerState(0, SamplerState::MinFilter), kFilterLinear);
+}
 
 class D3DSlideShowTest : public ::testing::Test {
 protected:
@@ -96,6 +118,7 @@ TEST_F(D3DSlideShowTest, InsideADialogTheFirstStillIsTheFirstItem) {
     EXPECT_TRUE(show.IsEmbedded());
     ASSERT_NE(show.GetDevice(), nullptr);
     EXPECT_EQ(show.GetDevice()->GetWidth(), 360);
+    ExpectSceneSetUp(*show.GetDevice());
 
     const std::vector<TextureEntry> slides = show.GetSlideList();
     ASSERT_EQ(slides.size(), 2u);
@@ -256,6 +279,7 @@ TEST_F(D3DSlideShowTest, ALostContextRebuildsTheListAndThePicture) {
     EXPECT_EQ(show.RenderFrame(0.02), render::kDeviceLost);
     ASSERT_TRUE(PumpUntil([&] { return show.lostAnswers == 0; }));
     EXPECT_TRUE(before.expired()) << "the old list was released";
+    ExpectSceneSetUp(*show.GetDevice());
     const std::vector<TextureEntry> slides = show.GetSlideList();
     ASSERT_EQ(slides.size(), 2u);
     EXPECT_EQ(slides[0].slot, 1);
@@ -268,6 +292,79 @@ TEST_F(D3DSlideShowTest, ALostContextRebuildsTheListAndThePicture) {
 
     // Without a loss the handler does nothing.
     EXPECT_EQ(show.OnDeviceReset(), 0);
+}
+
+// The list's maintenance: each step keeps or takes the slots as it should, releases the texture
+// it drops, and hands the list to the display again (the still shows the new first entry).
+TEST_F(D3DSlideShowTest, TheSlideListKeepsItsSlotsAndReleasesWhatItDrops) {
+    CD3DSlideShow show;
+    AddItems(show);
+    ASSERT_TRUE(CreateInDialog(show));
+    render::CRenderDevice& device = *show.GetDevice();
+    const auto solid = [&](uint32_t rgb) {
+        render::TexturePtr texture;
+        EXPECT_EQ(device.CreateTexture(32, 24, render::TextureUsage::Dynamic, render::TextureFormat::X8R8G8B8, texture),
+                  S_OK);
+        render::LockedRect locked;
+        EXPECT_EQ(texture->LockRect(locked), S_OK);
+        for (int i = 0; i < 32 * 24; ++i) {
+            uint8_t* t = locked.bits + (i / 32) * locked.pitch + (i % 32) * 4;
+            t[0] = uint8_t(rgb), t[1] = uint8_t(rgb >> 8), t[2] = uint8_t(rgb >> 16), t[3] = 0;
+        }
+        texture->UnlockRect();
+        return texture;
+    };
+    const auto entry = [](render::TexturePtr texture, int32_t slot) {
+        return TextureEntry{std::move(texture), slot, L"", L"", L""};
+    };
+    const auto slots = [&] {
+        std::vector<int32_t> got;
+        for (const TextureEntry& e : show.GetSlideList()) got.push_back(e.slot);
+        return got;
+    };
+    const auto centre = [&] { return show.ReadStill().Rgb(180, 130); };
+
+    std::vector<TextureEntry> list = show.GetSlideList();
+    const std::weak_ptr<render::CTexture> red = list[0].texture, blue = list[1].texture;
+    list.clear();
+    show.AppendSlide(entry(solid(0x00FF00), 3));
+    EXPECT_EQ(slots(), (std::vector<int32_t>{1, 2, 3}));
+    std::weak_ptr<render::CTexture> green = show.GetSlideList()[2].texture;
+    show.ReplaceLastSlide(entry(solid(0xFFFF00), 9));
+    EXPECT_EQ(slots(), (std::vector<int32_t>{1, 2, 3})) << "the last slot is kept";
+    EXPECT_TRUE(green.expired());
+    show.ReplaceSecondToLastSlide(entry(solid(0x00FFFF), 9));
+    EXPECT_EQ(slots(), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_TRUE(blue.expired());
+    EXPECT_FALSE(red.expired());
+    show.TrimSlides(2);
+    EXPECT_EQ(slots(), (std::vector<int32_t>{1, 2})) << "renumbered from 1";
+    EXPECT_TRUE(red.expired());
+    EXPECT_EQ(centre(), 0x00FFFFu) << "the display took the trimmed list";
+    show.ReplaceSecondToLastSlide(entry(solid(0xFF00FF), 9));  // two entries: the first
+    EXPECT_EQ(slots(), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(centre(), 0xFF00FFu);
+    show.ClearSlides();
+    EXPECT_TRUE(show.GetSlideList().empty());
+    show.ReplaceSecondToLastSlide(entry(solid(0xFFFFFF), 9));
+    EXPECT_TRUE(show.GetSlideList().empty()) << "nothing to replace";
+    show.ReplaceLastSlide(entry(solid(0x0000FF), 9));
+    EXPECT_EQ(slots(), (std::vector<int32_t>{1})) << "an empty list's last slot is 1";
+    EXPECT_EQ(centre(), 0x0000FFu);
+}
+
+// An item whose file does not decode has an entry without a texture; the other keeps its own.
+TEST_F(D3DSlideShowTest, AnItemWithoutAPictureHasNoTexture) {
+    CD3DSlideShow show;
+    ASSERT_TRUE(show.AddItem(new CD3DSlideShowItem(W(Codecs().dir / "missing.jpg"))));
+    ASSERT_TRUE(show.AddItem(new CD3DSlideShowItem(W(red_))));
+    ASSERT_TRUE(CreateInDialog(show));
+    const std::vector<TextureEntry> slides = show.GetSlideList();
+    ASSERT_EQ(slides.size(), 2u);
+    EXPECT_FALSE(slides[0].texture);
+    EXPECT_EQ(slides[0].slot, 1);
+    EXPECT_TRUE(slides[1].texture);
+    EXPECT_EQ(show.RenderFrame(0.02), S_OK) << "a display without a picture still presents";
 }
 
 TEST_F(D3DSlideShowTest, NoDeviceNoWindow) {
