@@ -147,6 +147,23 @@ TEST_F(D3DSlideShowTest, InsideADialogTheFirstStillIsTheFirstItem) {
         shot.SaveFile(std::string(dir) + "/D3DSlideShowInDialog.png", wxBITMAP_TYPE_PNG);
 }
 
+// Not a child: an overlapped frame of the dialog with the id and the title, not embedded.
+TEST_F(D3DSlideShowTest, InsideAWindowButNotAChild) {
+    CD3DSlideShow show;
+    AddItems(show);
+    ASSERT_TRUE(show.CreateInWindow(dialog_, RECT{10, 10, 330, 250}, 7, FALSE, nullptr));
+    auto* frame = dynamic_cast<wxFrame*>(show.GetWindow());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetParent(), dialog_);
+    EXPECT_EQ(frame->GetId(), 7);
+    EXPECT_EQ(frame->GetTitle(), kSlideShowWindowTitle);
+    EXPECT_FALSE(show.IsEmbedded());
+    ASSERT_EQ(show.GetSlideList().size(), 2u);
+    show.Close();
+    EXPECT_EQ(show.GetWindow(), nullptr);
+    EXPECT_EQ(show.CleanUpCount(), 1);
+}
+
 // The collage on pure white: walking right from the photo's centre (the resting scale of 0.6 of
 // the client overlaps the next quadrant, which holds no tile yet) the red photo ends in its black
 // frame before the white background.
@@ -172,6 +189,7 @@ TEST_F(D3DSlideShowTest, TheCollageFramesItsPhotoInBlackOnWhite) {
 TEST_F(D3DSlideShowTest, FullScreenCoversTheDisplay) {
     CD3DSlideShow show;
     AddItems(show);
+    show.SetMonitor(MonitorRef{5});  // no such display: the primary one
     ASSERT_TRUE(show.CreateFullScreen(nullptr, FALSE));
     auto* frame = dynamic_cast<wxFrame*>(show.GetWindow());
     ASSERT_NE(frame, nullptr);
