@@ -114,10 +114,11 @@ BOOL CD3DSlideShow::TestDevice() {
 }
 
 RECT CD3DSlideShow::DisplayRect() const {
-    const int count = int(wxDisplay::GetCount());
-    const wxDisplay display(!m_monitor.IsPrimary() && m_monitor.index < count ? unsigned(m_monitor.index) : 0u);
-    const wxRect r = m_monitor.IsPrimary() || m_monitor.index >= count ? wxDisplay().GetGeometry()
-                                                                        : display.GetGeometry();
+    wxRect r;
+    if (!m_monitor.IsPrimary() && m_monitor.index < int(wxDisplay::GetCount()))
+        r = wxDisplay(unsigned(m_monitor.index)).GetGeometry();
+    else
+        r = wxDisplay().GetGeometry();
     return RECT{r.GetLeft(), r.GetTop(), r.GetLeft() + r.GetWidth(), r.GetTop() + r.GetHeight()};
 }
 
