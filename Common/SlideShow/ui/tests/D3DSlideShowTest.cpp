@@ -87,7 +87,8 @@ protected:
         if (dialog_) dialog_->Destroy();
         SetSlideShowSuiteFolder({});
         render::testing::SetEglLibrary("");
-        testing_frame::Pump(std::chrono::milliseconds(1));
+        // The dialog and the device probe's frame go at idle time.
+        EXPECT_TRUE(PumpUntil([] { return wxTopLevelWindows.empty(); }));
     }
     // The red and the blue item, with the background and display time given.
     void AddItems(CD3DSlideShow& show, COLORREF background = RGB(0, 0, 0)) {
