@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Catalog/connection/DBMaintenanceInterface.h"
+#include "Converters/DB4XConverter.h"
 #include "Converters/DB70Converter.h"
 #include "Converters/DBLaterConverters.h"
 #include "Foundation/ResourceModule.h"
@@ -30,6 +31,11 @@ void RegisterCatalogConverters(const std::wstring& applicationKey) {
             return std::make_unique<CDBPro1XConverter>(core, sourcePath, ids, nullptr, reencode, queue, codePage);
         };
     };
+    registerKind(CDB4XConverter::kKind, [](CDBConnectionCore* core, const std::string& sourcePath, CDBConverterIDs* ids,
+                                           CQueryResultQueue* queue,
+                                           const std::string& codePage) -> std::unique_ptr<CDBConverter> {
+        return std::make_unique<CDB4XConverter>(core, sourcePath, ids, 0, nullptr, queue, codePage);
+    });
     registerKind(CDB70Converter::kKind, make.operator()<CDB70Converter>());
     registerKind(CDB80Converter::kKind, make.operator()<CDB80Converter>());
     registerKind(CDBPro1XConverter::kKind, makePro1X(0));

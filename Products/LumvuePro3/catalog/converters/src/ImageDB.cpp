@@ -279,10 +279,12 @@ BlockIndexRecord* ImageDBEngine::GetRoot(int32_t kind) {
         table->root = IndexOf(top);
     }
     if (kind == kTopRoot) return top;
-    // At most `used` steps: a sibling cycle ends the walk.
-    BlockIndexRecord* child = GetRecord(top->firstChild);
-    for (uint32_t steps = 0; child && steps < table->used; ++steps, child = GetRecord(child->nextSibling))
-        if ((child->flags & kRootOrVolume) && child->kind == kind) return child;
+    BlockIndexRecord* found = nullptr;
+    ForEachSibling(GetRecord(top->firstChild), [&](BlockIndexRecord& child) {
+        if ((child.flags & kRootOrVolume) && child.kind == kind) found = &child;
+        return !found;
+    });
+    if (found) return found;
     const int32_t topIndex = IndexOf(top);
     BlockIndexRecord* group = Allocate();  // may move the records
     if (!group) return nullptr;
@@ -342,10 +344,12 @@ BlockIndexRecord* ImageDBEngine::FindRemovableVolume(std::string_view volumeId) 
     std::lock_guard lock(m_lock);
     BlockIndexRecord* group = GetRoot(kRemovableGroup);
     if (!group) return nullptr;
-    BlockIndexRecord* child = GetRecord(group->firstChild);
-    for (uint32_t steps = 0; child && steps < m_index->used; ++steps, child = GetRecord(child->nextSibling))
-        if (SameName(RecordVolumeId(*child), volumeId)) return child;
-    return nullptr;
+    BlockIndexRecord* found = nullptr;
+    ForEachSibling(GetRecord(group->firstChild), [&](BlockIndexRecord& child) {
+        if (SameName(RecordVolumeId(child), volumeId)) found = &child;
+        return !found;
+    });
+    return found;
 }
 
 }  // namespace ImageDB

@@ -183,8 +183,10 @@ int CDBMaintenanceInterface::ConvertDatabase(const CDBConvertRequest& request) {
         PostFinal(request.Queue, result);
         return Report(label, result);
     }
-    // With a queue the maps are our own; without one the caller's are filled.
-    CDBConverterIDs own;
+    // With a queue the maps are our own; without one the caller's are filled. The caller's
+    // ids are the converter's input either way (the oldest format's converter reads its
+    // field and list ids from them).
+    CDBConverterIDs own = request.IDs ? *request.IDs : CDBConverterIDs();
     CDBConverterIDs* ids = request.Queue || !request.IDs ? &own : request.IDs;
     std::unique_ptr<CDBConverter> converter =
         factory(GetCore(), win::WideToUtf8(request.SourcePath), request, ids);

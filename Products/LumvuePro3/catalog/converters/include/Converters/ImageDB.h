@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "Converters/BlockFileStore.h"
@@ -185,8 +186,15 @@ public:
     bool RecordPath(const BlockIndexRecord& record, std::string* path);
     ImageDBFolder* OpenFolder(const BlockIndexRecord* record);
     BlockIndexRecord* FindRemovableVolume(std::string_view volumeId);
-    // The next record of a chain, or null at its end (a link outside 0 .. used-1).
-    BlockIndexRecord* Link(int32_t index) { return GetRecord(index); }
+    // `visit` sees the record and its following siblings in order while it answers true; a
+    // link outside 0 .. used-1 ends the chain, and so does a record met again (a cycle).
+    template <class Visit>
+    void ForEachSibling(BlockIndexRecord* first, Visit visit) {
+        std::lock_guard lock(m_lock);
+        std::unordered_set<const BlockIndexRecord*> seen;
+        for (BlockIndexRecord* at = first; at && seen.insert(at).second; at = GetRecord(at->nextSibling))
+            if (!visit(*at)) return;
+    }
 
     int LastError() const { return m_error; }
     int StoreResult() const { return m_storeResult; }
