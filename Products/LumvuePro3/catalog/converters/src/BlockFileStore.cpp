@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <set>
 #include <string_view>
 
@@ -143,14 +145,15 @@ int CBlockFileStore::ReadBlob(uint32_t number, const uint8_t** contents, uint32_
         if (magic != kBlockMagic || stored != number || blobLength != entry.length) return kBadLayout;
         blob.time.dwLowDateTime = uint32_t(time);
         blob.time.dwHighDateTime = uint32_t(time >> 32);
-        blob.bytes.resize(blobLength);
-        if (blobLength && !ReadAt(entry.offset + kBlockHeaderSize, blob.bytes.data(), blobLength)) return kBadLayout;
+        blob.bytes.reset(new uint8_t[std::max<uint32_t>(blobLength, 1)]);
+        blob.size = blobLength;
+        if (blobLength && !ReadAt(entry.offset + kBlockHeaderSize, blob.bytes.get(), blobLength)) return kBadLayout;
         cached = m_blobs.emplace(number, std::move(blob)).first;
     }
     Blob& blob = cached->second;
     ++blob.holds;
-    if (contents) *contents = blob.bytes.data();
-    if (length) *length = uint32_t(blob.bytes.size());
+    if (contents) *contents = blob.bytes.get();
+    if (length) *length = blob.size;
     if (type) *type = blob.type;
     return kOK;
 }
@@ -172,8 +175,9 @@ int CBlockFileStore::WriteBlob(uint32_t type, const void* contents, uint32_t len
     Blob blob;
     blob.type = type;
     blob.time = time;
-    const auto* bytes = static_cast<const uint8_t*>(contents);
-    blob.bytes.assign(bytes, bytes + (contents ? length : 0));
+    blob.size = contents ? length : 0;
+    blob.bytes.reset(new uint8_t[std::max<uint32_t>(blob.size, 1)]);
+    if (blob.size) std::memcpy(blob.bytes.get(), contents, blob.size);
     m_blobs.emplace(free, std::move(blob));
     m_changed = true;
     if (number) *number = free;
@@ -196,7 +200,7 @@ int CBlockFileStore::Flush() {
     const uint64_t tableBytes = uint64_t(kTableHeaderSize) + uint64_t(m_entriesPerTable) * kTableEntrySize;
     const uint64_t tablesAt = uint64_t(kHeaderSize) + m_userArea.size();
     uint64_t size = tablesAt + tableCount * tableBytes;
-    for (const auto& [number, blob] : m_blobs) size += kBlockHeaderSize + blob.bytes.size();
+    for (const auto& [number, blob] : m_blobs) size += kBlockHeaderSize + blob.size;
     std::vector<uint8_t> out(size_t(size), 0);
 
     Put32(out, 0, m_signature[0]);
@@ -220,16 +224,16 @@ int CBlockFileStore::Flush() {
         const size_t entry = size_t(tablesAt + (number / m_entriesPerTable) * tableBytes + kTableHeaderSize +
                                     uint64_t(number % m_entriesPerTable) * kTableEntrySize);
         Put64(out, entry, blockAt);
-        Put32(out, entry + 8, uint32_t(blob.bytes.size()));
+        Put32(out, entry + 8, blob.size);
         const size_t at = size_t(blockAt);
         Put32(out, at, kBlockMagic);
         Put32(out, at + 4, number);
         Put32(out, at + 8, blob.type);
-        Put32(out, at + 12, uint32_t(blob.bytes.size()));
+        Put32(out, at + 12, blob.size);
         Put32(out, at + 20, blob.time.dwLowDateTime);
         Put32(out, at + 24, blob.time.dwHighDateTime);
-        std::copy(blob.bytes.begin(), blob.bytes.end(), out.begin() + at + kBlockHeaderSize);
-        blockAt += kBlockHeaderSize + blob.bytes.size();
+        std::copy(blob.bytes.get(), blob.bytes.get() + blob.size, out.begin() + at + kBlockHeaderSize);
+        blockAt += kBlockHeaderSize + blob.size;
     }
     std::error_code error;
     if (!WriteFileAtomically(m_path, std::string_view(reinterpret_cast<const char*>(out.data()), out.size()), error))

@@ -47,29 +47,31 @@ bool ParseItemRecord(win::ByteCursor& cursor, IDBItem* item) {
     const auto length = cursor.u32();
     if (!length || *length < kMinItemRecord || *length - 4 > cursor.remaining()) return false;
     win::ByteCursor record = cursor.sub(start, *length);
-    record.skip(4);
-    IDBItemInfo& info = item->info;
-    info.flags = *record.u32();
-    info.size = *record.u64();
-    const uint64_t fileTime = *record.u64();
-    info.fileTime = {uint32_t(fileTime), uint32_t(fileTime >> 32)};
-    info.imageType = *record.u32();
-    info.width = *record.u16();
-    info.height = *record.u16();
-    info.bitsPerPixel = *record.u8();
-    info.kept = *record.u8();
-    info.pages = *record.u16();
-    info.dataBlob = *record.i32();
-    info.dataStamp = *record.u32();
-    const uint64_t date = *record.u64();
-    info.date = {uint32_t(date), uint32_t(date >> 32)};
-    record.skip(4);
-    for (std::string& text : item->strings) {
+    // The fixed part lies within the 72 bytes just proven to be there.
+    auto fixed = record.bytes(56);
+    if (!fixed) return false;
+    const uint8_t* p = fixed->data();
+    using win::Load16, win::Load32, win::Load64;
+    constexpr auto le = win::ByteOrder::Little;
+    IDBItemFields& info = item->info;
+    info.flags = Load32(p + 4, le);
+    info.size = Load64(p + 8, le);
+    info.fileTime = {Load32(p + 16, le), Load32(p + 20, le)};
+    info.imageType = Load32(p + 24, le);
+    info.width = Load16(p + 28, le);
+    info.height = Load16(p + 30, le);
+    info.bitsPerPixel = p[32];
+    info.kept = p[33];
+    info.pages = Load16(p + 34, le);
+    info.dataBlob = int32_t(Load32(p + 36, le));
+    info.dataStamp = Load32(p + 40, le);
+    info.date = {Load32(p + 44, le), Load32(p + 48, le)};
+    for (std::string_view& text : item->strings) {
         const auto size = record.u32();
         if (!size) return false;
         const auto bytes = record.bytes(*size);
         if (!bytes) return false;
-        text.assign(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+        text = std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     }
     // An optional field that does not fit stays zero; the position still moves past it.
     auto optional32 = [&](uint32_t bit, uint32_t* out) {
@@ -87,15 +89,29 @@ bool ParseItemRecord(win::ByteCursor& cursor, IDBItem* item) {
 
 // ---- folders ----
 
-void ImageDBFolder::Insert(std::unique_ptr<IDBItem> item) {
-    m_buckets[HashName(item->strings[kName]) % kBuckets].push_back(std::move(item));
-    ++m_count;
+ImageDBFolder::~ImageDBFolder() {
+    if (m_holdsBlob) m_store->ReleaseBlob(uint32_t(m_itemsBlob));
+}
+
+void ImageDBFolder::Link(int32_t index, std::string_view name) const {
+    int32_t& head = m_heads[HashName(name) % kBuckets];
+    m_next.push_back(head);
+    head = index;
+}
+
+// The chains are made on the first look-up or walk in hash order, so that a reader in record
+// order does not pay for the hashes.
+void ImageDBFolder::MakeChains() const {
+    if (!m_heads.empty()) return;
+    m_heads.assign(kBuckets, -1);
+    m_next.reserve(m_items.size() + m_made.size());
+    for (size_t i = 0; i < m_items.size() + m_made.size(); ++i) Link(int32_t(i), Item(int32_t(i)).strings[kName]);
 }
 
 const IDBItem* ImageDBFolder::Find(std::string_view name) const {
-    const auto& bucket = m_buckets[HashName(name) % kBuckets];
-    for (auto it = bucket.rbegin(); it != bucket.rend(); ++it)
-        if (SameName((*it)->strings[kName], name)) return it->get();
+    MakeChains();
+    for (int32_t i = m_heads[HashName(name) % kBuckets]; i != -1; i = m_next[size_t(i)])
+        if (SameName(Item(i).strings[kName], name)) return &Item(i);
     return nullptr;
 }
 
@@ -103,45 +119,43 @@ const IDBItem& ImageDBFolder::GetItemInfo(std::string_view name, IDBItemInfo* in
     const IDBItem* item = Find(name);
     if (!item) {
         // Made in memory only: nothing of it reaches the file.
-        auto made = std::make_unique<IDBItem>();
-        made->strings[kName] = name;
-        made->info.folderStamp = m_stamp;
-        item = made.get();
-        Insert(std::move(made));
+        IDBItem& made = m_made.emplace_back();
+        made.strings[kName] = m_madeNames.emplace_back(name);
+        Link(int32_t(m_items.size() + m_made.size() - 1), made.strings[kName]);
+        item = &made;
     }
     if (info) {
-        *info = item->info;
+        static_cast<IDBItemFields&>(*info) = item->info;
+        info->folderStamp = m_stamp;
         for (int i = 0; i < 5; ++i)
             info->lengths[i] = item->strings[i].empty() ? 0 : uint32_t(item->strings[i].size() + 1);
     }
     return *item;
 }
 
-int ImageDBFolder::Load(CBlockFileStore& store) {
+int ImageDBFolder::Load() {
     if (m_itemsBlob < 0) return kNoItemList;
     const uint8_t* bytes = nullptr;
     uint32_t length = 0, type = 0;
-    if (store.ReadBlob(uint32_t(m_itemsBlob), &bytes, &length, &type) != CBlockFileStore::kOK) return kListUnreadable;
-    int result = kNoError;
-    if (type != kItemListBlob) result = kWrongListType;
-    else if (length < 8) result = kListTooShort;
-    else {
-        win::ByteCursor cursor(bytes, length);
-        m_stamp = *cursor.u32();
-        const uint32_t count = *cursor.u32();
-        // Each record takes at least 72 bytes, so a count the blob cannot hold is cut at once.
-        for (uint64_t i = 0; i < count; ++i) {
-            auto item = std::make_unique<IDBItem>();
-            if (!ParseItemRecord(cursor, item.get())) {
-                result = kBadItemRecord;
-                break;
-            }
-            item->info.folderStamp = m_stamp;
-            Insert(std::move(item));
+    if (m_store->ReadBlob(uint32_t(m_itemsBlob), &bytes, &length, &type) != CBlockFileStore::kOK)
+        return kListUnreadable;
+    m_holdsBlob = true;
+    if (type != kItemListBlob) return kWrongListType;
+    if (length < 8) return kListTooShort;
+    win::ByteCursor cursor(bytes, length);
+    m_stamp = *cursor.u32();
+    const uint32_t count = *cursor.u32();
+    // Each record takes at least 76 bytes: a count the blob cannot hold reserves no more.
+    const uint64_t fits = (uint64_t(length) - 8) / (kMinItemRecord + 4);
+    m_items.reserve(size_t(std::min<uint64_t>(count, fits)));
+    for (uint64_t i = 0; i < count; ++i) {
+        IDBItem& item = m_items.emplace_back();
+        if (!ParseItemRecord(cursor, &item)) {
+            m_items.pop_back();
+            return kBadItemRecord;
         }
     }
-    store.ReleaseBlob(uint32_t(m_itemsBlob));
-    return result;
+    return kNoError;
 }
 
 // ---- the engine ----
@@ -330,8 +344,8 @@ ImageDBFolder* ImageDBEngine::OpenFolder(const BlockIndexRecord* record) {
             m_folders.splice(m_folders.begin(), m_folders, it);
             return m_folders.front().get();
         }
-    auto folder = std::make_unique<ImageDBFolder>(this, path, record->itemsBlob);
-    if (int r = folder->Load(m_store); r != kNoError) {
+    auto folder = std::make_unique<ImageDBFolder>(&m_store, path, record->itemsBlob);
+    if (int r = folder->Load(); r != kNoError) {
         m_error = r;
         return nullptr;
     }

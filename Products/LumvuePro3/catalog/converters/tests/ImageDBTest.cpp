@@ -182,7 +182,7 @@ TEST_F(ImageDBTest, ReaderEdgeCases) {
         ASSERT_EQ(folder->ItemCount(), 1u);
         const IDBItem* item = folder->Find("");
         ASSERT_NE(item, nullptr);
-        for (const std::string& s : item->strings) EXPECT_TRUE(s.empty());
+        for (std::string_view s : item->strings) EXPECT_TRUE(s.empty());
         EXPECT_EQ(item->info.attributes, 0u);
         EXPECT_EQ(item->info.sortOrder, 0);
     }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,8 @@ private:
     struct Blob {
         uint32_t type = 0;
         FILETIME time{};
-        std::vector<uint8_t> bytes;
+        std::unique_ptr<uint8_t[]> bytes;  // not zeroed first: every byte is read or copied in
+        uint32_t size = 0;
         int holds = 0;
     };
 

@@ -81,7 +81,7 @@ private:
     int64_t FileTypeOf(const std::wstring& extension);
     int64_t ImageTypeOf(uint32_t key);
     int SetKeywords(CDBFieldValueRecMap* fields, const std::wstring& text);
-    std::wstring Wide(const std::string& bytes) { return Text().ToWide(bytes); }
+    std::wstring Wide(std::string_view bytes) { return Text().ToWide(bytes); }
     int64_t ID(int slot) const;
 
     ImageDB::ImageDBEngine m_engine;

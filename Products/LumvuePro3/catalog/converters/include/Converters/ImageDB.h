@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -94,30 +95,36 @@ struct Index {
     std::vector<BlockIndexRecord> records;
 };
 
-// The fixed fields of an item.
-struct IDBItemInfo {
-    uint32_t flags = 0;
+// The fixed fields of an item, ordered to pack (100,000 of them are read at a time).
+struct IDBItemFields {
     uint64_t size = 0;
     FILETIME fileTime{};
+    FILETIME date{};
+    uint32_t flags = 0;
     uint32_t imageType = 1;
-    uint16_t width = 0, height = 0;
-    uint8_t bitsPerPixel = 0, kept = 0;
-    uint16_t pages = 0;
     int32_t dataBlob = -1;
     uint32_t dataStamp = 0;
-    FILETIME date{};
     uint32_t attributes = 0;
-    uint16_t sortOrder = 0;
     uint32_t dataWidth = 0, dataHeight = 0, extra = 0;
-    uint32_t lengths[5] = {};  // length + 1 of each non-empty string, when handed out
+    uint16_t width = 0, height = 0;
+    uint16_t pages = 0;
+    uint16_t sortOrder = 0;
+    uint8_t bitsPerPixel = 0, kept = 0;
+};
+
+// What a look-up hands out: the fixed fields, the string lengths and the folder stamp.
+struct IDBItemInfo : IDBItemFields {
+    uint32_t lengths[5] = {};  // length + 1 of each non-empty string
     uint32_t folderStamp = 0;
 };
 
 enum StringSlot { kName, kCaption, kNotes, kAuthor, kKeywords };
 
+// An item: its fixed fields and five strings, which view the folder's list blob (or text the
+// folder keeps for an item that a look-up made).
 struct IDBItem {
-    IDBItemInfo info;
-    std::string strings[5];  // ANSI bytes
+    IDBItemFields info;
+    std::string_view strings[5];  // ANSI bytes
 };
 
 // One item record at the cursor's position: the cursor ends at the position the record's
@@ -129,10 +136,15 @@ uint32_t HashName(std::string_view name);
 
 class ImageDBEngine;
 
+// A loaded folder. It holds its list blob in the store's cache for as long as it lives, so
+// that its items' strings need no copies; the engine drops its folders before the store.
 class ImageDBFolder {
 public:
-    ImageDBFolder(ImageDBEngine* engine, std::string path, int32_t itemsBlob)
-        : m_engine(engine), m_path(std::move(path)), m_itemsBlob(itemsBlob), m_buckets(kBuckets) {}
+    ImageDBFolder(CBlockFileStore* store, std::string path, int32_t itemsBlob)
+        : m_store(store), m_path(std::move(path)), m_itemsBlob(itemsBlob) {}
+    ~ImageDBFolder();
+    ImageDBFolder(const ImageDBFolder&) = delete;
+    ImageDBFolder& operator=(const ImageDBFolder&) = delete;
 
     const std::string& Path() const { return m_path; }
     uint32_t Stamp() const { return m_stamp; }
@@ -140,28 +152,41 @@ public:
     // The items in hash-table order: bucket by bucket, each chain from its head.
     template <class Visit>
     void ForEachItem(Visit visit) const {
-        for (const auto& bucket : m_buckets)
-            for (auto it = bucket.rbegin(); it != bucket.rend(); ++it) visit(**it);
+        MakeChains();
+        for (int32_t head : m_heads)
+            for (int32_t i = head; i != -1; i = m_next[size_t(i)]) visit(Item(i));
     }
-    size_t ItemCount() const { return m_count; }
-    // The item of that name (ASCII letters without regard to case), or an empty one made
-    // in memory. Strings as UTF-8 through the legacy decoder are the converter's; here the
-    // caller gets the bytes.
+    // The items in the order of the list's records (and those made by look-ups after them).
+    template <class Visit>
+    void ForEachItemInRecordOrder(Visit visit) const {
+        for (const IDBItem& item : m_items) visit(item);
+        for (const IDBItem& item : m_made) visit(item);
+    }
+    size_t ItemCount() const { return m_items.size() + m_made.size(); }
+    // The item of that name (ASCII letters without regard to case), or an empty one made in
+    // memory; references to items stay valid while the folder lives.
     const IDBItem& GetItemInfo(std::string_view name, IDBItemInfo* info = nullptr);
     const IDBItem* Find(std::string_view name) const;
 
     // Reads the list blob; error code on failure (the items read before a bad record stay).
-    int Load(CBlockFileStore& store);
+    int Load();
 
 private:
-    void Insert(std::unique_ptr<IDBItem> item);
+    const IDBItem& Item(int32_t i) const {
+        return size_t(i) < m_items.size() ? m_items[size_t(i)] : m_made[size_t(i) - m_items.size()];
+    }
+    void Link(int32_t index, std::string_view name) const;
+    void MakeChains() const;
 
-    ImageDBEngine* m_engine;
+    CBlockFileStore* m_store;
     std::string m_path;
     int32_t m_itemsBlob;
+    bool m_holdsBlob = false;
     uint32_t m_stamp = 0;
-    size_t m_count = 0;
-    std::vector<std::vector<std::unique_ptr<IDBItem>>> m_buckets;  // each chain's head last
+    std::vector<IDBItem> m_items;  // from the list, in record order
+    std::deque<IDBItem> m_made;    // made by look-ups of unknown names
+    std::deque<std::string> m_madeNames;
+    mutable std::vector<int32_t> m_heads, m_next;  // hash chains over both, by item number; made when first needed
 };
 
 class ImageDBEngine {
