@@ -76,7 +76,9 @@ Writer Fixture() {
     w.Add(4, "Shared2").sharesListOf = 10;                      // 11
     w.Add(5, "2001").items = {Item{.name = "y.jpg"}};           // 12
     w.Add(12, "June").items = {Item{.name = "june.jpg", .flags = kHasDate, .date = kJune2001Noon}};  // 13
-    w.Volume(1, "D:", kLocalVolume, "D:\\", "VOLD", 0xBEEF).items = {Item{.name = "d.png"}};  // 14
+    // 0x81 is no character of Windows-1252: the name keeps a replacement character.
+    w.Volume(1, "D:", kLocalVolume, "D:\\", "VOLD", 0xBEEF).items = {Item{.name = "d.png"},
+                                                                     Item{.name = "bad\x81name.jpg"}};  // 14
     w.Volume(2, "SERVER", kRemoteVolume, "", "", 0x42).items = {Item{.name = "r.jpg"}};  // 15
     w.Volume(3, "E:", kRemovableVolume, "E:\\", "HOLIDAY 0000-0000", 0x77).items = {
         Item{.name = "img1.jpg"}, Item{.name = "sub\\img2.jpg"}};  // 16
@@ -174,7 +176,7 @@ TEST_F(DB4XConverterTest, ConvertsRootsFoldersAndAssets) {
         "/ a.jpg", "/ Pictures", "/ README", "/ odd.XYZ", "/ odd2.xyz", "/ list.duz", "/ key0.jpg", "/ key2.jpg",
         "/ key9.jpg", "/ Dup", "/ Shared1", "/Pictures 2001", "/Pictures/2001 June", "/Pictures/2001/June june.jpg",
         "/Pictures/2001 y.jpg", "/Dup DupChild", "/Dup/DupChild deep.jpg", "/Dup dup1.jpg", "/Shared1 shared.jpg",
-        "/ d.png", "/ r.jpg"};
+        "/ d.png", "/ bad\xef\xbf\xbdname.jpg", "/ r.jpg"};
     for (int i = 0; i < 20; ++i) expected.insert("/Pictures p" + std::to_string(100 + i).substr(1) + ".jpg");
     // C:x.jpg is skipped; the second Dup (1016) loses dup2.jpg and LostChild; Shared2 names
     // Shared1's list and is left out.
