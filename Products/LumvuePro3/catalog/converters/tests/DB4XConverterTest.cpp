@@ -198,7 +198,15 @@ TEST_F(DB4XConverterTest, ConvertsRootsFoldersAndAssets) {
     EXPECT_NE(With(rows, "NAME=Pictures ").at(0).find("FILE_TP_ID=1 IMAGE_TYPE=0 CAPTION=Holiday pictures"),
               std::string::npos);
     EXPECT_NE(With(rows, "NAME=Pictures ").at(0).find("VYKDATE=2001-06-01 12:00:00"), std::string::npos);
-    EXPECT_NE(With(rows, "NAME=p07.jpg ").at(0).find("CAPTION=caption 7"), std::string::npos);
+    // Each optional field is carried when its flag is set, and only then.
+    for (int i = 0; i < 20; ++i) {
+        const uint32_t flags = uint32_t((i * 13) % 32) << 1;
+        const std::string line = With(rows, "NAME=p" + std::to_string(100 + i).substr(1) + ".jpg ").at(0);
+        EXPECT_NE(line.find("CAPTION=caption " + std::to_string(i) + " "), std::string::npos) << line;
+        EXPECT_NE(line.find("SORT_ORDER=" + std::to_string(flags & kHasSortOrder ? i : 0) + " "), std::string::npos)
+            << line;
+        EXPECT_NE(line.find(flags & kHasAttributes ? "ATTRS=32 " : "ATTRS=0 "), std::string::npos) << line;
+    }
 
     // One file type for .XYZ, named after it, with both field sets; asked once.
     const std::vector<std::string> types = With(ReadBack("FileType", "FILE_TP_ID,NAME,EXT_LIST"), "XYZ");
