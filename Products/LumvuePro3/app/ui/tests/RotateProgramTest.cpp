@@ -129,5 +129,37 @@ TEST_F(RotateProgramTest, TheOrientationMarkTurnsTheSelectedPictureUpright) {
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
 
+// With two pictures selected, a click on the orientation mark of one of them opens the rotate
+// wizard over the two.
+TEST_F(RotateProgramTest, TheOrientationMarkOfTwoSelectedPicturesOpensTheWizard) {
+    StoreColorScheme(kAppKey, 0);
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        Output("exiftool -q -overwrite_original -Orientation#=6 '" + (root_ / "pictures" / name).string() + "'");
+    Events().Mark();
+    const pid_t pid = Start({}, log_);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    ASSERT_FALSE(WaitForEvent("first screen painted", {"\"cells\":3"}).empty()) << Events().Since();
+    const auto cellPoint = [](int cell, int x, int y) {
+        return std::to_string(kFirstCell.x + kCellPitch * cell + x) + " " + std::to_string(kFirstCell.y + y);
+    };
+    Events().Mark();
+    Output("xdotool windowfocus --sync " + frame + " mousemove --window " + frame + " " + cellPoint(0, 50, 37) +
+           " click 1");
+    ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":1"}).empty()) << Events().Since();
+    Events().Mark();
+    Output("xdotool mousemove --window " + frame + " " + cellPoint(1, 50, 37) + " keydown ctrl click 1 keyup ctrl");
+    ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":2"}).empty()) << Events().Since();
+    Events().Mark();
+    Output("xdotool mousemove --window " + frame + " " + cellPoint(1, 4 + 8, 75 - 20 + 8) + " click 1");
+    ASSERT_FALSE(WaitForEvent("rotate wizard shown", {"\"files\":2"}).empty()) << Events().Since() << ReadFile(log_);
+    const std::string wizard = FindWindow(pid, "^Rotate$");
+    ASSERT_FALSE(wizard.empty());
+    PressKeys(wizard, "Escape");
+    EXPECT_TRUE(WaitForWindowGone(pid, "^Rotate$"));
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
 }  // namespace
 }  // namespace RotateProgramTest_cpp

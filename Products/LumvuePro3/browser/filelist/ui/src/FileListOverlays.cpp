@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include <wx/dcmemory.h>
 #include <wx/timer.h>
@@ -106,6 +107,7 @@ public:
         m_list->Bind(wxEVT_MOTION, &FileListPointerHooks::OnMotion, this);
         m_list->Bind(wxEVT_LEAVE_WINDOW, &FileListPointerHooks::OnLeave, this);
         m_list->Bind(wxEVT_LEFT_DOWN, &FileListPointerHooks::OnLeftDown, this);
+        m_list->Bind(wxEVT_LEFT_UP, &FileListPointerHooks::OnLeftUp, this);
         m_list->Bind(wxEVT_LEFT_DCLICK, &FileListPointerHooks::OnDoubleClick, this);
         m_list->Bind(wxEVT_MOUSEWHEEL, &FileListPointerHooks::OnWheel, this);
         m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ShowTip(); });
@@ -115,6 +117,7 @@ public:
         m_list->Unbind(wxEVT_MOTION, &FileListPointerHooks::OnMotion, this);
         m_list->Unbind(wxEVT_LEAVE_WINDOW, &FileListPointerHooks::OnLeave, this);
         m_list->Unbind(wxEVT_LEFT_DOWN, &FileListPointerHooks::OnLeftDown, this);
+        m_list->Unbind(wxEVT_LEFT_UP, &FileListPointerHooks::OnLeftUp, this);
         m_list->Unbind(wxEVT_LEFT_DCLICK, &FileListPointerHooks::OnDoubleClick, this);
         m_list->Unbind(wxEVT_MOUSEWHEEL, &FileListPointerHooks::OnWheel, this);
     }
@@ -199,11 +202,16 @@ private:
         m_controller->HideInfoTip();
         int row = -1, group = 0, position = 0;
         wxRect picture;
-        if (PictureAt(event.GetPosition(), &row, &group, &position, &picture) &&
-            m_controller->OverlayClick(group, position, picture.GetTopLeft(), event.GetPosition(),
-                                       m_list->IsRowSelected(row)) != 0)
-            return;  // the frame took it
-        event.Skip();
+        m_pressTaken = PictureAt(event.GetPosition(), &row, &group, &position, &picture) &&
+                       m_controller->OverlayClick(group, position, picture.GetTopLeft(), event.GetPosition(),
+                                                  m_list->IsRowSelected(row)) != 0;
+        if (!m_pressTaken) event.Skip();  // else the frame took it
+    }
+
+    // The release of a press the frame took is its too: the list never saw the press, and would
+    // otherwise take the release for a click on a selected row, which keeps that row alone.
+    void OnLeftUp(wxMouseEvent& event) {
+        if (!std::exchange(m_pressTaken, false)) event.Skip();
     }
 
     void OnDoubleClick(wxMouseEvent& event) {
@@ -220,6 +228,7 @@ private:
     wxTimer m_timer;
     int m_row = -1;
     bool m_tipAsked = false;  // the tip of this row was asked for: no new rest until the pointer leaves it
+    bool m_pressTaken = false;  // the last press was an overlay's
     wxPoint m_point;
 };
 
