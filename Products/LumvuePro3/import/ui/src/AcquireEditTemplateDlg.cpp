@@ -6,7 +6,6 @@
 #include <wx/textctrl.h>
 
 #include "Data/DataManager.h"
-#include "Data/MetadataUtility.h"
 #include "FoundationUI/HtmlHelp.h"
 #include "Import/AcquireNaming.h"
 #include "PropertiesUI/PropertyPickers.h"
@@ -69,13 +68,8 @@ void CAcquireEditTemplateDlg::InsertAtCaret(const std::wstring& text) {
 }
 
 void CAcquireEditTemplateDlg::OnInsertFields(wxCommandEvent&) {
-    CMetadataHandler* handler = m_manager ? m_manager->GetMetadataHandler() : nullptr;
-    if (!handler) return;
-    CMultiplePropertyPickerDialog picker(m_manager, this);
-    if (picker.ShowModal() != wxID_OK) return;
     std::wstring tokens;
-    CMetadataUtility::FormatMetadataConditionList(tokens, *handler, picker.m_resultGroups, picker.m_resultFields);
-    InsertAtCaret(tokens);
+    if (PickMetadataFieldTokens(m_manager, this, tokens)) InsertAtCaret(tokens);
 }
 
 void CAcquireEditTemplateDlg::OnOK(wxCommandEvent&) {

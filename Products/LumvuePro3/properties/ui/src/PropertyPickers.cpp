@@ -13,6 +13,7 @@
 #include "ControlsUI/ResourceImages.h"
 #include "Data/DataManager.h"
 #include "Data/MetadataHandler.h"
+#include "Data/MetadataUtility.h"
 #include "Foundation/ResourceModule.h"
 
 namespace {
@@ -509,4 +510,14 @@ void CCustomPropsPickerDlg::OnOK(wxCommandEvent& event) {
     auto lock = m_options.Lock();
     if (CGenericOptions* o = lock.Get()) o->SetPropertyPaneInfo(out);
     event.Skip();
+}
+
+bool PickMetadataFieldTokens(CDataManager* manager, wxWindow* parent, std::wstring& tokens) {
+    CMetadataHandler* handler = manager ? manager->GetMetadataHandler() : nullptr;
+    if (!handler) return false;
+    CMultiplePropertyPickerDialog picker(manager, parent);
+    if (picker.ShowModal() != wxID_OK) return false;
+    tokens.clear();
+    CMetadataUtility::FormatMetadataConditionList(tokens, *handler, picker.m_resultGroups, picker.m_resultFields);
+    return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/button.h>
@@ -109,6 +110,10 @@ private:
     CMultiplePropertyPickerDialogTree* m_tree = nullptr;
     wxButton* m_ok = nullptr;
 };
+
+// The "<Group:Field>" tokens of the fields the user picks in a multiple picker over `parent`;
+// false when nothing is to be inserted (no metadata handler, or Cancel).
+bool PickMetadataFieldTokens(CDataManager* manager, wxWindow* parent, std::wstring& tokens);
 
 // Picks one field from a plain tree; OK only on a field.
 class CSinglePropertyPickerDialog : public wxDialog {
