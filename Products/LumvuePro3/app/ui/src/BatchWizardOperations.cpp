@@ -5,6 +5,7 @@
 #include "BatchClassicUI/ConvertWizard.h"
 #include "BatchClassicUI/FilterWizard.h"
 #include "BatchClassicUI/IccProfileWizard.h"
+#include "BatchClassicUI/RenameWizard.h"
 #include "BatchClassicUI/ResizeWizard.h"
 #include "BatchClassicUI/RotateWizard.h"
 #include "BatchClassicUI/SetMetadataWizard.h"
@@ -12,7 +13,6 @@
 #include "BatchRawUI/BatchRawProcessing.h"
 #include "BatchUI/BatchProcessWizard.h"
 #include "Browser/FileCommands.h"
-#include "BrowserUI/BatchRenameDlg.h"
 #include "Browser/IBrowser.h"
 #include "Data/DirEntry.h"
 #include "Controls/ProfileValues.h"
@@ -72,7 +72,7 @@ bool CBatchWizardOperations::Run(BatchOperation operation, void* owner, const CD
         CDataManager* manager = BatchDataManager(window, items);
         if (items.GetCount() == 0 || !manager) return false;
         // The items under their new names, companions too, are what the viewer goes on with.
-        RunBatchRenameDialog(window, *manager, items, key, [&](const BatchRenameRun& rename) {
+        RunBatchRenameWizard(window, *manager, items, key, [&](const BatchRenameRun& rename) {
             CDirRefTable removed;
             rename(removed, added);
         });

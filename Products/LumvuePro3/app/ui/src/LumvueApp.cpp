@@ -15,7 +15,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "Browser/SyncJobs.h"
-#include "BrowserUI/BatchRenameDlg.h"
+#include "BatchClassicUI/RenameWizard.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserHandOverCommands.h"
 #include "BrowserUI/BrowserWorkspaces.h"

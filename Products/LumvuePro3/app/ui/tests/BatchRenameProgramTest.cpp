@@ -1,6 +1,6 @@
 // The rename of several pictures in the started program: File › Rename (F2) on three selected
-// pictures opens the batch rename dialog, and its OK gives them the template's names, the
-// sidecar of one following its picture, while the list shows the new names.
+// pictures opens the rename wizard, whose preview lists the template's names; its Rename gives
+// the pictures those names, the sidecar of one following its picture, and the list shows them.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +8,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+
+#include <wx/gdicmn.h>
 
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
@@ -22,6 +24,9 @@ using testing_program::Output;
 using testing_program::ReadFile;
 
 namespace {
+
+// The fixed start's field on the wizard's template tab.
+const wxPoint kFixedStartField(385, 171);
 
 class BatchRenameProgramTest : public LumvueProgramTest {
 protected:
@@ -43,7 +48,7 @@ protected:
             files[entry.path().filename().string()] = std::hash<std::string>{}(ReadFile(entry.path()));
         return files;
     }
-    // Starts the program, selects every picture and opens the rename with F2; the dialog's window.
+    // Starts the program, selects every picture and opens the rename with F2; the wizard's window.
     std::string OpenRename(pid_t& pid, std::string& frame) {
         Events().Mark();
         pid = Start({}, log_);
@@ -70,39 +75,53 @@ protected:
 
 }  // namespace
 
-TEST_F(BatchRenameProgramTest, F2OnThreePicturesRenamesThemWithTheTemplateAndTheSidecarFollows) {
+TEST_F(BatchRenameProgramTest, F2OnThreePicturesRenamesThemAsThePreviewShowsAndTheSidecarFollows) {
     StoreColorScheme(kAppKey, 0);  // light; a new installation's scheme is dark
     const std::map<std::string, size_t> before = Pictures();
     pid_t pid = 0;
     std::string frame;
-    const std::string dialog = OpenRename(pid, frame);
-    ASSERT_FALSE(dialog.empty()) << "the batch rename dialog\n" << ReadFile(log_);
-    KeepForReader(SettledShot(dialog), "batch-rename-dialog.png");
+    const std::string wizard = OpenRename(pid, frame);
+    ASSERT_FALSE(wizard.empty()) << "the rename wizard\n" << ReadFile(log_);
+    EXPECT_FALSE(WaitForEvent("rename wizard shown", {"\"files\":3"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-rename-wizard.png");
     Events().Mark();
-    // The template field has the focus with its text selected.
-    Output("xdotool type --delay 30 Trip_##");
+    // The template field has the focus with its text selected; then the fixed start's field.
+    Output("xdotool type --delay 30 trip_##");
+    Output("xdotool windowfocus --sync " + wizard + " mousemove --window " + wizard + " " +
+           std::to_string(kFixedStartField.x) + " " + std::to_string(kFixedStartField.y) + " click 1");
+    Output("xdotool key ctrl+a");
+    Output("xdotool type --delay 30 5");
+    EXPECT_FALSE(WaitForEvent("rename preview", {"\"names\":\"trip_05.jpg|trip_06.jpg|trip_07.jpg\""}).empty())
+        << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-rename-wizard-preview.png");
+    Events().Mark();
     Output("xdotool key Return");
     EXPECT_FALSE(WaitForEvent("batch rename", {"\"error\":0", "\"renamed\":4"}).empty()) << Events().Since();
-    EXPECT_FALSE(WaitForEvent("listing complete", {"Trip_00.jpg", "Trip_01.jpg", "Trip_02.jpg"}).empty())
+    KeepForReader(SettledShot(wizard), "batch-rename-wizard-done.png");
+    Output("xdotool key Return");  // Close
+    EXPECT_FALSE(WaitForEvent("rename wizard ended", {"\"finished\":true"}).empty()) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("listing complete", {"trip_05.jpg", "trip_06.jpg", "trip_07.jpg"}).empty())
         << Events().Since();
-    // The names the first picture's name suggested start the counter at 0.
-    const std::map<std::string, size_t> expected = {{"Trip_00.jpg", before.at("a-red.jpg")},
-                                                         {"Trip_00.jpg.xmp", before.at("a-red.jpg.xmp")},
-                                                         {"Trip_01.jpg", before.at("b-green.jpg")},
-                                                         {"Trip_02.jpg", before.at("c-blue.jpg")}};
+    const std::map<std::string, size_t> expected = {{"trip_05.jpg", before.at("a-red.jpg")},
+                                                         {"trip_05.jpg.xmp", before.at("a-red.jpg.xmp")},
+                                                         {"trip_06.jpg", before.at("b-green.jpg")},
+                                                         {"trip_07.jpg", before.at("c-blue.jpg")}};
     EXPECT_EQ(Pictures(), expected) << "every picture under its new name with its own bytes";
     KeepForReader(SettledShot(frame), "batch-rename-done.png");
     Finish(pid);
 }
 
-TEST_F(BatchRenameProgramTest, TheDialogInTheDarkScheme) {
+TEST_F(BatchRenameProgramTest, TheWizardInTheDarkScheme) {
     StoreColorScheme(kAppKey, 2);
     pid_t pid = 0;
     std::string frame;
-    const std::string dialog = OpenRename(pid, frame);
-    ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
-    KeepForReader(SettledShot(dialog), "batch-rename-dialog-dark.png");
+    const std::string wizard = OpenRename(pid, frame);
+    ASSERT_FALSE(wizard.empty()) << ReadFile(log_);
+    EXPECT_FALSE(WaitForEvent("rename wizard shown", {"\"files\":3"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), "batch-rename-wizard-dark.png");
+    Events().Mark();
     Output("xdotool key Escape");
+    EXPECT_FALSE(WaitForEvent("rename wizard ended", {"\"finished\":false"}).empty()) << Events().Since();
     EXPECT_EQ(Pictures().size(), 4u) << "Cancel renames nothing";
     EXPECT_TRUE(fs::exists(root_ / "pictures" / "a-red.jpg"));
     Finish(pid);

@@ -180,6 +180,8 @@ TEST_F(MenuCommandsProgramTest, EachCommandIsOfferedWithItsStateAndHelpAndDoesIt
                  Output("xdotool type --delay 30 Shore");
                  Output("xdotool key Return");
                  EXPECT_FALSE(WaitForEvent("batch rename", {"\"error\":0"}).empty()) << Events().Since();
+                 // The wizard ends on its Close button.
+                 Output("xdotool key Return");
                  EXPECT_TRUE(WaitUntil([&] { return fs::exists(folder_ / "Shore.jpg"); }, 60s))
                      << Output("ls '" + folder_.string() + "'");
                  EXPECT_FALSE(fs::exists(folder_ / "sea.jpg"));

@@ -26,10 +26,10 @@
 #include "BrowserTreesUI/PrivateFolderDialogs.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserCommandHost.h"
-#include "BrowserUI/BatchRenameDlg.h"
 #include "BatchClassicUI/ConvertWizard.h"
 #include "BatchClassicUI/FilterWizard.h"
 #include "BatchClassicUI/IccProfileWizard.h"
+#include "BatchClassicUI/RenameWizard.h"
 #include "BatchClassicUI/ResizeWizard.h"
 #include "BatchClassicUI/RotateWizard.h"
 #include "BatchClassicUI/SetMetadataWizard.h"
@@ -344,7 +344,7 @@ void CFileCommands::RunBatchRename() {
     CDataManager* manager = host_.DataManager();
     if (items.GetCount() == 0 || !manager) return;
     ModalScope modal(host_);
-    RunBatchRenameDialog(host_.Window(), *manager, items, GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey(),
+    RunBatchRenameWizard(host_.Window(), *manager, items, GetLumvueApp() ? GetLumvueApp()->GetKeyPath() : ApplicationProfileKey(),
                          [&](const BatchRenameRun& rename) {
                              // The old items go from every frame, the renamed ones come.
                              RunBatchOperation([&](FileOperationResults& results, bool& categoriesChanged) {

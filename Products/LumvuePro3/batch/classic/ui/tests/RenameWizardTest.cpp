@@ -1,0 +1,128 @@
+// The rename's wizard driven as a person does, over three JPEGs with ".xmp" sidecars, one of them
+// already bearing a name another file is to get: an empty template is refused at Next, the
+// preview lists the new names, and after the run the folder holds exactly the preview's names,
+// the sidecars following their pictures; the frame's tables hold the old and the new items. The
+// pages and tabs in both schemes.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/combobox.h>
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
+#include <wx/wizard.h>
+
+#include "BatchClassicUI/RenameWizard.h"
+#include "ChromeUI/UiDrawing.h"
+#include "Win/TextCodec.h"
+#include "WizardFixture.h"
+#include "WizardWalk.h"
+
+namespace RenameWizardTest_cpp {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace rename_wizard;
+
+wxWizard* Wizard() { return dynamic_cast<wxWizard*>(wxWindow::FindWindowByName("RenameWizard")); }
+
+// A text typed into a field: its value, with the text event the toolkit sends.
+void Type(wxTextEntry* field, const std::string& text) { field->SetValue(wxString::FromUTF8(text)); }
+
+std::set<std::string> Files(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+class RenameWizardTest : public BatchWizardTest {
+protected:
+    void SetUp() override {
+        BatchWizardTest::SetUp();
+        // The run's journal goes to a state folder of the test's own.
+        ASSERT_EQ(::setenv("XDG_STATE_HOME", (root_ / "state").c_str(), 1), 0);
+        fs::create_directories(root_ / "pics");
+        // "trip_01.jpg" is the name the second picture gets: the run swaps names within the selection.
+        for (const char* name : {"pics/beach.jpg", "pics/harbour.jpg", "pics/trip_01.jpg"}) {
+            AddPicture(name, "-size 32x24 gradient:navy-orange");
+            std::ofstream(root_ / (std::string(name) + ".xmp")) << "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>\n";
+        }
+    }
+    void TearDown() override {
+        ::unsetenv("XDG_STATE_HOME");
+        BatchWizardTest::TearDown();
+    }
+};
+
+TEST_F(RenameWizardTest, TheFilesGetThePreviewsNamesAndTheirSidecarsFollow) {
+    LetToolkitFollowUiColorScheme();
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        ApplyUiColorScheme(scheme);
+        // The second round renames the first one's names again.
+        const std::string prefix = scheme ? "tour_" : "trip_", suggested = scheme ? "trip_##" : "beach###";
+        std::vector<std::string> preview;
+        bool closed = false;
+        wxTheApp->CallAfter([&] {
+            ASSERT_TRUE(SettleUntil([] { return Wizard() && Wizard()->IsModal(); }));
+            wxWizard* wizard = Wizard();
+            wxWindow* main = wizard->FindWindow("RenameMainPage");
+            ASSERT_NE(main, nullptr);
+            wxWindow* templateTab = main->FindWindow(kTemplateTab);
+            auto* combo = Find<wxComboBox>(templateTab, kTemplateCombo);
+            auto* list = Find<CRenamePreviewList>(main, CRenamePreviewList::kId);
+            auto* tabs = Find<wxNotebook>(main, kTabs);
+            ASSERT_TRUE(combo && list && tabs);
+            // The first file's name suggests the template.
+            EXPECT_EQ(combo->GetValue().utf8_string(), suggested);
+            for (int tab = 0; tab < 3; ++tab) {
+                tabs->SetSelection(size_t(tab));
+                Shoot(wizard, "rename-main-tab" + std::to_string(tab), scheme);
+            }
+            tabs->SetSelection(0);
+            // An empty template stays on the page with its message.
+            Type(combo, "");
+            EXPECT_EQ(list->GetItemText(0, 1), wxString());
+            Press(wizard->FindWindow(wxID_FORWARD));
+            EXPECT_EQ(wizard->GetCurrentPage(), main);
+            EXPECT_EQ(messages_.size(), 1u);
+            Type(combo, prefix + "##");
+            Type(Find<wxTextCtrl>(templateTab, kFixedEdit), "0");
+            for (int row = 0; row < list->GetItemCount(); ++row) preview.push_back(list->GetItemText(row, 1).utf8_string());
+            Press(wizard->FindWindow(wxID_FORWARD));
+            // The run ends on the progress page with Close as the only working button.
+            closed = SettleUntil([&] { return !wizard->FindWindow(wxID_CANCEL)->IsEnabled(); });
+            Shoot(wizard, "rename-progress", scheme);
+            Press(wizard->FindWindow(wxID_FORWARD));
+        });
+        CDirRefTable removed, added;
+        RunBatchRenameWizard(nullptr, manager_, items_, L"Software\\Vyk Systems\\RenameWizardTest",
+                             [&](const BatchRenameRun& run) { run(removed, added); });
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(preview, (std::vector<std::string>{prefix + "00.jpg", prefix + "01.jpg", prefix + "02.jpg"}));
+        std::set<std::string> expected;
+        for (const std::string& name : preview) expected.insert({name, name + ".xmp"});
+        EXPECT_EQ(Files(root_ / "pics"), expected) << "what find lists is what the preview showed";
+        // The pictures and their sidecars went under their old names and came under the new ones.
+        std::set<std::string> went, came;
+        for (int i = 0; i < removed.GetCount(); ++i) went.insert(fs::path(win::WideToUtf8(removed.GetAt(i)->GetPath())).filename());
+        for (int i = 0; i < added.GetCount(); ++i) came.insert(fs::path(win::WideToUtf8(added.GetAt(i)->GetPath())).filename());
+        std::set<std::string> old;
+        for (int i = 0; i < items_.GetCount(); ++i) old.insert(fs::path(win::WideToUtf8(items_.GetAt(i)->GetPath())).filename());
+        EXPECT_TRUE(std::includes(went.begin(), went.end(), old.begin(), old.end())) << "every selected item goes";
+        EXPECT_EQ(came, expected);
+        items_ = CDirRefTable();
+        for (const std::string& name : preview)
+            items_.Add(manager_.GetDirEntry(win::Utf8ToWide((root_ / "pics" / name).string())));
+        messages_.clear();
+    }
+}
+
+}  // namespace
+}  // namespace RenameWizardTest_cpp
