@@ -133,10 +133,8 @@ void* CBatchConvert::GetEncoderParams() {
 }
 
 bool CBatchConvert::StoreEncoderParamsIfDefault() {
-    // A block starts with its size and its flags.
-    const auto* words = static_cast<const uint32_t*>(m_encoderParams.get());
-    if (!words || words[0] < 2 * sizeof(uint32_t) || !(words[1] & IEP_PARAMS_STORE_DEFAULT)) return false;
-    return SaveEncoderSettings(RegistryKeyPath.c_str(), kEncoderParamsValue, FormatID, words, HKEY_CURRENT_USER) != 0;
+    return CBatchOperation::StoreEncoderParamsIfDefault(RegistryKeyPath, kEncoderParamsValue, FormatID,
+                                                        m_encoderParams.get());
 }
 
 // ---- Output names --------------------------------------------------------------------------

@@ -140,11 +140,8 @@ bool CBatchFilter::SaveSettings() const {
 }
 
 bool CBatchFilter::StoreEncoderParamsIfDefault() const {
-    // A block starts with its size and its flags.
-    const auto* words = static_cast<const uint32_t*>(m_encoderParams.get());
-    if (!words || words[0] < 2 * sizeof(uint32_t) || !(words[1] & IEP_PARAMS_STORE_DEFAULT)) return false;
-    return SaveEncoderSettings(RegistryKeyPath.c_str(), SettingName(kEncoderValue).c_str(), kJpegFormat, words,
-                               HKEY_CURRENT_USER) != 0;
+    return CBatchOperation::StoreEncoderParamsIfDefault(RegistryKeyPath, SettingName(kEncoderValue).c_str(), kJpegFormat,
+                                                        m_encoderParams.get());
 }
 
 // ---- Items ---------------------------------------------------------------------------------

@@ -82,6 +82,10 @@ CBatchIccProfile::~CBatchIccProfile() = default;
 
 // ---- Settings ------------------------------------------------------------------------------
 
+bool CBatchIccProfile::StoreEncoderParamsIfDefault() const {
+    return CBatchOperation::StoreEncoderParamsIfDefault(RegistryKeyPath, kEncoderValue, kJpegFormat, m_jpegSettings.get());
+}
+
 void CBatchIccProfile::LoadSettings(const std::wstring& registryKey, const std::wstring& defaultFolder,
                                     CDirRefTable* items) {
     SaveSettingsOnFinish = 1;

@@ -19,9 +19,11 @@
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
 #include "ImageDocument/ImageLoadOptions.h"
+#include "ImageSaving/SaveAs.h"
 #include "Metadata/MetadataKinds.h"
 #include "Options/Options.h"
 #include "Options/ThumbnailOptions.h"
+#include "PlugInABI/PlugInCommon.h"
 #include "PlugIns/PlugInManager.h"
 #include "Shell/AssociationCheck.h"
 #include "Win/TextCodec.h"
@@ -550,4 +552,11 @@ void QuestionBoxParams::SetTexts(const std::wstring& messageText, const std::wst
 
 void QuestionBoxParams::LoadTexts(uint32_t messageID, uint32_t captionID) {
     SetTexts(BatchText(messageID), BatchText(captionID));
+}
+
+bool CBatchOperation::StoreEncoderParamsIfDefault(const std::wstring& registryKey, const wchar_t* valueName,
+                                                  uint32_t formatId, const void* params) {
+    const auto* words = static_cast<const uint32_t*>(params);
+    if (!words || words[0] < 2 * sizeof(uint32_t) || !(words[1] & IEP_PARAMS_STORE_DEFAULT)) return false;
+    return SaveEncoderSettings(registryKey.c_str(), valueName, formatId, words, HKEY_CURRENT_USER) != 0;
 }

@@ -158,10 +158,8 @@ bool CBatchResize::SaveSettings() const {
 }
 
 bool CBatchResize::StoreEncoderParamsIfDefault() const {
-    // A block starts with its size and its flags.
-    const auto* words = static_cast<const uint32_t*>(m_encoderParams.get());
-    if (!words || words[0] < 2 * sizeof(uint32_t) || !(words[1] & IEP_PARAMS_STORE_DEFAULT)) return false;
-    return SaveEncoderSettings(RegistryKeyPath.c_str(), kEncoderValue, kJpegFormat, words, HKEY_CURRENT_USER) != 0;
+    return CBatchOperation::StoreEncoderParamsIfDefault(RegistryKeyPath, kEncoderValue, kJpegFormat,
+                                                        m_encoderParams.get());
 }
 
 // ---- Sizes ---------------------------------------------------------------------------------

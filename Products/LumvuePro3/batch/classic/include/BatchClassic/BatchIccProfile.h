@@ -69,6 +69,9 @@ public:
     // The JPEG encoder block in use (the stored one when its size is right); null before
     // LoadSettings.
     const void* GetJpegEncoderSettings() const { return m_jpegSettings.get(); }
+    // The same block for the JPEG encoder's dialog to edit, and its store as the default.
+    void* GetEncoderParams() const { return m_jpegSettings.get(); }
+    bool StoreEncoderParamsIfDefault() const;
 
     // The settings, in the order of the settings table.
     int32_t ReadEmbeddedProfile = 1;

@@ -317,6 +317,11 @@ public:
     std::wstring OutputNameFor(const std::wstring& source, int32_t place, const std::wstring& suffix,
                                const std::wstring& folder) const;
 
+    // Stores an encoder's parameter block (it starts with its size and its flags) as the
+    // format's default under `valueName` when the encoder's dialog asked for that; false else.
+    static bool StoreEncoderParamsIfDefault(const std::wstring& registryKey, const wchar_t* valueName,
+                                            uint32_t formatId, const void* params);
+
     // On a CD or DVD, or on any mount that is read-only.
     static bool IsOnCDROM(const std::wstring& path);
     // The standard image plug-in's "ExifRotate": whether decoded pictures are already upright.
