@@ -13,17 +13,31 @@
 #include "BatchRawUI/BatchRawProcessing.h"
 #include "BatchUI/BatchProcessWizard.h"
 #include "Browser/FileCommands.h"
+#include "Browser/ColorManager.h"
 #include "Browser/IBrowser.h"
 #include "Data/DirEntry.h"
 #include "Controls/ProfileValues.h"
 #include "AppInterface/ILumvueApp.h"
 #include "Shell/Folders.h"
+#include "ViewerUI/Viewer.h"
 
 CDataManager* BatchDataManager(wxWindow* owner, const CDirRefTable& items) {
     if (IBrowser* browser = dynamic_cast<IBrowser*>(owner)) return browser->GetDataManager();
     const DirEntryRefCountPtr first = items.GetCount() > 0 ? items.GetAt(0) : DirEntryRefCountPtr();
     return first ? first->GetDataManager() : nullptr;
 }
+
+namespace {
+
+// The profile the viewer's colour management works in, the conversion's preferred target (the
+// browser's is asked by the conversion itself); empty elsewhere.
+std::wstring ViewerWorkingProfile(wxWindow* window) {
+    const auto* viewer = dynamic_cast<Viewer*>(window);
+    const CLumvueColorManager* colors = viewer ? viewer->GetColorManager() : nullptr;
+    return colors ? colors->GetInputProfile() : std::wstring();
+}
+
+}  // namespace
 
 bool CBatchWizardOperations::Run(BatchOperation operation, void* owner, const CDirRefTable& input,
                                  CDirRefTable& processed, CDirRefTable& added, CDirRefTable& failed,
@@ -46,7 +60,8 @@ bool CBatchWizardOperations::Run(BatchOperation operation, void* owner, const CD
                         ? RunBatchRotate(window, browser, &items, &processed, &added, &removed, key, pictures)
                     : operation == BatchOperation::filter
                         ? RunBatchFilter(window, browser, &items, &processed, &added, &removed, key, pictures)
-                        : RunBatchIccProfile(window, browser, &items, &processed, &added, &removed, key, pictures);
+                        : RunBatchIccProfile(window, browser, &items, &processed, &added, &removed, key, pictures,
+                                             ViewerWorkingProfile(window));
         return true;
     }
     if (operation == BatchOperation::timeStamp) {

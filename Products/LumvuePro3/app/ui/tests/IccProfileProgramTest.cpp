@@ -1,8 +1,9 @@
 // The colour-profile conversion in the started program: two sRGB JPEGs selected, Tools › Colour
-// Profile Conversion… opens the wizard with the stored target (a wide-gamut profile the test made
-// with Little CMS); Next converts them beside their sources, the frame lists the outputs, and
-// exiftool finds the target profile's description in both. In the viewer opened on a picture,
-// Tools › Batch › Colour Profile… converts the picture on show the same way.
+// Profile Conversion… opens the wizard on the installed sRGB profile; Convert converts them beside
+// their sources, the frame lists the outputs, and exiftool finds the system profile's description
+// in both. In the viewer opened on a picture, Tools › Batch › Colour Profile… offers the stored
+// target (a wide-gamut profile the test made with Little CMS and installed) and converts the
+// picture on show to it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,8 +25,8 @@ using testing_program::ReadFile;
 
 namespace {
 
-// The wizard's Next button, which is Close on the progress page once the run ended.
-const wxPoint kNextButton(311, 398);
+// The wizard's Convert button, which is Close on the progress page once the run ended.
+const wxPoint kNextButton(332, 358);
 
 class IccProfileProgramTest : public LumvueProgramTest {
 protected:
@@ -35,21 +36,27 @@ protected:
         log_ = root_ / "program.log";
         StoreQuietNormalStart(kAppKey);
         MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"}});
-        ASSERT_TRUE(MakeWideGamutProfile(root_ / "wide.icc", "Lumvue Program Wide Gamut"));
+        // Installed where the program looks first (XDG_DATA_HOME is the test's "data").
+        fs::create_directories(root_ / "data" / "icc");
+        ASSERT_TRUE(MakeWideGamutProfile(root_ / "data" / "icc" / "wide.icc", "Lumvue Program Wide Gamut"));
+        StoreUserDword(kAppKey, L"BatchIccProfileFileOutput", 1);
+    }
+    void StoreTarget(const fs::path& profile) {
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
                   ERROR_SUCCESS);
-        RegWriteString(key, L"BatchIccProfileTo", (root_ / "wide.icc").wstring());
+        RegWriteString(key, L"BatchIccProfileTo", profile.wstring());
         RegCloseKey(key);
         registry::CloseHives();
-        StoreUserDword(kAppKey, L"BatchIccProfileFileOutput", 1);
     }
     fs::path log_;
 };
 
 }  // namespace
 
-TEST_F(IccProfileProgramTest, ToolsColourProfileConversionConvertsTheSelectionBesideTheSources) {
+TEST_F(IccProfileProgramTest, ToolsColourProfileConversionConvertsTheSelectionToSrgbBesideTheSources) {
+    const std::string standard = Output("exiftool -s3 -ProfileDescription /usr/share/color/icc/sRGB.icc");
+    ASSERT_FALSE(standard.empty()) << "the system's sRGB profile";
     for (const int scheme : {0, 2}) {
         SCOPED_TRACE(scheme);
         StoreColorScheme(kAppKey, scheme);
@@ -63,11 +70,11 @@ TEST_F(IccProfileProgramTest, ToolsColourProfileConversionConvertsTheSelectionBe
         // Processing (Batch RAW Processing between them), whose letter, shared with Plug-in Help,
         // selects it without running it.
         Output("xdotool key h Down Down Return");
-        ASSERT_FALSE(WaitForEvent("icc profile wizard shown", {"\"files\":2"}).empty())
+        ASSERT_FALSE(WaitForEvent("icc profile wizard shown", {"\"files\":2", "\"target\":\"sRGB.icc\""}).empty())
             << Events().Since() << ReadFile(log_);
         const std::string wizard = FindWindow(pid, "^Colour Profile Conversion$");
         ASSERT_FALSE(wizard.empty());
-        KeepForReader(SettledShot(wizard), std::string("icc-profile-options") + (scheme ? "-dark" : "") + ".png");
+        KeepForReader(SettledShot(wizard), std::string("icc-profile-main") + (scheme ? "-dark" : "") + ".png");
         Events().Mark();
         // From outside the button each time, for the run's Close.
         const auto pressNext = [&] { ClickFromOutside(wizard, kNextButton); };
@@ -99,7 +106,7 @@ TEST_F(IccProfileProgramTest, ToolsColourProfileConversionConvertsTheSelectionBe
             << Events().Since();
         for (const char* name : {"a-red_converted.jpg", "b-green_converted.jpg"})
             EXPECT_EQ(Output("exiftool -s3 -icc_profile:ProfileDescription '" + (root_ / "pictures" / name).string() + "'"),
-                      "Lumvue Program Wide Gamut\n")
+                      standard)
                 << name;
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
@@ -107,6 +114,7 @@ TEST_F(IccProfileProgramTest, ToolsColourProfileConversionConvertsTheSelectionBe
 }
 
 TEST_F(IccProfileProgramTest, TheViewersToolsBatchColourProfileConvertsThePictureOnShow) {
+    StoreTarget(root_ / "data" / "icc" / "wide.icc");
     const fs::path folder = root_ / "pictures";
     const fs::path output = folder / "a-red_converted.jpg";
     Events().Mark();
@@ -120,10 +128,11 @@ TEST_F(IccProfileProgramTest, TheViewersToolsBatchColourProfileConvertsThePictur
     PressSubmenuKey("b");
     Events().Mark();
     Output("xdotool key p");
-    ASSERT_FALSE(WaitForEvent("icc profile wizard shown", {"\"files\":1"}).empty()) << Events().Since() << ReadFile(log_);
+    ASSERT_FALSE(WaitForEvent("icc profile wizard shown", {"\"files\":1", "\"target\":\"wide.icc\""}).empty())
+        << Events().Since() << ReadFile(log_);
     const std::string wizard = FindWindow(pid, "^Colour Profile Conversion$");
     ASSERT_FALSE(wizard.empty());
-    KeepForReader(SettledShot(wizard), "icc-profile-viewer-options.png");
+    KeepForReader(SettledShot(wizard), "icc-profile-viewer-main.png");
     ClickFromOutside(wizard, kNextButton);
     ASSERT_FALSE(WaitForEvent("batch run ended", {"\"processed\":1"}, 60s).empty()) << Events().Since() << ReadFile(log_);
     std::string conversion;

@@ -83,20 +83,30 @@ struct Answers : IBatchQuestions {
 };
 
 // An RGB profile of gamma 2.2 with wide-gamut primaries and a D50 white, described as `description`.
+// Saves `profile` as `file` with `description`, and closes it.
+inline bool SaveProfileWithDescription(cmsHPROFILE profile, const std::filesystem::path& file, const char* description) {
+    cmsMLU* text = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(text, "en", "US", description);
+    cmsWriteTag(profile, cmsSigProfileDescriptionTag, text);
+    cmsMLUfree(text);
+    const bool saved = cmsSaveProfileToFile(profile, file.c_str());
+    cmsCloseProfile(profile);
+    return saved;
+}
+
 inline bool MakeWideGamutProfile(const std::filesystem::path& file, const char* description) {
     const cmsCIExyY white = {0.3457, 0.3585, 1.0};
     const cmsCIExyYTRIPLE primaries = {{0.7347, 0.2653, 1.0}, {0.1152, 0.8264, 1.0}, {0.1566, 0.0177, 1.0}};
     cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
     cmsToneCurve* curves[3] = {gamma, gamma, gamma};
-    cmsHPROFILE wide = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsMLU* text = cmsMLUalloc(nullptr, 1);
-    cmsMLUsetASCII(text, "en", "US", description);
-    cmsWriteTag(wide, cmsSigProfileDescriptionTag, text);
-    cmsMLUfree(text);
-    const bool saved = cmsSaveProfileToFile(wide, file.c_str());
-    cmsCloseProfile(wide);
+    const bool saved = SaveProfileWithDescription(cmsCreateRGBProfile(&white, &primaries, curves), file, description);
     cmsFreeToneCurve(gamma);
     return saved;
+}
+
+// Little CMS's sRGB under another description.
+inline bool MakeStandardProfile(const std::filesystem::path& file, const char* description) {
+    return SaveProfileWithDescription(cmsCreate_sRGBProfile(), file, description);
 }
 
 inline std::filesystem::path MakeJpegs(const std::string& prefix, int count, int seed, const std::string& size) {

@@ -27,7 +27,6 @@
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Foundation/TestEvents.h"
-#include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "FoundationUI/WindowPlacement.h"
 #include "PropertiesUI/PropertyPickers.h"
@@ -61,13 +60,6 @@ std::wstring FileNameOf(const std::wstring& path) {
 }
 
 std::wstring Caption() { return BatchText(kTextRenameCaption, L"Batch rename"); }
-
-// The page's own help topic, whatever control has the focus.
-void BindHelp(wxWindow* page, CPropertySheetWithHelp* sheet) {
-    page->Bind(wxEVT_HELP, [sheet](wxHelpEvent&) {
-        ShowHtmlHelp(nullptr, sheet->GetHelpFile(), HH_HELP_CONTEXT, kHelpContext);
-    });
-}
 
 // The log the finish page shows; the rename keeps its own items and tables.
 class CRenameRunLog : public CBatchOperation {
@@ -518,7 +510,6 @@ public:
             RefreshPreview();
         });
         m_preview->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& event) { DeriveFromRow(event.GetIndex()); });
-        BindHelp(this, sheet);
         Bind(wxEVT_WIZARD_PAGE_SHOWN, [this](wxWizardEvent& event) {
             event.Skip();
             if (event.GetPage() != this) return;
@@ -588,7 +579,6 @@ public:
                           0, wxBOTTOM, FromDIP(10));
         // The rename is one step of the core: the file bar counts both of its passes.
         if (wxWindow* pageBar = FindWindow(kPageBar)) pageBar->Hide();
-        BindHelp(this, sheet);
     }
     void SetMainPage(CRenameMainDialog* main) { m_main = main; }
 
@@ -680,7 +670,6 @@ class CRenameFinishDialog : public CBatchFinishPage {
 public:
     CRenameFinishDialog(CPropertySheetWithHelp* sheet, CBatchOperation& log) : CBatchFinishPage(sheet, log) {
         SetName("RenameFinishPage");
-        BindHelp(this, sheet);
     }
 };
 

@@ -7,7 +7,7 @@
 // process did not survive.
 //
 // The core runs without windows: its questions and messages go through IRenameQuestions, which
-// the rename dialog answers.
+// the rename wizard answers.
 #pragma once
 
 #include <cstdint>
