@@ -18,6 +18,7 @@
 #include <wx/textctrl.h>
 #include <wx/wizard.h>
 
+#include "BatchClassicUI/BatchRunPages.h"
 #include "BatchClassicUI/RenameWizard.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Win/TextCodec.h"
@@ -121,6 +122,54 @@ TEST_F(RenameWizardTest, TheFilesGetThePreviewsNamesAndTheirSidecarsFollow) {
         for (const std::string& name : preview)
             items_.Add(manager_.GetDirEntry(win::Utf8ToWide((root_ / "pics" / name).string())));
         messages_.clear();
+    }
+}
+
+TEST_F(RenameWizardTest, ACancelDuringTheRunLeavesEveryOldNameAndTheFinishPageSaysSo) {
+    LetToolkitFollowUiColorScheme();
+    const std::set<std::string> before = Files(root_ / "pics");
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        ApplyUiColorScheme(scheme);
+        bool finishShown = false;
+        std::string log;
+        wxTheApp->CallAfter([&] {
+            ASSERT_TRUE(SettleUntil([] { return Wizard() && Wizard()->IsModal(); }));
+            wxWizard* wizard = Wizard();
+            wxWindow* main = wizard->FindWindow("RenameMainPage");
+            ASSERT_NE(main, nullptr);
+            // A new extension makes the run ask first; Cancel is pressed while it asks. (Queued
+            // after the run, which the page starts once shown, so that the question's loop runs it.)
+            Type(Find<wxComboBox>(main->FindWindow(kTemplateTab), kTemplateCombo), "trip_##.png");
+            Press(wizard->FindWindow(wxID_FORWARD));
+            wxTheApp->CallAfter([&] {
+                wxDialog* question = nullptr;
+                SettleUntil([&] {
+                    for (wxWindow* w : wxTopLevelWindows)
+                        if (auto* d = wxDynamicCast(w, wxDialog); d && d != wizard && d->IsModal()) question = d;
+                    return question != nullptr;
+                });
+                ASSERT_NE(question, nullptr) << "the question about the changed extensions";
+                Press(wizard->FindWindow(wxID_CANCEL));
+                question->EndModal(wxID_OK);
+            });
+            finishShown = SettleUntil([&] {
+                wxWindow* page = wizard->GetCurrentPage();
+                return page && page->GetName() == "RenameFinishPage";
+            });
+            if (finishShown) {
+                log = Find<wxTextCtrl>(wizard->GetCurrentPage(), CBatchFinishPage::kLogText)->GetValue().utf8_string();
+                Shoot(wizard, "rename-finish", scheme);
+            }
+            Press(wizard->FindWindow(wxID_FORWARD));
+        });
+        CDirRefTable removed, added;
+        RunBatchRenameWizard(nullptr, manager_, items_, L"Software\\Vyk Systems\\RenameWizardTest",
+                             [&](const BatchRenameRun& run) { run(removed, added); });
+        EXPECT_TRUE(finishShown);
+        EXPECT_NE(log.find("stopped"), std::string::npos) << log;
+        EXPECT_EQ(Files(root_ / "pics"), before) << "every file under its old name";
+        EXPECT_EQ(added.GetCount(), 0);
     }
 }
 
