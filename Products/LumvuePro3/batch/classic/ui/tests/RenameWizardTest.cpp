@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "BatchClassicUI/BatchRunPages.h"
 #include "BatchClassicUI/RenameWizard.h"
 #include "ChromeUI/UiDrawing.h"
+#include "Registry/Registry.h"
 #include "Win/TextCodec.h"
 #include "WizardFixture.h"
 #include "WizardWalk.h"
@@ -44,6 +46,9 @@ std::set<std::string> Files(const fs::path& folder) {
 
 class RenameWizardTest : public BatchWizardTest {
 protected:
+    static constexpr const wchar_t* kKey = L"Software\\Vyk Systems\\RenameWizardTest";
+    static constexpr const wchar_t* kHistoryKey = L"Software\\Vyk Systems\\RenameWizardHistoryTest";
+
     void SetUp() override {
         BatchWizardTest::SetUp();
         // The run's journal goes to a state folder of the test's own.
@@ -56,6 +61,7 @@ protected:
         }
     }
     void TearDown() override {
+        for (const wchar_t* key : {kKey, kHistoryKey}) RegDeleteKeyW(HKEY_CURRENT_USER, key);
         ::unsetenv("XDG_STATE_HOME");
         BatchWizardTest::TearDown();
     }
@@ -103,7 +109,7 @@ TEST_F(RenameWizardTest, TheFilesGetThePreviewsNamesAndTheirSidecarsFollow) {
             Press(wizard->FindWindow(wxID_FORWARD));
         });
         CDirRefTable removed, added;
-        RunBatchRenameWizard(nullptr, manager_, items_, L"Software\\Vyk Systems\\RenameWizardTest",
+        RunBatchRenameWizard(nullptr, manager_, items_, kKey,
                              [&](const BatchRenameRun& run) { run(removed, added); });
         EXPECT_TRUE(closed);
         EXPECT_EQ(preview, (std::vector<std::string>{prefix + "00.jpg", prefix + "01.jpg", prefix + "02.jpg"}));
@@ -164,13 +170,54 @@ TEST_F(RenameWizardTest, ACancelDuringTheRunLeavesEveryOldNameAndTheFinishPageSa
             Press(wizard->FindWindow(wxID_FORWARD));
         });
         CDirRefTable removed, added;
-        RunBatchRenameWizard(nullptr, manager_, items_, L"Software\\Vyk Systems\\RenameWizardTest",
+        RunBatchRenameWizard(nullptr, manager_, items_, kKey,
                              [&](const BatchRenameRun& run) { run(removed, added); });
         EXPECT_TRUE(finishShown);
         EXPECT_NE(log.find("stopped"), std::string::npos) << log;
         EXPECT_EQ(Files(root_ / "pics"), before) << "every file under its old name";
         EXPECT_EQ(added.GetCount(), 0);
     }
+}
+
+TEST_F(RenameWizardTest, TheHistoryKeepsExactTemplatesAndClearingItWaitsForNext) {
+    RegDeleteKeyW(HKEY_CURRENT_USER, kHistoryKey);
+    const auto history = [](wxWizard* wizard) {
+        auto* combo = Find<wxComboBox>(wizard->FindWindow("RenameMainPage")->FindWindow(kTemplateTab), kTemplateCombo);
+        std::vector<std::string> entries;
+        for (unsigned i = 0; i < combo->GetCount(); ++i) entries.push_back(combo->GetString(i).utf8_string());
+        return entries;
+    };
+    const auto run = [&](const std::function<void(wxWizard*)>& walk) {
+        wxTheApp->CallAfter([&] {
+            ASSERT_TRUE(SettleUntil([] { return Wizard() && Wizard()->IsModal(); }));
+            walk(Wizard());
+        });
+        RunBatchRenameWizard(nullptr, manager_, items_, kHistoryKey, [](const BatchRenameRun& rename) {
+            CDirRefTable removed, added;
+            rename(removed, added);
+        });
+    };
+    // A template with spaces at both ends, saved by Next as it was typed, before the one the
+    // first file's name suggested.
+    run([&](wxWizard* wizard) {
+        wxWindow* main = wizard->FindWindow("RenameMainPage");
+        Type(Find<wxComboBox>(main->FindWindow(kTemplateTab), kTemplateCombo), " a  b# ");
+        Press(wizard->FindWindow(wxID_FORWARD));
+        SettleUntil([&] { return !wizard->FindWindow(wxID_CANCEL)->IsEnabled(); });
+        Press(wizard->FindWindow(wxID_FORWARD));
+    });
+    std::vector<std::string> cleared;
+    run([&](wxWizard* wizard) {
+        EXPECT_EQ(history(wizard), (std::vector<std::string>{" a  b# ", "beach###"}));
+        Press(wizard->FindWindow("RenameMainPage")->FindWindow(kTemplateTab)->FindWindow(kClearHistory));
+        cleared = history(wizard);
+        wizard->EndModal(wxID_CANCEL);
+    });
+    EXPECT_TRUE(cleared.empty());
+    run([&](wxWizard* wizard) {
+        EXPECT_EQ(history(wizard), (std::vector<std::string>{" a  b# ", "beach###"})) << "a Cancel keeps the stored list";
+        wizard->EndModal(wxID_CANCEL);
+    });
 }
 
 }  // namespace
