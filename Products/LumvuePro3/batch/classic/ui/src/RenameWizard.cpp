@@ -136,7 +136,7 @@ CRenamePreviewList::CRenamePreviewList(wxWindow* parent, const CBatchRename& ren
 wxString CRenamePreviewList::OnGetItemText(long row, long column) const {
     if (column == 0) {
         const DirEntryRefCountPtr item = m_rename.GetItem(int(row));
-        return item.IsNull() ? wxString() : wxString(FileNameOf(item->GetPath()));
+        return item.IsNull() ? wxString() : wxString(item->GetName());
     }
     return m_rename.templ.empty() ? wxString() : wxString(m_rename.GetPreviewName(int(row)));
 }
