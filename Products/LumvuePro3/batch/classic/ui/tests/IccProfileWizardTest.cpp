@@ -14,6 +14,7 @@
 
 #include <wx/app.h>
 #include <wx/choice.h>
+#include <wx/textctrl.h>
 #include <wx/wizard.h>
 
 #include "BatchClassicUI/IccProfileWizard.h"
@@ -152,6 +153,29 @@ TEST_F(IccProfileWizardTest, TwoJpegsConvertedNextToTheSources) {
             EXPECT_EQ(Shell("exiftool -s3 -icc_profile:ProfileDescription '" + (root_ / name).string() + "'"),
                       "Lumvue Wizard Wide Gamut\n")
                 << name;
+    }
+}
+
+TEST_F(IccProfileWizardTest, AFileThatDoesNotDecodeEndsOnTheFinishPageWithItsLine) {
+    std::ofstream(root_ / "three.jpg") << "no picture";
+    items_.Add(manager_.GetDirEntry(win::Utf8ToWide((root_ / "three.jpg").string())));
+    LetToolkitFollowUiColorScheme();
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        ApplyUiColorScheme(scheme);
+        for (const char* name : {"one_converted.jpg", "two_converted.jpg"}) fs::remove(root_ / name);
+        std::string log;
+        Run(L"", [&](wxWizard* wizard) {
+            Press(wizard->FindWindow(wxID_FORWARD));
+            ASSERT_TRUE(SettleUntil([&] {
+                return wizard->GetCurrentPage() && wizard->GetCurrentPage()->GetName() == "BatchIccProfileFinishDialog";
+            }));
+            log = Find<wxTextCtrl>(wizard->GetCurrentPage(), CBatchFinishPage::kLogText)->GetValue().utf8_string();
+            Shoot(wizard, "icc-finish", scheme);
+            Press(wizard->FindWindow(wxID_FORWARD));
+        });
+        EXPECT_NE(log.find("three.jpg"), std::string::npos) << log;
+        EXPECT_TRUE(fs::exists(root_ / "one_converted.jpg"));
     }
 }
 

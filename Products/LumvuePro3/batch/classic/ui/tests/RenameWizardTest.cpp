@@ -179,6 +179,22 @@ TEST_F(RenameWizardTest, ACancelDuringTheRunLeavesEveryOldNameAndTheFinishPageSa
     }
 }
 
+TEST_F(RenameWizardTest, ARefusedQuestionAboutAReadOnlyFileRenamesNothing) {
+    fs::permissions(root_ / "pics" / "harbour.jpg", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::set<std::string> before = Files(root_ / "pics");
+    wxTheApp->CallAfter([&] {
+        ASSERT_TRUE(SettleUntil([] { return Wizard() && Wizard()->IsModal(); }));
+        Type(Find<wxComboBox>(Wizard()->FindWindow("RenameMainPage")->FindWindow(kTemplateTab), kTemplateCombo), "trip_##");
+        // The fixture answers the question with OK, which is not Yes.
+        Press(Wizard()->FindWindow(wxID_FORWARD));
+    });
+    CDirRefTable removed, added;
+    RunBatchRenameWizard(nullptr, manager_, items_, kKey, [&](const BatchRenameRun& run) { run(removed, added); });
+    EXPECT_EQ(messages_.size(), 1u) << "the question about the read-only file";
+    EXPECT_EQ(Files(root_ / "pics"), before);
+    fs::permissions(root_ / "pics" / "harbour.jpg", fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST_F(RenameWizardTest, TheHistoryKeepsExactTemplatesAndClearingItWaitsForNext) {
     RegDeleteKeyW(HKEY_CURRENT_USER, kHistoryKey);
     const auto history = [](wxWizard* wizard) {
