@@ -2,7 +2,7 @@
 // not measured), beside Debian's rename (a Perl expression) and mmv on an identical folder. Each
 // run starts from fresh files, made while the clock stops. The goal is at most 2.5 times mmv's
 // time: the rename gives every file two names and writes its journal twice. Also the preview
-// names the rename dialog fills its list with, for 10,000 items (goal: 50 ms in all).
+// names of the rename wizard's list, for 10,000 items (goal: 50 ms in all).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>

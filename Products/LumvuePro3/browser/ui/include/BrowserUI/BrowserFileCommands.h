@@ -42,8 +42,8 @@ public:
     // frame, replaced ones are posted; the category views are read again when categories changed,
     // and the frame lists its source again.
     void ApplyBatchResults(const FileOperationResults& results, bool categoriesChanged);
-    // The rename of several items (2220): the rename dialog over the active pane's selection,
-    // whose OK renames them as a batch run, so that every frame follows.
+    // The rename of several items (2220): the rename wizard over the active pane's selection,
+    // whose run renames them as a batch run, so that every frame follows.
     void RunBatchRename();
     // Tools › Convert over the file list's selection.
     void RunBatchConvert();
