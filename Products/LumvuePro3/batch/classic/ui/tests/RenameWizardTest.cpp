@@ -16,6 +16,7 @@
 #include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/notebook.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/wizard.h>
 
@@ -177,6 +178,44 @@ TEST_F(RenameWizardTest, ACancelDuringTheRunLeavesEveryOldNameAndTheFinishPageSa
         EXPECT_EQ(Files(root_ / "pics"), before) << "every file under its old name";
         EXPECT_EQ(added.GetCount(), 0);
     }
+}
+
+TEST_F(RenameWizardTest, TheTemplateTabsControlsDriveThePreview) {
+    wxTheApp->CallAfter([&] {
+        ASSERT_TRUE(SettleUntil([] { return Wizard() && Wizard()->IsModal(); }));
+        wxWizard* wizard = Wizard();
+        wxWindow* main = wizard->FindWindow("RenameMainPage");
+        wxWindow* tab = main->FindWindow(kTemplateTab);
+        auto* combo = Find<wxComboBox>(tab, kTemplateCombo);
+        auto* fixed = Find<wxTextCtrl>(tab, kFixedEdit);
+        auto* list = Find<CRenamePreviewList>(main, CRenamePreviewList::kId);
+        Type(combo, "trip_##");
+        Click(Find<wxRadioButton>(tab, kLetters));
+        EXPECT_EQ(fixed->GetValue(), "A");
+        EXPECT_EQ(list->GetItemText(1, 1), "trip_AB.jpg");
+        EXPECT_FALSE(tab->FindWindow(kFromNameEdit)->IsEnabled());
+        // Nine letters pass the counter's range: refused with a warning, the field emptied.
+        Type(fixed, "ZZZZZZZZZ");
+        EXPECT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(fixed->GetValue(), "");
+        EXPECT_EQ(list->GetItemText(0, 1), "trip_AA.jpg");
+        Type(fixed, "bc");
+        EXPECT_EQ(fixed->GetValue(), "BC");
+        EXPECT_EQ(list->GetItemText(0, 1), "trip_BC.jpg");
+        Click(Find<wxRadioButton>(tab, kDigits));
+        EXPECT_EQ(list->GetItemText(0, 1), "trip_01.jpg") << "the digit start remembered";
+        // A double click takes the template from that row's name.
+        wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, list->GetId());
+        activated.SetEventObject(list);
+        activated.m_itemIndex = 2;
+        list->GetEventHandler()->ProcessEvent(activated);
+        EXPECT_EQ(combo->GetValue(), "trip_##");
+        activated.m_itemIndex = 1;
+        list->GetEventHandler()->ProcessEvent(activated);
+        EXPECT_EQ(combo->GetValue(), "harbour###");
+        wizard->EndModal(wxID_CANCEL);
+    });
+    RunBatchRenameWizard(nullptr, manager_, items_, kKey, [](const BatchRenameRun&) {});
 }
 
 TEST_F(RenameWizardTest, ARefusedQuestionAboutAReadOnlyFileRenamesNothing) {
