@@ -96,10 +96,10 @@ void CBackup::SetWizardFactory(WizardFactory factory) {
     g_wizard = std::move(factory);
 }
 
-void CBackup::RunWizard(bool useRecorder) {
+int CBackup::RunWizard(bool useRecorder) {
     m_useRecorder = useRecorder;
     if (useRecorder && !m_recorder) m_recorder = MakeBurnerWrapper();
-    if (m_catalogPath.empty()) return;
+    if (m_catalogPath.empty()) return 0;
     m_sets.clear();
     LoadBackupList(m_sets);
     WizardFactory wizard;
@@ -107,7 +107,7 @@ void CBackup::RunWizard(bool useRecorder) {
         std::lock_guard lock(g_wizardLock);
         wizard = g_wizard;
     }
-    if (wizard) wizard(*this);
+    return wizard ? wizard(*this) : 0;
 }
 
 void CBackup::LoadBackupList(std::vector<CBackupInfo>& sets) {
@@ -136,6 +136,7 @@ void CBackup::NewSet(const std::wstring& name, int32_t rootFlags, const std::wst
     m_unit = std::move(unit);
     m_masterUnitID = 0;
     m_update = false;
+    m_severalRecorders = false;
 }
 
 int CBackup::BeginUpdate(const CBackupInfo& chosen) {
@@ -156,12 +157,15 @@ int CBackup::BeginUpdate(const CBackupInfo& chosen) {
     unit->Date = LocalNow();
     m_unit = std::move(unit);
     m_update = true;
+    m_severalRecorders = false;
     if (toDiscs) {
-        if (!m_useRecorder) return Report(kBackupNoRecorderFlag), -3;
+        // The update page says why (11467, 11468).
+        if (!m_useRecorder) return -3;
         std::vector<CRecorderInfo> recorders;
         if (m_recorder) m_recorder->ListRecorders(recorders);
-        if (recorders.empty()) return Report(kBackupNoRecorder), -4;
+        if (recorders.empty()) return -4;
         if (recorders.size() > 1) {
+            m_severalRecorders = true;
             // The location page asks for one.
             m_unit->Location.clear();
             return 0;

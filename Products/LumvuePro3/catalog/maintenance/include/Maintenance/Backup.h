@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Catalog/records/BackupRecords.h"
+#include "Maintenance/BackupWizardFlow.h"
 #include "Maintenance/BurnerWrapper.h"
 
 class CPlugInManager;
@@ -80,8 +81,8 @@ enum BackupString : unsigned {
     kBackupStatusPreparing = 11501, kBackupDVDNotBlank = 11506,
     // Our own: a backup path inside the catalog folder, a unit folder left behind, a catalog held
     // by other work.
-    kBackupInsideCatalog = 11493, kBackupFolderNotRemoved = 11494, kBackupCatalogBusy = 11495,
-    kBackupNoSpace = 11496, kBackupFolderNotWritable = 11497,
+    kBackupNoSpace = 11495, kBackupInsideCatalog = 11493, kBackupFolderNotRemoved = 11494, kBackupCatalogBusy = 11502,
+    kBackupFolderNotWritable = 11503,
 };
 
 // Root flags of a set (CBackupInfo::Value1).
@@ -100,9 +101,9 @@ public:
 
     // One wizard run: makes the recorder wrapper when `useRecorder` is set, loads the recorded
     // sets and hands itself to the wizard the window library registered (none: nothing shown).
-    // Returns at once without a catalog path.
-    void RunWizard(bool useRecorder);
-    using WizardFactory = std::function<void(CBackup& backup)>;
+    // Returns at once without a catalog path. The wizard's answer: 1 when it finished.
+    int RunWizard(bool useRecorder);
+    using WizardFactory = std::function<int(CBackup& backup)>;
     static void SetWizardFactory(WizardFactory factory);
 
     // The newest unit of each set, newest set first.
@@ -162,6 +163,51 @@ public:
     // The whole write under `progress`: 1 done, 0 failed or cancelled (the unit then removed).
     int Run(CBackupProgress& progress);
 
+    // ---- what the wizard's pages show and choose (BackupWizard.cpp) ----
+    struct WelcomeState {
+        bool updateEnabled = false;
+        int item = 0;  // 0 a new set, 1 an update
+    };
+    WelcomeState PrepareWelcomePage();
+    // The page after the welcome page's Next with `item` chosen.
+    int OnWelcomeNext(int item);
+    // The names of the recorded sets, newest first; `selected` the last with the default flag,
+    // else the first.
+    std::vector<std::wstring> FillUpdateList(int& selected) const;
+    BackupUnitTexts ShowSetDetails(int index) const;
+    // The type page's choices: the defaults, or those of the last Next when the user came back.
+    const BackupTypeChoices& InitTypePage() const { return m_typeChoices; }
+    // The type page's Next: 0 and a fresh unit of a new set of the choices, or the message that
+    // keeps the page.
+    unsigned OnTypeNext(BackupTypeChoices& choices, const std::wstring& currentFolder);
+    // The location list: the recorders (item data their place in the list, from 1), then for a
+    // new set the default folder and the last folder the user chose (item data 0).
+    struct LocationEntry {
+        std::wstring text;
+        int32_t data = 0;
+    };
+    std::vector<LocationEntry> FillLocationList();
+    struct LocationState {
+        bool newSet = true;
+        std::wstring name;
+    };
+    LocationState PrepareLocationPage() const { return {!m_update, m_unit->RootName}; }
+    // The location page's Next: 0 go on; -1 no name, -2 a refused place or name, -3 a name of
+    // another set.
+    int CheckLocation(const LocationEntry& entry, const std::wstring& name);
+    std::wstring MakeUniqueSetName() const;
+    BackupUnitTexts FillSummary() const;
+    // The write page's choices: `speed` the selected entry's (0 or less: none), the verify box.
+    void ReadWriteOptions(int speed, bool verify);
+    bool Verify() const { return m_verify; }
+    int WriteSpeed() const { return m_writeSpeed; }
+    // The finish page's name.
+    const std::wstring& FillFinishPage() const { return m_unit->RootName; }
+    bool IsUpdate() const { return m_update; }
+    bool HasSeveralRecorders() const { return m_severalRecorders; }
+    bool IsDiscUnit() const { return m_unit->Value1 & kBackupSetToDiscs; }
+    int32_t RecorderIndex() const { return m_recorderIndex; }
+
     // The unit being prepared and written.
     CBackupInfo& CurrentUnit() { return *m_unit; }
     void SetUseRecorder(bool use) { m_useRecorder = use; }
@@ -202,7 +248,10 @@ private:
     std::vector<CBackupInfo> m_sets;
     int64_t m_masterUnitID = 0;
     bool m_update = false;
+    bool m_severalRecorders = false;
     bool m_useRecorder = true;
+    BackupTypeChoices m_typeChoices;
+    std::vector<CRecorderInfo> m_listedRecorders;
     double m_catalogBytes = 0, m_thumbnailBytes = 0, m_fileBytes = 0;
     int32_t m_fileCount = 0;
     std::vector<CBackupAsset> m_assets;

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr unsigned kNoDrive = 6297, kRootColumn = 6295, kDriveColumn = 6296, kSerialFormat = 6298,
-                   kConflict = 11507, kCaption = 11522;
+                   kConflict = 11507, kCaption = 11504;
 
 wxString Text(unsigned id) { return wxString(LoadResourceString(nullptr, id)); }
 
