@@ -11,7 +11,7 @@
 
 #include "BatchClassic/BatchFilter.h"
 #include "BatchClassicUI/FilterDialog.h"
-#include "BatchClassicUI/PropertySheetWithHelp.h"
+#include "ControlsUI/PropertySheetWithHelp.h"
 #include "BatchTestTools.h"
 #include "BenchToolkit.h"
 #include "CodecPlugIns.h"

@@ -11,7 +11,7 @@
 #include <wx/textctrl.h>
 
 #include "BatchClassic/BatchOperation.h"
-#include "BatchClassicUI/PropertySheetWithHelp.h"
+#include "ControlsUI/PropertySheetWithHelp.h"
 #include "Foundation/TestEvents.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "BatchClassic/BatchConvert.h"
 #include "BatchClassicUI/BatchRunPages.h"
-#include "BatchClassicUI/PropertySheetWithHelp.h"
+#include "ControlsUI/PropertySheetWithHelp.h"
 #include "BatchClassicUI/QuestionBox.h"
 #include "Foundation/TestEvents.h"
 #include "FoundationUI/WindowPlacement.h"

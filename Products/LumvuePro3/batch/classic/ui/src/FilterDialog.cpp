@@ -13,7 +13,7 @@
 #include <wx/textctrl.h>
 
 #include "BatchClassicUI/PicturePreview.h"
-#include "BatchClassicUI/PropertySheetWithHelp.h"
+#include "ControlsUI/PropertySheetWithHelp.h"
 #include "Data/DirEntry.h"
 #include "Edit/EditMaskBuffer.h"
 #include "EditManager/EditSeams.h"

@@ -4,7 +4,7 @@
 
 #include "BatchClassicUI/BatchRunPages.h"
 #include "BatchClassicUI/OutputOptionsDialog.h"
-#include "BatchClassicUI/PropertySheetWithHelp.h"
+#include "ControlsUI/PropertySheetWithHelp.h"
 #include "BatchClassicUI/QuestionBox.h"
 #include "Foundation/TestEvents.h"
 

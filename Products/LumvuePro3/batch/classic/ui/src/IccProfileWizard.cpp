@@ -13,6 +13,8 @@
 
 #include "BatchClassic/BatchIccProfile.h"
 #include "BatchClassicUI/OutputOptionsDialog.h"
+#include "BatchClassicUI/BatchRunPages.h"
+#include "ControlsUI/PropertySheetWithHelp.h"
 #include "BatchClassicUI/QuestionBox.h"
 #include "Browser/ColorManager.h"
 #include "Browser/IBrowser.h"

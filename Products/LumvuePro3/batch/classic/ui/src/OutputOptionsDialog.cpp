@@ -12,7 +12,7 @@
 #include <wx/stattext.h>
 
 #include "BatchClassic/BatchOperation.h"
-#include "BatchClassicUI/PropertySheetWithHelp.h"
+#include "ControlsUI/PropertySheetWithHelp.h"
 #include "Foundation/TestEvents.h"
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/WindowHelpers.h"

@@ -21,7 +21,7 @@
 #include "BatchClassic/BatchResize.h"
 #include "BatchClassicUI/BatchRunPages.h"
 #include "BatchClassicUI/OutputOptionsDialog.h"
-#include "BatchClassicUI/PropertySheetWithHelp.h"
+#include "ControlsUI/PropertySheetWithHelp.h"
 #include "BatchClassicUI/QuestionBox.h"
 #include "ControlsUI/edits/NumericEdit.h"
 #include "Foundation/TestEvents.h"

@@ -20,7 +20,7 @@
 #include "BatchClassicUI/BatchRunPages.h"
 #include "BatchClassicUI/OutputOptionsDialog.h"
 #include "BatchClassicUI/PicturePreview.h"
-#include "BatchClassicUI/PropertySheetWithHelp.h"
+#include "ControlsUI/PropertySheetWithHelp.h"
 #include "BatchClassicUI/QuestionBox.h"
 #include "Data/DirEntry.h"
 #include "Foundation/TestEvents.h"

@@ -17,7 +17,7 @@
 
 #include "BatchClassic/BatchTimeStamp.h"
 #include "BatchClassicUI/BatchRunPages.h"
-#include "BatchClassicUI/PropertySheetWithHelp.h"
+#include "ControlsUI/PropertySheetWithHelp.h"
 #include "BatchClassicUI/QuestionBox.h"
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"

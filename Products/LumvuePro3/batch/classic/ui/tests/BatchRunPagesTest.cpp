@@ -19,7 +19,7 @@
 
 #include "BatchClassic/BatchOperation.h"
 #include "BatchClassicUI/BatchRunPages.h"
-#include "BatchClassicUI/PropertySheetWithHelp.h"
+#include "ControlsUI/PropertySheetWithHelp.h"
 #include "BatchClassicUI/QuestionBox.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Data/DataManager.h"

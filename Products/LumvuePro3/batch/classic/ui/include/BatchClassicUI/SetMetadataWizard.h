@@ -12,7 +12,7 @@
 #include <wx/wizard.h>
 
 #include "BatchClassic/BatchSetMetadata.h"
-#include "BatchClassicUI/PropertySheetWithHelp.h"
+#include "ControlsUI/PropertySheetWithHelp.h"
 #include "BatchClassicUI/SetMetadataControls.h"
 
 class CCategoryTree;

@@ -1,4 +1,4 @@
-// The wizard of the classic batch operations: a wxWizard with a help button and context help per
+// The wizard sheet of every wizard: a wxWizard with a help button and context help per
 // control. `HelpIds` is a table of (control id, topic id) pairs ended by a zero pair; F1 on a
 // control of the wizard opens the help file at that control's topic.
 #pragma once

@@ -1,4 +1,4 @@
-#include "BatchClassicUI/PropertySheetWithHelp.h"
+#include "ControlsUI/PropertySheetWithHelp.h"
 
 #include <wx/bitmap.h>
 #include <wx/msgdlg.h>
