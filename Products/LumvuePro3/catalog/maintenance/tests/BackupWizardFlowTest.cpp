@@ -172,8 +172,8 @@ TEST(BackupWizardSteps, RefusalsShowTheirMessages) {
     EXPECT_EQ(BackupSummaryNext(0, true), (BackupStep{kBackupNeighbour, 0}));
 }
 
-// The type page: the root flags of its choices (10 the catalog alone without thumbnails, 577 the
-// whole catalog with the pictures of one folder), the file kinds it insists on and the folder it
+// The type page: the root flags of its choices (10 the catalog alone with all its thumbnails, 577
+// the catalog without thumbnails and the pictures of one folder), the file kinds it insists on and the folder it
 // makes absolute.
 TEST_F(BackupWizardFlow, TheTypePageSetsTheRootFlagsAndChecksItsFolder) {
     const fs::path pictures = scratch_.path() / "pictures";
@@ -186,8 +186,8 @@ TEST_F(BackupWizardFlow, TheTypePageSetsTheRootFlagsAndChecksItsFolder) {
         std::wstring rootFolder;
     } rows[] = {
         {"defaults", {}, 0, 0x1 | 0x8, L""},
-        {"catalog without thumbnails", {false, 2, true, false, false, 0, L""}, 0, 10, L""},
-        {"catalog, no thumbnail copy", {false, 1, true, false, false, 0, L""}, 0, 0x4 | 0x8, L""},
+        {"catalog, all thumbnails", {false, 2, true, false, false, 0, L""}, 0, 10, L""},
+        {"catalog, the pictures' thumbnails", {false, 1, true, false, false, 0, L""}, 0, 0x4 | 0x8, L""},
         {"one folder", {true, 0, true, false, false, 2, pictures.wstring() + L"/"}, 0, 577, pictures.wstring()},
         {"relative folder", {true, 0, true, false, false, 2, L"pictures/trip"}, 0, 577, (pictures / "trip").wstring()},
         {"everything changed", {true, 1, true, true, true, 1, L""}, 0, 0x4 | 0x10 | 0x20 | 0x40 | 0x100, L""},

@@ -210,6 +210,8 @@ public:
 
     // The unit being prepared and written.
     CBackupInfo& CurrentUnit() { return *m_unit; }
+    // Where the run and the wizard's pages show their messages.
+    CBackupQuestions& Questions() { return m_questions; }
     void SetUseRecorder(bool use) { m_useRecorder = use; }
     double CatalogBytes() const { return m_catalogBytes; }
     double ThumbnailBytes() const { return m_thumbnailBytes; }
