@@ -1,6 +1,6 @@
 // The Database menu in the started program: with a second browser frame open, Optimize says that
-// it cannot run and changes nothing; Backup writes a catalog-only unit into the chosen folder, whose
-// archive the restore job takes back; a description file made by the shell is imported into the captions, and
+// it cannot run and changes nothing; Backup's wizard writes a new set into the folder chosen on its
+// location page, whose archive the restore job takes back; a description file made by the shell is imported into the captions, and
 // exported again from the shown Pictures folder.
 #include <gtest/gtest.h>
 
@@ -158,12 +158,13 @@ TEST_P(CatalogCommandsSchemeTest, EmbeddingWithNothingWaitingSaysSoAndTheQuarant
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
 
-// Database › Backup: the folder chosen in the folder dialog gets a catalog-only backup unit
-// "LumvueBK_<date>" with its set file (decoded by Python) and the catalog's archive (unzip -t), and
-// a second backup the same day one named "(1)"; the program says where, the catalog records both
-// units (dbfread), and the request layer's restore job takes the archive's tables back into another
-// catalog, whose pictures dbfread reads; in the light and the dark scheme.
-TEST_P(CatalogCommandsSchemeTest, BackupWritesAUnitWhichTheRestoreJobTakesBack) {
+// Database › Backup: the wizard walked by its keys as a person walks it (welcome, type with its
+// Help on topic 4300 of the book, location with a folder added by Browse, summary, progress,
+// finish with the set's name) writes a catalog-only unit "LumvueBK_<date>" with its set file
+// (decoded by Python) and the catalog's archive (unzip -t) into the chosen folder; the catalog
+// records the unit (dbfread), and the request layer's restore job takes the archive's tables back
+// into another catalog, whose pictures dbfread reads; in the light and the dark scheme.
+TEST_P(CatalogCommandsSchemeTest, BackupWizardWritesAUnitWhichTheRestoreJobTakesBack) {
     if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
     const fs::path pictures = root_ / "home/Pictures";
     fs::create_directories(pictures);
@@ -177,48 +178,83 @@ TEST_P(CatalogCommandsSchemeTest, BackupWritesAUnitWhichTheRestoreJobTakesBack) 
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     // Pictures is listed and catalogued.
     ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
+    const std::string scheme = GetParam() ? "-dark" : "";
+    const auto shoot = [&](const std::string& window, const std::string& name) {
+        SettledShot(window);
+        Output("timeout 10 import -window " + window + " " + (fs::current_path() / (name + scheme + ".png")).string());
+    };
+    const auto page = [&](int id) { return WaitForEvent("backup wizard page", {"\"page\":" + std::to_string(id)}); };
+    const auto place = [](const std::string& shown, const std::string& key) {
+        return wxPoint(EventNumber(shown, key + "x"), EventNumber(shown, key + "y"));
+    };
 
-    for (int run = 0; run < 2; ++run) {
-        SCOPED_TRACE(run);
-        Events().Mark();
-        Choose(frame, 'd', 'b');  // Database › Backup
-        const std::string chooser = FindWindow(pid, "^Choose the folder for the catalog backup$");
-        ASSERT_FALSE(chooser.empty()) << ReadFile(log);
-        if (run == 0) SettledShot(chooser);
-        ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, backups)) << ReadFile(log);
-        ASSERT_FALSE(WaitForEvent("backup", {"\"done\":1"}).empty()) << Events().Since() << ReadFile(log);
-        // The result under the program's name beside the frame.
-        ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 1; }, 30s))
-            << ReadFile(log);
-        if (run == 0) {
-            SettledShot(FindWindow(pid, "^Lumvue Pro$"));
-            Output("import -window root " +
-                   (fs::current_path() / ("backup-done-message-" + std::to_string(GetParam()) + ".png")).string());
+    Events().Mark();
+    Choose(frame, 'd', 'b');  // Database › Backup
+    const std::string wizard = FindWindow(pid, "^Backup$");
+    ASSERT_FALSE(wizard.empty()) << ReadFile(log);
+    std::string shown = page(6015);
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    shoot(wizard, "backup-welcome");
+    // A click on Next until the next page shows: under load GTK now and then drops a press on a
+    // button, which changes nothing.
+    const auto next = [&](int to) {
+        std::string came;
+        for (int press = 0; press < 5 && came.empty(); ++press) {
+            ClickFromOutside(wizard, place(shown, "next"));
+            came = WaitForEvent("backup wizard page", {"\"page\":" + std::to_string(to)}, 10s);
         }
-        Output("xdotool key Return");
-        ASSERT_TRUE(testing_program::WaitUntil([&] { return CountWindows(pid, "^Lumvue Pro$") == 0; }, 10s));
-    }
+        shown = came;
+        return !came.empty();
+    };
+    ASSERT_TRUE(next(6177)) << Events().Since();
+    shoot(wizard, "backup-type");
+    // Help opens the backup's topic of the program's book.
+    ClickFromOutside(wizard, place(shown, "help"));
+    const std::string help = FindWindow(pid, "Backing up the catalog");
+    ASSERT_FALSE(help.empty()) << Events().Since() << ReadFile(log);
+    SettledShot(help);
+    ASSERT_TRUE(CloseWindow(help));
+    ASSERT_FALSE(WaitForEvent("backup wizard help", {"\"page\":6177", "\"topic\":4300"}).empty()) << Events().Since();
+    ASSERT_TRUE(WaitForWindowGone(pid, "Backing up the catalog"));
+    ASSERT_TRUE(next(6179)) << Events().Since();
+    ClickFromOutside(wizard, place(shown, "browse"));
+    const std::string chooser = FindWindow(pid, "^Choose the folder for the backup$");
+    ASSERT_FALSE(chooser.empty()) << ReadFile(log);
+    ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, backups)) << ReadFile(log);
+    ASSERT_FALSE(WaitForEvent("backup location added", {"\"folder\":\"" + backups.string() + "\""}).empty())
+        << Events().Since();
+    ASSERT_TRUE(next(6182)) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("backup size shown", {"\"text\":\"1 MB\""}).empty()) << Events().Since();
+    shoot(wizard, "backup-summary");
+    // The progress page runs the backup and moves on to the finish page by itself.
+    ASSERT_TRUE(next(6183)) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("backup wizard run", {"\"done\":1"}).empty()) << Events().Since() << ReadFile(log);
+    shown = WaitForEvent("backup wizard page", {"\"page\":6184", "\"name\":\"Backup set\""});
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    shoot(wizard, "backup-finish");
+    ClickFromOutside(wizard, place(shown, "next"));  // Finish
+    ASSERT_FALSE(WaitForEvent("backup", {"\"done\":1"}).empty()) << Events().Since() << ReadFile(log);
+    ASSERT_TRUE(WaitForWindowGone(pid, "^Backup$"));
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 
     std::vector<fs::path> made;
     for (const fs::directory_entry& entry : fs::directory_iterator(backups)) made.push_back(entry.path());
     std::sort(made.begin(), made.end());
-    ASSERT_EQ(made.size(), 2u);
+    ASSERT_EQ(made.size(), 1u);
     const std::string name = made[0].filename().string();
     EXPECT_EQ(name.rfind("LumvueBK_", 0), 0u) << name;
-    EXPECT_EQ(made[1].filename().string(), name + "(1)");
     for (const fs::path& unit : made) {
         const std::string script = "import sys\n"
                                    "data = open(sys.argv[1], 'rb').read()\n"
                                    "lines = dict(l.split('::', 1) for l in data[:-2].decode('utf-16-le').splitlines())\n"
                                    "print(lines['RootFlags'], lines['BackupPath'])\n";
         EXPECT_EQ(Output("/usr/bin/python3 -c \"" + script + "\" '" + (unit / "Lumvue.bkup").string() + "' 2>&1"),
-                  "10 " + unit.string() + "\n");
+                  "9 " + unit.string() + "\n");
         EXPECT_EQ(Output("unzip -tq '" + (unit / "LumvueDB.zip").string() + "' >/dev/null 2>&1; echo $?"), "0\n");
         EXPECT_FALSE(fs::exists(unit / "Config.dbf")) << "the tables are in the archive";
     }
-    // The catalog records the two units.
+    // The catalog records the unit.
     fs::path catalogUnits;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_))
         if (entry.path().filename() == "BackupUnit.dbf" && entry.path().string().find("Backups") == std::string::npos)
@@ -226,7 +262,7 @@ TEST_P(CatalogCommandsSchemeTest, BackupWritesAUnitWhichTheRestoreJobTakesBack) 
     ASSERT_FALSE(catalogUnits.empty());
     EXPECT_EQ(Output("/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\nprint(len(list(DBF(sys.argv[1], "
                      "ignore_missing_memofile=True))))\" '" + catalogUnits.string() + "' 2>&1"),
-              "2\n");
+              "1\n");
 
     // Another catalog restored from the archive's tables and the loose thumbnail tables holds the
     // pictures the program catalogued.

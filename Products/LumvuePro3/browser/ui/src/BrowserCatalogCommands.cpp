@@ -45,6 +45,7 @@
 #include "Foundation/TestEvents.h"
 #include "Maintenance/Backup.h"
 #include "Maintenance/Restore.h"
+#include "MaintenanceUI/BackupWizard.h"
 #include "MaintenanceUI/MapImportedDrivesDlg.h"
 #include "Win/TextCodec.h"
 #include "FoundationUI/ProgressWindow.h"
@@ -54,6 +55,7 @@
 #include "Options/Options.h"
 #include "PlugIns/PlugInManager.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "Shell/AssociationCheck.h"
 #include "Win/WidePath.h"
 
 namespace fs = std::filesystem;
@@ -244,34 +246,10 @@ void CCatalogCommands::ShowCatalogJobResult(int32_t status, const wxString& done
     MessageBoxCaptionID(nullptr, owner, text.wc_str(), kCaptionString, MB_OK | MB_ICONWARNING);
 }
 
-std::wstring CCatalogCommands::ChooseBackupFolder() {
-    if (backupFolderChooser_) return backupFolderChooser_();
-    wxDirDialog dialog(host_.Window(), "Choose the folder for the catalog backup", wxStandardPaths::Get().GetDocumentsDir(),
-                       wxDD_DEFAULT_STYLE | wxDD_NEW_DIR_BUTTON);
-    return dialog.ShowModal() == wxID_OK ? dialog.GetPath().ToStdWstring() : std::wstring();
-}
-
 namespace {
 
-// The backup run's progress page: the progress window, whose Cancel the run hears.
-class BackupProgressWindow : public CBackupProgress {
-public:
-    explicit BackupProgressWindow(ProgressWindow& window) : window_(window) {}
-    void SetRange(int end) override { end_ = std::max(1, end); }
-    bool SetPosition(int position) override {
-        window_.SetProgress(position, end_);
-        return window_.PumpMessages() != 0;
-    }
-    void MarkStep(int) override {}
-    void SetThirdStepUsed(bool) override {}
-    void SetStatus(unsigned id) override { window_.SetTextID(id); }
-
-private:
-    ProgressWindow& window_;
-    int end_ = 100;
-};
-
-// The run's messages, as message boxes under the program's name.
+// The run's and the wizard's messages, as message boxes under the program's name over the
+// window that has the focus (the wizard while it shows).
 class BackupMessageBoxes : public CBackupQuestions {
 public:
     explicit BackupMessageBoxes(wxWindow* owner) : owner_(owner) {}
@@ -279,7 +257,10 @@ public:
         std::wstring text = LoadResourceString(nullptr, id);
         if (!detail.empty()) text += L"\n" + detail;
         const UINT icon = buttons == kBackupOK ? MB_ICONWARNING : MB_ICONQUESTION;
-        return MessageBoxCaptionID(nullptr, owner_, text.c_str(), kCaptionString, buttons | icon);
+        wxWindow* focus = wxWindow::FindFocus();
+        test_events::Event("backup message").Add("id", int(id));
+        return MessageBoxCaptionID(nullptr, focus ? wxGetTopLevelParent(focus) : owner_, text.c_str(), kCaptionString,
+                                   buttons | icon);
     }
 
 private:
@@ -298,40 +279,25 @@ std::unique_ptr<ICatalog> CCatalogCommands::OpenRunCatalog(const wxString& faile
 }
 
 void CCatalogCommands::RunBackup(bool fromReminder) {
-    const std::wstring chosen = ChooseBackupFolder();
-    if (chosen.empty()) return;
+    // Without a catalog there is nothing to back up (the command is off then).
+    if (!host_.DataManager() || !host_.DataManager()->GetAssetStore()) return;
     const auto backup = [&] {
         CDataManager* data = host_.DataManager();
         std::unique_ptr<ICatalog> catalog = OpenRunCatalog("The catalog could not be backed up");
         if (!catalog) return ExclusiveOutcome{};
-        BackupMessageBoxes messages(JobWindowParent());
+        wxWindow* owner = JobWindowParent();
+        BackupMessageBoxes messages(owner);
         ILumvueApp* app = GetLumvueApp();
         CBackup run(*catalog, data->GetCatalogPath(), app ? app->GetKeyPath() : std::wstring(), data->GetPlugInManager(),
                     messages);
-        // A unit of its own set that keeps the catalog and its thumbnail tables, no picture files,
-        // in a folder of its own inside the chosen one, so that an earlier backup is never replaced.
-        run.NewSet(L"", kBackupSetCatalogOnly | 0x02, L"");
-        std::wstring path = chosen;
-        if (!run.MakeUniqueBackupFolder(path)) {
-            messages.Ask(kBackupFolderNotWritable, path, kBackupOK);
-            return ExclusiveOutcome{};
-        }
-        run.CurrentUnit().Location = path;
-        run.ComputeBackupSize();
-        switch (run.CheckWriteSpace()) {
-        case 0:
-        case -4: break;  // the run says why it refuses a folder inside the catalog
-        case -1: messages.Ask(kBackupNoSpace, chosen, kBackupOK); return ExclusiveOutcome{};
-        default: messages.Ask(kBackupFolderNotWritable, chosen, kBackupOK); return ExclusiveOutcome{};
-        }
-        ProgressWindow progress(nullptr, JobWindowParent(), 0, 0, 1, 0, 1);
-        ShowJobProgress(progress, "Backup Catalog", "Copying the catalog's files...");
-        BackupProgressWindow page(progress);
-        const bool done = run.Run(page) == 1;
-        progress.Hide();
-        test_events::Event("backup").Add("done", done ? 1 : 0).Add("unit", win::WideToUtf8(run.CurrentUnit().Location));
-        // A failure has said why; a cancel says nothing.
-        if (done) ShowCatalogJobResult(kCatalogCreated, wxString::Format("The catalog is backed up in\n%s", run.CurrentUnit().Location), {});
+        // The location page's Browse goes through the tests' chooser when they set one.
+        BackupFolderChooser chooser;
+        if (backupFolderChooser_) chooser = [this](wxWindow*, const std::wstring&) { return backupFolderChooser_(); };
+        const std::wstring help = win::WideOfPath(shell::AssociationCheck::ProgramFolder() / "LumvuePro3.chm");
+        CBackup::SetWizardFactory([&](CBackup& engine) { return RunBackupWizard(engine, owner, help, chooser); });
+        const int finished = run.RunWizard(true);
+        CBackup::SetWizardFactory({});
+        test_events::Event("backup").Add("done", finished).Add("unit", win::WideToUtf8(run.CurrentUnit().Location));
         return ExclusiveOutcome{};  // a backup never restarts the program
     };
     if (!fromReminder) {

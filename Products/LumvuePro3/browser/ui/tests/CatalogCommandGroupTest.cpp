@@ -53,8 +53,8 @@ TEST_F(CatalogCommandGroup, ExportDescriptionNeedsExactlyOneShownFolder) {
     }
 }
 
-// A backup whose folder or a restore whose set file the user does not choose stops nothing; a job without a catalog answers
-// so and opens no window.
+// A backup without a catalog or a restore whose set file the user does not choose stops nothing;
+// a job without a catalog answers so and opens no window.
 TEST_F(CatalogCommandGroup, ACancelledBackupAndAJobWithoutACatalogLeaveTheFrameAsItWas) {
     int asked = 0;
     group_.SetBackupFolderChooser([&] {
@@ -62,13 +62,13 @@ TEST_F(CatalogCommandGroup, ACancelledBackupAndAJobWithoutACatalogLeaveTheFrameA
         return std::wstring();
     });
     ::Run(group_, kBackupCommand);
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(asked, 0);
     group_.SetRestoreSetFileChooser([&] {
         ++asked;
         return std::wstring();
     });
     ::Run(group_, kRestoreCommand);
-    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(host_.steps, std::vector<std::string>{});
     EXPECT_FALSE(host_.modal);
     bool ran = false;

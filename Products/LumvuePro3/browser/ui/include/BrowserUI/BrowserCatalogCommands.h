@@ -1,6 +1,6 @@
 // The Database menu: the exclusive catalog operations, folder maintenance, the export of catalog
-// information, and the files beside the images (descriptions and RAW parameters). Backup and
-// Optimize run the catalog's jobs under a progress window and say how they ended; the commands
+// information, and the files beside the images (descriptions and RAW parameters). Backup runs its
+// wizard; Optimize runs the catalog's job under a progress window and says how it ended; the commands
 // whose wizards are not there yet stay disabled.
 #pragma once
 
@@ -26,9 +26,9 @@ public:
     bool RunExclusiveCatalogOperation(int command, const std::function<ExclusiveOutcome()>& operation);
     // Optimise (import, restore and convert wait for their wizards).
     void RunMaintenanceOperation(int command);
-    // A catalog-only backup unit ("LumvueBK_<date>", its set file and catalog archive) in a new
-    // folder inside the one the user picks.
-    // `fromReminder`: after the start-up reminder, which leaves the tray icon as it is.
+    // The backup wizard over a backup of the catalog's own catalog object: a new set or the next
+    // unit of a recorded one. `fromReminder`: after the start-up reminder, which leaves the tray
+    // icon as it is.
     void RunBackup(bool fromReminder);
     // Runs a long catalog job under a progress window (Cancel asks the job to stop); the job's
     // status, 512 without a catalog.
@@ -41,9 +41,7 @@ public:
     static void ShowJobProgress(class ProgressWindow& progress, const wxString& title, const wxString& text);
     // A backup's or a restore's own catalog object; null (and `failed` said) without a catalog.
     std::unique_ptr<ICatalog> OpenRunCatalog(const wxString& failed);
-    // The folder a backup goes into: the folder dialog's answer, empty when cancelled.
-    std::wstring ChooseBackupFolder();
-    // Tests answer the folder dialog through this.
+    // Tests answer the backup location page's folder picker through this.
     void SetBackupFolderChooser(std::function<std::wstring()> chooser) { backupFolderChooser_ = std::move(chooser); }
     // Database › Restore: the unit of the set file the user picks restored under the progress
     // window, the program restarted when it replaced the catalog.
