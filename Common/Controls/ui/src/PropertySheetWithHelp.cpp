@@ -158,7 +158,7 @@ CWizard97Page::CWizard97Page(CPropertySheetWithHelp& sheet, int templateId, unsi
     const CPropertySheetWithHelp::Wizard97& style = sheet.Style();
     if (IsExterior()) {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        if (style.watermark.IsOk()) row->Add(new wxStaticBitmap(this, wxID_ANY, style.watermark), 0, wxEXPAND);
+        if (style.watermark.IsOk()) row->Add(new wxStaticBitmap(this, wxID_ANY, style.watermark), 0, wxALIGN_TOP);
         row->Add(m_body, 1, wxEXPAND | wxALL, FromDIP(12));
         SetSizer(row);
         return;
