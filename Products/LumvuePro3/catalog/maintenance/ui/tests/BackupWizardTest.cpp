@@ -3,18 +3,24 @@
 // kind with 11496; the location page takes the folder its Browse chose, the summary shows the
 // estimate of under a megabyte as 1 MB, and the progress page runs the write once (a catalog copy
 // that waits for the test while Next is pressed again) and ends the wizard through Cancel when the
-// write fails. Each page shot in the light and the dark theme (LUMVUE_SHOT_DIR).
+// write fails. A disc unit goes from the summary to the write page, which lists the recorder's
+// speeds and whose Help opens nothing, while the type page's opens the book. Each page shot in the
+// light and the dark theme (LUMVUE_SHOT_DIR).
 #include "MaintenanceUI/BackupWizard.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "Data/CatalogSeam.h"
+#include "Maintenance/FolderBurner.h"
 #include "MaintenanceDialogTest.h"
 #include "ScratchFolder.h"
 #include "Win/TextCodec.h"
@@ -152,6 +158,90 @@ TEST_F(BackupWizard, ANewSetWalksEveryPageAndAFailedWriteEndsTheWizard) {
         EXPECT_EQ(questions.asked, (std::vector<unsigned>{kBackupNoFileKind, kBackupNoZipPlugIn, kBackupCatalogNotZipped}));
         // The failed unit's folder went with it.
         EXPECT_TRUE(fs::is_empty(folder));
+    }
+}
+
+// The book of `helpFile`: one page with the backup's topic 4300.
+void MakeHelpBook(const fs::path& helpFile) {
+    const fs::path folder = helpFile.parent_path() / "book";
+    fs::create_directories(folder);
+    std::ofstream(folder / "test.hhp") << "[OPTIONS]\nContents file=test.hhc\nDefault topic=backup.html\nTitle=Test help\n\n"
+                                           "[FILES]\nbackup.html\n";
+    std::ofstream(folder / "test.hhc") << "<html><body><ul><li><object type=\"text/sitemap\"><param name=\"Name\" "
+                                           "value=\"Backup\"><param name=\"Local\" value=\"backup.html\"><param "
+                                           "name=\"ID\" value=\"4300\"></object></ul></body></html>\n";
+    std::ofstream(folder / "backup.html") << "<html><head><title>Backing up</title></head><body>Backup</body></html>\n";
+    fs::path book = helpFile;
+    book.replace_extension(".htb");
+    const std::string zip = "cd '" + folder.string() + "' && /usr/bin/python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1], 'w'); "
+                            "[z.write(f) for f in sys.argv[2:]]\" '" + book.string() + "' test.hhp test.hhc backup.html";
+    ASSERT_EQ(std::system(zip.c_str()), 0);
+}
+
+// The windows shown besides the sheet, as the toolkit lists them.
+int OtherWindows(const wxWindow& sheet) {
+    int count = 0;
+    for (const wxWindow* window : wxTopLevelWindows) count += window != &sheet && window->IsShown();
+    return count;
+}
+
+TEST_F(BackupWizard, ADiscUnitGoesToTheWritePageWhoseHelpOpensNothing) {
+    const fs::path helpFile = scratch_.path() / "help" / "Test.chm";
+    MakeHelpBook(helpFile);
+    for (const auto& [variant, look] : kThemes) {
+        SCOPED_TRACE(look);
+        ASSERT_TRUE(SetThemeVariant(variant));
+        Catalog catalog;
+        Questions questions;
+        CBackup backup(catalog, (scratch_.path() / "catalog").wstring(), L"", nullptr, questions);
+        CFolderBurnerMedium blank;
+        blank.CapacitySectors = 300000;
+        backup.SetRecorder(std::make_unique<CFolderBurner>(scratch_.path() / "discs", std::vector{blank}), nullptr);
+        std::vector<CBackupInfo> sets;
+        backup.LoadBackupList(sets);
+        CBackupWizard sheet(nullptr, backup, helpFile.wstring());
+        bool helpShown = false, walked = false;
+        sheet.CallAfter([&] {
+            ASSERT_TRUE(PumpUntil([&] { return sheet.IsShownOnScreen(); }));
+            Press(sheet, wxID_FORWARD);
+            ASSERT_EQ(Shown(sheet), kBackupTypePage);
+            Press(sheet, wxID_FORWARD);
+            ASSERT_EQ(Shown(sheet), kBackupLocationPage);
+            // The recorder comes first in the list.
+            auto* list = Find<wxListBox>(sheet, CBackupLocationPage::kList);
+            ASSERT_EQ(list->GetSelection(), 0);
+            EXPECT_EQ(list->GetString(0).rfind("D:/", 0), 0u) << list->GetString(0);
+            Press(sheet, wxID_FORWARD);
+            ASSERT_EQ(Shown(sheet), kBackupSummaryPage);
+            EXPECT_TRUE(backup.IsDiscUnit());
+            Press(sheet, wxID_FORWARD);
+            ASSERT_EQ(Shown(sheet), kBackupWritePage);
+            auto* speeds = Find<wxChoice>(sheet, CBackupWritePage::kSpeeds);
+            ASSERT_TRUE(PumpUntil([&] { return speeds->GetCount() > 0; }));
+            testing_frame::Pump();  // painted for the shot
+            Shoot(sheet, std::string("backup-wizard-write-") + look);
+            Press(sheet, wxID_HELP);
+            EXPECT_EQ(OtherWindows(sheet), 0);
+            walked = true;
+            // Back to the type page (the write page's Back pressed as the sheet would), whose Help
+            // opens the book.
+            for (int page : {kBackupSummaryPage, kBackupLocationPage, kBackupTypePage}) {
+                Press(sheet, wxID_BACKWARD);
+                ASSERT_EQ(Shown(sheet), page);
+            }
+            // Help here opens the book over the sheet; it is closed once it shows.
+            sheet.CallAfter([&] {
+                helpShown = PumpUntil([&] { return OtherWindows(sheet) > 0; });
+                for (wxWindow* window : wxTopLevelWindows)
+                    if (window != &sheet && window->IsShown()) window->Close(true);
+            });
+            Press(sheet, wxID_HELP);
+            ASSERT_TRUE(PumpUntil([&] { return OtherWindows(sheet) == 0; }));
+            Press(sheet, wxID_CANCEL);
+        });
+        EXPECT_FALSE(sheet.RunWizard97());
+        EXPECT_TRUE(walked);
+        EXPECT_TRUE(helpShown);
     }
 }
 
