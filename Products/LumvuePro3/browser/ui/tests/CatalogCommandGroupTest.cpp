@@ -1,6 +1,6 @@
 // The Database menu as a group over a frame of its own: what is on without a catalog, with one
 // or several shown folders and with a selection, and the paths that must leave the frame as it
-// was (a cancelled backup folder, a job without a catalog).
+// was (a backup without a catalog, a cancelled set file, a job without a catalog).
 #include <gtest/gtest.h>
 
 #include "BrowserUI/BrowserCatalogCommands.h"
