@@ -158,11 +158,12 @@ TEST_P(CatalogCommandsSchemeTest, EmbeddingWithNothingWaitingSaysSoAndTheQuarant
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
 
-// Database › Backup: the wizard walked by its keys as a person walks it (welcome, type with its
+// Database › Backup: the wizard walked by clicks as a person walks it (welcome, type with its
 // Help on topic 4300 of the book, location with a folder added by Browse, summary, progress,
 // finish with the set's name) writes a catalog-only unit "LumvueBK_<date>" with its set file
-// (decoded by Python) and the catalog's archive (unzip -t) into the chosen folder; the catalog
-// records the unit (dbfread), and the request layer's restore job takes the archive's tables back
+// (decoded by Python) and the catalog's archive (unzip -t) into the chosen folder; a second run
+// updates the set (welcome, update, summary, progress, finish) into "LumvueBK_<date>(1)" beside
+// it; the catalog records both units (dbfread), and the request layer's restore job takes the archive's tables back
 // into another catalog, whose pictures dbfread reads; in the light and the dark scheme.
 TEST_P(CatalogCommandsSchemeTest, BackupWizardWritesAUnitWhichTheRestoreJobTakesBack) {
     if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
@@ -197,15 +198,16 @@ TEST_P(CatalogCommandsSchemeTest, BackupWizardWritesAUnitWhichTheRestoreJobTakes
     shoot(wizard, "backup-welcome");
     // A click on Next until the next page shows: under load GTK now and then drops a press on a
     // button, which changes nothing.
-    const auto next = [&](int to) {
+    const auto nextOn = [&](const std::string& window, int to) {
         std::string came;
         for (int press = 0; press < 5 && came.empty(); ++press) {
-            ClickFromOutside(wizard, place(shown, "next"));
+            ClickFromOutside(window, place(shown, "next"));
             came = WaitForEvent("backup wizard page", {"\"page\":" + std::to_string(to)}, 10s);
         }
         shown = came;
         return !came.empty();
     };
+    const auto next = [&](int to) { return nextOn(wizard, to); };
     ASSERT_TRUE(next(6177)) << Events().Since();
     shoot(wizard, "backup-type");
     // Help opens the backup's topic of the program's book.
@@ -235,15 +237,34 @@ TEST_P(CatalogCommandsSchemeTest, BackupWizardWritesAUnitWhichTheRestoreJobTakes
     ClickFromOutside(wizard, place(shown, "next"));  // Finish
     ASSERT_FALSE(WaitForEvent("backup", {"\"done\":1"}).empty()) << Events().Since() << ReadFile(log);
     ASSERT_TRUE(WaitForWindowGone(pid, "^Backup$"));
+
+    // The update of the set just made: the welcome page offers it now.
+    Events().Mark();
+    Choose(frame, 'd', 'b');
+    const std::string again = FindWindow(pid, "^Backup$");
+    ASSERT_FALSE(again.empty()) << ReadFile(log);
+    shown = WaitForEvent("backup wizard page", {"\"page\":6015", "\"updateEnabled\":1"});
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    ClickFromOutside(again, place(shown, "update"));
+    ASSERT_TRUE(nextOn(again, 6303)) << Events().Since();
+    ASSERT_TRUE(nextOn(again, 6182)) << Events().Since();
+    ASSERT_TRUE(nextOn(again, 6183)) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("backup wizard run", {"\"done\":1"}).empty()) << Events().Since() << ReadFile(log);
+    shown = WaitForEvent("backup wizard page", {"\"page\":6184", "\"name\":\"Backup set\""});
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    ClickFromOutside(again, place(shown, "next"));
+    ASSERT_FALSE(WaitForEvent("backup", {"\"done\":1"}).empty()) << Events().Since() << ReadFile(log);
+    ASSERT_TRUE(WaitForWindowGone(pid, "^Backup$"));
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 
     std::vector<fs::path> made;
     for (const fs::directory_entry& entry : fs::directory_iterator(backups)) made.push_back(entry.path());
     std::sort(made.begin(), made.end());
-    ASSERT_EQ(made.size(), 1u);
+    ASSERT_EQ(made.size(), 2u);
     const std::string name = made[0].filename().string();
     EXPECT_EQ(name.rfind("LumvueBK_", 0), 0u) << name;
+    EXPECT_EQ(made[1].filename().string(), name + "(1)");
     for (const fs::path& unit : made) {
         const std::string script = "import sys\n"
                                    "data = open(sys.argv[1], 'rb').read()\n"
@@ -254,7 +275,7 @@ TEST_P(CatalogCommandsSchemeTest, BackupWizardWritesAUnitWhichTheRestoreJobTakes
         EXPECT_EQ(Output("unzip -tq '" + (unit / "LumvueDB.zip").string() + "' >/dev/null 2>&1; echo $?"), "0\n");
         EXPECT_FALSE(fs::exists(unit / "Config.dbf")) << "the tables are in the archive";
     }
-    // The catalog records the unit.
+    // The catalog records the two units.
     fs::path catalogUnits;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_))
         if (entry.path().filename() == "BackupUnit.dbf" && entry.path().string().find("Backups") == std::string::npos)
@@ -262,7 +283,7 @@ TEST_P(CatalogCommandsSchemeTest, BackupWizardWritesAUnitWhichTheRestoreJobTakes
     ASSERT_FALSE(catalogUnits.empty());
     EXPECT_EQ(Output("/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\nprint(len(list(DBF(sys.argv[1], "
                      "ignore_missing_memofile=True))))\" '" + catalogUnits.string() + "' 2>&1"),
-              "1\n");
+              "2\n");
 
     // Another catalog restored from the archive's tables and the loose thumbnail tables holds the
     // pictures the program catalogued.

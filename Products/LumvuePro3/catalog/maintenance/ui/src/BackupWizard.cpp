@@ -181,6 +181,11 @@ bool CBackupWelcomePage::OnSetActive() {
 
 int CBackupWelcomePage::OnWizardNext() { return Engine().OnWelcomeNext(m_update->GetValue() ? 1 : 0); }
 
+void CBackupWelcomePage::Describe(test_events::Event& event) {
+    AddPlace(event, "update", m_update);
+    event.Add("updateEnabled", m_update->IsEnabled() ? 1 : 0);
+}
+
 // ---- update ----
 
 CBackupUpdatePage::CBackupUpdatePage(CBackupWizard& sheet) : CBackupPage(sheet, kBackupUpdatePage, 6202, 6203) {

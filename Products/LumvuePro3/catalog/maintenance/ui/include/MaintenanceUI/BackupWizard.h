@@ -72,6 +72,7 @@ public:
     explicit CBackupWelcomePage(CBackupWizard& sheet);
     bool OnSetActive() override;
     int OnWizardNext() override;
+    void Describe(test_events::Event& event) override;
 
 private:
     wxRadioButton *m_newSet = nullptr, *m_update = nullptr;
