@@ -21,9 +21,9 @@
 
 #include "BatchClassic/BatchOperation.h"
 #include "BatchClassicUI/BatchRunPages.h"
-#include "BatchClassicUI/PropertySheetWithHelp.h"
 #include "BatchRename/RenameStartEditor.h"
 #include "ControlsUI/NoShowMessageBox.h"
+#include "ControlsUI/PropertySheetWithHelp.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Foundation/TestEvents.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "BatchClassicUI/BatchRunPages.h"
-#include "BatchClassicUI/PropertySheetWithHelp.h"
+#include "ControlsUI/PropertySheetWithHelp.h"
 
 class CBatchIccProfile;
 class CDirRefTable;
