@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "Data/DirEntry.h"
+#include "Data/DirRefTable.h"
 #include "Data/ICMCache.h"
 #include "ImageDocument/Image.h"
 #include "ImageDocument/ImageLoadOptions.h"
@@ -52,6 +54,38 @@ int CPrintDlgCore::SetupFromImages(const PrintRequest& request, const Table<Imag
     CopyRequest(request);
     m_images.m_owner = 1;
     for (int i = 0; i < images.GetCount(); ++i) AddPrintImage(m_request.extraText, images.GetAt(i), 0);
+    return 1;
+}
+
+int CPrintDlgCore::SetupFromItems(const PrintRequest& request, CDataManager* dataManager, const CDirRefTable& items) {
+    return SetupFromItems(request, dataManager, items, nullptr);
+}
+
+int CPrintDlgCore::SetupFromItemsAndImages(const PrintRequest& request, CDataManager* dataManager,
+                                           const CDirRefTable& items, const Table<Image, Image*>& images) {
+    return SetupFromItems(request, dataManager, items, &images);
+}
+
+int CPrintDlgCore::SetupFromItems(const PrintRequest& request, CDataManager* dataManager, const CDirRefTable& items,
+                                  const Table<Image, Image*>* images) {
+    CopyRequest(request);
+    m_dataManager = dataManager;
+    m_items = &items;
+    m_images.m_owner = 1;
+    for (int i = 0; i < items.GetCount(); ++i) {
+        DirEntryRefCountPtr item = items.GetAt(i);
+        if (!item) continue;
+        if (item->IsShortcut()) item = item->ResolveShortcut();
+        if (!item) continue;
+        const std::wstring path = item->GetPath();
+        if (path.empty()) continue;
+        if (images) {
+            AddPrintImage(path, i < images->GetCount() ? images->GetAt(i) : nullptr, 0);
+        } else {
+            auto image = std::make_unique<Image>(path.c_str());
+            if (AddPrintImage(path, image.get(), 1)) image.release();
+        }
+    }
     return 1;
 }
 

@@ -20,6 +20,8 @@
 #include "Print/PrintSettings.h"
 #include "Win/WinTypes.h"
 
+class CDataManager;
+class CDirRefTable;
 class CICMCache;
 class ICMProfileImage;
 class ITextMeasure;
@@ -129,6 +131,14 @@ public:
     // Copies the request and appends a print image for each image in order, kept by the caller,
     // with the request's extra text as its path. 1.
     int SetupFromImages(const PrintRequest& request, const Table<Image, Image*>& images);
+    // Copies the request, keeps the data manager and the items (the caller keeps them until the
+    // dialog ends) and appends a print image owning a new image of each item's file: empty
+    // handles are skipped, a shortcut prints its target, one without a target is left out. 1.
+    int SetupFromItems(const PrintRequest& request, CDataManager* dataManager, const CDirRefTable& items);
+    // The same, each print image taking the caller's image at the item's position, kept by the
+    // caller; an item past the table's end, or with no image there, is left out. 1.
+    int SetupFromItemsAndImages(const PrintRequest& request, CDataManager* dataManager, const CDirRefTable& items,
+                                const Table<Image, Image*>& images);
     // The request's fields as every setup copies them.
     void CopyRequest(const PrintRequest& request);
     // Appends a print image over `image` (none: nothing is appended); `owner` 1 hands it over.
@@ -227,6 +237,8 @@ public:
 
     CPrintImageTable m_images;
     PageTable m_pages;
+    CDataManager* m_dataManager = nullptr;
+    const CDirRefTable* m_items = nullptr;
     PrintRequest m_request;
     int m_printKind = kPrintFullPage;
     int m_currentPage = 1;
@@ -264,6 +276,8 @@ protected:
     CICMCache& ProfileCache();
 
 private:
+    int SetupFromItems(const PrintRequest& request, CDataManager* dataManager, const CDirRefTable& items,
+                       const Table<Image, Image*>* images);
     int SetDecoration(std::unique_ptr<Image>& image, std::wstring& path, const std::wstring& newPath, SIZE size);
 
     std::unique_ptr<Image> m_frameImage;
