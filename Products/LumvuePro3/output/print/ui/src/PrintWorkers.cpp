@@ -157,6 +157,7 @@ bool CPrintWorkers::StartComposition(bool keepPresetSelection) {
         return false;
     }
     m_host.EnablePrint(false);
+    m_host.OnCompositionStarted(m_compositionRun);
     return true;
 }
 

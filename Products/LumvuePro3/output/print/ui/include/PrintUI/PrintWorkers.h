@@ -61,6 +61,8 @@ public:
     // The contact-sheet preset no longer matches the settings.
     virtual void ClearPresetSelection() {}
     virtual void EnablePrint(bool /*enable*/) {}
+    // A composition of run `run` was started on its worker.
+    virtual void OnCompositionStarted(uint32_t /*run*/) {}
     // Repaints part of the preview (owner's client pixels); `now` paints before returning.
     virtual void RefreshPreview(const RECT& rect, bool now);
     // After a composition: page navigation and text (the preview was repainted).
@@ -111,6 +113,7 @@ public:
     bool IsCompositionRunning() const { return m_compositionThread != 0; }
     bool IsPreviewRunning() const { return m_previewThread != 0; }
     uint32_t PreviewRun() const { return m_previewRun; }
+    uint32_t CompositionRun() const { return m_compositionRun; }
 
     // The screen's colour depth the preview decodes at.
     int m_screenBitsPerPixel = 24;

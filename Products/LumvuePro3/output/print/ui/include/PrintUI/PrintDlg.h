@@ -1,0 +1,162 @@
+// The modal print dialog (template 13000): the kind buttons and format pages on the left, the
+// page preview with its page buttons in the middle, the printer and page settings on the right,
+// the header, footer and caption pages under the format pages, and the button bar. The print
+// component (PrintUI/PrintComponent.h) makes it on its stack, sets the launch mode and kind,
+// calls a setup and runs ShowModal.
+//
+// The child pages come with their own windows; until then each tab holds an empty page under its
+// title. The print job comes with its own thread; until then Print answers a missing printer and
+// is otherwise disabled.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <wx/dialog.h>
+#include <wx/timer.h>
+
+#include "Print/PrintDialogRules.h"
+#include "PrintUI/PrintWorkers.h"
+
+class CLayoutListBox;
+class wxButton;
+class wxNotebook;
+class wxPanel;
+class wxRadioButton;
+class wxSpinButton;
+class wxStaticText;
+class wxTextCtrl;
+
+class CPrintDlg : public wxDialog, public CPrintDlgCore, private IPrintWorkerHost {
+public:
+    // The controls of the template, by the ids the pages and tests address.
+    static constexpr int kPrintButton = 13019, kResetButton = 13020, kHelpButton = 13022, kCancelButton = 2;
+    static constexpr int kPreviewFrame = 13102, kSettingsTabs = 13103, kTextTabs = 13104, kHiddenLink = 13106,
+                         kKindBand = 13108;
+    static constexpr int kPreviousPage = 13124, kNextPage = 13126, kFirstPage = 13127, kLastPage = 13128,
+                         kPageText = 13129;
+    static constexpr int kFullPageKindButton = 13138, kContactSheetKindButton = 13140, kLayoutKindButton = 13400;
+    static constexpr int kCopiesSpin = 13402, kCopiesLabel = 13403;
+    static constexpr int kFullPageFormatPage = 13003, kContactSheetFormatPage = 13004;
+    // Polls until every page of the kind is ready, then composes for the first time.
+    static constexpr int kFirstCompositionTimer = 1000;
+    static constexpr int kFirstCompositionPeriodMs = 500;
+    // Copies of each picture in the layout kind.
+    static constexpr int kMinCopies = 1, kMaxCopies = 999;
+    // The first size, in pixels, until initialisation ends; then this many dialog units.
+    static constexpr int kInitialMinWidth = 768, kInitialMinHeight = 610;
+    static constexpr int kMinWidthUnits = 512, kMinHeightUnits = 376;
+
+    explicit CPrintDlg(wxWindow* parent);
+    ~CPrintDlg() override;
+
+    // Builds the pages for the launch mode, loads the settings and the placement, and runs the
+    // dialog; a request that does not show composes, hidden, and ends once the pages are made.
+    int ShowModal() override;
+
+    // The help file (the program's folder joined with the request's) and the program's folder,
+    // which the launch text's second help file is looked up in.
+    void SetHelpPath(std::wstring helpPath, std::wstring programFolder);
+    const std::wstring& HelpPath() const { return m_helpPath; }
+
+    int GetPrintKind() const { return m_printKind; }
+    // Shows the pages of `kind` (5: the kind of the checked button) and updates the title.
+    void SelectPrintKind(int kind);
+    void UpdateTitle();
+    // The page buttons, the page text and the preview of the current page.
+    void UpdatePageControls();
+    // Print, while the pages are composed and some exist.
+    void EnablePrintButton(bool enable);
+    bool HasInvalidNumberChars(std::wstring_view text) const {
+        return ::HasInvalidNumberChars(text, m_decimalSeparator);
+    }
+    bool StopCompositionThread();
+    bool StopPreviewThread();
+    // The rectangle and the maximised flag under `key`, checked against the displays.
+    void LoadWindowPlacement(const std::wstring& key);
+    void SaveWindowPlacement(const std::wstring& key);
+    // The caption of printing's message boxes: the caller's title, " - " and string 13354.
+    std::wstring MessageCaption() const;
+    // The command of the help button, and the launch text's help file.
+    void ShowHelp();
+    void ShowLaunchHelp();
+    // The page commands (13127, 13124, 13126, 13128): only once the composition is done.
+    void GoToPage(int command);
+    // Kind buttons 13138, 13140 and 13400.
+    void SwitchPrintKind(int kind);
+    // The copies edit's text changed: 1-999 recomposes, anything else is put back in range.
+    void OnCopiesText();
+    // The cancel paths: both workers stop, the custom sizes and the placement are stored.
+    void CancelDialog();
+
+    bool IsLayoutReady() const { return m_layoutReady; }
+    bool IsClosing() const { return m_closing; }
+    CPrintWorkers& Workers() { return *m_workers; }
+    wxWindow* Control(int id) const { return FindWindow(id); }
+    // The page counter's text.
+    wxString PageText() const;
+
+    bool m_metric = false;
+    double m_unitFactor = 1.0;
+    std::wstring m_decimalSeparator = L".";
+    // The contact sheet's output folder, file name and image map (the output page's).
+    std::wstring m_outputFolder, m_outputFileName, m_imageMapFileName;
+
+private:
+    // IPrintWorkerHost.
+    wxWindow* OwnerWindow() override { return this; }
+    RECT PreviewPageRect() override;
+    std::unique_ptr<ITextMeasure> CreateCompositionMeasure() override;
+    const CLayout* SelectedLayout() override;
+    bool IsReadyToCompose() override;
+    void EnablePrint(bool enable) override { EnablePrintButton(enable); }
+    void RefreshPreview(const RECT& rect, bool now) override;
+    void OnCompositionStarted(uint32_t run) override;
+    void OnPagesComposed() override;
+    void PrintWithoutShowing() override;
+    void OnDefaultsReset() override { SelectPrintKind(m_printKind); }
+
+    void InitDialog();
+    void CreateControls();
+    // The empty page of a tab that waits for its window.
+    wxPanel* AddEmptyPage(wxNotebook* tabs, UINT title, const wchar_t* fallback);
+    void FillSettingsTabs();
+    void ShowKindControls();
+    void LayoutControls();
+    wxRect PreviewFrameRect() const;
+    void StartFirstComposition();
+    void StartComposition();
+    void OnPrint();
+    void OnPaintPreview();
+    void OnTimer(wxTimerEvent& event);
+    std::wstring PlacementKey() const;
+    wxSize DialogUnits(int x, int y) const { return ConvertDialogToPixels(wxSize(x, y)); }
+
+    std::unique_ptr<CPrintWorkers> m_workers;
+    std::wstring m_helpPath, m_programFolder;
+    bool m_layoutReady = false;
+    bool m_initialised = false;
+    bool m_closing = false;
+    bool m_printAllowed = false;
+    bool m_firstCompositionStarted = false;
+    int m_leftColumn = 153, m_rightColumn = 167;  // dialog units
+    WindowPlacementStruct m_placement{{0, 0, 768, 610}, 1};
+    wxTimer m_firstCompositionTimer;
+    // The loop of a request that does not show.
+    class wxGUIEventLoop* m_hiddenLoop = nullptr;
+
+    wxWindow* m_preview = nullptr;
+    wxButton *m_print = nullptr, *m_reset = nullptr, *m_help = nullptr, *m_cancel = nullptr;
+    wxButton *m_first = nullptr, *m_previous = nullptr, *m_next = nullptr, *m_last = nullptr;
+    wxTextCtrl* m_pageText = nullptr;
+    wxRadioButton *m_fullPageKind = nullptr, *m_contactSheetKind = nullptr, *m_layoutKind = nullptr;
+    wxWindow* m_kindBand = nullptr;
+    wxPanel *m_fullPageFormat = nullptr, *m_contactSheetFormat = nullptr;
+    wxNotebook *m_settingsTabs = nullptr, *m_textTabs = nullptr;
+    CLayoutListBox* m_layoutList = nullptr;
+    wxStaticText* m_copiesLabel = nullptr;
+    wxTextCtrl* m_copiesEdit = nullptr;
+    wxSpinButton* m_copiesSpin = nullptr;
+};

@@ -1,0 +1,280 @@
+// The print dialog run by the print component in the test's own process over JPEGs made by the
+// JPEG tools: composing, paging and kind switching, the kinds' controls, the copies edit, the
+// stored placement, and cancelling at any moment while the workers compose and decode.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/notebook.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include "Data/DirEntry.h"
+#include "Data/DirRefTable.h"
+#include "Foundation/RegistryKey.h"
+#include "Foundation/ResourceBundle.h"
+#include "Foundation/ThreadLib.h"
+#include "ImageDocumentTesting/CodecPlugIns.h"
+#include "ImageLib/DIBManager.h"
+#include "PrintUI/PrintComponent.h"
+#include "PrintUI/PrintDlg.h"
+#include "ProgramTesting/ControlEvents.h"
+#include "ProgramTesting/FrameTesting.h"
+#include "ProgramTesting/ToolkitWaits.h"
+
+namespace PrintDlgTest_cpp {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_frame::PumpUntil;
+
+constexpr const wchar_t* kAppKey = L"Software\\Lumvue Tests\\Print";
+const std::wstring kPrintKey = std::wstring(kAppKey) + kPrintOptionsKey;
+
+const ResourceModule& Bundle() {
+    static const ResourceModule module = [] {
+        ResourceModule m;
+        std::wstring error;
+        EXPECT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", m, error));
+        EXPECT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, m, error));
+        return m;
+    }();
+    return module;
+}
+
+class PrintDlgTest : public testing_frame::FrameHarness {
+protected:
+    PrintDlgTest() : FrameHarness("lumvue-print-dialog") {}
+    void SetUp() override {
+        FrameHarness::SetUp();
+        static const uint32_t threadLayer = ThreadLib::Init(31, 0);
+        ASSERT_NE(threadLayer, 0u);
+        InitDIBManager();
+        LoadCodecPlugIns(plugIns, (folder_ / "journal").string());
+        previous = GetDefaultResourceModule();
+        SetDefaultResourceModule(&Bundle());
+        owner = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(40, 40), wxSize(900, 700));
+        owner->Show();
+        ASSERT_TRUE(PumpUntil([&] { return owner->IsShownOnScreen(); }));
+    }
+    void TearDown() override {
+        owner->Destroy();
+        testing_frame::Pump();
+        SetDefaultResourceModule(previous);
+        SetImagePlugInManager(nullptr);
+        FrameHarness::TearDown();
+    }
+
+    // `count` JPEGs of 600 x 400 made by convert and cjpeg, as file items.
+    CDirRefTable Jpegs(int count, int width = 600, int height = 400) {
+        const fs::path file = folder_ / ("p" + std::to_string(width) + ".jpg");
+        if (!fs::exists(file)) {
+            const std::string command = "convert -size " + std::to_string(width) + "x" + std::to_string(height) +
+                                        " gradient:gray-white -depth 8 ppm:- | cjpeg -quality 80 > '" +
+                                        file.string() + "'";
+            EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        }
+        CDirRefTable items;
+        for (int i = 0; i < count; ++i) {
+            const fs::path copy = folder_ / ("p" + std::to_string(width) + "-" + std::to_string(i) + ".jpg");
+            std::error_code ignored;
+            fs::copy_file(file, copy, fs::copy_options::overwrite_existing, ignored);
+            FindData data;
+            data.name = copy.filename().wstring();
+            items.Add(DirEntryRefCountPtr(new CDirEntry(copy.wstring(), std::move(data))));
+        }
+        return items;
+    }
+
+    PrintRequest Request() {
+        PrintRequest request = MakePrintRequest(kAppKey, L"Lumvue");
+        request.ownerWindow = owner;
+        return request;
+    }
+
+    // Runs the dialog through the component; `steps` run inside its modal loop and end it.
+    int Run(const CDirRefTable& items, PrintLaunch launch, const std::function<void(CPrintDlg&)>& steps) {
+        CPrintComponent component(folder_.wstring());
+        component.SetModalRunner([&](CPrintDlg& dlg) {
+            dlg.CallAfter([&dlg, &steps] {
+                steps(dlg);
+                if (dlg.IsModal() && !dlg.IsClosing()) dlg.CancelDialog();
+            });
+            return dlg.ShowModal();
+        });
+        return component.PrintItems(Request(), nullptr, items, launch);
+    }
+
+    static bool Composed(CPrintDlg& dlg) {
+        return dlg.Workers().ArePagesReady() && !dlg.Workers().IsCompositionRunning();
+    }
+    static void Choose(CPrintDlg& dlg, int id) {
+        auto* button = testing_controls::Control<wxRadioButton>(&dlg, id);
+        ASSERT_NE(button, nullptr);
+        button->SetValue(true);
+        wxCommandEvent event(wxEVT_RADIOBUTTON, id);
+        event.SetEventObject(button);
+        button->ProcessWindowEvent(event);
+    }
+
+    CPlugInManager plugIns;
+    const ResourceModule* previous = nullptr;
+    wxFrame* owner = nullptr;
+};
+
+TEST_F(PrintDlgTest, TheGeneralDialogComposesAPageAPicturePagesThroughThemAndRecomposesForAContactSheet) {
+    const CDirRefTable items = Jpegs(6);
+    {
+        // The output kind is not one of the general dialog's: it opens at the full page.
+        RegistryKey key;
+        ASSERT_EQ(key.CreateWriteKey(HKEY_CURRENT_USER, kPrintKey.c_str()), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetDWORD(L"CurPrintFormat", 3), ERROR_SUCCESS);
+    }
+    bool ran = false;
+    Run(items, {CPrintDlgSettings::kLaunchGeneral, kPrintFullPage}, [&](CPrintDlg& dlg) {
+        EXPECT_EQ(dlg.GetPrintKind(), kPrintFullPage);
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        EXPECT_EQ(dlg.m_pageCount, 6);
+        EXPECT_EQ(dlg.PageText(), "1/6");
+        EXPECT_FALSE(dlg.Control(CPrintDlg::kPreviousPage)->IsEnabled());
+        EXPECT_TRUE(dlg.Control(CPrintDlg::kNextPage)->IsEnabled());
+        // No printer here: Print stays offered, to say so.
+        EXPECT_TRUE(dlg.Control(CPrintDlg::kPrintButton)->IsEnabled());
+        testing_controls::Click(&dlg, CPrintDlg::kNextPage);
+        EXPECT_EQ(dlg.PageText(), "2/6");
+        testing_controls::Click(&dlg, CPrintDlg::kLastPage);
+        EXPECT_EQ(dlg.PageText(), "6/6");
+        EXPECT_FALSE(dlg.Control(CPrintDlg::kNextPage)->IsEnabled());
+
+        Choose(dlg, CPrintDlg::kContactSheetKindButton);
+        EXPECT_EQ(dlg.GetPrintKind(), kPrintContactSheet);
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        EXPECT_EQ(dlg.m_pageCount, 1);
+        EXPECT_EQ(dlg.PageText(), "1/1");
+        EXPECT_NE(dlg.GetTitle().Find("Contact Sheet"), wxNOT_FOUND) << dlg.GetTitle();
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
+    // Cancel stored where the dialog was.
+    CPrintDlgSettings::WindowPlacementStruct stored;
+    EXPECT_TRUE(CPrintDlgSettings::LoadWindowPlacement(kPrintKey, stored));
+}
+
+TEST_F(PrintDlgTest, TheLayoutKindHasThePrinterTabAloneAndTheCopiesEditStaysIn1To999) {
+    const CDirRefTable items = Jpegs(2);
+    Run(items, {CPrintDlgSettings::kLaunchGeneral, kPrintFullPage}, [&](CPrintDlg& dlg) {
+        auto* tabs = testing_controls::Control<wxNotebook>(&dlg, CPrintDlg::kSettingsTabs);
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(tabs->GetPageCount(), 2u);
+        Choose(dlg, CPrintDlg::kLayoutKindButton);
+        EXPECT_EQ(tabs->GetPageCount(), 1u);
+        EXPECT_TRUE(dlg.Control(kLayoutCopiesEdit)->IsShown());
+        EXPECT_FALSE(dlg.Control(CPrintDlg::kTextTabs)->IsShown());
+        auto* copies = testing_controls::Control<wxTextCtrl>(&dlg, kLayoutCopiesEdit);
+        const struct {
+            const char* typed;
+            const char* shown;
+            int copies;
+        } cases[] = {{"0", "1", 1}, {"1500", "999", 999}, {"12", "12", 12}, {"x", "1", 1}};
+        for (const auto& c : cases) {
+            copies->SetValue(c.typed);
+            EXPECT_EQ(copies->GetValue(), c.shown) << c.typed;
+            EXPECT_EQ(dlg.m_copies, c.copies) << c.typed;
+        }
+        Choose(dlg, CPrintDlg::kFullPageKindButton);
+        EXPECT_EQ(tabs->GetPageCount(), 2u);
+        EXPECT_FALSE(dlg.Control(kLayoutCopiesEdit)->IsShown());
+    });
+}
+
+TEST_F(PrintDlgTest, EachLaunchModeOpensAtItsKindWithItsTitleAndButtons) {
+    const CDirRefTable items = Jpegs(1);
+    const struct {
+        int mode, kind;
+        const char* title;
+        bool kindButtons;
+        size_t settingsTabs;
+    } cases[] = {
+        {CPrintDlgSettings::kLaunchFullPage, kPrintFullPage, "Lumvue - Print", false, 2},
+        {CPrintDlgSettings::kLaunchContactSheet, kPrintContactSheet, "Lumvue - Print Contact Sheet", false, 2},
+        {CPrintDlgSettings::kLaunchContactSheetOutput, kPrintContactSheetOutput, "Lumvue - Create Contact Sheet", false,
+         1},
+        {CPrintDlgSettings::kLaunchLayout, kPrintLayout, "Lumvue - Print", false, 1},
+        {CPrintDlgSettings::kLaunchGeneral, kPrintFullPage, "Lumvue - Print", true, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Run(items, {c.mode, c.kind}, [&](CPrintDlg& dlg) {
+            EXPECT_EQ(dlg.GetPrintKind(), c.kind);
+            EXPECT_EQ(dlg.GetTitle(), c.title);
+            EXPECT_EQ(dlg.Control(CPrintDlg::kFullPageKindButton)->IsShown(), c.kindButtons);
+            EXPECT_EQ(testing_controls::Control<wxNotebook>(&dlg, CPrintDlg::kSettingsTabs)->GetPageCount(),
+                      c.settingsTabs);
+            // Files are laid out in pixels whatever the locale measures in.
+            if (c.kind == kPrintContactSheetOutput) {
+                EXPECT_EQ(dlg.m_unitFactor, 1.0);
+            }
+            EXPECT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        });
+    }
+}
+
+TEST_F(PrintDlgTest, WithoutPicturesThePageCounterShowsNoPageAndEveryPageButtonIsOff) {
+    const CDirRefTable none;
+    Run(none, {CPrintDlgSettings::kLaunchFullPage, kPrintFullPage}, [&](CPrintDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        EXPECT_EQ(dlg.PageText(), "0/0");
+        for (int id : {CPrintDlg::kFirstPage, CPrintDlg::kPreviousPage, CPrintDlg::kNextPage, CPrintDlg::kLastPage,
+                       CPrintDlg::kPrintButton})
+            EXPECT_FALSE(dlg.Control(id)->IsEnabled()) << id;
+    });
+}
+
+TEST_F(PrintDlgTest, AStoredPlacementIsWhereTheDialogOpensAgain) {
+    const CDirRefTable items = Jpegs(1);
+    // On the 1280 x 1024 screen, above the minimum of 512 x 376 dialog units.
+    CPrintDlgSettings::SaveWindowPlacement(kPrintKey, {{60, 50, 60 + 1150, 50 + 900}, 0});
+    Run(items, {CPrintDlgSettings::kLaunchFullPage, kPrintFullPage}, [&](CPrintDlg& dlg) {
+        EXPECT_LE(dlg.GetMinSize().x, 1150);
+        EXPECT_EQ(dlg.GetSize(), wxSize(1150, 900));
+        EXPECT_FALSE(dlg.IsMaximized());
+    });
+    CPrintDlgSettings::WindowPlacementStruct stored;
+    ASSERT_TRUE(CPrintDlgSettings::LoadWindowPlacement(kPrintKey, stored));
+    EXPECT_EQ(stored.rect.right - stored.rect.left, 1150);
+    EXPECT_EQ(stored.rect.bottom - stored.rect.top, 900);
+    EXPECT_EQ(stored.maximized, 0);
+}
+
+// Cancelled 20 times, each at a moment of its own while the pages compose or the preview
+// decodes: every run ends with no worker left, and nothing reads freed pictures (the threads
+// build checks that).
+TEST_F(PrintDlgTest, CancellingAtAnyMomentOfTheWorkersLeavesNoWorkerBehind) {
+    const CDirRefTable items = Jpegs(30, 1600, 1200);
+    std::mt19937 random(379);
+    const uint32_t threadsBefore = ThreadLib::GetThreadCount();
+    for (int run = 0; run < 20; ++run) {
+        SCOPED_TRACE(run);
+        const int kind = run % 2 ? kPrintContactSheet : kPrintFullPage;
+        const int waitUs = int(random() % 40000);
+        Run(items, {kind == kPrintContactSheet ? CPrintDlgSettings::kLaunchContactSheet : CPrintDlgSettings::kLaunchFullPage, kind},
+            [&](CPrintDlg& dlg) {
+                // Until a composition or a preview runs, then a moment more.
+                PumpUntil([&] { return dlg.Workers().IsCompositionRunning() || dlg.Workers().IsPreviewRunning(); });
+                std::this_thread::sleep_for(std::chrono::microseconds(waitUs));
+                testing_controls::Click(&dlg, CPrintDlg::kCancelButton);
+                EXPECT_TRUE(dlg.IsClosing());
+            });
+        EXPECT_EQ(ThreadLib::GetThreadCount(), threadsBefore);
+    }
+}
+
+}  // namespace
+}  // namespace PrintDlgTest_cpp
