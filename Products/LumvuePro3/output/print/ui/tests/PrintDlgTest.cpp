@@ -28,6 +28,7 @@
 #include "ProgramTesting/ControlEvents.h"
 #include "ProgramTesting/FrameTesting.h"
 #include "ProgramTesting/ToolkitWaits.h"
+#include "ThreadLayer.h"
 
 namespace PrintDlgTest_cpp {
 namespace {
@@ -54,8 +55,7 @@ protected:
     PrintDlgTest() : FrameHarness("lumvue-print-dialog") {}
     void SetUp() override {
         FrameHarness::SetUp();
-        static const uint32_t threadLayer = ThreadLib::Init(31, 0);
-        ASSERT_NE(threadLayer, 0u);
+        ASSERT_TRUE(printtest::StartThreadLayer());
         InitDIBManager();
         LoadCodecPlugIns(plugIns, (folder_ / "journal").string());
         previous = GetDefaultResourceModule();

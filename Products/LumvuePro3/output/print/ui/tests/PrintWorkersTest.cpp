@@ -21,6 +21,7 @@
 #include "ProgramTesting/FrameTesting.h"
 #include "ProgramTesting/ToolkitWaits.h"
 #include "FixedWidthMeasure.h"
+#include "ThreadLayer.h"
 
 namespace PrintWorkersTest_cpp {
 namespace {
@@ -56,9 +57,7 @@ protected:
     PrintWorkersTest() : FrameHarness("lumvue-print-workers") {}
     void SetUp() override {
         FrameHarness::SetUp();
-        // The thread layer starts once a program, as the application starts it.
-        static const uint32_t threadLayer = ThreadLib::Init(31, 0);
-        ASSERT_NE(threadLayer, 0u);
+        ASSERT_TRUE(printtest::StartThreadLayer());
         InitDIBManager();
         LoadCodecPlugIns(plugIns, (folder_ / "journal").string());
         owner = new wxFrame(nullptr, wxID_ANY, "owner");
