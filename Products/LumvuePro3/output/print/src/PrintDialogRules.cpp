@@ -95,7 +95,7 @@ RECT PlacePrintDialog(const std::optional<RECT>& stored, const std::vector<RECT>
 std::optional<PrintLaunch> PrintLaunchOf(int command) {
     using S = CPrintDlgSettings;
     switch (command) {
-    case kPrintCommand: return PrintLaunch{S::kLaunchGeneral, kPrintFullPage};
+    case kGeneralPrintCommand: return PrintLaunch{S::kLaunchGeneral, kPrintFullPage};
     case kPrintFullPageCommand: return PrintLaunch{S::kLaunchFullPage, kPrintFullPage};
     case kPrintContactSheetCommand: return PrintLaunch{S::kLaunchContactSheet, kPrintContactSheet};
     case kPrintLayoutMenuCommand: return PrintLaunch{S::kLaunchLayout, kPrintLayout};

@@ -52,8 +52,8 @@ struct PrintLaunch {
     int launchMode = CPrintDlgSettings::kLaunchGeneral;
     int printKind = kPrintFullPage;
 };
-inline constexpr int kPrintCommand = 2106, kPrintFullPageCommand = 10377, kPrintContactSheetCommand = 10376,
+inline constexpr int kGeneralPrintCommand = 2106, kPrintFullPageCommand = 10377, kPrintContactSheetCommand = 10376,
                      kPrintLayoutMenuCommand = 12230, kCreateContactSheetCommand = 2068;
-inline constexpr int kPrintFamilyCommands[] = {kPrintCommand, kPrintFullPageCommand, kPrintContactSheetCommand,
+inline constexpr int kPrintFamilyCommands[] = {kGeneralPrintCommand, kPrintFullPageCommand, kPrintContactSheetCommand,
                                                kPrintLayoutMenuCommand, kCreateContactSheetCommand};
 std::optional<PrintLaunch> PrintLaunchOf(int command);

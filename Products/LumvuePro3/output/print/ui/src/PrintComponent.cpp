@@ -17,6 +17,19 @@ constexpr UINT kReadingPagesText = 13391;
 
 CPrintComponent::CPrintComponent(std::wstring programFolder) : m_programFolder(std::move(programFolder)) {}
 
+void CPrintComponent::SetProgram(std::wstring appKeyPath, std::wstring title, std::wstring helpFile) {
+    m_appKeyPath = std::move(appKeyPath);
+    m_title = std::move(title);
+    m_helpFile = std::move(helpFile);
+}
+
+PrintRequest CPrintComponent::Request(void* owner) const {
+    PrintRequest request = MakePrintRequest(m_appKeyPath, m_title);
+    request.ownerWindow = owner;
+    request.helpFile = m_helpFile;
+    return request;
+}
+
 int CPrintComponent::Run(const PrintRequest& request, PrintLaunch launch, const std::function<int(CPrintDlg&)>& setup) {
     auto* owner = static_cast<wxWindow*>(request.ownerWindow);
     int answer = 0;

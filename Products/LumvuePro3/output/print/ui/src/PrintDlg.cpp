@@ -702,4 +702,13 @@ void CPrintDlg::LayoutControls() {
                             std::max(0, columnBottom - margin.y));
     FindWindow(kHiddenLink)->Hide();
     Refresh();
+    const auto middle = [](wxWindow* w) { return w->GetPosition() + w->GetSize() / 2; };
+    const wxPoint next = middle(m_next), printAt = middle(m_print);
+    test_events::Event("print dialog laid out")
+        .Add("width", client.x)
+        .Add("height", client.y)
+        .Add("nextX", next.x)
+        .Add("nextY", next.y)
+        .Add("printX", printAt.x)
+        .Add("printY", printAt.y);
 }

@@ -19,6 +19,7 @@
 #include "Foundation/ResourceModule.h"
 #include "ImageLib/DIBManager.h"
 #include "PrintUI/LayoutListBox.h"
+#include "PrintBundle.h"
 #include "ProgramTesting/FrameTesting.h"
 #include "ProgramTesting/ScreenArea.h"
 #include "ProgramTesting/ToolkitWaits.h"
@@ -30,17 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_frame::PumpUntil;
 
-// The bundle's strings and pictures, as the program has them.
-const ResourceModule& Bundle() {
-    static const ResourceModule module = [] {
-        ResourceModule m;
-        std::wstring error;
-        EXPECT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", m, error));
-        EXPECT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, m, error));
-        return m;
-    }();
-    return module;
-}
+using printtest::Bundle;
 
 class LayoutListBoxTest : public testing_frame::FrameHarness {
 protected:

@@ -26,6 +26,7 @@
 #include "PrintUI/PrintComponent.h"
 #include "PrintUI/PrintDlg.h"
 #include "ProgramTesting/ControlEvents.h"
+#include "PrintBundle.h"
 #include "ProgramTesting/FrameTesting.h"
 #include "ProgramTesting/ToolkitWaits.h"
 #include "ThreadLayer.h"
@@ -39,16 +40,7 @@ using testing_frame::PumpUntil;
 constexpr const wchar_t* kAppKey = L"Software\\Lumvue Tests\\Print";
 const std::wstring kPrintKey = std::wstring(kAppKey) + kPrintOptionsKey;
 
-const ResourceModule& Bundle() {
-    static const ResourceModule module = [] {
-        ResourceModule m;
-        std::wstring error;
-        EXPECT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", m, error));
-        EXPECT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, m, error));
-        return m;
-    }();
-    return module;
-}
+using printtest::Bundle;
 
 class PrintDlgTest : public testing_frame::FrameHarness {
 protected:

@@ -20,6 +20,12 @@ public:
     // `programFolder` holds the program and its help files.
     explicit CPrintComponent(std::wstring programFolder = {});
 
+    // What every request of the program carries: its application key, its title (the messages'
+    // caption) and its help file's name beside the program.
+    void SetProgram(std::wstring appKeyPath, std::wstring title, std::wstring helpFile);
+    // A request of the program over `owner`, its window.
+    PrintRequest Request(void* owner) const;
+
     // The dialog over file items, each picture opened by the dialog. The dialog's answer, 0 when
     // it could not open.
     int PrintItems(const PrintRequest& request, CDataManager* dataManager, const CDirRefTable& items,
@@ -43,5 +49,6 @@ private:
     int Run(const PrintRequest& request, PrintLaunch launch, const std::function<int(CPrintDlg&)>& setup);
 
     std::wstring m_programFolder;
+    std::wstring m_appKeyPath, m_title, m_helpFile;
     ModalRunner m_runModal;
 };
