@@ -241,6 +241,7 @@ class NoListPrinter : public IListPrinter {
 public:
     bool Available() const override { return false; }
     void PrintItems(void*, const CDirRefTable&) override {}
+    void PrintShownPicture(void*, const CDirRefTable&, Image*) override {}
 };
 }  // namespace
 

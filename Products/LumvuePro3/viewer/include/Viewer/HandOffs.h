@@ -286,6 +286,8 @@ public:
 };
 IBatchOperations& NullBatchOperations();
 
+class Image;
+
 // ---- Printing ----
 
 // The suite's print dialog over a list of items; the null form has none, and the list's print
@@ -295,5 +297,8 @@ public:
     virtual ~IListPrinter() = default;
     virtual bool Available() const = 0;
     virtual void PrintItems(void* owner, const CDirRefTable& items) = 0;
+    // The picture as shown (quick edits or the edit mode's changes in it) in place of `items`'
+    // one file; the picture stays the caller's.
+    virtual void PrintShownPicture(void* owner, const CDirRefTable& items, Image* picture) = 0;
 };
 IListPrinter& NullListPrinter();

@@ -87,6 +87,7 @@ ItemCommandFacts ViewerItemGroup::ItemFacts() {
     f.editMode = m_host.Modes().editMode;
     f.developMode = m_host.Modes().developMode;
     f.plugInViewShowsItem = m_host.PlugInViewShowsItem();
+    f.canPrintItem = CanPrintItem(m_host.Images().Items(), m_host.Images().Current());
     if (item) {
         f.changeProtected = item->IsRestricted();
         bool canDelete = false, canRename = false, canMove = false, canCopy = false, fileSystem = false;
@@ -160,6 +161,7 @@ bool ViewerItemGroup::OnCommand(int command) {
         case kRenameCommand: RenameCurrent(); return true;
         case kCopyImageCommand: CopyImage(); return true;
         case kCutFileCommand: CutFile(); return true;
+        case kPrintCommand: PrintCurrent(); return true;
         case kRemoveFromListCommand:
             if (!m_host.Modes().editMode && m_host.QuerySaveChanges(nullptr, false)) m_host.RemoveCurrent(true);
             return true;
@@ -280,19 +282,39 @@ void ViewerItemGroup::DeleteSoundClip() {
     test_events::Event("sound deleted").Add("item", win::WideToUtf8(item->GetName()));
 }
 
+void ViewerItemGroup::PrintCurrent() {
+    if (m_host.Modes().developMode) return;
+    if (wxGetKeyState(WXK_SHIFT)) {
+        m_host.HandOffs().PrintList();
+        return;
+    }
+    IListPrinter& printer = m_host.HandOffs().ListPrinter();
+    DirEntryRefCountPtr item = m_host.CurrentItem();
+    if (item && item->IsShortcut()) item = item->ResolveShortcut();
+    if (!item || item->GetPath().empty() || !printer.Available()) return;
+    CDirRefTable one;
+    one.Add(item);
+    // With quick edits or in edit mode the picture as shown goes, with its item.
+    Image* shown = m_host.GetImageView() ? m_host.GetImageView()->GetImage() : nullptr;
+    const bool edited = m_host.Modes().editMode || m_host.ImageCommands().QuickEdits().GetCount() > 0;
+    m_host.SetModalDialogOpen(true);
+    if (edited && shown)
+        printer.PrintShownPicture(static_cast<wxWindow*>(&m_host.Frame()), one, shown);
+    else
+        printer.PrintItems(static_cast<wxWindow*>(&m_host.Frame()), one);
+    m_host.SetModalDialogOpen(false);
+}
+
 bool ViewerItemGroup::OnUpdate(wxUpdateUIEvent& event) {
     const int command = event.GetId();
-    // Printing the picture is not built: its menu item stays off.
-    if (command == kPrintCommand) {
-        event.Enable(false);
-        return true;
-    }
     if (OpensAnEditor(command)) {
         event.Enable(CanOpenInEditor(command));
         return true;
     }
     const CommandState state = ItemCommandState(command, ItemFacts());
-    event.Enable(state.enabled);
+    // Printing needs the suite's print dialog.
+    event.Enable(state.enabled && (command != kPrintCommand || (m_host.HandOffs().ListPrinter().Available() &&
+                                                                !m_host.Modes().unappliedEdit)));
     if (command == kFolderWatchCommand || command == kPlaySoundClipCommand) event.Check(state.checked);
     return true;
 }

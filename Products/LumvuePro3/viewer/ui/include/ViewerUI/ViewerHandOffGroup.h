@@ -75,6 +75,7 @@ public:
     void SetAssociationQuestion(shell::AssociationQuestion ask) { m_askAssociations = std::move(ask); }
     void SetBatchOperations(IBatchOperations* batch) { m_batch = batch ? batch : &NullBatchOperations(); }
     void SetListPrinter(IListPrinter* printer) { m_printer = printer ? printer : &NullListPrinter(); }
+    IListPrinter& ListPrinter() const { return *m_printer; }
 
 private:
     std::array<std::vector<std::wstring>, kPlugInKinds> PlugInNames() const;

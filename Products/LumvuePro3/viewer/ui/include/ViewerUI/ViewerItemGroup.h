@@ -48,6 +48,8 @@ public:
     void CopyImage();
     // The file on the clipboard to be moved by the paste; the item leaves the list.
     void CutFile();
+    // Command 2259: the current item as a one-item list; with Shift the whole list (2282).
+    void PrintCurrent();
     // The image view's right-drag: the current item's file goes out as the desktop's file list;
     // a drop that moved it takes the item out of the list. The drop's effect (0 for none).
     uint32_t DragOut();
