@@ -18,6 +18,7 @@
 #include "BatchClassicUI/RenameWizard.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserHandOverCommands.h"
+#include "BrowserUI/BrowserPlugInCommands.h"
 #include "BrowserUI/BrowserWorkspaces.h"
 #include "BrowserUI/ScreenCaptureDlg.h"
 #include "Browser/PhotoEditors.h"
@@ -217,6 +218,10 @@ bool CLumvueApp::OnInit() {
     SetSyncJobLauncher(std::make_shared<CSyncJobLauncher>());
     SetSyncJobWizard(std::make_shared<CSyncJobWizard>());
     InstallSyncScheduleDialog();
+    m_printComponent = CPrintComponent(win::WideOfPath(shell::AssociationCheck::ProgramFolder()));
+    m_printComponent.SetProgram(GetRegistryKeyPath(), LoadResourceStringOr(nullptr, 100, L"Lumvue Pro"),
+                                L"LumvuePro3.chm");
+    SetPrintComponent(&m_printComponent);
     m_globalOptions = std::make_unique<CGlobalOptions>(GetRegistryKeyPath());
     IsFirstRun();
     m_optionsMs = MsSince(optionsStart);
@@ -784,6 +789,7 @@ Viewer* CLumvueApp::MakeViewer(CBrowser* browser) {
     viewer->AdoptOptions();
     viewer->EditMode().UseOwnEditor();
     viewer->HandOffs().SetBatchOperations(&m_batchOperations);
+    viewer->HandOffs().SetListPrinter(&m_listPrinter);
     // Mode changes do not restore the bar state yet: every new viewer restores it itself.
     if (!viewer->LoadFrame(kViewerMenu, GetResourceModule(), true)) {
         viewer->Destroy();
@@ -977,6 +983,7 @@ int CLumvueApp::OnExit() {
     SetOptionsDialogs(nullptr);
     SetSyncJobLauncher(nullptr);
     SetSyncJobWizard(nullptr);
+    SetPrintComponent(nullptr);
     RemoveSyncScheduleDialog();
     // Browsing decodes on workers; a picture opened here held the window still while it decoded.
     if (const int opens = DecoderOpensOnWatchedThread())

@@ -9,6 +9,7 @@
 #include "BrowserUI/BrowserNavigationCommands.h"
 #include "BrowserUI/BrowserOrganiseCommands.h"
 #include "BrowserUI/BrowserPlugInCommands.h"
+#include "Print/PrintDialogRules.h"
 #include "BrowserUI/BrowserSelectiveBrowsing.h"
 #include "BrowserUI/BrowserMessages.h"
 #include "BrowserUI/BrowserStatus.h"
@@ -146,6 +147,11 @@ MenuModel SkeletonMenus() {
                                                  MenuItem::Command(kCmdGoToFile, L"&Go to File"),
                                                  MenuItem::Command(kCmdShellOpen, L"Open with &Application"),
                                                  MenuItem::Command(kCmdShellEdit, L"E&dit with Application"),
+                                                 MenuItem::Separator(),
+                                                 MenuItem::Command(kGeneralPrintCommand, L"&Print\u2026"),
+                                                 MenuItem::Command(kPrintFullPageCommand, L"Print F&ull Page\u2026"),
+                                                 MenuItem::Command(kPrintContactSheetCommand, L"Print Con&tact Sheet\u2026"),
+                                                 MenuItem::Command(kPrintLayoutMenuCommand, L"Print La&yout\u2026"),
                                                  MenuItem::Separator(),
                                                  MenuItem::Command(kCatalogueFoldersCommand, L"&Catalogue Folders\u2026"),
                                                  MenuItem::Command(kImportImageListCommand, L"&Import Image List\u2026"),

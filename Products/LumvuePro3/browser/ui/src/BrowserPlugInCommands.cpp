@@ -13,12 +13,14 @@
 #include <algorithm>
 #include <array>
 #include <cwchar>
+#include <atomic>
 #include <filesystem>
 
 #include "AppInterface/ILumvueApp.h"
 #include "Browser/PlugInCommands.h"
 #include "Browser/ToolRules.h"
 #include "ChromeUI/LumvueMenuBar.h"
+#include "Data/Asset.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/VirtualFolder.h"
@@ -28,6 +30,7 @@
 #include "ImageSaving/Wallpaper.h"
 #include "PlugIns/CmdExtList.h"
 #include "PlugIns/PlugInManager.h"
+#include "PrintUI/PrintComponent.h"
 #include "Win/TextCodec.h"
 #include "Win/WidePath.h"
 
@@ -42,13 +45,16 @@ constexpr unsigned kNoSlideShowEngineText = 1478, kSlideShowCaption = 32;
 // stay disabled, their menu help saying why.
 bool SlideShowEnginesAvailable() { return false; }
 constexpr const wchar_t* kNoSlideShowEngineHelp = L"Not available yet: the slide-show engine is still to come";
-// The print dialog and the PDF wizard are not built yet: their commands stay disabled. PowerPoint
-// is never found here, so the presentation wizard's command is disabled too and, run anyway,
-// says that it could not start PowerPoint.
-constexpr int kPrintCommands[] = {2106, 10377, 10376, 12230, 2068};
+// The PDF wizard is not built yet: its command stays disabled. PowerPoint is never found here, so
+// the presentation wizard's command is disabled too and, run anyway, says that it could not start
+// PowerPoint.
 constexpr int kCreatePdfCommand = 2535, kCreatePptCommand = 2536;
 constexpr unsigned kNoPowerPointText = 449;
-bool PrintingAvailable() { return false; }
+std::atomic<CPrintComponent*> g_printComponent{nullptr};
+bool PrintingAvailable() { return g_printComponent.load() != nullptr; }
+bool IsPrintCommand(int command) {
+    return std::ranges::find(kPrintFamilyCommands, command) != std::end(kPrintFamilyCommands);
+}
 bool CreationWizardsAvailable() { return false; }
 bool PowerPointFound() { return false; }
 constexpr int kWallpaperCentredCommand = 2178, kWallpaperTiledCommand = 2179, kWallpaperRestoreCommand = 2180;
@@ -109,15 +115,20 @@ bool PhotoFrameInstalled() {
     return !error && std::filesystem::exists(program.parent_path() / "Framoria", error);
 }
 
-// The Create menu before the plug-ins fill it: the commands of the built-in extensions (each shown
-// only while its plug-in is loaded) and the marker where the other plug-ins' commands go.
+// The Create menu before the plug-ins fill it: the contact sheet written to files, the commands of
+// the built-in extensions (each shown only while its plug-in is loaded) and the marker where the
+// other plug-ins' commands go.
 std::vector<MenuItem> CreateMenuItems() {
-    return {MenuItem::Command(2070, L"&Archive..."), MenuItem::Command(2072, L"&Tavrel Album..."),
+    return {MenuItem::Command(kCreateContactSheetCommand, L"&Contact Sheet..."), MenuItem::Command(2070, L"&Archive..."), MenuItem::Command(2072, L"&Tavrel Album..."),
             MenuItem::Command(2066, L"Tavrel &Mobile Album..."), MenuItem::Command(2074, L"&Brillotte Show..."),
             MenuItem::Command(kCreatePlugInLocationCommand, L" ")};
 }
 
 }  // namespace
+
+void SetPrintComponent(CPrintComponent* component) { g_printComponent.store(component); }
+
+CPrintComponent* GetPrintComponent() { return g_printComponent.load(); }
 
 void AddPlugInMenus(MenuModel& menus) {
     if (MenuItem* tools = FindMenu(menus, L"&Tools")) {
@@ -338,13 +349,34 @@ void CPlugInCommands::SetWallpaper(int command) {
     host_.SetModal(false);
 }
 
+void CPlugInCommands::PrintSelection(int command) {
+    CPrintComponent* printing = GetPrintComponent();
+    const std::optional<PrintLaunch> launch = PrintLaunchOf(command);
+    if (!printing || !launch) return;
+    const CDirRefTable selected = host_.SelectedListItems();
+    CDirRefTable kept;
+    for (int i = 0; i < selected.GetCount(); ++i) {
+        DirEntryRefCountPtr item = selected.GetAt(i);
+        if (item && item->IsShortcut()) item = item->ResolveShortcut();
+        if (!item || item->IsFolder() || item->IsExcluded() || item->GetPath().empty()) continue;
+        const std::shared_ptr<CAsset> asset = item->GetAsset();
+        // The selection's own image test: a picture the decoders read, no stream media.
+        if (!asset || !asset->IsReadableImage() || asset->HasFormatFlag8()) continue;
+        kept.Add(item);
+    }
+    // Nothing to print says nothing.
+    if (kept.GetCount() == 0) return;
+    ModalScope modal(host_);
+    printing->PrintItems(printing->Request(host_.Window()), host_.DataManager(), kept, *launch);
+}
+
 std::vector<CommandRange> CPlugInCommands::Commands() const {
     std::vector<CommandRange> ranges = {{kCreatePdfCommand, kCreatePdfCommand},   {kCreatePptCommand, kCreatePptCommand},
                                         {kCmdExtFirstCommand, kCmdExtLastCommand}, {kPlugInSettingsCommand, kPlugInSettingsCommand},
                                         {kPlugInHelpFirst, kPlugInHelpLast},       {kWallpaperCentredCommand, kWallpaperRestoreCommand}};
     for (int command : {kSlideShowCommand, kSlideShowConfigureCommand, kScreenSaverCommand, kFlashGalleryCommand})
         ranges.push_back({command, command});
-    for (int command : kPrintCommands) ranges.push_back({command, command});
+    for (int command : kPrintFamilyCommands) ranges.push_back({command, command});
     for (int command : kFixedCmdExtCommands) ranges.push_back({command, command});
     ranges.push_back({kPaneExtFirstCommand, kPaneExtLastCommand});
     return ranges;
@@ -378,8 +410,10 @@ void CPlugInCommands::Run(wxCommandEvent& event) {
         SetWallpaper(command);
     } else if (in(kPaneExtFirstCommand, kPaneExtLastCommand)) {
         ShowPaneExtension(command);
+    } else if (IsPrintCommand(command)) {
+        PrintSelection(command);
     } else {
-        // The print commands and the PDF wizard have only their rules here.
+        // The PDF wizard has only its rule here.
         event.Skip();
     }
 }
@@ -389,7 +423,7 @@ void CPlugInCommands::UpdateUI(wxUpdateUIEvent& event) {
     if (command == kSlideShowCommand || command == kSlideShowConfigureCommand || command == kScreenSaverCommand ||
         command == kFlashGalleryCommand)
         event.Enable(SlideShowEnginesAvailable());
-    else if (std::ranges::find(kPrintCommands, command) != std::end(kPrintCommands))
+    else if (IsPrintCommand(command))
         event.Enable(PrintingAvailable() &&
                      ToolCommandRule(command, PaneKind(host_.FocusedPaneKind()), &host_.FileListSelection()).value_or(true));
     else if (command == kCreatePdfCommand)

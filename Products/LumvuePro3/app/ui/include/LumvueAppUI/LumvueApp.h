@@ -25,8 +25,10 @@
 #include "LumvueAppUI/BrowserViewerTreo.h"
 #include "LumvueAppUI/FrameRecords.h"
 #include "LumvueAppUI/HtmlHelpCallback.h"
+#include "LumvueAppUI/ListPrinter.h"
 #include "LumvueAppUI/TrayWnd.h"
 #include "LumvueAppUI/WindowRegistry.h"
+#include "PrintUI/PrintComponent.h"
 #include "ViewerUI/Viewer.h"
 
 class CBrowser;
@@ -269,6 +271,10 @@ private:
     CBackgroundEngineHost m_backgroundEngine{[this] { return GetFrameWindows(); }};
     // What every viewer's batch commands run.
     CBatchWizardOperations m_batchOperations;
+    // What every print command of the frames and viewers runs; the browser frames find it
+    // installed (SetPrintComponent), the viewers get its list printer.
+    CPrintComponent m_printComponent;
+    CComponentListPrinter m_listPrinter{m_printComponent};
     // The options dialogs the frames open from their Tools menus; installed for them at start.
     std::unique_ptr<IOptionsDialogs> m_optionsDialogs;
     wxWeakRef<CTrayWnd> m_trayWnd;  // the hidden main window; the toolkit owns it

@@ -13,9 +13,15 @@
 
 class CCmdExtList;
 class CLumvuePaneExtBar;
+class CPrintComponent;
 class CPaneExtensions;
 class IPaneWindowHost;
 struct PopupMenuSources;
+
+// Process-wide; the program installs its print component, which it owns. Without one the print
+// commands are disabled.
+void SetPrintComponent(CPrintComponent* component);
+CPrintComponent* GetPrintComponent();
 
 class CPlugInCommands : public CBrowserCommandGroup {
 public:
@@ -34,6 +40,9 @@ public:
     void ShowPlugInHelp(int command);
     bool CanSetWallpaper();
     void SetWallpaper(int command);
+    // The print family (2106, 10377, 10376, 12230, 2068): the selection's pictures with readable
+    // paths, shortcuts as their targets, in the command's launch mode and kind.
+    void PrintSelection(int command);
 
     // The command extensions of the attached data's plug-ins and a docking pane per pane of its
     // pane plug-ins (hidden until shown); the Create menu lists the commands and the panes placed

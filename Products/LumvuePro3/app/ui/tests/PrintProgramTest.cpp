@@ -1,0 +1,226 @@
+// Printing in the started program over a folder of six JPEGs: File › Print… opens the general
+// print dialog at the last kind with a page a picture, Next pages on, the contact-sheet button
+// recomposes to one page, Escape cancels and the dialog opens again where it was left; the
+// contact-sheet and output commands open their own modes; the viewer prints its list and, from the
+// picture's menu, its picture. Both colour schemes, with the dialog kept for the reader.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "LumvueProgramTest.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+
+namespace PrintProgramTest_cpp {
+namespace {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_program::Output;
+using testing_program::ReadFile;
+
+const std::wstring kPrintKey = std::wstring(kAppKey) + L"\\PrintOptions";
+// The dialog's title in the general and full-page kinds.
+constexpr const char* kDialogTitle = "^Lumvue Pro - Print$";
+
+class PrintProgramTest : public LumvueProgramTest {
+protected:
+    PrintProgramTest() : LumvueProgramTest("print") {}
+    void SetUp() override {
+        LumvueProgramTest::SetUp();
+        log_ = root_ / "program.log";
+        StoreQuietNormalStart(kAppKey);
+        MakePictures({{"a", "#c03030"}, {"b", "#30a030"}, {"c", "#3030c0"}, {"d", "#c0c030"}, {"e", "#30c0c0"},
+                      {"f", "#c030c0"}},
+                     {}, "160x120");
+        // The dialog opens where it was left, not maximised.
+        StoreUserDword(kPrintKey.c_str(), L"bIsMaximized", 0);
+        StorePlacement({40, 30, 40 + 1150, 30 + 900});
+    }
+    static void StorePlacement(const RECT& rect) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kPrintKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                  nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, L"DlgPosSize", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&rect), sizeof rect);
+        RegCloseKey(key);
+    }
+    // Opens File and picks the entry of `key`; the menu's line as it opened.
+    std::string FromFileMenu(const std::string& frame, const std::string& key) {
+        if (!Events().OpenMenu(frame, "alt+f", "File")) return {};
+        const std::string opened = Events().LinesOf("menu opened").back();
+        Events().Mark();
+        Output("xdotool key " + key);
+        return opened;
+    }
+    // Starts the program on its folder and waits until it listed the six pictures, none selected.
+    std::string StartListed(pid_t& pid) {
+        Events().Mark();
+        pid = Start({}, log_);
+        const std::string frame = FindFrame(pid);
+        if (frame.empty() || WaitForEvent("listing complete", {"\"count\":6"}).empty()) {
+            ADD_FAILURE() << "no list of six\n" << Events().Since() << ReadFile(log_);
+            return {};
+        }
+        return frame;
+    }
+    // A click on the first picture, which selects it alone.
+    void SelectFirst(const std::string& frame) {
+        Events().Mark();
+        Output("xdotool windowfocus --sync " + frame + " mousemove --window " + frame + " " +
+               std::to_string(kFirstCell.x + 50) + " " + std::to_string(kFirstCell.y + 37) + " click 1");
+        EXPECT_FALSE(WaitForEvent("selection changed", {"\"count\":1"}).empty()) << Events().Since();
+    }
+    // The point of a control the dialog's last layout reports (`name`X, `name`Y).
+    wxPoint LaidOut(const std::string& name) {
+        const std::vector<std::string> lines = Events().LinesOf("print dialog laid out");
+        if (lines.empty()) return {};
+        return {EventNumber(lines.back(), name + "X"), EventNumber(lines.back(), name + "Y")};
+    }
+    fs::path log_;
+};
+
+}  // namespace
+
+TEST_F(PrintProgramTest, FilePrintPagesThroughAPictureAPageRecomposesASheetAndOpensAgainWhereItWasLeft) {
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = scheme ? "-dark" : "";
+        StoreColorScheme(kAppKey, scheme);
+        // The output kind is none of the general dialog's: it opens at the full page.
+        StoreUserDword(kPrintKey.c_str(), L"CurPrintFormat", 3);
+        pid_t pid = 0;
+        const std::string frame = StartAndSelectAll(log_, 6, pid);
+        ASSERT_FALSE(frame.empty());
+        const std::string menu = FromFileMenu(frame, "p");
+        EXPECT_NE(menu.find("\"id\":2106,\"enabled\":true"), std::string::npos) << menu;
+        ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":0", "\"kind\":1"}).empty())
+            << Events().Since() << ReadFile(log_);
+        ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":1", "\"pages\":6"}).empty()) << Events().Since();
+        ASSERT_FALSE(WaitForEvent("print page shown", {"\"text\":\"1/6\""}).empty()) << Events().Since();
+        const std::string dialog = FindWindow(pid, kDialogTitle);
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+        KeepForReader(SettledShot(dialog), "print-dialog" + suffix + ".png");
+
+        const wxPoint next = LaidOut("next");
+        Events().Mark();
+        ClickFromOutside(dialog, next);
+        EXPECT_FALSE(WaitForEvent("print page shown", {"\"text\":\"2/6\""}).empty())
+            << next.x << "," << next.y << "\n" << Events().Since();
+
+        // The contact-sheet kind by its access key.
+        Events().Mark();
+        Output("xdotool windowfocus --sync " + dialog + " key alt+c");
+        EXPECT_FALSE(WaitForEvent("composition started", {"\"kind\":2"}).empty()) << Events().Since();
+        EXPECT_FALSE(WaitForEvent("composition done", {"\"kind\":2", "\"pages\":1"}).empty()) << Events().Since();
+        EXPECT_FALSE(WaitForEvent("print page shown", {"\"text\":\"1/1\""}).empty()) << Events().Since();
+        KeepForReader(SettledShot(FindWindow(pid, "^Lumvue Pro - Print Contact Sheet$")),
+                      "print-dialog-sheet" + suffix + ".png");
+
+        // Moved, then cancelled: the next opening is where it was left.
+        Output("xdotool windowmove --sync " + dialog + " 90 70");
+        ASSERT_TRUE(testing_program::WaitUntil([&] { return ScreenRect(dialog).GetTopLeft() == wxPoint(90, 70); }, 10s))
+            << Output("xwininfo -id " + dialog);
+        Output("xdotool windowfocus --sync " + dialog + " key Escape");
+        ASSERT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - Print")) << ReadFile(log_);
+        FromFileMenu(frame, "p");
+        EXPECT_FALSE(WaitForEvent("window placed", {"\"name\":\"print dialog\"", "\"left\":90", "\"top\":70"}).empty())
+            << Events().Since();
+        ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":0"}).empty()) << Events().Since();
+        const std::string again = FindWindow(pid, kDialogTitle);
+        ASSERT_FALSE(again.empty());
+        Output("xdotool windowfocus --sync " + again + " key Escape");
+        ASSERT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - Print")) << ReadFile(log_);
+        StorePlacement({40, 30, 40 + 1150, 30 + 900});
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
+}
+
+TEST_F(PrintProgramTest, TheSheetAndOutputCommandsNeedASelectionAndOpenTheirModes) {
+    // Listed, nothing selected yet: every print command is off.
+    pid_t pid = 0;
+    const std::string frame = StartListed(pid);
+    ASSERT_FALSE(frame.empty());
+    ASSERT_TRUE(Events().OpenMenu(frame, "alt+f", "File"));
+    const std::string file = Events().LinesOf("menu opened").back();
+    for (int command : {2106, 10377, 10376, 12230})
+        EXPECT_NE(file.find("\"id\":" + std::to_string(command) + ",\"enabled\":false"), std::string::npos)
+            << command << "\n" << file;
+    Output("xdotool key Escape");
+    ASSERT_TRUE(Events().OpenMenu(frame, "alt+c", "Create"));
+    const std::string create = Events().LinesOf("menu opened").back();
+    EXPECT_NE(create.find("\"id\":2068,\"enabled\":false"), std::string::npos) << create;
+    Output("xdotool key Escape");
+
+    SelectFirst(frame);
+    Events().Mark();
+    Output("xdotool key ctrl+a");
+    ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":6"}).empty()) << Events().Since();
+
+    FromFileMenu(frame, "t");
+    ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":2", "\"kind\":2"}).empty()) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("composition done", {"\"kind\":2", "\"pages\":1"}).empty()) << Events().Since();
+    std::string dialog = FindWindow(pid, "^Lumvue Pro - Print Contact Sheet$");
+    ASSERT_FALSE(dialog.empty());
+    Output("xdotool windowfocus --sync " + dialog + " key Escape");
+    ASSERT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - Print Contact Sheet$"));
+
+    ASSERT_TRUE(Events().OpenMenu(frame, "alt+c", "Create")) << Events().Since();
+    Events().Mark();
+    Output("xdotool key c");
+    ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":3", "\"kind\":3"}).empty()) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("composition done", {"\"kind\":3"}).empty()) << Events().Since();
+    dialog = FindWindow(pid, "^Lumvue Pro - Create Contact Sheet$");
+    ASSERT_FALSE(dialog.empty());
+    KeepForReader(SettledShot(dialog), "print-dialog-output.png");
+    Output("xdotool windowfocus --sync " + dialog + " key Escape");
+    ASSERT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - Create Contact Sheet$"));
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+TEST_F(PrintProgramTest, TheViewerPrintsItsListAndFromThePicturesMenuItsPicture) {
+    pid_t pid = 0;
+    const std::string frame = StartListed(pid);
+    ASSERT_FALSE(frame.empty());
+    // The first picture, opened in the viewer with its folder.
+    SelectFirst(frame);
+    Events().Mark();
+    Output("xdotool windowfocus --sync " + frame + " key Return");
+    ASSERT_FALSE(WaitForEvent("viewer opened").empty()) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("image painted").empty()) << Events().Since();
+    const std::string viewer = FindWindow(pid, "a\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty());
+
+    ASSERT_TRUE(Events().OpenMenu(viewer, "alt+t", "Tools")) << Events().Since();
+    Events().Mark();
+    Output("xdotool key p");
+    ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":0"}).empty()) << Events().Since() << ReadFile(log_);
+    EXPECT_FALSE(WaitForEvent("composition done", {"\"kind\":1", "\"pages\":6"}).empty()) << Events().Since();
+    std::string dialog = FindWindow(pid, kDialogTitle);
+    ASSERT_FALSE(dialog.empty());
+    Output("xdotool windowfocus --sync " + dialog + " key Escape");
+    ASSERT_TRUE(WaitForWindowGone(pid, kDialogTitle));
+
+    // The picture's menu: its Print over the one picture shown.
+    ASSERT_TRUE(ActAndWaitForPopup([&] {
+        Output("xdotool windowfocus --sync " + viewer + " mousemove --window " + viewer + " 500 300 click 3");
+    })) << "no menu at the right click";
+    Events().Mark();
+    Output("xdotool key r");
+    ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":0"}).empty()) << Events().Since() << ReadFile(log_);
+    EXPECT_FALSE(WaitForEvent("composition done", {"\"kind\":1", "\"pages\":1"}).empty()) << Events().Since();
+    dialog = FindWindow(pid, kDialogTitle);
+    ASSERT_FALSE(dialog.empty());
+    Output("xdotool windowfocus --sync " + dialog + " key Escape");
+    ASSERT_TRUE(WaitForWindowGone(pid, kDialogTitle));
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+}  // namespace
+}  // namespace PrintProgramTest_cpp
