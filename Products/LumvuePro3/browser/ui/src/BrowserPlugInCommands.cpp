@@ -115,11 +115,10 @@ bool PhotoFrameInstalled() {
     return !error && std::filesystem::exists(program.parent_path() / "Framoria", error);
 }
 
-// The Create menu before the plug-ins fill it: the contact sheet written to files, the commands of
-// the built-in extensions (each shown only while its plug-in is loaded) and the marker where the
-// other plug-ins' commands go.
+// The Create menu before the plug-ins fill it: the commands of the built-in extensions (each shown
+// only while its plug-in is loaded) and the marker where the other plug-ins' commands go.
 std::vector<MenuItem> CreateMenuItems() {
-    return {MenuItem::Command(kCreateContactSheetCommand, L"&Contact Sheet..."), MenuItem::Command(2070, L"&Archive..."), MenuItem::Command(2072, L"&Tavrel Album..."),
+    return {MenuItem::Command(2070, L"&Archive..."), MenuItem::Command(2072, L"&Tavrel Album..."),
             MenuItem::Command(2066, L"Tavrel &Mobile Album..."), MenuItem::Command(2074, L"&Brillotte Show..."),
             MenuItem::Command(kCreatePlugInLocationCommand, L" ")};
 }
@@ -177,13 +176,13 @@ void CPlugInCommands::FillPlugInMenus() {
     for (const PlugInMenuEntry& pane : PaneExtensionEntries(true)) entries.push_back(pane);
     std::vector<MenuItem> create = CreateMenuItems();
     PlaceCreatePlugInItems(create, loadedFixed, entries);
+    // The contact sheet written to files ends the menu, after the plug-ins' commands.
+    if (!create.empty()) create.push_back(MenuItem::Separator());
+    create.push_back(MenuItem::Command(kCreateContactSheetCommand, L"&Contact Sheet..."));
     std::erase_if(menus.menus, [](const MenuItem& m) { return m.popup && m.text == kCreateMenu; });
-    // No menu without a command to choose.
-    if (!create.empty()) {
-        const auto tools = std::find_if(menus.menus.begin(), menus.menus.end(),
-                                        [](const MenuItem& m) { return m.popup && m.text == L"&Tools"; });
-        menus.menus.insert(tools == menus.menus.end() ? tools : tools + 1, MenuItem::Popup(kCreateMenu, create));
-    }
+    const auto tools = std::find_if(menus.menus.begin(), menus.menus.end(),
+                                    [](const MenuItem& m) { return m.popup && m.text == L"&Tools"; });
+    menus.menus.insert(tools == menus.menus.end() ? tools : tools + 1, MenuItem::Popup(kCreateMenu, create));
     host_.SetMenus(menus);
 }
 

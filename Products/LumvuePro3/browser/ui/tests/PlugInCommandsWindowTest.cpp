@@ -199,9 +199,10 @@ TEST_F(PlugInCommands, TheCreateMenuListsTheCommandsOfTheCreatePlacement) {
     const int shortCommand = CustomCommand(L"Short"), fourth = CustomCommand(L"Fourth");
     ASSERT_NE(fourth, 0);
     // The archive extension's command 1 has its own id and place; its other commands are listed
-    // nowhere, and the fixed commands of extensions not loaded are gone.
+    // nowhere, and the fixed commands of extensions not loaded are gone. The contact sheet ends it.
     const std::vector<std::pair<int, std::wstring>> expected = {
-        {2070, L"&Archive..."}, {-1, L""}, {shortCommand, L"Short"}, {fourth, L"Fourth"}};
+        {2070, L"&Archive..."}, {-1, L""}, {shortCommand, L"Short"}, {fourth, L"Fourth"}, {-1, L""},
+        {2068, L"&Contact Sheet..."}};
     EXPECT_EQ(items, expected);
 }
 
@@ -222,7 +223,7 @@ TEST_F(PlugInCommands, AMenuOpensWithoutTheCommandsOfPlugInsThatAreNotLoaded) {
     strip->SetMenus(menus);
     std::vector<int> shown;
     for (const MenuItem& item : strip->PrepareMenuItems(index)) shown.push_back(item.separator ? -1 : item.command);
-    const std::vector<int> expected = {2070, -1, CustomCommand(L"Short"), CustomCommand(L"Fourth")};
+    const std::vector<int> expected = {2070, -1, CustomCommand(L"Short"), CustomCommand(L"Fourth"), -1, 2068};
     EXPECT_EQ(shown, expected);
 }
 
@@ -522,8 +523,9 @@ TEST_F(PlugInCommands, PlugInSettingsGetTheProgramsHelpCallback) {
     EXPECT_EQ(g_shownWith, &HelpApp::Help);
 }
 
-// Printing and the PDF and PowerPoint wizards are not built: their commands are disabled for any
-// selection, and the PowerPoint command, run anyway, says why it does nothing.
+// Without the program's print component the print commands are disabled, and the PDF and
+// PowerPoint wizards are not built: their commands are disabled for any selection, and the
+// PowerPoint command, run anyway, says why it does nothing.
 TEST_F(PlugInCommands, PrintAndOfficeCommandsStayDisabledAndPowerPointSaysWhy) {
     Select({0});
     for (int command : {2106, 10377, 10376, 12230, 2068, 2535, 2536}) EXPECT_FALSE(Enabled(command)) << command;
