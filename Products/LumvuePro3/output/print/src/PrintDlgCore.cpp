@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <thread>
 #include <vector>
 
 #include "Data/DirEntry.h"
@@ -129,6 +130,24 @@ CICMCache& CPrintDlgCore::ProfileCache() {
         m_profileCache->SetProfiles(c.sourceProfile, c.printerProfile, c.intent, c.enabled != 0, c.useEmbedded != 0);
     }
     return *m_profileCache;
+}
+
+void CPrintDlgCore::ReadPageInfo(unsigned threads) {
+    std::atomic<int> next{0};
+    const int count = m_images.GetCount();
+    const auto read = [&] {
+        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
+            if (m_stopComposition.load(std::memory_order_acquire)) return;
+            CPrintImage* image = m_images.GetAt(i);
+            if (!image) continue;
+            CPrintImageLock lock(*image);
+            if (!image->IsPageInfoComplete()) image->ReadAllPageInfo();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads && int(t) < count; ++t) helpers.emplace_back(read);
+    read();
+    for (std::thread& helper : helpers) helper.join();
 }
 
 int CPrintDlgCore::BuildLayoutPages(const CLayout* layout) {

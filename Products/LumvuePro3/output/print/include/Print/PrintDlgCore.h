@@ -157,6 +157,11 @@ public:
     // built; 0, and no pages, without a layout or for an image of unknown size.
     int BuildLayoutPages(const CLayout* layout);
 
+    // Reads every picture's page information on `threads` threads (this one among them), each
+    // picture under its lock, before a composition walks them in order; stops with
+    // m_stopComposition. Only the composition worker calls it.
+    void ReadPageInfo(unsigned threads);
+
     // The pages of the current kind, with `measure` over the printer (the screen for files) and
     // `layout` for the layout kind. False when stopped, or when a contact sheet does not fit
     // (m_noPages). Only the composition worker calls it; it polls m_stopComposition.

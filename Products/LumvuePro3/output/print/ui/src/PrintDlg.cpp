@@ -193,13 +193,6 @@ void CPrintDlg::InitDialog() {
         m_workers->SelectPrinter(printer);
     CreateHeaderFooterFonts(*this, m_workers->Fonts(), m_page.resolution.cy, m_screenResolution.cy);
 
-    if (m_layoutList) {
-        m_layoutList->CreateLayouts();
-        const int32_t width = int32_t(int64_t(m_page.paper.cx) * 254 / std::max<LONG>(1, m_page.resolution.cx));
-        const int32_t height = int32_t(int64_t(m_page.paper.cy) * 254 / std::max<LONG>(1, m_page.resolution.cy));
-        m_layoutList->Fill(width, height, m_metric, m_fullPageSettings.iLastUsedLayout);
-        if (const CLayout* layout = m_layoutList->GetSelectedLayout()) m_fullPageSettings.iLastUsedLayout = layout->id;
-    }
     m_copiesEdit->ChangeValue("1");
 
     if (m_request.show) {
@@ -207,6 +200,7 @@ void CPrintDlg::InitDialog() {
         ShowKindControls();
         UpdateTitle();
     }
+    if (m_printKind == kPrintLayout) FillLayoutList();
     m_initialised = true;
     m_layoutReady = true;
     LoadWindowPlacement(PlacementKey());
@@ -216,11 +210,10 @@ void CPrintDlg::InitDialog() {
         if (m_placement.maximized) Maximize(true);
         LayoutControls();
         UpdatePageControls();
-        // The pages are ready as soon as they exist; the timer waits for those that are not.
-        CallAfter([this] {
-            StartFirstComposition();
-            if (!m_firstCompositionStarted) m_firstCompositionTimer.Start(kFirstCompositionPeriodMs);
-        });
+        // The pages are ready as soon as they exist, and the first composition runs while the
+        // window maps; the timer waits for pages that are not ready.
+        StartFirstComposition();
+        if (!m_firstCompositionStarted) m_firstCompositionTimer.Start(kFirstCompositionPeriodMs);
         Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
             if (event.IsShown())
                 test_events::Event("print dialog shown").Add("mode", m_nLaunchMode).Add("kind", m_printKind);
@@ -230,6 +223,17 @@ void CPrintDlg::InitDialog() {
         Hide();
         SetSize(0, 0, 0, 0);
     }
+}
+
+void CPrintDlg::FillLayoutList() {
+    // Made the first time the layout kind shows: its pictures cost the other kinds' opening.
+    if (m_layoutsFilled) return;
+    m_layoutsFilled = true;
+    m_layoutList->CreateLayouts();
+    const int32_t width = int32_t(int64_t(m_page.paper.cx) * 254 / std::max<LONG>(1, m_page.resolution.cx));
+    const int32_t height = int32_t(int64_t(m_page.paper.cy) * 254 / std::max<LONG>(1, m_page.resolution.cy));
+    m_layoutList->Fill(width, height, m_metric, m_fullPageSettings.iLastUsedLayout);
+    if (const CLayout* layout = m_layoutList->GetSelectedLayout()) m_fullPageSettings.iLastUsedLayout = layout->id;
 }
 
 wxPanel* CPrintDlg::AddEmptyPage(wxNotebook* tabs, UINT title, const wchar_t* fallback) {
@@ -344,6 +348,7 @@ void CPrintDlg::SelectPrintKind(int kind) {
                                                          : kPrintFullPage;
     m_printKind = kind;
     const bool layout = kind == kPrintLayout;
+    if (layout) FillLayoutList();
     m_fullPageFormat->Show(kind == kPrintFullPage);
     m_contactSheetFormat->Show(kind == kPrintContactSheet || kind == kPrintContactSheetOutput);
     m_textTabs->Show(!layout);

@@ -1,6 +1,8 @@
 #include "PrintUI/PrintWorkers.h"
 
+#include <algorithm>
 #include <climits>
+#include <thread>
 #include <utility>
 
 #include <wx/dcscreen.h>
@@ -17,6 +19,8 @@ namespace {
 // ThreadLib's levels, 0 lowest to 4 highest.
 constexpr int32_t kLowestPriority = 0, kBelowNormalPriority = 1;
 constexpr uint32_t kWaitWithoutEnd = UINT32_MAX;
+// The threads that read the pictures' page information before a composition.
+constexpr unsigned kPageInfoReaders = 4;
 
 void Post(wxEvtHandler* target, wxEventType type, int id, uint32_t run, long item) {
     auto* event = new wxThreadEvent(type, id);
@@ -164,6 +168,8 @@ bool CPrintWorkers::StartComposition(bool keepPresetSelection) {
 uint32_t CPrintWorkers::CompositionThreadProc(void* data) {
     std::unique_ptr<CompositionJob> job(static_cast<CompositionJob*>(data));
     CPrintWorkers& self = *job->owner;
+    // Opening the files is most of a large composition's time; they open side by side.
+    self.m_dlg.ReadPageInfo(std::clamp(std::thread::hardware_concurrency() / 2, 1u, kPageInfoReaders));
     self.m_dlg.ComposePages(*job->measure, job->layout);
     job->measure.reset();
     Post(&self, EVT_PRINT_COMPOSITION_DONE, kCompositionDoneMessage, job->run, 0);

@@ -123,6 +123,7 @@ private:
     // The empty page of a tab that waits for its window.
     wxPanel* AddEmptyPage(wxNotebook* tabs, UINT title, const wchar_t* fallback);
     void FillSettingsTabs();
+    void FillLayoutList();
     void ShowKindControls();
     void LayoutControls();
     wxRect PreviewFrameRect() const;
@@ -141,6 +142,7 @@ private:
     bool m_closing = false;
     bool m_printAllowed = false;
     bool m_firstCompositionStarted = false;
+    bool m_layoutsFilled = false;
     int m_leftColumn = 153, m_rightColumn = 167;  // dialog units
     WindowPlacementStruct m_placement{{0, 0, 768, 610}, 1};
     wxTimer m_firstCompositionTimer;
