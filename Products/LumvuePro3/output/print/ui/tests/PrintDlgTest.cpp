@@ -21,6 +21,7 @@
 #include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ThreadLib.h"
+#include "FoundationUI/WindowHelpers.h"
 #include "ImageDocumentTesting/CodecPlugIns.h"
 #include "ImageLib/DIBManager.h"
 #include "PrintUI/PrintComponent.h"
@@ -216,6 +217,25 @@ TEST_F(PrintDlgTest, EachLaunchModeOpensAtItsKindWithItsTitleAndButtons) {
             EXPECT_TRUE(PumpUntil([&] { return Composed(dlg); }));
         });
     }
+}
+
+// No printer is set up here: the dialog opens on the large page all the same, and Print says what
+// is missing under the caller's caption.
+TEST_F(PrintDlgTest, PrintWithoutAPrinterSaysSoUnderTheCallersCaption) {
+    const CDirRefTable items = Jpegs(1);
+    std::vector<std::wstring> captions;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](wxWindow*, const std::wstring&, const std::wstring& caption, UINT) {
+        captions.push_back(caption);
+        return IDOK;
+    });
+    Run(items, {CPrintDlgSettings::kLaunchFullPage, kPrintFullPage}, [&](CPrintDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        EXPECT_EQ(dlg.m_page.paper.cx, kUnopenedPrinterPage.paper.cx);
+        testing_controls::Click(&dlg, CPrintDlg::kPrintButton);
+        EXPECT_TRUE(dlg.IsModal());  // the dialog stays for the printer page
+    });
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(captions, std::vector<std::wstring>{L"Lumvue - Print"});
 }
 
 TEST_F(PrintDlgTest, WithoutPicturesThePageCounterShowsNoPageAndEveryPageButtonIsOff) {
