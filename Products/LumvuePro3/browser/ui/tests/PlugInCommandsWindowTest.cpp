@@ -19,6 +19,7 @@
 #include "BrowserTreesUI/FolderTreeBar.h"
 #include "BrowserTreesUI/FolderTreeCtrl.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserPlugInCommands.h"
 #include "BrowserUI/ImageBasket.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "Data/DataManager.h"
@@ -38,6 +39,8 @@
 #include "PlugInABI/PanePlugIn.h"
 #include "PlugIns/CmdExtList.h"
 #include "PlugIns/PlugInManager.h"
+#include "PrintUI/PrintComponent.h"
+#include "PrintUI/PrintDlg.h"
 #include "TestPlugInHost.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
@@ -521,6 +524,41 @@ TEST_F(PlugInCommands, PlugInSettingsGetTheProgramsHelpCallback) {
     SetLumvueApp(nullptr);
     EXPECT_EQ(g_settingsShown, 1);
     EXPECT_EQ(g_shownWith, &HelpApp::Help);
+}
+
+// With the program's print component the print family opens the dialog in each command's launch
+// mode and kind over the selection's pictures alone; the folders beside them are left out.
+TEST_F(PlugInCommands, ThePrintCommandsOpenTheDialogInTheirModesOverTheSelectedPictures) {
+    struct Opened {
+        int mode, kind, pictures;
+        std::wstring first;
+    };
+    std::vector<Opened> opened;
+    CPrintComponent component;
+    component.SetModalRunner([&](CPrintDlg& dlg) {
+        opened.push_back({dlg.m_nLaunchMode, dlg.m_printKind, dlg.m_images.GetCount(),
+                          dlg.m_images.GetCount() ? dlg.m_images.GetAt(0)->m_path : std::wstring()});
+        return 0;
+    });
+    SetPrintComponent(&component);
+    Select({0});
+    EXPECT_TRUE(Enabled(2106));
+    Select({0, 1, 2});
+    const std::pair<int, std::pair<int, int>> commands[] = {
+        {2106, {0, 1}}, {10377, {1, 1}}, {10376, {2, 2}}, {12230, {4, 4}}, {2068, {3, 3}}};
+    for (const auto& [command, launch] : commands) {
+        wxCommandEvent event(wxEVT_MENU, command);
+        frame_->ProcessWindowEvent(event);
+    }
+    SetPrintComponent(nullptr);
+    ASSERT_EQ(opened.size(), std::size(commands));
+    for (size_t i = 0; i < opened.size(); ++i) {
+        EXPECT_EQ(opened[i].mode, commands[i].second.first) << commands[i].first;
+        EXPECT_EQ(opened[i].kind, commands[i].second.second) << commands[i].first;
+        EXPECT_EQ(opened[i].pictures, 1) << commands[i].first;
+        EXPECT_EQ(opened[i].first, (folder_ / "a.jpg").wstring()) << commands[i].first;
+    }
+    EXPECT_FALSE(Enabled(2106));
 }
 
 // Without the program's print component the print commands are disabled, and the PDF and
