@@ -30,14 +30,7 @@ namespace fs = std::filesystem;
 constexpr int kFiles = 500;
 constexpr size_t kFileSize = size_t(2) << 20;
 
-class Frame : public ImportTestFrame {
-public:
-    explicit Frame(CDataManager* data) : ImportTestFrame(data), m_scanner(data) {}
-    CBrowseAndScanManager* GetBrowseManager() override { return &m_scanner; }
-
-private:
-    CBrowseAndScanManager m_scanner;
-};
+using Frame = ImportScanFrame;
 
 std::wstring Wide(const fs::path& path) { return win::Utf8ToWide(path.string()); }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Browser/IBrowser.h"
+#include "Data/BrowseAndScanManager.h"
 
 class CDataManager;
 
@@ -12,4 +13,14 @@ public:
 
 private:
     CDataManager* m_data;
+};
+
+// The same, whose catalogue scans run over the test's data manager (as an importer run needs).
+class ImportScanFrame : public ImportTestFrame {
+public:
+    explicit ImportScanFrame(CDataManager* data) : ImportTestFrame(data), m_scanner(data) {}
+    CBrowseAndScanManager* GetBrowseManager() override { return &m_scanner; }
+
+private:
+    CBrowseAndScanManager m_scanner;
 };

@@ -42,15 +42,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A frame whose catalogue scans run over the test's data manager.
-class Frame : public ImportTestFrame {
-public:
-    explicit Frame(CDataManager* data) : ImportTestFrame(data), m_scanner(data) {}
-    CBrowseAndScanManager* GetBrowseManager() override { return &m_scanner; }
-
-private:
-    CBrowseAndScanManager m_scanner;
-};
+using Frame = ImportScanFrame;
 
 // What the session told its observers.
 struct Notices : Observer {
