@@ -159,6 +159,10 @@ public:
     virtual wxWindow* GetFocusedPaneWnd() { return nullptr; }
     virtual void StartFolderWatchers() {}
     virtual int StopFolderWatchers() { return 0; }
+    // While an import writes into the folders: the frame's folder watches stop, and start again
+    // on the resume (the stops are counted).
+    virtual void SuspendFolderWatching() { StopFolderWatchers(); }
+    virtual void ResumeFolderWatching() { StartFolderWatchers(); }
     virtual void SetViewFilterObjects(CFilterObject*, CFilterObject*) {}
     virtual int GetMediaWindowValue() { return 0; }
     // The unique number (CDirEntry::GetUniqueID) of the item whose sound the frame plays; 0 when
