@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "Data/DirEntry.h"
+#include "Data/WiaEntry.h"
 #include "ImageDocument/Image.h"
+#include "ImageLib/DIBManager.h"
 
 CDIBPtr LoadImportPreview(const DirEntryRefCountPtr& item, int width, int height) {
     if (!item) return CDIBPtr();
@@ -17,6 +19,19 @@ CDIBPtr LoadImportPreview(const DirEntryRefCountPtr& item, int width, int height
     options.decoderOption4 = 1;
     if (!image.Decode(options)) return CDIBPtr();
     return image.GetPageDIB(-1);
+}
+
+CDIBPtr CameraImportPreview(const DirEntryRefCountPtr& item) {
+    const auto* camera = item ? dynamic_cast<const CWIAEntry*>(item.GetPointer()) : nullptr;
+    if (!camera || !camera->HasThumbnail()) return CDIBPtr();
+    int32_t width = 0, height = 0;
+    const std::vector<uint8_t>& pixels = camera->GetThumbnail(width, height);
+    const size_t row = size_t(std::max(width, 0)) * 3;
+    if (width <= 0 || height <= 0 || pixels.size() < row * size_t(height)) return CDIBPtr();
+    CDIBPtr picture = GetDIBManager()->CreateDIB(width, -height, 24);
+    if (picture.IsNull()) return picture;
+    for (int y = 0; y < height; ++y) std::copy_n(&pixels[row * size_t(y)], row, picture->GetScanLine(y));
+    return picture;
 }
 
 ImportPreviewPlace FitImportPreview(int imageWidth, int imageHeight, int left, int top, int right, int bottom) {

@@ -3,6 +3,7 @@
 // backup, the verified delete of the originals, the camera's two names, the catalog dates, a
 // cancel in the middle of a copy, and pause, resume and cancel from another thread.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>

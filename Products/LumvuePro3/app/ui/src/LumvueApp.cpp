@@ -43,9 +43,11 @@
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
 #include "Data/DirEntry.h"
+#include "ImportUI/ImportSmallDlg.h"
 #include "Data/MetadataHandler.h"
 #include "Data/RequestLayerCatalog.h"
 #include "MaintenanceUI/BackupHelpersUI.h"
+#include "LumvueAppUI/BackgroundEngineHost.h"
 #include "LumvueAppUI/CatalogAccessNote.h"
 #include "LumvueAppUI/DBNotificationHandlers.h"
 #include "LumvueAppUI/DataWiring.h"
@@ -615,6 +617,16 @@ void CLumvueApp::ShowFrames(bool show) {
     for (const auto& record : m_records.All())
         for (wxFrame* frame : {record.m_pViewer, static_cast<wxFrame*>(record.m_pBrowser)})
             if (frame) frame->Show(show);
+}
+
+bool CLumvueApp::DeferCloseToImport(IBrowser* frame) {
+    auto* engine = static_cast<CBackgroundEngine*>(ApplicationBackgroundEngine());
+    const std::vector<int> ids = engine ? engine->GetTaskIds(kImportTaskType) : std::vector<int>();
+    const auto task = ids.empty() ? nullptr : std::dynamic_pointer_cast<CImportBackgroundTask>(engine->FindTask(ids.front()));
+    auto* window = task ? dynamic_cast<CImportSmallDlg*>(task->GetDialog()) : nullptr;
+    if (!window || !frame) return false;
+    window->ConfirmStop(frame->GetFrameWnd());
+    return true;
 }
 
 bool CLumvueApp::CanCloseFrameRecord(CBrowser* browser) const { return !m_busy && GetBrowserFrame(browser) != nullptr; }

@@ -8,6 +8,8 @@
 
 // Empty for an empty item and for a file that cannot be decoded.
 CDIBPtr LoadImportPreview(const DirEntryRefCountPtr& item, int width, int height);
+// A camera's file is never decoded: the thumbnail its device gave; empty without one.
+CDIBPtr CameraImportPreview(const DirEntryRefCountPtr& item);
 
 struct ImportPreviewPlace {
     int x = 0, y = 0, width = 0, height = 0;

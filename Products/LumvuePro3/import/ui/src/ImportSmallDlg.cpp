@@ -194,7 +194,9 @@ int32_t CImportSmallDlg::Update(Observable* source, UpdateType* update) {
 void CImportSmallDlg::RefreshPreview() {
     // Off the user-interface thread: the box's size is the fixed one it was made with.
     const DirEntryRefCountPtr item = m_session->GetCurrentItem();
-    CDIBPtr picture = LoadImportPreview(item, kPictureWidth, kPictureHeight);
+    CDIBPtr picture = m_session->GetSourceKind() == CImportFileListModel::kCameraSource
+                          ? CameraImportPreview(item)
+                          : LoadImportPreview(item, kPictureWidth, kPictureHeight);
     if (picture.IsNull()) picture = LoadImportPreview(m_session->GetLastImportedItem(), kPictureWidth, kPictureHeight);
     // The last picture stays while neither decodes.
     if (picture.IsNull()) return;

@@ -119,6 +119,9 @@ public:
     std::vector<IBrowser*> GetOtherFrames(IBrowser* frame) const override;
     // No online frame yet: nothing keeps a catalog from closing.
     bool QueryCloseOnline(IBrowser*) override { return QueryCloseOnline(); }
+    // While an import runs, its window asks whether to stop it; either way the frame stays until
+    // the import has ended (it is closed then after a Yes).
+    bool DeferCloseToImport(IBrowser* frame) override;
     void CloseFrameRecord(IBrowser* frame) override;
     void ActivateFirstFrame();
     void CloseAllBrowserFrames();
