@@ -37,9 +37,17 @@ std::wstring CImportBackgroundTask::GetDetailText() const {
 }
 
 bool CImportBackgroundTask::Activate() {
-    if (!m_dialog) return false;
-    m_dialog->Restore();
+    IImportProgressWindow* dialog = m_dialog.load();
+    if (!dialog) return false;
+    dialog->Restore();
     return true;
+}
+
+void CImportBackgroundTask::AdoptSession(std::unique_ptr<CImportSession> session) {
+    // Under the lock: a worker telling the window of a skipped run finishes first.
+    std::lock_guard guard(m_lock);
+    m_dialog.store(nullptr);
+    m_ownedSession = std::move(session);
 }
 
 void CImportBackgroundTask::Pause() {
@@ -58,7 +66,11 @@ void CImportBackgroundTask::Resume() {
 
 bool CImportBackgroundTask::Work() {
     // A stop before the start skips the run: the session then sends no end notice.
-    if (!m_session || IsQuitRequested()) return true;
+    if (!m_session || IsQuitRequested()) {
+        std::lock_guard guard(m_lock);
+        if (IImportProgressWindow* dialog = m_dialog.load()) dialog->OnRunSkipped();
+        return true;
+    }
     m_session->AddObserver(this);
     CImporter* importer = nullptr;
     {

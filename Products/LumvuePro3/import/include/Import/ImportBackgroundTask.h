@@ -8,6 +8,7 @@
 // user-interface thread. The importer and the last imported name are under the task's lock.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +26,9 @@ public:
     virtual CImportSession* GetSession() = 0;
     // Shows the window again after a minimise (user-interface thread).
     virtual void Restore() = 0;
+    // On the worker, when a stop before the start skipped the run: the session sends no end
+    // notice then, and the window still has to end.
+    virtual void OnRunSkipped() {}
 };
 
 class CImportBackgroundTask : public CBackgroundTask, public Observer, public IImportTask {
@@ -53,7 +57,10 @@ public:
     int32_t Update(Observable* source, UpdateType* update) override;
 
     CImportSession* GetSession() const { return m_session; }
-    IImportProgressWindow* GetDialog() const { return m_dialog; }
+    IImportProgressWindow* GetDialog() const { return m_dialog.load(); }
+    // A window that goes while the worker still runs leaves the session to the task, which
+    // deletes it after the worker has let it go; the worker then tells no window.
+    void AdoptSession(std::unique_ptr<CImportSession> session);
 
     // Bytes done of the total as a percentage; 0 while the total is 0.
     static int Percent(uint64_t done, uint64_t total);
@@ -63,7 +70,8 @@ protected:
 
 private:
     CImportSession* m_session;
-    IImportProgressWindow* m_dialog;
+    std::atomic<IImportProgressWindow*> m_dialog;
+    std::unique_ptr<CImportSession> m_ownedSession;  // goes after the importer
     mutable std::mutex m_lock;
     std::unique_ptr<CImporter> m_importer;
     bool m_paused = false;

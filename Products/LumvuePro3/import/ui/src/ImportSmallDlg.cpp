@@ -111,8 +111,13 @@ CImportSmallDlg::~CImportSmallDlg() {
     m_timer.Stop();
     if (m_observing && m_session) m_session->RemoveObserver(this);
     if (m_layered) m_layered->Destroy();
-    // The task has left the engine by now (WaitForTaskEnd); the session outlives it.
     if (m_session) m_session->SetTask(nullptr);
+    // The task has normally left the engine by now (WaitForTaskEnd); a worker that outlived the
+    // wait keeps the session until it lets the task go.
+    if (m_task && !IsTaskEndStatus(m_task->GetStatus())) {
+        m_task->AdoptSession(std::unique_ptr<CImportSession>(m_session));
+        m_session = nullptr;
+    }
     m_task.reset();
     delete m_session;
 }
@@ -190,6 +195,8 @@ int32_t CImportSmallDlg::Update(Observable* source, UpdateType* update) {
     }
     return 0;
 }
+
+void CImportSmallDlg::OnRunSkipped() { QueueEvent(new wxCommandEvent(IMPORT_IMPORT_COMPLETE)); }
 
 void CImportSmallDlg::RefreshPreview() {
     // Off the user-interface thread: the box's size is the fixed one it was made with.
@@ -353,13 +360,16 @@ int CImportSmallDlg::WaitForTaskEnd() {
     if (!m_session) return 0;
     const int cancelled = m_session->IsCancelled();
     m_session->SetTask(nullptr);
-    if (CBackgroundEngine* engine = Engine()) {
-        const std::vector<int> ids = engine->GetTaskIds(kImportTaskType);
-        // A task the engine no longer has (a stop before its start) has ended.
-        if (!ids.empty() && engine->HasTask(ids.front())) {
-            engine->CancelTask(ids.front());
-            for (int poll = 0; poll < kTaskEndPolls && engine->HasTask(ids.front()); ++poll)
+    CBackgroundEngine* engine = Engine();
+    if (engine && m_task) {
+        // This window's own task: the first import of the engine may be another window's.
+        const int id = m_task->GetId();
+        if (engine->HasTask(id)) {
+            engine->CancelTask(id);
+            for (int poll = 0; poll < kTaskEndPolls && engine->HasTask(id); ++poll)
                 std::this_thread::sleep_for(std::chrono::milliseconds(kTaskEndPollMs));
+        } else if (m_task->GetStatus() == 0) {
+            engine->CancelTask(id);  // still waiting: it never starts
         }
     }
     m_task.reset();

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -285,6 +287,46 @@ TEST_F(ImportWindow, StopAsksWhilePausedNoGoesOnAndYesKeepsTheFilesSoFar) {
     EXPECT_LT(kept, size_t(kFiles));
     EXPECT_TRUE(m_engine->GetTaskIds(kImportTaskType).empty());
     EXPECT_EQ(m_frame->starts, 1) << "folder watching resumed";
+}
+
+// Workers that wait behind a gate of the test before they run: a stop can come before the start.
+struct WorkerGate {
+    static uint32_t Create(ThreadLib::ThreadProc proc, void* data) {
+        Get().proc = proc;
+        return ThreadLib::CreateSuspendedThread(&WorkerGate::Run, data, 1);
+    }
+    static uint32_t Run(void* data) {
+        std::unique_lock lock(Get().mutex);
+        Get().changed.wait(lock, [] { return Get().open; });
+        lock.unlock();
+        return Get().proc(data);
+    }
+    static void Open() {
+        std::lock_guard lock(Get().mutex);
+        Get().open = true;
+        Get().changed.notify_all();
+    }
+    static WorkerGate& Get() {
+        static WorkerGate gate;
+        return gate;
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    ThreadLib::ThreadProc proc = nullptr;
+};
+
+TEST_F(ImportWindow, AStopBeforeTheWorkerStartsStillEndsTheWindow) {
+    const CBackgroundTask::ThreadCreator previous = CBackgroundTask::SetThreadCreator(&WorkerGate::Create);
+    Start(false);
+    const std::vector<int> ids = m_engine->GetTaskIds(kImportTaskType);
+    ASSERT_EQ(ids.size(), 1u);
+    m_engine->CancelTask(ids.front());
+    WorkerGate::Open();
+    EXPECT_TRUE(PumpUntil([&] { return m_dialog == nullptr; }, 60s)) << "no end notice, and still the window ends";
+    EXPECT_EQ(Imported(), 0u);
+    EXPECT_EQ(m_frame->starts, 1);
+    CBackgroundTask::SetThreadCreator(previous);
 }
 
 TEST_F(ImportWindow, TheEndListsTheErrorAndBrowsesTheImportedFiles) {

@@ -62,6 +62,7 @@ public:
     int ConfirmStop(wxWindow* frameWindow);
 
     int32_t Update(Observable* source, UpdateType* update) override;
+    void OnRunSkipped() override;
 
     void UpdateProgress(int n);
     // The worker's part: the current file's picture (else the last imported one's) into `preview`.
@@ -72,8 +73,8 @@ public:
     void AnimateRestore();
     // The animation's corner at `step` of 15, from `start` to `target`.
     static wxPoint AnimationPosition(wxPoint start, wxPoint target, int step);
-    // 1 when the import was cancelled. Clears the session's task and waits (at most 50 x 100 ms)
-    // for the engine to drop it.
+    // 1 when the import was cancelled. Clears the session's task, cancels it and waits (at most
+    // 50 x 100 ms) for the engine to drop it; a task the engine no longer has has ended.
     int WaitForTaskEnd();
 
     // State for tests and the frame.
