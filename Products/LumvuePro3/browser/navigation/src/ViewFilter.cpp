@@ -298,6 +298,18 @@ void CViewFilter::BrowseFolders(const CDirRefTable& folders, int32_t a, int32_t 
     Notify(update);
 }
 
+void CViewFilter::ShowFolder(const DirEntryRefCountPtr& folder, int32_t addToHistory) {
+    if (!m_enabled || !folder) return;
+    CDirRefTable folders;
+    folders.Add(folder);
+    if (addToHistory) PushHistory();
+    // The step is recorded above or not at all: the browse itself records nothing.
+    const int32_t guard = m_historyGuard;
+    m_historyGuard = 1;
+    BrowseFolders(folders, 0, 0);
+    m_historyGuard = guard;
+}
+
 void CViewFilter::BrowseCategories(const std::vector<CCategory>* categories, int32_t browsingType,
                                    const ValueTable* values, const std::vector<int32_t>* ratings, int32_t value) {
     if (!m_enabled) return;

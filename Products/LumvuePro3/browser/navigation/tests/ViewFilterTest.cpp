@@ -127,6 +127,30 @@ TEST(ViewFilter, BrowseOperationsNotifyAndRecordHistory) {
     f.frame.RemoveObserver(&probe);
 }
 
+TEST(ViewFilter, ShowFolderRecordsTheStepOnlyWhenAsked) {
+    Fixture f;
+    TempFolder a(0), b(0), c(0);
+    f.filter.BrowseFolders(f.Table({f.Folder(a.path)}), 0, 0);
+    const int before = f.filter.BackStack().GetCount();
+    const struct {
+        const TempFolder& folder;
+        int32_t addToHistory;
+        int history;
+    } cases[] = {{b, 1, before + 1}, {c, 0, before + 1}, {a, 1, before + 2}};
+    for (const auto& step : cases) {
+        f.frame.kinds.clear();
+        f.filter.ShowFolder(f.Folder(step.folder.path), step.addToHistory);
+        EXPECT_EQ(f.filter.BackStack().GetCount(), step.history) << step.addToHistory;
+        EXPECT_EQ(f.frame.kinds, std::vector<int32_t>{kUpdateFoldersUpdated});
+        CDirRefTable shown;
+        f.filter.GetFolders(shown, true);
+        ASSERT_EQ(shown.GetCount(), 1);
+        EXPECT_EQ(shown.GetAt(0)->GetPath(), f.Folder(step.folder.path)->GetPath());
+    }
+    f.filter.ShowFolder(DirEntryRefCountPtr(), 1);
+    EXPECT_EQ(f.filter.BackStack().GetCount(), before + 2) << "no folder, no step";
+}
+
 TEST(ViewFilter, SetModeFlagsRecordsHistoryOnlyWhenTheWordChanges) {
     Fixture f;
     struct Case {

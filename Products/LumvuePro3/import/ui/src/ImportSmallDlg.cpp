@@ -16,6 +16,7 @@
 
 #include "BatchBackground/BackgroundEngine.h"
 #include "Browser/IBrowser.h"
+#include "BrowserNavigation/ViewFilter.h"
 #include "ChromeUI/LumvueStatusBar.h"
 #include "ControlsUI/VykProgress.h"
 #include "Data/DataManager.h"
@@ -430,11 +431,15 @@ void CImportSmallDlg::BrowseResults() {
     const std::vector<std::wstring>& folders = m_session->GetDestinationFolders();
     CDataManager* data = m_session->GetDataManager();
     if (folders.empty() || !data) return;
+    // Under a copy of the source's folders: the destination itself, as a step of the history.
+    if (m_session->GetSubfolderMode() == CImportSession::kSubfolderSourcePath) {
+        CViewFilter* filter = frame->GetViewFilter();
+        if (DirEntryRefCountPtr folder = data->GetDirEntry(m_session->GetDestinationFolder()); folder && filter)
+            filter->ShowFolder(folder, 1);
+        return;
+    }
     CDirRefTable items;
-    const std::vector<std::wstring> wanted = m_session->GetSubfolderMode() == CImportSession::kSubfolderSourcePath
-                                                 ? std::vector<std::wstring>{m_session->GetDestinationFolder()}
-                                                 : folders;
-    for (const std::wstring& folder : wanted)
+    for (const std::wstring& folder : folders)
         if (DirEntryRefCountPtr item = data->GetDirEntry(folder)) items.Add(item);
     if (items.GetCount() > 0) frame->BrowseItems(items, 1, 1);
 }

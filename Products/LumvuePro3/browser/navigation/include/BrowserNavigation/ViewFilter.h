@@ -156,6 +156,9 @@ public:
     void BrowseCategories(const std::vector<CCategory>* categories, int32_t browsingType, const ValueTable* values,
                           const std::vector<int32_t>* ratings, int32_t value);
     void BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges, int32_t ignored = 0);
+    // Makes `folder` the browse location; with `addToHistory` 1 the step is one of the history's
+    // (even the first browse), with 0 it records nothing.
+    void ShowFolder(const DirEntryRefCountPtr& folder, int32_t addToHistory);
     // The search listings (mode 8): the search pane's update, saved searches, the quick search.
     void SearchFromUpdate(const SearchUpdatedUT& search);
     void SearchFromParams(const std::vector<CSingleSearchParam>& searches);
