@@ -122,7 +122,7 @@ uint64_t CImportSession::GetProgress(uint64_t* total) const {
 }
 
 void CImportSession::SetFinished() {
-    m_finished = 1;
+    m_finished.store(1, std::memory_order_release);
     ImportFinishedUT update;
     NotifyObservers(&update);
 }

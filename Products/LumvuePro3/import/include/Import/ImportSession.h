@@ -134,7 +134,7 @@ public:
     void SetProgress(uint64_t done, uint64_t total);
     uint64_t GetProgress(uint64_t* total) const;
     void SetFinished();
-    int IsFinished() const { return m_finished; }
+    int IsFinished() const { return m_finished.load(std::memory_order_acquire); }
     void NotifyCurrentItem(int index);
     void SetCurrentItem(int index);
     DirEntryRefCountPtr GetCurrentItem() const { return m_currentItem; }
@@ -199,7 +199,8 @@ private:
     std::shared_ptr<CCategoryTree> m_categoryTreeOwned;
     std::atomic<CCategoryTree*> m_categoryTree{nullptr};
     std::mutex m_categoryTreeLock;
-    int m_finished = 0;
+    // Set by the worker, read by the windows while the run goes on.
+    std::atomic<int> m_finished{0};
     int m_subfolderMode = kSubfolderSourcePath;
     IImportTask* m_task = nullptr;
     int m_dialogShown = 0;

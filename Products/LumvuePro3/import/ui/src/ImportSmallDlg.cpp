@@ -339,10 +339,11 @@ int CImportSmallDlg::ConfirmStop(wxWindow* frameWindow) {
     AssertUiThread();
     if (!m_session || !m_session->GetTask() || m_closeWindow) return 1;
     m_session->Pause();
-    wxWindow* owner = this;
-    if (m_session->GetDialogShown() != 1 || !IsShown()) {
-        owner = m_session->GetFrame() ? m_session->GetFrame()->GetFrameWnd() : nullptr;
-        if (m_session->GetDialogShown() == 1) Restore();
+    // The question belongs to this window while the user has it up, else to the session's frame.
+    wxWindow* owner = m_session->GetFrame() ? m_session->GetFrame()->GetFrameWnd() : nullptr;
+    if (m_session->GetDialogShown() == 1) {
+        Restore();
+        owner = this;
     }
     const int answer = ShowMessageBox(owner, Text(kStopQuestionText, L"Do you want to stop the import?").ToStdWstring(),
                                       Text(kCaptionText, L"Lumvue Pro").ToStdWstring(), MB_ICONQUESTION | MB_YESNO);
@@ -481,9 +482,16 @@ wxBitmap CImportSmallDlg::CaptureClient() const {
     return bitmap;
 }
 
+bool CImportSmallDlg::TakeAnimationLock() {
+    // Against the system clock: a steady-clock wait becomes pthread_mutex_clocklock, which the
+    // thread sanitizer of this toolchain does not see, so that every unlock would look unpaired.
+    return m_animationLock.try_lock_until(std::chrono::system_clock::now() +
+                                          std::chrono::milliseconds(kAnimationLockMs));
+}
+
 void CImportSmallDlg::AnimateHide() {
     AssertUiThread();
-    if (m_animating || !m_animationLock.try_lock_for(std::chrono::milliseconds(kAnimationLockMs))) return;
+    if (m_animating || !TakeAnimationLock()) return;
     m_animating = 1;
     m_capture = CaptureClient();
     m_start = GetScreenPosition() + GetClientAreaOrigin();
@@ -496,9 +504,7 @@ void CImportSmallDlg::AnimateHide() {
 
 void CImportSmallDlg::AnimateRestore() {
     AssertUiThread();
-    if (IsShown() || !m_capture.IsOk() || m_animating ||
-        !m_animationLock.try_lock_for(std::chrono::milliseconds(kAnimationLockMs)))
-        return;
+    if (IsShown() || !m_capture.IsOk() || m_animating || !TakeAnimationLock()) return;
     m_animating = 1;
     if (wxWindow* parent = GetParent()) parent->Raise();
     m_step = kAnimationSteps;

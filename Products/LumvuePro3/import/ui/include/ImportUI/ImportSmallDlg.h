@@ -107,6 +107,7 @@ private:
     void OnImportComplete(wxCommandEvent& event);
     void OnPreviewPosted();
     void PaintPicture(wxDC& dc);
+    bool TakeAnimationLock();
     void StartAnimation();
     void ShowFrame(wxSize size);
     wxBitmap CaptureClient() const;
