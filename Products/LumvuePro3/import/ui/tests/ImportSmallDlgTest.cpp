@@ -255,6 +255,25 @@ TEST_F(ImportWindow, MinimisesIntoTheImportPaneInFifteenStepsAndRestores) {
     EXPECT_TRUE(PumpUntil([&] { return ShowsCount(m_dialog->GetCounter()); }));
 }
 
+TEST_F(ImportWindow, AClickAnywhereMovesTheWindow) {
+    Start(true);
+    const wxPoint before = m_dialog->GetPosition();
+    wxWindow* picture = m_dialog->FindWindow(CImportSmallDlg::kPictureId);
+    const auto mouse = [&](wxEventType type, wxPoint at, bool down) {
+        wxMouseEvent event(type);
+        event.SetEventObject(picture);
+        event.SetPosition(at);
+        event.m_leftDown = down;
+        picture->GetEventHandler()->ProcessEvent(event);
+    };
+    mouse(wxEVT_LEFT_DOWN, {10, 10}, true);
+    mouse(wxEVT_MOTION, {40, 30}, true);
+    mouse(wxEVT_LEFT_UP, {40, 30}, false);
+    mouse(wxEVT_MOTION, {90, 90}, false);  // the button is up: no move
+    EXPECT_TRUE(PumpUntil([&] { return m_dialog->GetPosition() == before + wxPoint(30, 20); }))
+        << m_dialog->GetPosition().x << "," << m_dialog->GetPosition().y;
+}
+
 TEST(ImportAnimation, ThePositionOfEachStep) {
     const struct {
         wxPoint start, target;
