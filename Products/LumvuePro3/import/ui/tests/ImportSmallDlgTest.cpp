@@ -453,6 +453,20 @@ TEST_F(ImportWindow, TheErrorListScrollsToTheWidestMessagePlusOneCharacter) {
         EXPECT_EQ(dialog.GetList()->GetCount(), c.messages.size());
         EXPECT_EQ(dialog.GetHorizontalExtent(), dc.GetTextExtent(c.widest).GetWidth() + dc.GetCharWidth());
     }
+    LetToolkitFollowUiColorScheme();
+    for (const int scheme : {0, 2}) {
+        ApplyUiColorScheme(scheme);
+        CImportErrorDlg shown(m_window);
+        shown.SetMessages({path, L"/media/card/DCIM/IMG_0002.JPG could not be imported."});
+        wxImage shot;
+        testing_frame::RunModal(shown, [&] { shot = testing_frame::CaptureClient(&shown); });
+        ASSERT_TRUE(shot.IsOk());
+        EXPECT_EQ(shown.GetList()->GetCount(), 2u);
+        if (const char* shots = std::getenv("LUMVUE_SHOT_DIR"))
+            shot.SaveFile(wxString((fs::path(shots) / ("import-errors-scheme" + std::to_string(scheme) + ".png")).string()),
+                          wxBITMAP_TYPE_PNG);
+    }
+    ApplyUiColorScheme(0);
 }
 
 }  // namespace
