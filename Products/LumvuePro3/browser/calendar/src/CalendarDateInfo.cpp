@@ -5,10 +5,18 @@
 #include <vector>
 
 #include "Browser/BrowserUpdates.h"
+#include "Browser/IBrowser.h"
+#include "Catalog/records/IDContainers.h"
 #include "Data/AssetStore.h"
+#include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "Data/DirRefTable.h"
+#include "Data/ImageCache.h"
 #include "Data/MetadataHandler.h"
 #include "Notify/UpdateKinds.h"
+#include "Options/Options.h"
+#include "Options/ThumbnailOptions.h"
 
 namespace {
 
@@ -44,6 +52,11 @@ CCalendarDateInfoCache::~CCalendarDateInfoCache() {
 }
 
 CAssetStore* CCalendarDateInfoCache::Store() const { return m_dataManager ? m_dataManager->GetAssetStore() : nullptr; }
+
+CImageCache* CCalendarDateInfoCache::ImageCache() const {
+    IBrowser* browser = m_view ? m_view->GetBrowser() : nullptr;
+    return browser ? browser->GetImageCache() : nullptr;
+}
 
 bool CCalendarDateInfoCache::LoadAllDateInfo() {
     if (m_loadedAll.load()) return false;
@@ -230,10 +243,100 @@ void CCalendarDateInfoCache::ServeDate(const CDBDate& date) {
         // A SetDateInfo on the user-interface thread may have stored the date meanwhile: it stays.
         if (m_infoByDate.Add(copy->Date, copy.get())) copy.release();
     }
-    if (!found || info.PictureAssetID != 0) {
+    bool ready = false;
+    if (info.PictureAssetID > 0 && ImageCache()) {
+        const DirEntryRefCountPtr item = PictureItem(info);
+        ready = item && PrepareImage(item);
+        if (ready && info.Item.IsNull()) {
+            // The item joins the stored info unless a drop or a removal changed the picture meanwhile.
+            std::lock_guard lock(m_infoLock);
+            CCalendarDateInfo* stored = m_infoByDate.Find(date);
+            if (stored && stored->PictureAssetID == info.PictureAssetID && stored->Item.IsNull()) stored->Item = item;
+        }
+    }
+    if (!found || ready) {
         const SYSTEMTIME day = date.GetSystemTime();
         const CalDateTime start(day.wYear, day.wMonth, day.wDay, 0, 0, 0);
         CalendarDateRangeUT update(kUpdateCalendarDayInfo, start, start);
         NotifyObservers(&update);
     }
+}
+
+DirEntryRefCountPtr CCalendarDateInfoCache::PictureItem(const CCalendarDateInfo& info) const {
+    if (!info.Item.IsNull()) return info.Item;
+    if (!m_dataManager || info.PictureAssetID <= 0) return {};
+    CDBIDVector ids;
+    ids.Add(info.PictureAssetID);
+    CDirRefTable items;
+    GetItemsForAssetIDs(m_dataManager, items, ids);
+    if (items.GetCount() == 0) return {};
+    DirEntryRefCountPtr item = items.GetAt(0);
+    if (!item || item->IsFolder() || !m_dataManager->IsImageFile(item->GetName())) return {};
+    return item;
+}
+
+bool CCalendarDateInfoCache::PrepareImage(const DirEntryRefCountPtr& item) const {
+    CImageCache* images = ImageCache();
+    if (!images) return false;
+    ThumbSize size{160, 120};
+    if (COptions* options = m_view->GetBrowser()->GetOptions()) {
+        auto thumbnails = options->GetThumbnailOptions();
+        auto lock = thumbnails.Lock();
+        if (lock.Get()) size = lock->GetThumbSize(0);
+    }
+    return images->PrepareImage(item, size.cx, size.cy, 0, 0, true, true, false) != 0;
+}
+
+bool CCalendarDateInfoCache::GetDateImage(const CDBDate& date, int width, int height, CDIBPtr* image) {
+    CCalendarDateInfo info;
+    if (!LookupDateInfo(date, &info) || info.PictureAssetID <= 0) return false;
+    CImageCache* images = ImageCache();
+    CDIBPtr found;
+    if (!info.Item.IsNull() && images && images->Lookup(info.Item, width, height, found, true) && !found.IsNull()) {
+        if (image) *image = found;
+        return true;
+    }
+    QueueDate(date);
+    return false;
+}
+
+bool CCalendarDateInfoCache::SetDatePicture(const CDBDate& date, const DirEntryRefCountPtr& item) {
+    // An item the catalog does not hold cannot be written: nothing is shown for it either.
+    const int64_t assetID = item ? item->GetAssetID(true) : 0;
+    if (assetID <= 0) return false;
+    CCalendarDateInfo previous;
+    const bool hadInfo = GetDateInfo(date, &previous);
+    CCalendarDateInfo info = previous;
+    if (!hadInfo) {
+        // Not looked up yet: the record's description is kept all the same.
+        CDBDateInfoRec record;
+        if (GetDateInfoRecord(date, &record)) info.Description = record.Description;
+    }
+    info.Date = date;
+    info.PictureAssetID = assetID;
+    info.Item = item;
+    SetDateInfo(info);
+    if (SaveDateInfo(info)) return true;
+    // Refused: the day shows again what the catalog holds.
+    if (hadInfo) SetDateInfo(previous);
+    else RemoveDateInfo(date);
+    return false;
+}
+
+bool CCalendarDateInfoCache::HasStoredPicture(const CDBDate& date) {
+    CDBDateInfoRec record;
+    return GetDateInfoRecord(date, &record) && record.AssetID > 0;
+}
+
+bool CCalendarDateInfoCache::RemoveDatePicture(const CDBDate& date) {
+    CDBDateInfoRec record;
+    if (!GetDateInfoRecord(date, &record) || record.AssetID <= 0) return false;
+    CCalendarDateInfo info;
+    if (!GetDateInfo(date, &info)) info.Description = record.Description;
+    info.Date = date;
+    info.PictureAssetID = 0;
+    info.Item = DirEntryRefCountPtr();
+    if (!SaveDateInfo(info)) return false;  // the stored info is untouched
+    RemoveDateInfo(date);
+    return true;
 }

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -55,6 +59,57 @@ private:
     std::mutex m_lock;
 };
 
+// The fake with date-info records; a request made to fail answers 1017. Files given to `byPath`
+// find their asset records by their paths, as catalogued items do.
+struct InfoCatalog : DatedCatalog {
+    static constexpr int32_t kDone = 513;  // the catalog's success
+
+    int32_t GetDateInfoListByDate(const CDBTimestamp&, const CDBTimestamp&, std::vector<CDBDateInfoRec>& out) override {
+        ++listRequests;
+        if (beforeList) beforeList();
+        std::lock_guard lock(m_infoLock);
+        for (const auto& [date, record] : records) out.push_back(record);
+        return kDone;
+    }
+    int32_t UpdateDateInfoByDate(const CDBTimestamp& date, CDBDateInfoRec& record) override {
+        ++writes;
+        if (failWrites) return 1017;
+        std::lock_guard lock(m_infoLock);
+        records[CDBDate(date).GetValue()] = record;
+        return kDone;
+    }
+    int32_t DeleteDateInfoByDate(const CDBTimestamp& date) override {
+        ++writes;
+        if (failWrites) return 1017;
+        std::lock_guard lock(m_infoLock);
+        return records.erase(CDBDate(date).GetValue()) ? kDone : 1017;
+    }
+    void AddRecord(const CDBDate& date, const std::wstring& description, int64_t assetID) {
+        CDBDateInfoRec record;
+        record.Date = date;
+        record.Description = description;
+        record.AssetID = assetID;
+        records[date.GetValue()] = record;
+    }
+
+    int32_t LoadAsset(const std::wstring& path, uint32_t word1, uint32_t word2, CDBAssetRec& record) override {
+        const auto found = byPath.find(path);
+        if (found == byPath.end()) return 512;
+        record.AssetID = found->second;
+        record.MarkRead(word1, word2);
+        return kCatalogCreated;
+    }
+
+    std::map<uint64_t, CDBDateInfoRec> records;
+    std::map<std::wstring, int64_t> byPath;
+    std::atomic<int> listRequests{0}, writes{0};
+    std::atomic<bool> failWrites{false};
+    std::function<void()> beforeList;
+
+private:
+    std::mutex m_infoLock;
+};
+
 // A gate the fake's date requests wait at while it is closed.
 struct Gate {
     void Close() {
@@ -85,13 +140,20 @@ private:
     int m_waiting = 0;
 };
 
+// Every folder lies under a catalogued root, so that files find their asset records.
+struct RootedDataManager : CDataManager {
+    using CDataManager::CDataManager;
+    int64_t GetRootID(const std::wstring&, const std::wstring&, FolderKind, bool, bool*) override { return 1; }
+};
+
 // The thread library and a data manager with the fake's catalog open, for one test; and their end.
+template <class Manager = CDataManager>
 inline std::unique_ptr<CDataManager> OpenCatalogSession(FakeCatalog& catalog) {
     EXPECT_NE(ThreadLib::Init(31, 0), 0u);
     DataManagerHooks hooks{};
     hooks.CanOpenCatalog = [] { return true; };
     SetDataManagerHooks(hooks);
-    auto manager = std::make_unique<CDataManager>(&catalog);
+    auto manager = std::make_unique<Manager>(&catalog);
     manager->OpenDatabase();
     return manager;
 }

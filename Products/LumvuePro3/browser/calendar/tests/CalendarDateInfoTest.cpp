@@ -28,46 +28,7 @@ using calendar_test::kPatience;
 using calendar_test::Stamp;
 using calendar_test::View;
 
-constexpr int32_t kDone = 513;  // the catalog's success
-
-// The fake with date-info records; a request made to fail answers 1017.
-struct InfoCatalog : calendar_test::DatedCatalog {
-    int32_t GetDateInfoListByDate(const CDBTimestamp&, const CDBTimestamp&, std::vector<CDBDateInfoRec>& out) override {
-        ++listRequests;
-        if (beforeList) beforeList();
-        std::lock_guard lock(m_infoLock);
-        for (const auto& [date, record] : records) out.push_back(record);
-        return kDone;
-    }
-    int32_t UpdateDateInfoByDate(const CDBTimestamp& date, CDBDateInfoRec& record) override {
-        ++writes;
-        if (failWrites) return 1017;
-        std::lock_guard lock(m_infoLock);
-        records[CDBDate(date).GetValue()] = record;
-        return kDone;
-    }
-    int32_t DeleteDateInfoByDate(const CDBTimestamp& date) override {
-        ++writes;
-        if (failWrites) return 1017;
-        std::lock_guard lock(m_infoLock);
-        return records.erase(CDBDate(date).GetValue()) ? kDone : 1017;
-    }
-    void AddRecord(const CDBDate& date, const std::wstring& description, int64_t assetID) {
-        CDBDateInfoRec record;
-        record.Date = date;
-        record.Description = description;
-        record.AssetID = assetID;
-        records[date.GetValue()] = record;
-    }
-
-    std::map<uint64_t, CDBDateInfoRec> records;
-    std::atomic<int> listRequests{0}, writes{0};
-    std::atomic<bool> failWrites{false};
-    std::function<void()> beforeList;
-
-private:
-    std::mutex m_infoLock;
-};
+using calendar_test::InfoCatalog;
 
 // An observer that copies each kind-28 update, as a window does before it posts.
 struct DayRecorder : Observer {

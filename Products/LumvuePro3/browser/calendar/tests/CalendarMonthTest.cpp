@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "BrowserCalendar/CalendarDateCounts.h"
 #include "BrowserCalendar/CalendarGrid.h"
 #include "BrowserCalendar/CalendarSelectionOps.h"
 #include "CalendarTestDates.h"

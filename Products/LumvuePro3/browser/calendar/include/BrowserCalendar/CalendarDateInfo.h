@@ -23,15 +23,20 @@
 #include "BrowserCalendar/CalendarCache.h"
 #include "Catalog/records/DBTime.h"
 #include "Catalog/records/QueryRecords.h"
+#include "Data/DirEntryRefCountPtr.h"
 #include "Foundation/CollectionClass.h"
+#include "ImageLib/DIB.h"
 
 class CAssetStore;
+class CImageCache;
 
-// One resolved date. The picture is the catalog asset that stands for the date, 0 for none.
+// One resolved date. The picture is the catalog asset that stands for the date, 0 for none; its
+// item is found by the loader (or given by a drop) and stays empty until then.
 struct CCalendarDateInfo {
     CDBDate Date;
     std::wstring Description;
     int64_t PictureAssetID = 0;
+    DirEntryRefCountPtr Item;
 };
 
 // Records by date, owned by the map.
@@ -94,6 +99,20 @@ public:
     // Forgets the queue and the resolved infos (after a catalog change); the records stay.
     void Clear();
 
+    // The date's picture from the frame's image cache, never read or decoded here: false while
+    // the date has no picture, or its item or image is not ready yet, when the date is queued so
+    // that the loader readies it (and notifies kind 28).
+    bool GetDateImage(const CDBDate& date, int width, int height, CDIBPtr* image);
+    // Makes the item the date's picture: shown at once and written to the catalog. When the
+    // catalog refuses, the date shows again what it showed before; false.
+    bool SetDatePicture(const CDBDate& date, const DirEntryRefCountPtr& item);
+    // Whether the date's record holds a picture the user chose.
+    bool HasStoredPicture(const CDBDate& date);
+    // Takes the chosen picture off the date (its description stays) and forgets the date's info,
+    // so that it is resolved again from the catalog. False, with nothing changed, when the date
+    // has no chosen picture or the catalog refuses.
+    bool RemoveDatePicture(const CDBDate& date);
+
 private:
     struct ThreadParam {
         CCalendarDateInfoCache* owner;
@@ -101,7 +120,12 @@ private:
     };
     static uint32_t LoaderThread(void* param);
     void ServeDate(const CDBDate& date);
+    // The item of the info's picture asset, found when the info has none; empty for no image.
+    DirEntryRefCountPtr PictureItem(const CCalendarDateInfo& info) const;
+    // Readies the item's picture in the image cache at the frame's thumbnail size.
+    bool PrepareImage(const DirEntryRefCountPtr& item) const;
     CAssetStore* Store() const;
+    CImageCache* ImageCache() const;
 
     CDataManager* const m_dataManager;
     ICalendarView* const m_view;
