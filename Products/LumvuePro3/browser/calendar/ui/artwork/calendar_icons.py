@@ -4,6 +4,9 @@ month: a page of days, 2148 day: a page with one day, 1112 expanded month: a pag
 300 events list: a page of lines) and the steps (2378 previous, 2379 next: an arrow head). Icon
 groups of 16 and 32 pixels in the resource bundle (docs/resources.md), with the status bar
 indicators' dark outline so that they read on light and dark strips; their shapes and writers.
+The expanded month's arrows (2172 previous, 2021 next) are the same heads at 24 pixels; its
+placeholder of a day without a picture (bitmap 10709, 48 x 36, 32 bits with alpha) is a framed
+landscape, and its day menu 11188 holds the command that takes a day's picture off (11187).
 Usage: calendar_icons.py <bundle folder, e.g. Resources/1033>
 """
 import importlib.util
@@ -90,10 +93,28 @@ ICONS = [(2146, year), (2147, month), (2148, day), (1112, expanded), (300, event
          (2378, lambda size: step(size, False)), (2379, lambda size: step(size, True))]
 
 
+ARROWS = [(2172, lambda size: step(size, False)), (2021, lambda size: step(size, True))]
+
+
+def placeholder():
+    """A picture frame with hills and a sun; its outer edge is half transparent."""
+    c = art.Canvas(48, 36)
+    c.fill(box(0.5, 0.5, 47.5, 35.5), (120, 130, 145))
+    c.fill(box(2.5, 2.5, 45.5, 33.5), (228, 234, 242))
+    c.fill(art.disc(33, 11, 4.5), (240, 190, 70))
+    c.fill(polygon([(2.5, 33.5), (16, 15), (26, 27), (32, 21), (45.5, 33.5)]), (110, 160, 120))
+    return c
+
+
 def main(bundle):
     for icon, draw in ICONS:
         art.write(os.path.join(bundle, 'icons', f'{icon}.ico'),
                   art.icon_group(lambda w, h, d=draw: d(w), [(16, 16), (32, 32)]))
+    for icon, draw in ARROWS:
+        art.write(os.path.join(bundle, 'icons', f'{icon}.ico'), art.icon_group(lambda w, h, d=draw: d(w), [(24, 24)]))
+    art.write(os.path.join(bundle, 'bitmaps', '10709.bmp'), art.bitmap(placeholder(), 32))
+    art.write(os.path.join(bundle, 'menus', '11188.menu'),
+              art.menu([(art.MF_POPUP | art.MF_END, None, 'Day'), (art.MF_END, 11187, '&Remove Date Thumbnail')]))
 
 
 if __name__ == '__main__':

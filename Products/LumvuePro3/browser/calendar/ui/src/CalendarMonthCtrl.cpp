@@ -80,12 +80,15 @@ CalendarMonthGrid CCalendarMonthCtrl::Grid() const {
     return g;
 }
 
-CalDateTime* CCalendarMonthCtrl::HitTest(CalDateTime* out, int x, int y, int* kind, RECT* rect) {
-    const CalendarMonthHit hit = CalendarMonthHitTest(Grid(), x, y);
+CalDateTime* CCalendarMonthCtrl::AnswerHit(const CalendarMonthHit& hit, CalDateTime* out, int* kind, RECT* rect) {
     if (kind) *kind = hit.Kind;
     if (out && hit.HasDate) *out = hit.Date;
     if (rect && hit.HasRect) *rect = hit.Rect;
     return out;
+}
+
+CalDateTime* CCalendarMonthCtrl::HitTest(CalDateTime* out, int x, int y, int* kind, RECT* rect) {
+    return AnswerHit(CalendarMonthHitTest(Grid(), x, y), out, kind, rect);
 }
 
 void CCalendarMonthCtrl::ClampFirstVisibleDate() {
@@ -163,10 +166,29 @@ void CCalendarMonthCtrl::Draw(wxDC& dc) {
     }
 }
 
+wxString CCalendarMonthCtrl::MonthTitle(int year, int month, bool fullName) const {
+    if (View && View->GetFonts().IsEastAsian()) {
+        wchar_t buffer[kCalendarMonthNameSize];
+        FormatYearMonth(CalDateTime(year, month, 1, 0, 0, 0), buffer, kCalendarMonthNameSize);
+        return buffer;
+    }
+    const CalendarNameTables& names = CalendarNames();
+    const auto& table = fullName ? names.MonthNames : names.ShortMonthNames;
+    return wxString::Format("%s %d", wxString(table[size_t(month - 1)]), year);
+}
+
 const CalendarDragPreview* CCalendarMonthCtrl::DragPreview(CalendarDragPreview& out) const {
     if (!ButtonDown || (DragKind != 1 && DragKind != 2 && DragKind != 5)) return nullptr;
     out = CalendarDragPreview{DragKind, DragAnchor, DragEnd, Adding != 0, (KeyFlags & kControlKey) != 0, StartOfWeek};
     return &out;
+}
+
+bool CCalendarMonthCtrl::ShownSelected(const CalDateTime& start, const CalDateTime& end) const {
+    CalendarDragPreview preview;
+    const CalendarDragPreview* drag = DragPreview(preview);
+    const CalendarRangeList* selection = Selection();
+    static const CalendarRangeList none;
+    return CalendarShownSelected(selection ? *selection : none, drag, start, end);
 }
 
 void CCalendarMonthCtrl::DrawMonth(int column, int row, wxDC& target, int year, int month) {
@@ -203,14 +225,7 @@ void CCalendarMonthCtrl::DrawMonth(int column, int row, wxDC& target, int year, 
         HoverTitleDate = CalDateTime(year, month, 1, 12, 0, 0);
     }
     const CalendarNameTables& names = CalendarNames();
-    wxString text;
-    if (fonts.IsEastAsian()) {
-        wchar_t buffer[kCalendarMonthNameSize];
-        FormatYearMonth(CalDateTime(year, month, 1, 0, 0, 0), buffer, kCalendarMonthNameSize);
-        text = buffer;
-    } else {
-        text = wxString::Format("%s %d", wxString(names.ShortMonthNames[size_t(month - 1)]), year);
-    }
+    const wxString text = MonthTitle(year, month, false);
 
     const int days = CalDateTime::GetDaysInMonth(year, month);
     int counts[32] = {};
@@ -251,10 +266,6 @@ void CCalendarMonthCtrl::DrawMonth(int column, int row, wxDC& target, int year, 
 
     // The days.
     const bool focused = FindFocus() == this;
-    CalendarDragPreview preview;
-    const CalendarDragPreview* drag = DragPreview(preview);
-    const CalendarRangeList* selection = Selection();
-    const CalendarRangeList none;
     const int d0 = CalendarMonthFirstCellDay(year, month, StartOfWeek);
     dc.SetFont(fonts.Normal);
     bool bold = false;
@@ -273,7 +284,7 @@ void CCalendarMonthCtrl::DrawMonth(int column, int row, wxDC& target, int year, 
             }
             const CalDateTime start(year, month, d, 0, 0, 0), end(year, month, d, 23, 59, 59);
             const wxString number = wxString::Format("%d", d);
-            if (CalendarShownSelected(selection ? *selection : none, drag, start, end)) {
+            if (ShownSelected(start, end)) {
                 Fill(dc, box, GetColor(focused ? kSelectionFocused : kSelectionUnfocused));
                 dc.SetTextForeground(GetColor(focused ? kSelectedTextFocused : kSelectedTextUnfocused));
             } else {
@@ -398,7 +409,7 @@ void CCalendarMonthCtrl::Release(const wxPoint& at, bool control) {
         DragKind = 0;
         Refresh(false);
         ReleaseCapture();
-    } else if (DragKind != kCalendarHitStrip) {
+    } else if (DragKind == kCalendarHitTitle || DragKind == kCalendarHitWeekdays || DragKind == kCalendarHitDay) {
         CalDateTime date;
         int kind = 0;
         HitTest(&date, at.x, at.y, &kind, nullptr);

@@ -2,6 +2,7 @@
 
 #include "Browser/IBrowser.h"
 #include "BrowserCalendarUI/CalendarMonthCtrl.h"
+#include "BrowserCalendarUI/CalendarMonthExpandedCtrl.h"
 #include "Foundation/TestEvents.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
@@ -53,6 +54,9 @@ bool CCalendarView::Create(wxWindow* parent, wxWindowID id, CCalendarCache* cach
     auto* month = new CCalendarMonthCtrl(this, m_browser, m_cache);
     if (month->Create(this, 2)) AdoptControl(month);
     else delete month;
+    auto* expanded = new CCalendarMonthExpandedCtrl(this, m_browser, m_cache);
+    if (expanded->Create(this, 3)) AdoptControl(expanded);
+    else delete expanded;
     Bind(EVT_CALENDAR_VIEW_MESSAGE, &CCalendarView::OnViewMessage, this);
     Bind(wxEVT_TIMER, &CCalendarView::OnRefreshTimer, this, kRefreshTimer);
     Bind(wxEVT_SHOW, &CCalendarView::OnShow, this);

@@ -37,32 +37,7 @@ using testing_program::Output;
 
 const std::wstring kKey = L"Software\\Vyk Systems\\CalendarMonthWindowTest";
 
-// Answers every range of day counts from its table, from a thread as the worker does.
-class CountingCache : public calendar_test::AnsweringCache {
-public:
-    bool RequestRange(CalDateTime start, CalDateTime end, int kind) override {
-        std::vector<CDBDateCountRec> records;
-        for (const auto& [day, count] : counts) {
-            const CalDateTime date = CalendarAddDays(At(2000, 1, 1), day);
-            if (date < start || date > end) continue;
-            CDBDateCountRec record;
-            FILETIME time{};
-            date.ToFileTime(time);
-            record.Date.Set(time);
-            for (int i = 0; i < count; ++i) record.AssetIDs.Add(day * 100 + i);
-            records.push_back(record);
-        }
-        std::thread([&] {
-            CalendarDateCountSetUT set(kUpdateCalendarDayCounts, records.data(), int(records.size()));
-            NotifyObservers(&set);
-        }).join();
-        ++requests;
-        return kind == 1;
-    }
-    void Set(const CalDateTime& day, int count) { counts[CalDateTimeToDayNumber(day) - CalDateTimeToDayNumber(At(2000, 1, 1))] = count; }
-    std::map<int, int> counts;  // days after 1 January 2000
-    int requests = 0;
-};
+using calendar_test::CountingCache;
 
 std::string ScreenAt(const wxWindow* window, wxPoint client) {
     const wxPoint p = window->ClientToScreen(client);

@@ -256,6 +256,7 @@ TEST_F(CalendarViewWindow, TheRefreshClearsTheDateInfos) {
 
 TEST_F(CalendarViewWindow, ANotificationAfterTheControlClosedIsDropped) {
     Open();
+    const int observers = cache_.CountObservers();  // the month and the expanded month
     month_->Detach();
     cache_.SendRange(CalDateTime(2007, 1, 1, 0, 0, 0), CalDateTime(2008, 12, 31, 23, 59, 59));
     // Nothing is queued for it: a repaint posted after the range would be handled after it.
@@ -264,7 +265,7 @@ TEST_F(CalendarViewWindow, ANotificationAfterTheControlClosedIsDropped) {
     month_->Update(&cache_, &range);
     Pump();
     EXPECT_FALSE(month_->IsRangeKnown());
-    EXPECT_EQ(cache_.CountObservers(), 0);
+    EXPECT_EQ(cache_.CountObservers(), observers - 1);
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ public:
 
     // Leaves the cache's and the frame's observers; nothing is posted after it. The destructor
     // calls it; a view closing its controls may call it earlier.
-    void Detach();
+    virtual void Detach();
 
     CIconButton* GetButton(ButtonIndex index) const { return m_buttons[size_t(index)]; }
     // The button shown pressed (the control's own kind), and how often it was pressed again.

@@ -34,14 +34,25 @@ public:
     void OpenSelectedDay();
 
     // The whole control into a DC of the content's size (the paint handler's, a benchmark's).
-    void Draw(wxDC& dc);
+    virtual void Draw(wxDC& dc);
     const CalDateTime& GetPressedDate() const { return PressedDate; }
     const CalDateTime& GetHoverTitleDate() const { return HoverTitleDate; }
 
-private:
-    void DrawMonth(int column, int row, wxDC& target, int year, int month);
+protected:
+    // A hit handed out through HitTest's arguments.
+    static CalDateTime* AnswerHit(const CalendarMonthHit& hit, CalDateTime* out, int* kind, RECT* rect);
+    // A month's title: the locale's year-month pattern in East-Asian locales, else the month's
+    // full or short name and the year.
+    wxString MonthTitle(int year, int month, bool fullName) const;
     // A drag in progress as painting previews it; null while none runs.
     const CalendarDragPreview* DragPreview(CalendarDragPreview& out) const;
+    // Whether a day [start, end] is painted selected: by the selection and the drag in progress.
+    bool ShownSelected(const CalDateTime& start, const CalDateTime& end) const;
+
+    CalDateTime PressedDate;
+
+private:
+    void DrawMonth(int column, int row, wxDC& target, int year, int month);
     CalendarMonthGrid Grid() const;
     void OnPaint(wxPaintEvent& event);
     void OnLeftDown(wxMouseEvent& event);
@@ -54,7 +65,6 @@ private:
     void Release(const wxPoint& at, bool control);
     void ReleaseCapture();
 
-    CalDateTime PressedDate;
     // The double click opened the day view: its release belongs to that view.
     bool m_releaseOpensDay = false;
     wxBitmap m_monthBitmap;  // one month cell, reused while the cell size stays

@@ -1,0 +1,297 @@
+// The expanded month in the least view on the test's own X server, over January to March 2005
+// with items on some days of March, the data tests' fake catalog (whose files find their records
+// by path) and an image cache whose pictures are plain colours: both layouts in both schemes, the
+// arrows stepping within the collection, drops of files onto days and the removal of a day's
+// picture, each shown in the cell once the picture is ready.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <unistd.h>
+
+#include <wx/frame.h>
+
+#include "Browser/DropFormats.h"
+#include "BrowserCalendar/CalendarDateInfo.h"
+#include "BrowserCalendar/CalendarMonthExpanded.h"
+#include "BrowserCalendarUI/CalendarMonthExpandedCtrl.h"
+#include "BrowserCalendarUI/CalendarView.h"
+#include "CalendarCatalogFixtures.h"
+#include "CalendarTestControls.h"
+#include "CalendarTestDates.h"
+#include "ChromeUI/UiDrawing.h"
+#include "Data/ImageCache.h"
+#include "Foundation/ResourceBundle.h"
+#include "ImageLib/DIBManager.h"
+#include "ProgramTesting/Commands.h"
+#include "ProgramTesting/FrameTesting.h"
+#include "ProgramTesting/ToolkitWaits.h"
+#include "Win/TextCodec.h"
+
+namespace CalendarMonthExpandedWindowTest_cpp {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing_frame;
+using calendar_test::At;
+using calendar_test::Keep;
+using testing_program::Output;
+
+const std::wstring kKey = L"Software\\Vyk Systems\\CalendarMonthExpandedWindowTest";
+const wxColour kSun(240, 190, 70);  // the placeholder's
+const wxColour kRed(220, 30, 30), kBlue(30, 60, 220);  // the pictures of a.jpg and b.jpg
+
+class PictureFrame : public calendar_test::RecordingFrame {
+public:
+    PictureFrame() : RecordingFrame(kKey) {}
+    CDataManager* GetDataManager() override { return manager; }
+    CImageCache* GetImageCache() override { return images.get(); }
+    CDataManager* manager = nullptr;
+    std::unique_ptr<CImageCache> images;
+};
+
+// The files of a drag as the drop site hands them over, a URI list.
+class FileListSource : public IDropDataSource {
+public:
+    explicit FileListSource(std::vector<fs::path> files) : m_files(std::move(files)) {}
+    bool HasFormat(const std::string& format) override { return format == dropformat::kUriList; }
+    std::optional<std::vector<uint8_t>> GetData(const std::string& format) override {
+        if (format != dropformat::kUriList) return std::nullopt;
+        std::string list;
+        for (const fs::path& file : m_files) list += "file://" + file.string() + "\r\n";
+        return std::vector<uint8_t>(list.begin(), list.end());
+    }
+
+private:
+    std::vector<fs::path> m_files;
+};
+
+CDIBPtr Plain(const wxColour& colour, int width, int height) {
+    CDIBPtr dib = GetDIBManager()->CreateDIB(width, height, 24);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = dib->GetScanLine(y) + 3 * x;
+            p[0] = uint8_t(colour.Blue()), p[1] = uint8_t(colour.Green()), p[2] = uint8_t(colour.Red());
+        }
+    }
+    return dib;
+}
+
+bool Near(const wxColour& a, const wxColour& b, int tolerance = 24) {
+    return std::abs(a.Red() - b.Red()) <= tolerance && std::abs(a.Green() - b.Green()) <= tolerance &&
+           std::abs(a.Blue() - b.Blue()) <= tolerance;
+}
+
+class CalendarExpandedWindow : public calendar_test::CalendarWindowHarness {
+protected:
+    CalendarExpandedWindow() : CalendarWindowHarness("calendar-expanded") {}
+    void SetUp() override {
+        CalendarWindowHarness::SetUp();
+        InitDIBManager();
+        // The bundle's arrows, placeholder and menu.
+        m_savedModule = GetDefaultResourceModule();
+        std::wstring error;
+        ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, m_bundle, error));
+        ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", m_bundle, error));
+        SetDefaultResourceModule(&m_bundle);
+        m_folder = fs::temp_directory_path() / ("calendar-expanded-" + std::to_string(::getpid()));
+        fs::create_directories(m_folder);
+        for (const char* name : {"a.jpg", "b.jpg", "clip.mp4"}) {
+            std::ofstream(m_folder / name) << "x";
+            m_catalog.byPath[win::Utf8ToWide((m_folder / name).string())] =
+                m_catalog.AddAssetRecord(win::Utf8ToWide(m_folder.string()), win::Utf8ToWide(name));
+        }
+        m_manager = calendar_test::OpenCatalogSession<calendar_test::RootedDataManager>(m_catalog);
+        m_manager->SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+        frame_.manager = m_manager.get();
+        frame_.images = std::make_unique<CImageCache>(nullptr, uint64_t(1) << 30);
+        frame_.images->SetCapacity(64);
+        frame_.images->SetLoader([](const DirEntryRefCountPtr& item, int32_t, int32_t) {
+            return Plain(item->GetName() == L"a.jpg" ? kRed : kBlue, 240, 160);
+        });
+        for (int day : {3, 9, 14, 21, 31}) cache_.Set(At(2005, 3, day), day == 14 ? 2 : 1);
+        cache_.Set(At(2005, 1, 20), 4);
+    }
+    void TearDown() override {
+        if (host_) host_->Destroy();
+        host_ = nullptr;
+        Pump();
+        frame_.images.reset();
+        calendar_test::CloseCatalogSession(m_manager);
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+        CalendarWindowHarness::TearDown();
+        SetDefaultResourceModule(m_savedModule);
+        ShutdownDIBManager();
+    }
+    // The view in the expanded mode over January to March 2005; the latest month shows first.
+    void Open(wxSize size) {
+        host_ = new wxFrame(nullptr, wxID_ANY, "calendar", wxPoint(0, 0), size);
+        frame_.window = host_;
+        view_ = new CCalendarView(&frame_, -1);
+        ASSERT_TRUE(view_->Create(host_, wxID_ANY, &cache_));
+        sheet_ = dynamic_cast<CCalendarMonthExpandedCtrl*>(view_->GetControl(kCalendarExpandedCtrl));
+        ASSERT_NE(sheet_, nullptr);
+        view_->SetMode(kCalendarExpandedViewMode);
+        host_->Show();
+        ASSERT_TRUE(PumpUntil([&] { return sheet_->IsShownOnScreen() && sheet_->GetSize().y > 100; }));
+        cache_.SendRange(At(2005, 1, 1), At(2005, 3, 31, 23, 59, 59));
+        ASSERT_TRUE(PumpUntil([&] {
+            return First() == At(2005, 3, 1) && sheet_->GetDateCount(At(2005, 3, 14)) == 2 &&
+                   sheet_->GetLayout().RowCount > 0;
+        }));
+    }
+    CalDateTime First() const {
+        CalDateTime first;
+        sheet_->GetFirstDate(&first);
+        return first;
+    }
+    // The middle of a day's cell of the last paint, in client coordinates.
+    wxPoint CentreOf(int day) const {
+        const int index = day - CalendarMonthFirstCellDay(2005, 3, 0);
+        const RECT cell = CalendarExpandedDayCell(sheet_->GetLayout(), index / 7, index % 7);
+        return {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2 + 4};
+    }
+    wxColour ShownAt(wxPoint at) {
+        const wxImage shot = CaptureClient(sheet_);
+        if (!shot.IsOk() || at.x >= shot.GetWidth() || at.y >= shot.GetHeight()) return wxColour();
+        return wxColour(shot.GetRed(at.x, at.y), shot.GetGreen(at.x, at.y), shot.GetBlue(at.x, at.y));
+    }
+    std::string ScreenAt(wxPoint client) const {
+        const wxPoint p = sheet_->ClientToScreen(client);
+        return std::to_string(p.x) + " " + std::to_string(p.y);
+    }
+    fs::path File(const char* name) const { return m_folder / name; }
+    int64_t Asset(const char* name) { return m_catalog.byPath[win::Utf8ToWide(File(name).string())]; }
+    // The catalog's record of 14 March: its picture, 0 for none.
+    int64_t StoredPicture() {
+        const auto found = m_catalog.records.find(CDBDate(calendar_test::Stamp(At(2005, 3, 14))).GetValue());
+        return found == m_catalog.records.end() ? 0 : found->second.AssetID;
+    }
+
+    const ResourceModule* m_savedModule = nullptr;
+    ResourceModule m_bundle;
+    fs::path m_folder;
+    calendar_test::InfoCatalog m_catalog;
+    std::unique_ptr<CDataManager> m_manager;
+    PictureFrame frame_;
+    calendar_test::CountingCache cache_;
+    CCalendarView* view_ = nullptr;
+    CCalendarMonthExpandedCtrl* sheet_ = nullptr;
+};
+
+TEST_F(CalendarExpandedWindow, SheetsInBothLayoutsAndSchemes) {
+    LetToolkitFollowUiColorScheme();
+    struct Layout {
+        wxSize size;
+        bool large;
+        const char* name;
+    } layouts[] = {{wxSize(760, 470), true, "large"}, {wxSize(340, 330), false, "small"}};
+    for (const Layout& layout : layouts) {
+        for (const calendar_test::ShotScheme& scheme : calendar_test::kShotSchemes) {
+            SCOPED_TRACE(std::string(layout.name) + " " + scheme.name);
+            ApplyUiColorScheme(scheme.scheme);
+            Open(layout.size);
+            EXPECT_EQ(sheet_->GetLayout().IsLarge(), layout.large);
+            wxImage shot;
+            // The days with items show the placeholder (no picture is chosen nor found).
+            ASSERT_TRUE(PumpUntil([&] {
+                shot = CaptureClient(sheet_);
+                return shot.IsOk() && calendar_test::DistinctColours(shot, kSun) > 5 * 5;
+            }));
+            Keep(shot, (std::string("calendar-expanded-") + layout.name + "-" + scheme.name + ".png").c_str());
+            if (layout.large) {
+                // The arrows stand beside the widest month's title.
+                EXPECT_FALSE(sheet_->GetLayoutRect().IsEmpty());
+                const CalendarExpandedTitleBoxes boxes =
+                    CalendarExpandedBoxesFor(sheet_->GetLayout(), sheet_->GetLayoutRect().width);
+                const wxImage arrow = shot.GetSubImage(wxRect(boxes.Previous.left, boxes.Previous.top, 24, 24));
+                EXPECT_LT(calendar_test::DistinctColours(arrow, sheet_->GetColor(CCalendarBaseCtrl::kCellFill)), 24 * 24 - 20);
+            }
+            host_->Destroy();
+            host_ = nullptr;
+            Pump();
+        }
+    }
+}
+
+TEST_F(CalendarExpandedWindow, TheArrowsStepWithinTheCollection) {
+    if (Output("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is missing";
+    Open(wxSize(760, 470));
+    const CalendarExpandedTitleBoxes boxes = CalendarExpandedBoxesFor(sheet_->GetLayout(), sheet_->GetLayoutRect().width);
+    const wxPoint previous((boxes.Previous.left + boxes.Previous.right) / 2, (boxes.Previous.top + boxes.Previous.bottom) / 2);
+    const wxPoint next((boxes.Next.left + boxes.Next.right) / 2, (boxes.Next.top + boxes.Next.bottom) / 2);
+    int kind = 0;
+    sheet_->HitTest(nullptr, previous.x, previous.y, &kind, nullptr);
+    EXPECT_EQ(kind, kCalendarHitPreviousArrow);
+    const auto click = [&](wxPoint at, const CalDateTime& shown) {
+        Output("xdotool mousemove " + ScreenAt(at) + " click 1");
+        return PumpUntil([&] { return First() == shown; });
+    };
+    // Without a drag: the selection stays empty.
+    EXPECT_TRUE(click(next, At(2005, 3, 1))) << "the latest month stays";
+    EXPECT_TRUE(click(previous, At(2005, 2, 1)));
+    EXPECT_TRUE(click(previous, At(2005, 1, 1)));
+    EXPECT_TRUE(click(previous, At(2005, 1, 1))) << "the earliest month stays";
+    ASSERT_TRUE(click(next, At(2005, 2, 1)));
+    EXPECT_TRUE(view_->GetCalendarSelection().GetSize() == 0);
+    EXPECT_FALSE(sheet_->HasCapture());
+}
+
+TEST_F(CalendarExpandedWindow, ADroppedImageBecomesTheDaysPictureAndCanBeRemoved) {
+    Open(wxSize(760, 470));
+    const wxPoint fourteenth = CentreOf(14), fifteenth = CentreOf(15);
+    struct Row {
+        const char* what;
+        std::vector<const char*> files;
+        wxPoint at;
+        bool fail;
+        bool taken;
+        int64_t stored;  // the catalog's picture of 14 March afterwards
+        wxColour shown;  // at the 14th's centre
+    } rows[] = {
+        {"one image on a day with items", {"b.jpg"}, fourteenth, false, true, Asset("b.jpg"), kBlue},
+        {"two files", {"a.jpg", "b.jpg"}, fourteenth, false, false, Asset("b.jpg"), kBlue},
+        {"an image on a day without items", {"a.jpg"}, fifteenth, false, false, Asset("b.jpg"), kBlue},
+        {"a film", {"clip.mp4"}, fourteenth, false, false, Asset("b.jpg"), kBlue},
+        {"a refused save shows the picture before", {"a.jpg"}, fourteenth, true, false, Asset("b.jpg"), kBlue},
+        {"another image", {"a.jpg"}, fourteenth, false, true, Asset("a.jpg"), kRed},
+    };
+    for (const Row& r : rows) {
+        std::vector<fs::path> files;
+        for (const char* name : r.files) files.push_back(File(name));
+        FileListSource source(files);
+        m_catalog.failWrites = r.fail;
+        // No effect over the target until the drag's formats have arrived.
+        EXPECT_EQ(sheet_->OnDragOver(sheet_, nullptr, 0, r.at), kDropEffectNone) << r.what;
+        const bool accepted = !r.fail && r.taken;
+        EXPECT_EQ(sheet_->OnDragOver(sheet_, &source, 0, r.at), r.taken || r.fail ? kDropEffectCopy : kDropEffectNone)
+            << r.what;
+        EXPECT_EQ(sheet_->OnDrop(sheet_, &source, kDropEffectCopy, r.at), accepted) << r.what;
+        EXPECT_EQ(StoredPicture(), r.stored) << r.what;
+        EXPECT_TRUE(PumpUntil([&] { return Near(ShownAt(fourteenth), r.shown); }))
+            << r.what << ": " << ShownAt(fourteenth).GetAsString().ToStdString();
+    }
+    m_catalog.failWrites = false;
+    Keep(CaptureClient(sheet_), "calendar-expanded-picture.png");
+
+    // The day's menu command: enabled on a day with a stored picture, and it clears it.
+    sheet_->SetPressedDate(At(2005, 3, 15));
+    wxUpdateUIEvent disabled(CCalendarMonthExpandedCtrl::kRemoveDateThumbnailCommand);
+    sheet_->ProcessWindowEvent(disabled);
+    EXPECT_FALSE(disabled.GetEnabled());
+    sheet_->SetPressedDate(At(2005, 3, 14));
+    wxUpdateUIEvent enabled(CCalendarMonthExpandedCtrl::kRemoveDateThumbnailCommand);
+    sheet_->ProcessWindowEvent(enabled);
+    EXPECT_TRUE(enabled.GetEnabled());
+    wxCommandEvent command(wxEVT_MENU, CCalendarMonthExpandedCtrl::kRemoveDateThumbnailCommand);
+    sheet_->ProcessWindowEvent(command);
+    EXPECT_EQ(StoredPicture(), 0);
+    EXPECT_FALSE(sheet_->CanRemoveDateThumbnail());
+    EXPECT_TRUE(PumpUntil([&] { return !Near(ShownAt(fourteenth), kRed); }));
+}
+
+}  // namespace
+}  // namespace CalendarMonthExpandedWindowTest_cpp
