@@ -2,7 +2,7 @@
 // were written: the date taken under each thumbnail and in the status bar, at the first start
 // (the files read) and at the next one (the catalog's records), with the catalog's column read by
 // Debian's dbfread; and the calendar's months with the counts of the pictures' dates, and the
-// pictures of the days picked in it.
+// pictures of the days picked in it; the expanded month taking a dropped picture for a day.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -36,6 +36,8 @@ namespace {
 
 // In the frame of QuietStart.h: the status bar's strip.
 const wxRect kStatusBar(0, 679, 1024, 20);
+// The calendar's dropped picture is a plain blue; the days' own pictures are red.
+const wxColour kBlue(0x20, 0x40, 0xd0);
 
 class CatalogDatesProgramTest : public LumvueProgramTest {
 protected:
@@ -49,11 +51,11 @@ protected:
         StoreQuietNormalStart(kAppKey);
     }
     // A small JPEG encoded by cjpeg, dated taken by exiftool (none when `taken` is empty) and
-    // written on `written` (touch's form).
-    void MakePicture(const std::string& name, const std::string& taken, const std::string& written) {
+    // written on `written` (touch's form); a red gradient unless `fill` names another picture.
+    void MakePicture(const std::string& name, const std::string& taken, const std::string& written,
+                     const std::string& fill = "'gradient:#e02020-#901010'") {
         const fs::path file = root_ / "pictures" / name;
-        Output("convert -size 320x240 'gradient:#e02020-#901010' ppm:- | cjpeg -quality 85 -outfile '" +
-               file.string() + "'");
+        Output("convert -size 320x240 " + fill + " ppm:- | cjpeg -quality 85 -outfile '" + file.string() + "'");
         if (!taken.empty())
             Output("exiftool -q -overwrite_original '-DateTimeOriginal=" + taken + "' '" + file.string() + "'");
         Output("touch -d '" + written + "' '" + file.string() + "'");
@@ -107,6 +109,71 @@ protected:
             return status.find("Taken") != std::string::npos && status.find(year) != std::string::npos;
         }, 10s, 500ms);
         return status;
+    }
+
+    // The mean colour of a square around a screen point.
+    wxColour ScreenColour(wxPoint at) {
+        const wxImage shot = Shot("root");
+        if (!shot.IsOk()) return wxColour();
+        long r = 0, g = 0, b = 0, n = 0;
+        for (int y = at.y - 2; y <= at.y + 2; ++y) {
+            for (int x = at.x - 2; x <= at.x + 2; ++x) {
+                if (x < 0 || y < 0 || x >= shot.GetWidth() || y >= shot.GetHeight()) continue;
+                r += shot.GetRed(x, y), g += shot.GetGreen(x, y), b += shot.GetBlue(x, y), ++n;
+            }
+        }
+        return n ? wxColour(r / n, g / n, b / n) : wxColour();
+    }
+    // Whether the point comes to show (or, with `shows` false, stops showing) the dropped picture.
+    bool ComesToShowBlue(wxPoint at, bool shows) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const wxColour c = ScreenColour(at);
+            const bool blue = std::abs(c.Red() - kBlue.Red()) <= 24 && std::abs(c.Green() - kBlue.Green()) <= 24 &&
+                              std::abs(c.Blue() - kBlue.Blue()) <= 24;
+            if (blue == shows) return true;
+            events_.WaitFor("calendar sheet painted", {}, 1s);  // the next repaint, if one comes
+        }
+        return false;
+    }
+    // Starts the program in the light or the dark theme and shows the calendar; the frame's window.
+    std::string StartWithCalendar(bool light, pid_t& pid) {
+        SetEnvironment("GTK_THEME", light ? "Adwaita" : "Adwaita:dark");
+        StoreColorScheme(kAppKey, light ? 0 : 2);
+        events_.Mark();
+        pid = Start({}, log_);
+        EXPECT_EQ(ListingOfTheStart(pid).find("no "), std::string::npos) << events_.Since();
+        const std::string frame = FindFrame(pid);
+        events_.Mark();
+        ShowCalendar(frame);
+        return frame;
+    }
+    // The last place the control of `kind` logged for its strip's buttons in this run.
+    std::string LastStrip(int kind) {
+        std::string last;
+        for (const std::string& line : events_.Lines()) {
+            if (line.find("\"event\":\"calendar strip laid out\",\"kind\":" + std::to_string(kind) + ",") !=
+                std::string::npos)
+                last = line;
+        }
+        return last;
+    }
+    // The sheet of March once painted.
+    std::string MarchPainted() {
+        return events_.WaitFor("calendar sheet painted", {"\"year\":2005,\"month\":3,"}, 30s);
+    }
+    // View › Calendar twice: the pane stands behind the folder tree's tab, and the first toggle
+    // hides it, the second shows it in front. Each toggle is done once the menu has closed and
+    // the panes' new layout is painted: a second toggle in the same moment leaves the folders'
+    // tab in front.
+    void ShowCalendar(const std::string& frame) {
+        for (int i = 0; i < 2; ++i) {
+            ActAndSettle(frame, [&] {
+                ASSERT_TRUE(events_.OpenMenu(frame, "alt+v", "View")) << events_.Since();
+                Output("xdotool key l Return");
+                EXPECT_FALSE(events_.WaitFor("menu closed", {"\"title\":\"View\""}).empty()) << events_.Since();
+            });
+        }
     }
 
     fs::path log_;
@@ -227,25 +294,9 @@ TEST_F(CatalogDatesProgramTest, TheCalendarsMonthsShowTheirCountsAndListWhatIsPi
         fs::copy_file(events_.File(), fs::current_path(ignored) / "catalog-dates-calendar-events.jsonl",
                       fs::copy_options::overwrite_existing, ignored);
         const bool light = theme == "Adwaita";
-        SetEnvironment("GTK_THEME", theme);
-        StoreColorScheme(kAppKey, light ? 0 : 2);
-        events_.Mark();
-        const pid_t pid = Start({}, log_);
-        ASSERT_EQ(ListingOfTheStart(pid).find("no "), std::string::npos) << events_.Since();
-        const std::string frame = FindFrame(pid);
-
-        // The calendar stands behind the folder tree's tab: View › Calendar hides it, and the
-        // second time shows it in front. Each toggle is done once the menu has closed and the
-        // panes' new layout is painted: a second toggle in the same moment leaves the folders'
-        // tab in front.
-        events_.Mark();
-        for (int i = 0; i < 2; ++i) {
-            ActAndSettle(frame, [&] {
-                ASSERT_TRUE(events_.OpenMenu(frame, "alt+v", "View")) << events_.Since();
-                Output("xdotool key l Return");
-                EXPECT_FALSE(events_.WaitFor("menu closed", {"\"title\":\"View\""}).empty()) << events_.Since();
-            });
-        }
+        pid_t pid = 0;
+        const std::string frame = StartWithCalendar(light, pid);
+        ASSERT_FALSE(frame.empty());
         // The latest month in the last cell, with the counts drawn; the wheel goes back a month
         // a notch.
         const auto month = [&](int number) {
@@ -398,6 +449,142 @@ TEST_F(CatalogDatesProgramTest, TheExposureValuesAreShownAtTheFirstStartAndAgain
     EXPECT_EQ(PreviewLinesOf(events_, picture), expected) << "the start after the restart";
     EXPECT_EQ(Quit(again), 0) << ReadFile(log_);
     EXPECT_EQ(catalogued(), record) << "after the restart";
+}
+
+namespace {
+
+std::string At(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+
+// The sheet as the control logged its paint: where a day's cell lies on the screen.
+struct Sheet {
+    int x = 0, y = 0, column = 0, row = 0, firstRow = 0;
+    explicit Sheet(const std::string& painted)
+        : x(NumberIn(painted, "x")), y(NumberIn(painted, "y")), column(NumberIn(painted, "column")),
+          row(NumberIn(painted, "row")), firstRow(NumberIn(painted, "first_row")) {}
+    // A point of a day of March 2005 right of and below its number's label, inside its picture.
+    wxPoint Day(int day) const {
+        std::tm first{};
+        first.tm_year = 2005 - 1900, first.tm_mon = 2, first.tm_mday = 1, first.tm_hour = 12;
+        std::mktime(&first);
+        const int index = first.tm_wday + day - 1;
+        return {x + (index % 7) * column + column * 3 / 4, y + (firstRow + index / 7) * row + row * 3 / 4};
+    }
+};
+
+}  // namespace
+
+// View › Calendar over pictures of January and March 2005: the month control's "F" button shows
+// the expanded month, whose arrows step within the collection; the first thumbnail dragged onto
+// 14 March becomes the day's picture, kept across a switch to the month mode and back and a
+// restart (read back from the catalog), in the light and the dark theme, and the day's menu takes
+// it off again, when the day shows its own picture.
+TEST_F(CatalogDatesProgramTest, ADayOfTheExpandedMonthTakesADroppedPictureAndGivesItBack) {
+    if (Output("command -v xdotool | wc -l") != "1\n") GTEST_SKIP() << "xdotool is missing";
+    // a-blue.jpg is the first thumbnail; the 14th's own picture is red.
+    MakePicture("a-blue.jpg", "2005:03:03 10:00:00", "2019-11-20 16:45:00", "xc:'#2040d0'");
+    MakePicture("b-january.jpg", "2005:01:20 10:00:00", "2019-11-20 16:45:00");
+    MakePicture("c-fourteenth.jpg", "2005:03:14 12:00:00", "2019-11-20 16:45:00");
+    MakePicture("d-later.jpg", "2005:03:21 09:00:00", "2019-11-20 16:45:00");
+    // The sheet opens on the collection's last month; the wheel goes back a month a notch, to
+    // March: its paint, empty when it did not come.
+    const auto MarchSheet = [&] {
+        const std::string december = events_.WaitFor("calendar sheet painted", {"\"year\":2005,\"month\":12,"}, 30s);
+        if (december.empty()) return december;
+        const wxPoint middle = Sheet(december).Day(16);
+        events_.Mark();
+        Output("xdotool mousemove " + At(middle.x, middle.y) + " click --repeat 9 --delay 100 4");
+        return MarchPainted();
+    };
+    for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        const bool light = theme == "Adwaita";
+        pid_t pid = 0;
+        const std::string frame = StartWithCalendar(light, pid);
+        ASSERT_FALSE(frame.empty());
+        if (light) {
+            // The month control first, on the collection's last month; its "F" button shows the
+            // sheet, and the wheel goes back a month a notch to March.
+            ASSERT_FALSE(events_.WaitFor("calendar month painted", {"\"year\":2005,\"month\":12,"}, 30s).empty())
+                << events_.Since();
+            const std::string strip = LastStrip(1);
+            ASSERT_FALSE(strip.empty()) << events_.Since();
+            events_.Mark();
+            Output("xdotool mousemove " + At(NumberIn(strip, "expanded_x"), NumberIn(strip, "expanded_y")) + " click 1");
+            EXPECT_FALSE(events_.WaitFor("calendar mode", {"\"mode\":4"}, 10s).empty()) << events_.Since();
+        }
+        // The sheet shows the collection's last month (after a restart the mode is kept).
+        const std::string painted = MarchSheet();
+        ASSERT_FALSE(painted.empty()) << events_.Since();
+        KeepShot(frame, std::string("calendar-pictures-") + (NumberIn(painted, "large") ? "large-" : "small-") +
+                            (light ? "light" : "dark") + ".png");
+        if (!light) {
+            // The picture chosen in the light run is read back from the catalog.
+            EXPECT_TRUE(ComesToShowBlue(Sheet(painted).Day(14), true)) << events_.Since();
+            EXPECT_EQ(Quit(pid), 0) << ReadFile(log_);
+            continue;
+        }
+        Sheet sheet(painted);
+        if (NumberIn(painted, "large") == 1) {
+            // The next arrow on the latest month does nothing; the previous one steps back.
+            events_.Mark();
+            Output("xdotool mousemove " + At(NumberIn(painted, "next_x"), NumberIn(painted, "next_y")) + " click 1");
+            Output("xdotool mousemove " + At(NumberIn(painted, "previous_x"), NumberIn(painted, "previous_y")) + " click 1");
+            EXPECT_FALSE(events_.WaitFor("calendar sheet painted", {"\"month\":2,"}, 10s).empty()) << events_.Since();
+            EXPECT_TRUE(events_.WaitFor("calendar sheet painted", {"\"month\":4,"}, 0s).empty()) << events_.Since();
+            events_.Mark();
+            Output("xdotool mousemove " + At(NumberIn(painted, "next_x"), NumberIn(painted, "next_y")) + " click 1");
+            sheet = Sheet(MarchPainted());
+        }
+        const wxPoint fourteenth = sheet.Day(14);
+        EXPECT_TRUE(ComesToShowBlue(fourteenth, false)) << "the day's own picture first";
+
+        // The first thumbnail dragged onto 14 March, in steps as a hand moves.
+        events_.Mark();
+        const wxPoint from(kFirstCell.x + 47, kFirstCell.y + 38);
+        std::string script = "xdotool mousemove --window " + frame + " " + At(from.x, from.y) + " sleep 0.2 mousedown 1";
+        for (int step = 1; step <= 4; ++step)
+            script += " mousemove --window " + frame + " " + At(from.x + 10 * step, from.y) + " sleep 0.1";
+        for (int step = 1; step <= 6; ++step) {
+            script += " mousemove " + At(from.x + (fourteenth.x - from.x) * step / 6, from.y + (fourteenth.y - from.y) * step / 6) +
+                      " sleep 0.1";
+        }
+        Output(script + " sleep 0.3 mouseup 1");
+        ASSERT_FALSE(events_.WaitFor("calendar picture dropped", {"\"day\":14,\"done\":1"}, 20s).empty()) << events_.Since();
+        EXPECT_TRUE(ComesToShowBlue(fourteenth, true)) << events_.Since();
+        KeepShot(frame, "calendar-pictures-dropped.png");
+
+        // The month mode and back: the day keeps it.
+        const std::string sheetStrip = LastStrip(3);
+        ASSERT_FALSE(sheetStrip.empty()) << events_.Since();
+        events_.Mark();
+        Output("xdotool mousemove " + At(NumberIn(sheetStrip, "month_x"), NumberIn(sheetStrip, "month_y")) + " click 1");
+        ASSERT_FALSE(events_.WaitFor("calendar mode", {"\"mode\":2"}, 10s).empty()) << events_.Since();
+        const std::string monthStrip = LastStrip(1);
+        events_.Mark();
+        Output("xdotool mousemove " + At(NumberIn(monthStrip, "expanded_x"), NumberIn(monthStrip, "expanded_y")) +
+               " click 1");
+        ASSERT_FALSE(events_.WaitFor("calendar mode", {"\"mode\":4"}, 10s).empty()) << events_.Since();
+        EXPECT_TRUE(ComesToShowBlue(fourteenth, true)) << events_.Since();
+
+        // Restarted, the sheet shows again (the mode is kept) with the picture from the catalog.
+        EXPECT_EQ(Quit(pid), 0) << ReadFile(log_);
+    }
+
+    // The day's menu takes the picture off: the 14th shows its own again.
+    pid_t pid = 0;
+    const std::string frame = StartWithCalendar(true, pid);
+    ASSERT_FALSE(frame.empty());
+    const std::string painted = MarchSheet();
+    ASSERT_FALSE(painted.empty()) << events_.Since();
+    const wxPoint fourteenth = Sheet(painted).Day(14);
+    ASSERT_TRUE(ComesToShowBlue(fourteenth, true)) << events_.Since();
+    events_.Mark();
+    Output("xdotool mousemove " + At(fourteenth.x, fourteenth.y) + " click 3");
+    ASSERT_FALSE(events_.WaitFor("calendar day menu", {"\"day\":14,\"removable\":1"}, 10s).empty()) << events_.Since();
+    Output("xdotool key Down Return");
+    EXPECT_FALSE(events_.WaitFor("calendar picture removed", {"\"day\":14,\"done\":1"}, 10s).empty()) << events_.Since();
+    EXPECT_TRUE(ComesToShowBlue(fourteenth, false)) << events_.Since();
+    EXPECT_EQ(Quit(pid), 0) << ReadFile(log_);
 }
 
 }  // namespace

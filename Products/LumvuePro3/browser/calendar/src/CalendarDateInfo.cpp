@@ -224,18 +224,24 @@ uint32_t CCalendarDateInfoCache::LoaderThread(void* data) {
 }
 
 void CCalendarDateInfoCache::ServeDate(const CDBDate& date) {
+    // The records first, once per cache: a picture the user chose for the date is known before
+    // the catalog is asked for one (nobody else loads them while the events list is not there).
+    LoadAllDateInfo();
     CCalendarDateInfo info;
     const bool found = GetDateInfo(date, &info);
     if (!found) {
         // Copied out of the records, then the catalog is asked without a lock held.
         CDBDateInfoRec record;
         record.Date = date;
-        if (GetDateInfoRecord(date, &record) && !record.Description.empty()) info.Description = record.Description;
+        const bool recorded = GetDateInfoRecord(date, &record);
+        if (recorded && !record.Description.empty()) info.Description = record.Description;
         CMetadataHandler* handler = m_dataManager ? m_dataManager->GetMetadataHandler() : nullptr;
         const int64_t field = handler ? handler->GetSlotDBID(m_dateTag.load()) : 0;
         CAssetStore* store = Store();
-        if (field && store && store->FillCalendarThumbnail(record, field) && record.ThumbAssetID > 0 &&
-            !record.NeedsThumbnail)
+        if (recorded && record.AssetID > 0)
+            info.PictureAssetID = record.AssetID;
+        else if (field && store && store->FillCalendarThumbnail(record, field) && record.ThumbAssetID > 0 &&
+                 !record.NeedsThumbnail)
             info.PictureAssetID = record.ThumbAssetID;
         info.Date = date;
         auto copy = std::make_unique<CCalendarDateInfo>(info);

@@ -224,6 +224,21 @@ TEST_F(CalendarDateInfoTest, LookUpsWhileTheLoaderServesASlowCatalog) {
     }
 }
 
+TEST_F(CalendarDateInfoTest, TheLoaderReadsTheRecordsBeforeItLooksForAPicture) {
+    // Nobody loaded the records: the chosen picture still wins over the day's own asset.
+    m_catalog.AddRecord(Day(2005, 3, 14), L"Birthday", 77);
+    m_catalog.AddDatedAsset(0, Stamp(CalDateTime(2005, 3, 14, 9, 30, 0)));
+    EXPECT_FALSE(Cache().LookupDateInfo(Day(2005, 3, 14), nullptr));
+    ASSERT_EQ(m_recorder.WaitFor(1).size(), 1u);
+    CCalendarDateInfo info;
+    ASSERT_TRUE(Cache().GetDateInfo(Day(2005, 3, 14), &info));
+    EXPECT_EQ(info.PictureAssetID, 77);
+    EXPECT_EQ(info.Description, L"Birthday");
+    EXPECT_EQ(m_pictureRequests.load(), 0);
+    EXPECT_EQ(m_catalog.listRequests.load(), 1);
+    EXPECT_TRUE(Cache().HasStoredPicture(Day(2005, 3, 14)));
+}
+
 TEST_F(CalendarDateInfoTest, DestructionDuringARequestReturns) {
     m_gate.Close();
     Cache().LookupDateInfo(Day(2005, 3, 3), nullptr);

@@ -19,6 +19,7 @@
 #include "Data/BrowseAndScanManager.h"
 #include "FileListUI/ThumbnailInfoTips.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "GtkTheme/WidgetCss.h"
 #include "Notify/HistoryInvoked.h"
 #include "Notify/UpdateKinds.h"
@@ -482,6 +483,17 @@ void CCalendarBaseCtrl::LayoutStrip(const CalendarStripLayout& strip) {
     GridScrollBar->Show();
     if (m_buttons[kPreviousButton]) m_buttons[kPreviousButton]->SetSize(ToWxRect(strip.Previous));
     if (m_buttons[kNextButton]) m_buttons[kNextButton]->SetSize(ToWxRect(strip.Next));
+    if (test_events::Enabled() && m_buttons[kMonthButton] && m_buttons[kExpandedButton]) {
+        // Where the program tests find the strip's "M" and "F" buttons on the screen.
+        const wxRect month = m_buttons[kMonthButton]->GetScreenRect();
+        const wxRect expanded = m_buttons[kExpandedButton]->GetScreenRect();
+        test_events::Event("calendar strip laid out")
+            .Add("kind", Kind)
+            .Add("month_x", month.x + month.width / 2)
+            .Add("month_y", month.y + month.height / 2)
+            .Add("expanded_x", expanded.x + expanded.width / 2)
+            .Add("expanded_y", expanded.y + expanded.height / 2);
+    }
 }
 
 int CCalendarBaseCtrl::UpdateHorzScrollBar() {

@@ -441,7 +441,10 @@ void CCalendarMonthCtrl::OnRightDown(wxMouseEvent& event) {
     SetFocus();
     int kind = 0;
     HitTest(&PressedDate, event.GetX(), event.GetY(), &kind, nullptr);
-    if (kind != kCalendarHitTitle) return;
+    if (kind != kCalendarHitTitle) {
+        event.Skip();  // the toolkit then asks for the context menu (the expanded month's day menu)
+        return;
+    }
     const CalDateTime chosen = TrackCalendarMenu(event.GetPosition(), PressedDate, 1);
     if (chosen == PressedDate) return;
     FirstDate = CalendarMonthFirstDateAfterPick(chosen, PressedDate, FirstDate, Rows * Columns, EarliestDate,

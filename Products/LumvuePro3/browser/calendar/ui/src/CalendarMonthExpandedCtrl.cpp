@@ -63,6 +63,8 @@ bool CCalendarMonthExpandedCtrl::Create(wxWindow* parent, wxWindowID id) {
     Bind(wxEVT_MENU, &CCalendarMonthExpandedCtrl::OnRemoveDateThumbnail, this, kRemoveDateThumbnailCommand);
     Bind(wxEVT_UPDATE_UI, &CCalendarMonthExpandedCtrl::OnUpdateRemoveDateThumbnail, this, kRemoveDateThumbnailCommand);
     if (DateInfoCache) {
+        // A day's own picture is found by the field the calendar counts by.
+        DateInfoCache->SetDateTag(DateTag.tag);
         // Kind 28 (a day's picture is ready) reaches the base's Update, which posts a repaint.
         DateInfoCache->AddObserver(this);
         m_observingInfo = true;
@@ -221,6 +223,9 @@ void CCalendarMonthExpandedCtrl::DrawSheet(wxDC& dc, const wxRect& content) {
 
     if (test_events::Enabled()) {
         const wxPoint screen = ClientToScreen(content.GetTopLeft() + wxPoint(l.GridLeft, l.GridTop));
+        const CalendarExpandedTitleBoxes boxes = CalendarExpandedBoxesFor(l, LayoutRect.width);
+        const wxPoint previous = ClientToScreen(content.GetTopLeft() + ToWx(boxes.Previous).GetPosition() + wxPoint(12, 12));
+        const wxPoint next = ClientToScreen(content.GetTopLeft() + ToWx(boxes.Next).GetPosition() + wxPoint(12, 12));
         test_events::Event("calendar sheet painted")
             .Add("year", year)
             .Add("month", month)
@@ -231,7 +236,11 @@ void CCalendarMonthExpandedCtrl::DrawSheet(wxDC& dc, const wxRect& content) {
             .Add("y", screen.y)
             .Add("column", l.ColumnWidth)
             .Add("row", l.RowHeight)
-            .Add("first_row", l.FirstDayRow);
+            .Add("first_row", l.FirstDayRow)
+            .Add("previous_x", previous.x)
+            .Add("previous_y", previous.y)
+            .Add("next_x", next.x)
+            .Add("next_y", next.y);
     }
 }
 
