@@ -181,7 +181,10 @@ TEST_F(CalendarBarTest, WhatTheViewShowsIsSavedAndTakenAgainPartByPart) {
         EXPECT_EQ(ranges, c.ranges) << c.what;
         EXPECT_EQ(Month()->GetFocusDate(), c.focus) << c.what;
         EXPECT_EQ(pane_->GetViewMode(), c.mode) << c.what;
-        EXPECT_TRUE(Month()->IsShown()) << c.what << ": the month control stands in for modes not built yet";
+        // The expanded month shows its own control; the month control stands in for modes not built yet.
+        const int shown = c.mode == kCalendarMonthExpandedMode ? kCalendarExpandedCtrl : kCalendarMonthCtrl;
+        EXPECT_TRUE(pane_->GetView()->GetControl(shown)->IsShown()) << c.what;
+        EXPECT_EQ(Month()->IsShown(), shown == kCalendarMonthCtrl) << c.what;
 
         // Saved with every part, and put back into a pane of its own, it shows the same.
         CalendarViewState saved;

@@ -226,16 +226,19 @@ TEST_F(CalendarExpandedWindow, TheArrowsStepWithinTheCollection) {
     int kind = 0;
     sheet_->HitTest(nullptr, previous.x, previous.y, &kind, nullptr);
     EXPECT_EQ(kind, kCalendarHitPreviousArrow);
-    const auto click = [&](wxPoint at, const CalDateTime& shown) {
-        Output("xdotool mousemove " + ScreenAt(at) + " click 1");
-        return PumpUntil([&] { return First() == shown; });
-    };
+    // The clicks are handled in their order: a step past an end would show in the month the
+    // next click leads to.
+    const auto click = [&](wxPoint at) { Output("xdotool mousemove " + ScreenAt(at) + " click 1"); };
+    const auto shows = [&](const CalDateTime& month) { return PumpUntil([&] { return First() == month; }); };
+    click(next);  // on the latest month: stays
+    click(previous);
+    EXPECT_TRUE(shows(At(2005, 2, 1))) << calendar_test::Text(First());
+    click(previous);
+    ASSERT_TRUE(shows(At(2005, 1, 1))) << calendar_test::Text(First());
+    click(previous);  // on the earliest month: stays
+    click(next);
+    EXPECT_TRUE(shows(At(2005, 2, 1))) << calendar_test::Text(First());
     // Without a drag: the selection stays empty.
-    EXPECT_TRUE(click(next, At(2005, 3, 1))) << "the latest month stays";
-    EXPECT_TRUE(click(previous, At(2005, 2, 1)));
-    EXPECT_TRUE(click(previous, At(2005, 1, 1)));
-    EXPECT_TRUE(click(previous, At(2005, 1, 1))) << "the earliest month stays";
-    ASSERT_TRUE(click(next, At(2005, 2, 1)));
     EXPECT_TRUE(view_->GetCalendarSelection().GetSize() == 0);
     EXPECT_FALSE(sheet_->HasCapture());
 }
