@@ -1,6 +1,5 @@
 #include "BrowserCalendarUI/CalendarMonthExpandedCtrl.h"
 
-#include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
 #include <wx/menu.h>
