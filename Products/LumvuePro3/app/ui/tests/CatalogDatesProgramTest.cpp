@@ -503,7 +503,7 @@ TEST_F(CatalogDatesProgramTest, ADayOfTheExpandedMonthTakesADroppedPictureAndGiv
         ASSERT_FALSE(frame.empty());
         if (light) {
             // The month control first, on the collection's last month; its "F" button shows the
-            // sheet, and the wheel goes back a month a notch to March.
+            // sheet.
             ASSERT_FALSE(events_.WaitFor("calendar month painted", {"\"year\":2005,\"month\":12,"}, 30s).empty())
                 << events_.Since();
             const std::string strip = LastStrip(1);
@@ -512,7 +512,8 @@ TEST_F(CatalogDatesProgramTest, ADayOfTheExpandedMonthTakesADroppedPictureAndGiv
             Output("xdotool mousemove " + At(NumberIn(strip, "expanded_x"), NumberIn(strip, "expanded_y")) + " click 1");
             EXPECT_FALSE(events_.WaitFor("calendar mode", {"\"mode\":4"}, 10s).empty()) << events_.Since();
         }
-        // The sheet shows the collection's last month (after a restart the mode is kept).
+        // The sheet shows the collection's last month (after a restart the mode is kept); the
+        // wheel takes it to March.
         const std::string painted = MarchSheet();
         ASSERT_FALSE(painted.empty()) << events_.Since();
         KeepShot(frame, std::string("calendar-pictures-") + (NumberIn(painted, "large") ? "large-" : "small-") +
@@ -524,17 +525,6 @@ TEST_F(CatalogDatesProgramTest, ADayOfTheExpandedMonthTakesADroppedPictureAndGiv
             continue;
         }
         Sheet sheet(painted);
-        if (NumberIn(painted, "large") == 1) {
-            // The next arrow on the latest month does nothing; the previous one steps back.
-            events_.Mark();
-            Output("xdotool mousemove " + At(NumberIn(painted, "next_x"), NumberIn(painted, "next_y")) + " click 1");
-            Output("xdotool mousemove " + At(NumberIn(painted, "previous_x"), NumberIn(painted, "previous_y")) + " click 1");
-            EXPECT_FALSE(events_.WaitFor("calendar sheet painted", {"\"month\":2,"}, 10s).empty()) << events_.Since();
-            EXPECT_TRUE(events_.WaitFor("calendar sheet painted", {"\"month\":4,"}, 0s).empty()) << events_.Since();
-            events_.Mark();
-            Output("xdotool mousemove " + At(NumberIn(painted, "next_x"), NumberIn(painted, "next_y")) + " click 1");
-            sheet = Sheet(MarchPainted());
-        }
         const wxPoint fourteenth = sheet.Day(14);
         EXPECT_TRUE(ComesToShowBlue(fourteenth, false)) << "the day's own picture first";
 
@@ -565,6 +555,28 @@ TEST_F(CatalogDatesProgramTest, ADayOfTheExpandedMonthTakesADroppedPictureAndGiv
                " click 1");
         ASSERT_FALSE(events_.WaitFor("calendar mode", {"\"mode\":4"}, 10s).empty()) << events_.Since();
         EXPECT_TRUE(ComesToShowBlue(fourteenth, true)) << events_.Since();
+
+        // The pane made wider (the dock's sash to the right) and taller (the sash under it down):
+        // the large layout, whose next arrow steps to the collection's last month and no further.
+        events_.Mark();
+        Output("xdotool mousemove 265 300 mousedown 1 mousemove 280 300 mousemove 720 300 mouseup 1");
+        Output("xdotool mousemove 130 370 mousedown 1 mousemove 130 385 mousemove 130 660 mouseup 1");
+        const std::string large = events_.WaitFor("calendar sheet painted", {"\"month\":3,", "\"large\":1"}, 20s);
+        ASSERT_FALSE(large.empty()) << events_.Since();
+        KeepShot(frame, "calendar-pictures-large-light.png");
+        const std::string next = At(NumberIn(large, "next_x"), NumberIn(large, "next_y"));
+        for (int month = 4; month <= 12; ++month) {
+            events_.Mark();
+            Output("xdotool mousemove " + next + " click 1");
+            ASSERT_FALSE(events_.WaitFor("calendar sheet painted", {"\"month\":" + std::to_string(month) + ","}, 10s).empty())
+                << month << "\n" << events_.Since();
+        }
+        // A step past the end and back would have shown December again.
+        events_.Mark();
+        Output("xdotool mousemove " + next + " click 1");
+        Output("xdotool mousemove " + At(NumberIn(large, "previous_x"), NumberIn(large, "previous_y")) + " click 1");
+        EXPECT_FALSE(events_.WaitFor("calendar sheet painted", {"\"month\":11,"}, 10s).empty()) << events_.Since();
+        EXPECT_TRUE(events_.WaitFor("calendar sheet painted", {"\"year\":2006,"}, 0s).empty()) << events_.Since();
 
         // Restarted, the sheet shows again (the mode is kept) with the picture from the catalog.
         EXPECT_EQ(Quit(pid), 0) << ReadFile(log_);
