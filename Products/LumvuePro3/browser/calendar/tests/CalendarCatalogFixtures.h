@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -39,7 +39,9 @@ struct DatedCatalog : FakeCatalog {
 struct Frame : IBrowser {
     Frame() : options(L"Software\\Lumvue Tests\\CalendarCache") {}
     COptions* GetOptions() override { return &options; }
+    CImageCache* GetImageCache() override { return images; }
     COptions options;
+    CImageCache* images = nullptr;  // the test's, when it has one
 };
 
 struct View : ICalendarView {

@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "BrowserCalendar/CalendarDateInfo.h"
 #include "CalendarCatalogFixtures.h"
+#include "Data/ImageCache.h"
+#include "ImageLib/DIBManager.h"
 #include "Win/TextCodec.h"
 
 namespace CalendarMonthExpandedTest_cpp {
@@ -347,6 +353,60 @@ TEST_F(CalendarDatePictureTest, RemovingTheChosenPicture) {
         }
         EXPECT_EQ(m_cache->HasStoredPicture(Day(14)), r.enabled && !r.result) << r.what;
     }
+}
+
+// An observer that counts the days made ready, as a window copies them before it posts.
+struct ReadyDays : Observer {
+    int32_t Update(Observable*, UpdateType*) override {
+        std::lock_guard lock(m_lock);
+        ++m_count;
+        m_changed.notify_all();
+        return 1;
+    }
+    bool WaitFor(int n) {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, calendar_test::kPatience, [&] { return m_count >= n; });
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    int m_count = 0;
+};
+
+TEST_F(CalendarDatePictureTest, APictureIsOnlyReadFromTheImageCacheAndTheLoaderReadiesIt) {
+    // The image cache reads thumbnails through the test's loader, which tells on which thread.
+    std::atomic<int> reads{0}, readsOnThisThread{0};
+    const std::thread::id self = std::this_thread::get_id();
+    InitDIBManager();
+    CImageCache images(nullptr, uint64_t(1) << 30);
+    images.SetCapacity(8);
+    images.SetLoader([&](const DirEntryRefCountPtr&, int32_t, int32_t) {
+        ++reads;
+        if (std::this_thread::get_id() == self) ++readsOnThisThread;
+        return GetDIBManager()->CreateDIB(240, 180, 24);
+    });
+    m_cache.reset();
+    m_view.frame.images = &images;
+    m_cache = std::make_unique<CCalendarDateInfoCache>(m_manager.get(), &m_view);
+    ReadyDays ready;
+    m_cache->AddObserver(&ready);
+
+    ASSERT_TRUE(m_cache->SetDatePicture(Day(14), Item("a.jpg")));
+    CDIBPtr image;
+    EXPECT_FALSE(m_cache->GetDateImage(Day(14), 70, 50, &image)) << "not cached yet: nothing is read here";
+    ASSERT_TRUE(ready.WaitFor(1)) << "the loader readies it and tells";
+    EXPECT_TRUE(m_cache->GetDateImage(Day(14), 70, 50, &image));
+    ASSERT_FALSE(image.IsNull());
+    EXPECT_EQ(image->GetWidth(), 240);
+    EXPECT_EQ(reads.load(), 1);
+    EXPECT_EQ(readsOnThisThread.load(), 0);
+    // A day without a picture asks nothing.
+    EXPECT_FALSE(m_cache->GetDateImage(Day(15), 70, 50, &image));
+    m_cache->RemoveObserver(&ready);
+    m_cache.reset();
+    m_view.frame.images = nullptr;
+    ShutdownDIBManager();
 }
 
 }  // namespace
