@@ -161,5 +161,27 @@ TEST_F(RotateProgramTest, TheOrientationMarkOfTwoSelectedPicturesOpensTheWizard)
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
 
+// The viewer's Tools › Batch › Rotate or Flip… opens the same wizard on the picture shown.
+TEST_F(RotateProgramTest, TheViewersToolsBatchRotateOpensTheWizardOnThePicture) {
+    StoreColorScheme(kAppKey, 0);
+    Events().Mark();
+    const pid_t pid = Start({"a.jpg"}, log_, root_ / "pictures");
+    const std::string viewer = FindWindow(pid, "^a\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log_);
+    ASSERT_FALSE(WaitForEvent("image painted", {"\"item\":\"a.jpg\""}).empty()) << Events().Since();
+    ASSERT_TRUE(Events().OpenMenu(viewer, "alt+t", "Tools")) << Events().Since();
+    PressSubmenuKey("b");
+    Events().Mark();
+    Output("xdotool key r");
+    ASSERT_FALSE(WaitForEvent("rotate wizard shown", {"\"files\":1"}).empty()) << Events().Since() << ReadFile(log_);
+    const std::string wizard = FindWindow(pid, "^Rotate$");
+    ASSERT_FALSE(wizard.empty());
+    KeepForReader(SettledShot(wizard), "rotate-viewer.png");
+    PressKeys(wizard, "Escape");
+    EXPECT_TRUE(WaitForWindowGone(pid, "^Rotate$"));
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
 }  // namespace
 }  // namespace RotateProgramTest_cpp
