@@ -50,12 +50,6 @@ int32_t TransformCode(unsigned angle) {
     }
 }
 
-// The transform that brings a picture stored with this EXIF orientation upright: 0 for none.
-int32_t UprightTransformCode(int32_t orientation) {
-    static constexpr int32_t kCodes[9] = {0, 0, 1, 6, 2, 3, 5, 4, 7};  // by orientation 0 to 8
-    return orientation >= 0 && orientation <= 8 ? kCodes[orientation] : 0;
-}
-
 // The file's EXIF orientation; 1 without one.
 int32_t StoredOrientation(Image& image) {
     int32_t orientation = 1;
@@ -268,6 +262,13 @@ void CRotate::StampExif(ExifMetadata& table, CPendingFieldValues& fields) {
     fields.SetText(kSubSecTimeField, std::wstring(text, text + std::char_traits<char>::length(text)));
 }
 
+int32_t CRotate::UprightTransformCode(int32_t orientation) {
+    // Orientation 2 is mirrored, 3 upside down, 4 mirrored upside down, 5 transposed, 6 turned a
+    // quarter left (it shows after a quarter right), 7 transversed, 8 turned a quarter right.
+    static constexpr int32_t kCodes[9] = {0, 0, 1, 6, 2, 3, 5, 4, 7};
+    return orientation >= 0 && orientation <= 8 ? kCodes[orientation] : 0;
+}
+
 int CRotate::RotateFile(DirEntryRefCountPtr item, unsigned angle, uint32_t fillColor, int allowLossless,
                         PI_ProgressCallback progress, void* context, int keepHighBitDepth, int keepOriginal) {
     if (item.IsNull()) return 0;
@@ -289,7 +290,7 @@ int CRotate::RotateFile(DirEntryRefCountPtr item, unsigned angle, uint32_t fillC
             // A turn of 0 brings the picture upright by its orientation: the transform that
             // orientation asks for, not a copy (which would leave it on its side once the
             // orientation is reset).
-            const int32_t code = angle % 360 == 0 ? UprightTransformCode(StoredOrientation(*r.image)) : TransformCode(angle);
+            const int32_t code = angle % 360 == 0 ? CRotate::UprightTransformCode(StoredOrientation(*r.image)) : TransformCode(angle);
             const int done = TransformLosslessly(path, path, code, r.lossless, progress, context);
             if (done < 0) return 0;
             if (done > 0) {

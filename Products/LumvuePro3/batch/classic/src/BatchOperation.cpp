@@ -66,6 +66,8 @@ KindTexts TextsOf(int32_t kind) {
 
 }  // namespace
 
+std::wstring UnreadablePictureText() { return BatchText(kTextUnreadablePicture, L"The file could not be read as a picture."); }
+
 std::wstring MetadataSkipText(int32_t kind) {
     const KindTexts texts = TextsOf(kind);
     return BatchText(texts.log, texts.logFallback);

@@ -75,7 +75,7 @@ std::wstring LogText(uint32_t id) {
     switch (id) {
     case kTextResizeNotEnlarged: return BatchText(id, L"The picture would be made smaller, and only enlarging was asked for.");
     case kTextResizeNotReduced: return BatchText(id, L"The picture would be made larger, and only reducing was asked for.");
-    case kTextResizeUnreadable: return BatchText(id, L"The file could not be read as a picture.");
+    case kTextResizeUnreadable: return UnreadablePictureText();
     case kTextResizeSameSize: return BatchText(id, L"The picture has that size already.");
     case kTextResizeSkipped: return BatchText(id, L"The file was skipped.");
     default: return BatchText(kTextResizeSaveFailed, L"The resized picture could not be saved.");

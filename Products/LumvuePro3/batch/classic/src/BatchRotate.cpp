@@ -111,12 +111,7 @@ int32_t CBatchRotate::TransformCodeOf(int32_t operation) {
     return operation >= 0 && operation < int32_t(std::size(kCodes)) ? kCodes[operation] : 0;
 }
 
-int32_t CBatchRotate::UprightCodeOf(int32_t orientation) {
-    // Orientation 2 is mirrored, 3 upside down, 4 mirrored upside down, 5 transposed, 6 turned a
-    // quarter left (it shows after a quarter right), 7 transversed, 8 turned a quarter right.
-    static constexpr int32_t kCodes[] = {0, 0, 1, 6, 2, 3, 5, 4, 7};
-    return orientation >= 0 && orientation < int32_t(std::size(kCodes)) ? kCodes[orientation] : 0;
-}
+int32_t CBatchRotate::UprightCodeOf(int32_t orientation) { return CRotate::UprightTransformCode(orientation); }
 
 int32_t CBatchRotate::ResolveExifOperation(int32_t orientation, bool exifRotate) {
     if (orientation <= 0) return kNoChange;
@@ -251,7 +246,10 @@ bool CBatchRotate::RotateItem(int index, const BatchPageProgress& progress, void
         return false;
     }
     Image image(source.c_str());
-    if (image.GetFormatID() == 0 || image.ReadAllPageInfo() != 0 || image.GetPageCount() <= 0) return false;
+    if (image.GetFormatID() == 0 || image.ReadAllPageInfo() != 0 || image.GetPageCount() <= 0) {
+        AddLogLine(source, UnreadablePictureText());
+        return false;
+    }
     const int32_t orientation = rotation == kExifUpright ? OrientationOf(image) : 0;
     const bool exifRotate = GetExifRotateSetting() != 0;
     if (rotation == kExifUpright) rotation = ResolveExifOperation(orientation, exifRotate);

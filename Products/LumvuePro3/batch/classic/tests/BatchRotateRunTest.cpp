@@ -334,6 +334,23 @@ TEST_F(BatchRotateRunTest, CollisionsAndFailures) {
     EXPECT_EQ(Log(*rotate).rfind("a.jpg : ", 0), 0u) << Log(*rotate);
     EXPECT_EQ(Md5(root_ / "a.jpg"), before);
     EXPECT_EQ(Listing(), listing);
+
+    // JPEGs cut short, one to its header (it does not read as a picture), one in its scan (the
+    // encoder plug-in's transform refuses the cut data): each fails with its line, the file stays
+    // byte for byte and no temporary is left.
+    for (const int keptPercent : {20, 90}) {
+        SCOPED_TRACE(keptPercent);
+        fs::remove(root_ / "cut.jpg");
+        MakeMarked("64x48", "cut.jpg");
+        fs::resize_file(root_ / "cut.jpg", fs::file_size(root_ / "cut.jpg") * keptPercent / 100);
+        const std::string cut = Md5(root_ / "cut.jpg");
+        const std::string beforeCut = Listing();
+        rotate = Rotate({"cut.jpg"}, CBatchRotate::kRotateRight);
+        EXPECT_EQ(RunAll(*rotate), "0");
+        EXPECT_EQ(Log(*rotate).rfind("cut.jpg : ", 0), 0u) << Log(*rotate);
+        EXPECT_EQ(Md5(root_ / "cut.jpg"), cut);
+        EXPECT_EQ(Listing(), beforeCut);
+    }
 }
 
 // A cancel inside a re-encoded item ends it with nothing written and no line.

@@ -47,7 +47,11 @@ public:
     // The text written as the Software tag after a lossless rotation.
     static constexpr unsigned kSoftwareTextID = 1535;
 
-    // Rotates the item's file clockwise by `angle` degrees; 1 when the file was rotated and
+    // The lossless transform (TransformFile's code) that brings a picture stored with this EXIF
+    // orientation upright; 0 for none.
+    static int32_t UprightTransformCode(int32_t orientation);
+
+    // Rotates the item's file clockwise by `angle` degrees (0: upright by its stored orientation); 1 when the file was rotated and
     // replaced, 0 on any failure (the file then stays as it was). Shows nothing.
     static int RotateFile(DirEntryRefCountPtr item, unsigned angle, uint32_t fillColor, int allowLossless,
                           PI_ProgressCallback progress, void* context, int keepHighBitDepth, int keepOriginal);

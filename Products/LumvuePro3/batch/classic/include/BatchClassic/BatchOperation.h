@@ -43,6 +43,7 @@ constexpr uint32_t kTextChooseOutputFolder = 4099;
 constexpr uint32_t kTextCreateOutputFolder = 4105;
 constexpr uint32_t kTextAskAudio = 4127;
 constexpr uint32_t kTextAskColorProfile = 4128;
+constexpr uint32_t kTextUnreadablePicture = 4159;
 constexpr uint32_t kTextAskExifIptc = 4129;
 constexpr uint32_t kTextAskReadOnlyCaption = 4136;
 constexpr uint32_t kTextMetadataLossCaption = 4270;
@@ -367,3 +368,5 @@ private:
 std::wstring BatchText(uint32_t id, const wchar_t* fallback = L"");
 // The log text of a file skipped for a metadata kind.
 std::wstring MetadataSkipText(int32_t kind);
+// The log text of a file that does not read as a picture.
+std::wstring UnreadablePictureText();

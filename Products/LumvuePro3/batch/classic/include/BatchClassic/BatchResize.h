@@ -28,7 +28,7 @@ constexpr uint32_t kTextResizeSuffix = 4181;
 constexpr uint32_t kTextResizeNotEnlarged = 4182;
 constexpr uint32_t kTextResizeNotReduced = 4154;
 constexpr uint32_t kTextResizeCaption = 4155;
-constexpr uint32_t kTextResizeUnreadable = 4159;
+constexpr uint32_t kTextResizeUnreadable = kTextUnreadablePicture;
 constexpr uint32_t kTextResizeSameSize = 4170;
 constexpr uint32_t kTextResizeSkipped = 4176;
 
