@@ -351,10 +351,7 @@ std::vector<int> AddFileList::AddFiles(const std::vector<std::wstring>& paths, i
             continue;
         remember(*entry);
         ++m_added;
-        const int at = Insert(std::move(*entry), position);
-        for (int& index : added)
-            if (index >= at) ++index;
-        added.push_back(at);
+        added.push_back(Insert(std::move(*entry), position));
     }
     return added;
 }
@@ -387,11 +384,16 @@ void AddFileList::Remove(int index) {
     m_added = Count();
 }
 
-void AddFileList::Sort(int sort, const AddFileDetailSource& source) {
-    std::stable_sort(m_entries.begin(), m_entries.end(), [&](const AddFileEntry& a, const AddFileEntry& b) {
-        return CompareAddFileEntries(const_cast<AddFileEntry&>(a), const_cast<AddFileEntry&>(b), sort, source) < 0;
+std::vector<int> AddFileList::SortedOrder(int sort, const AddFileDetailSource& source) {
+    std::vector<int> order(m_entries.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return CompareAddFileEntries(m_entries[size_t(a)], m_entries[size_t(b)], sort, source) < 0;
     });
+    return order;
 }
+
+void AddFileList::Sort(int sort, const AddFileDetailSource& source) { Reorder(SortedOrder(sort, source)); }
 
 int AddFileList::FindByPath(const std::wstring& path) const {
     for (int i = 0; i < Count(); ++i)

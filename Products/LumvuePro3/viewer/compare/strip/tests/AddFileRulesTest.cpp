@@ -90,14 +90,14 @@ TEST_F(AddFileRulesTest, AddFilesListsStripFilesOnce) {
     EXPECT_EQ(list.At(1)->Kind(), kEntryFolder);
 }
 
-// A fixed position puts each next file before the one added before it; the answer follows the
-// indices as later files push earlier ones down.
+// A fixed position puts each next file before the one added before it; the answer is where each
+// went as it was added.
 TEST_F(AddFileRulesTest, AddFilesAtAPositionPutsEachBeforeThePrevious) {
     AddFileList list = List();
     list.AddFiles({Write("a.jpg"), Write("b.jpg")}, -1);
     const std::vector<int> added = list.AddFiles({Write("c.jpg"), Write("d.jpg"), At("a.jpg")}, 1);
     EXPECT_EQ(Paths(list), (std::vector<std::wstring>{At("a.jpg"), At("d.jpg"), At("c.jpg"), At("b.jpg")}));
-    EXPECT_EQ(added, (std::vector<int>{2, 1}));
+    EXPECT_EQ(added, (std::vector<int>{1, 1}));
     EXPECT_EQ(list.AddedCount(), 4);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include <wx/artprov.h>
 #include <wx/display.h>
@@ -280,7 +281,9 @@ void CImageComparator::LoadItems() {
     CAddFileView* strip = GetStrip();
     strip->SetRowTexts([this](int row, const ComparePropsRecord& group) { return StripTexts(row, group); });
     if (m_options) strip->SetDisplayGroup(m_options->GetCompareOptions().Lock()->m_thumb);
-    strip->SetItems(m_items);
+    if (const DirEntryRefCountPtr first = m_items.GetAt(0)) strip->SetDataManager(first->GetDataManager());
+    strip->SetOptions(m_options, m_appKey);
+    strip->SetEntries(m_items);
     for (int item = 0; item < GetItemCount(); ++item) {
         const DirEntryRefCountPtr entry = m_items.GetAt(item);
         const std::shared_ptr<CAsset> asset = entry ? entry->GetAsset() : nullptr;
@@ -923,6 +926,48 @@ void CImageComparator::SaveState() {
 // The panel's own values lie in the key of the window's workspace.
 std::wstring CImageComparator::PanelProfile() const { return m_appKey + L"\\" + kWorkspace + L"\\"; }
 
+void CImageComparator::RenumberItems(const std::function<int(int)>& now) {
+    m_currentStripItem = m_currentStripItem < 0 ? -1 : now(m_currentStripItem);
+    for (int slot = 0; slot < kCompareSlotCount; ++slot)
+        if (const int item = m_imageBar->GetSlotItem(slot); item >= 0) m_imageBar->SetSlotItem(slot, now(item));
+    std::map<int, std::unique_ptr<Image>> documents;
+    for (auto& [kept, document] : m_documents) documents[now(kept)] = std::move(document);
+    m_documents = std::move(documents);
+    std::map<int, bool> marked;
+    for (const auto& [kept, on] : m_marked) marked[now(kept)] = on;
+    m_marked = std::move(marked);
+    RefreshPaneTexts();
+    UpdateTitle();
+}
+
+void CImageComparator::ReorderItems(const std::vector<int>& order) {
+    if (int(order.size()) != GetItemCount()) return;
+    // Each item keeps its places, under its new number.
+    std::vector<int> now(order.size());
+    CDirRefTable items;
+    for (size_t row = 0; row < order.size(); ++row) {
+        now[size_t(order[row])] = int(row);
+        items.Add(m_items.GetAt(order[row]));
+    }
+    m_items = items;
+    RenumberItems([&](int item) { return item < int(now.size()) ? now[size_t(item)] : item; });
+}
+
+void CImageComparator::InsertItemAt(int row, const std::wstring& path) {
+    const DirEntryRefCountPtr first = m_items.GetAt(0);
+    CDataManager* manager = first ? first->GetDataManager() : nullptr;
+    const DirEntryRefCountPtr entry = manager ? manager->GetDirEntry(path) : DirEntryRefCountPtr();
+    if (!entry || row < 0 || row > GetItemCount()) return;
+    CDirRefTable items;
+    for (int item = 0; item < GetItemCount(); ++item) {
+        if (item == row) items.Add(entry);
+        items.Add(m_items.GetAt(item));
+    }
+    if (row == GetItemCount()) items.Add(entry);
+    m_items = items;
+    RenumberItems([row](int item) { return item >= row ? item + 1 : item; });
+}
+
 CAddFileView* CImageComparator::GetStrip() const { return m_thumbnails->GetList(); }
 
 void CImageComparator::OnStripNotify(CStripEvent& event) {
@@ -942,8 +987,10 @@ void CImageComparator::OnStripNotify(CStripEvent& event) {
             RateItem(row, event.GetValue() - kCompareFirstRatingCommand);
             break;
         case kStripGetRating:
-            event.SetAnswer(GetItemRating(row < 0 ? GetStrip()->GetSelectedItem() : row));
+            event.SetAnswer(GetItemRating(row < 0 ? GetStrip()->GetFirstSelected() : row));
             break;
+        case kStripOrderChanged: ReorderItems(event.GetOrder()); break;
+        case kStripRowAdded: InsertItemAt(row, event.GetFileName()); break;
         default: break;
     }
 }
@@ -1020,7 +1067,7 @@ void CImageComparator::RateItem(int item, int rating) {
 void CImageComparator::ToggleTick() {
     CAddFileView* strip = GetStrip();
     if (strip->HasFocus()) {
-        const int row = strip->GetSelectedItem();
+        const int row = strip->GetFirstSelected();
         strip->SetItemTicked(row, !strip->IsItemTicked(row), true);
         return;
     }
@@ -1116,28 +1163,10 @@ bool CImageComparator::SaveAs(int slot) {
 
 bool CImageComparator::DeleteItem(int item, bool shift, bool ctrl) {
     const DirEntryRefCountPtr entry = m_items.GetAt(item);
-    CDataManager* manager = entry ? entry->GetDataManager() : nullptr;
-    if (!manager) return false;
-    bool recycle = true, confirm = true, confirmReadOnly = true;
-    if (m_options) {
-        auto lock = m_options->GetFileOperationOptions().Lock();
-        if (CFileOperationOptions* o = lock.Get()) {
-            recycle = o->m_useRecycleBin != 0;
-            confirm = o->m_confirmDelete != 0;
-            confirmReadOnly = o->m_confirmReadOnly != 0;
-        }
-    }
-    CFileOperationRequest request;
-    request.operation = kFileOpDelete;
-    request.owner = this;
-    request.flags = uint32_t(CompareDeleteFlags(recycle, confirm, confirmReadOnly, shift, ctrl));
+    if (!entry || !entry->GetDataManager()) return false;
     CDirRefTable items;
     items.Add(entry);
-    request.SetItems(items);
-    request.target = manager->GetDirEntry(win::WideOfPath(win::PathOfWide(entry->GetPath()).parent_path()));
-    request.EnsureCompanionFiles();
-    int32_t result = kFileOpFailed;
-    manager->DoFileOperation(&request, nullptr, &result);
+    DeleteFileItems(this, items, m_options, shift, ctrl);
     // A refused or failed delete leaves the panes as they are.
     if (std::filesystem::exists(win::PathOfWide(entry->GetPath()))) return false;
     RemoveItem(item);
@@ -1146,7 +1175,7 @@ bool CImageComparator::DeleteItem(int item, bool shift, bool ctrl) {
 
 void CImageComparator::ToggleStripTag() {
     CAddFileView* strip = GetStrip();
-    const int row = strip->GetSelectedItem();
+    const int row = strip->GetFirstSelected();
     const DirEntryRefCountPtr entry = m_items.GetAt(row);
     const std::shared_ptr<CAsset> asset = entry ? entry->GetAsset() : nullptr;
     bool tagged = false;

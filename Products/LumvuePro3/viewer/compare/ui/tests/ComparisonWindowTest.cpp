@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/notebook.h>
 
@@ -373,7 +375,7 @@ TEST_F(ComparisonWindowTest, RemovalTakesOutThePictureOfItsRowOrPaneEvenBesideOn
 
     strip->ClearSelection();
     strip->SelectItem(1);
-    ASSERT_EQ(strip->GetSelectedItem(), 1);
+    ASSERT_EQ(strip->GetFirstSelected(), 1);
     strip->RemoveSelectedItems(true);
     WaitForPanes();
     EXPECT_EQ(ItemNames(), (std::vector<std::wstring>{win::Utf8ToWide(first), win::Utf8ToWide(Path(2)),
@@ -703,6 +705,165 @@ TEST_F(ComparisonWindowTest, TwoPicturesAndTheStripLookRight) {
             contrasting += std::abs(luminance(x, y) - background) > 100;
     EXPECT_GT(contrasting, 15) << "the size line is not readable";
     EXPECT_TRUE(ShotMatchesReference(CaptureFromScreen(comparator), "compare-window-two"));
+}
+
+// ---- the strip's own commands --------------------------------------------------------------
+
+// Ctrl+A and Delete with the questions off: the files go to the trash, the rows and the items
+// with them; a delete the user refuses leaves the strip as it is.
+TEST_F(ComparisonWindowTest, TheStripsDeleteSendsTheSelectedFilesToTheTrash) {
+    fs::create_directories(env_->dir / "strip-deleted");
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3; ++i) {
+        paths.push_back((env_->dir / "strip-deleted" / ("bin-" + std::to_string(i) + ".jpg")).string());
+        fs::copy_file(Path(i), paths.back(), fs::copy_options::overwrite_existing);
+    }
+    static int answer = 0;
+    FileOperationCallbacks callbacks;
+    callbacks.confirm = [](void*, int32_t, const std::wstring&) -> int32_t { return answer; };
+    InstallFileOperationCallbacks(callbacks);
+    {
+        auto lock = options_.GetFileOperationOptions().Lock();
+        lock->m_useRecycleBin = 1, lock->m_confirmDelete = 1, lock->m_confirmReadOnly = 1;
+    }
+    CImageComparator* comparator = Open(paths);
+    CAddFileView* strip = comparator->GetStrip();
+    strip->SelectAll();
+    EXPECT_FALSE(strip->DeleteSelectedFiles()) << "No keeps the files";
+    EXPECT_EQ(strip->GetRowCount(), 3);
+    EXPECT_EQ(comparator->GetItemCount(), 3);
+    {
+        auto lock = options_.GetFileOperationOptions().Lock();
+        lock->m_confirmDelete = 0;
+    }
+    strip->SelectAll();
+    ASSERT_TRUE(strip->DeleteSelectedFiles());
+    WaitForPanes();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(fs::exists(paths[size_t(i)]));
+        EXPECT_TRUE(fs::exists(g_data / "Trash" / "files" / ("bin-" + std::to_string(i) + ".jpg")));
+    }
+    EXPECT_EQ(strip->GetRowCount(), 0);
+    EXPECT_EQ(comparator->GetItemCount(), 0);
+    EXPECT_EQ(PaneItems(), (std::array<int, kCompareSlotCount>{-1, -1, -1, -1}));
+}
+
+// Dragging the first thumbnail past the third puts it after the third: the strip and the items
+// follow, each place keeping its picture; a release inside the dead zone moves nothing, and the
+// marker is painted in red while the drag is over the gap.
+TEST_F(ComparisonWindowTest, DraggingAThumbnailReordersTheStripAndThePlacesFollow) {
+    CImageComparator* comparator = OpenFirst(4);
+    ASSERT_EQ(PaneItems(), (std::array<int, kCompareSlotCount>{0, 1, 2, 3}));
+    CAddFileView* strip = comparator->GetStrip();
+    const std::vector<std::wstring> before = ItemNames();
+    const wxRect first = strip->GetItemRect(0), third = strip->GetItemRect(2);
+    const wxPoint press = first.GetPosition() + wxPoint(first.width / 2, first.height / 2);
+    strip->ClearSelection();
+    strip->SelectItem(0);
+
+    // Within 25 pixels of the press: no insertion point, and the drop moves nothing.
+    strip->SetPressPoint(press);
+    EXPECT_FALSE(strip->TrackInsertPoint(press + wxPoint(24, 10)));
+    EXPECT_FALSE(strip->DropAt(press + wxPoint(24, 10), {before[0]}));
+    EXPECT_EQ(ItemNames(), before);
+
+    strip->SetPressPoint(press);
+    const wxPoint over(third.x + third.width * 3 / 4, third.y + third.height / 2);
+    ASSERT_TRUE(strip->TrackInsertPoint(over));
+    EXPECT_EQ(strip->GetMarkerIndex(), 3);
+    ASSERT_TRUE(strip->GetInsertMark().has_value());
+    const RECT bar = strip->GetInsertMark()->bar;
+    strip->Update();
+    Settle(5);
+    const wxImage shot = CaptureFromScreen(strip);
+    ASSERT_TRUE(shot.IsOk());
+    const int bx = int(bar.left), by = int(bar.top + bar.bottom) / 2;
+    EXPECT_EQ(wxColour(shot.GetRed(bx, by), shot.GetGreen(bx, by), shot.GetBlue(bx, by)), wxColour(255, 0, 0))
+        << "the marker is painted at the gap";
+    ASSERT_TRUE(strip->DropAt(over, {before[0]}));
+    WaitForPanes();
+    EXPECT_EQ(ItemNames(), (std::vector<std::wstring>{before[1], before[2], before[0], before[3]}));
+    EXPECT_EQ(strip->GetItemWorkingPath(2), before[0]);
+    EXPECT_FALSE(strip->GetInsertMark().has_value());
+    // The places show what they showed, under the new numbers.
+    EXPECT_EQ(PaneItems(), (std::array<int, kCompareSlotCount>{2, 0, 1, 3}));
+    EXPECT_EQ(comparator->GetItemPath(PaneItems()[0]), before[0]);
+}
+
+// Drags that are not the strip's own (another window's, another program's) show no effect and
+// move nothing.
+TEST_F(ComparisonWindowTest, AForeignDragMovesNothingInTheStrip) {
+    CImageComparator* comparator = OpenFirst(3);
+    CAddFileView* strip = comparator->GetStrip();
+    const std::vector<std::wstring> before = ItemNames();
+    const wxRect third = strip->GetItemRect(2);
+    const wxPoint over(third.x + third.width * 3 / 4, third.y + third.height / 2);
+    EXPECT_EQ(strip->OnDragEnter(strip, nullptr, 0, over), uint32_t(kDropEffectNone));
+    EXPECT_EQ(strip->OnDragOver(strip, nullptr, 0, over), uint32_t(kDropEffectNone));
+    EXPECT_FALSE(strip->GetInsertMark().has_value());
+    EXPECT_FALSE(strip->OnDrop(strip, nullptr, kDropEffectCopy, over));
+    EXPECT_EQ(ItemNames(), before);
+}
+
+// Files added to the strip: a picture listed already, a link to one and an unsupported file are
+// left out; a new picture joins the strip and the comparison at the end.
+TEST_F(ComparisonWindowTest, TheStripAddsAFileOnceUnderAnyName) {
+    CImageComparator* comparator = OpenFirst(2);
+    CAddFileView* strip = comparator->GetStrip();
+    fs::create_directories(env_->dir / "added");
+    const fs::path link = env_->dir / "added" / "link.jpg", text = env_->dir / "added" / "notes.plp";
+    fs::remove(link);
+    fs::create_symlink(Path(1), link);
+    std::ofstream(text) << "x";
+    strip->AddFiles({win::Utf8ToWide(Path(0)), link.wstring(), text.wstring(), win::Utf8ToWide(Path(2))}, true, -1);
+    EXPECT_EQ(ItemNames(), (std::vector<std::wstring>{win::Utf8ToWide(Path(0)), win::Utf8ToWide(Path(1)),
+                                                      win::Utf8ToWide(Path(2))}));
+    EXPECT_EQ(strip->GetRowCount(), 3);
+    EXPECT_EQ(strip->GetFirstSelected(), 2);
+    EXPECT_EQ(strip->FindItemByPath(win::Utf8ToWide(Path(2))), 2);
+}
+
+// The context menu with one row and with three: removing, deleting and showing need two rows;
+// the entries nothing answers yet stay greyed.
+TEST_F(ComparisonWindowTest, TheStripsMenuEnablesWhatTheSelectionAllows) {
+    for (const int count : {1, 3}) {
+        SCOPED_TRACE(count);
+        CImageComparator* comparator = OpenFirst(count);
+        CAddFileView* strip = comparator->GetStrip();
+        strip->ClearSelection();
+        strip->SelectItem(0);
+        const std::unique_ptr<wxMenu> menu = strip->BuildContextMenu(0);
+        for (const int command : {kStripRemoveSelectedCommand, kStripDeleteFilesCommand, kStripShowItemCommand})
+            EXPECT_EQ(menu->IsEnabled(command), count > 1) << command;
+        for (const int command : {kStripOpenInViewerCommand, kStripAddFilesCommand, kStripSelectAllCommand})
+            EXPECT_TRUE(menu->IsEnabled(command)) << command;
+        for (const int command : {kStripBrowseCommand, kStripEditCommand, kStripMarkCommand, kStripUnmarkCommand})
+            EXPECT_FALSE(menu->IsEnabled(command)) << command;
+        comparator_->Destroy();
+        comparator_ = nullptr;
+        Settle(2);
+    }
+}
+
+// The info tip: the file, then once its thumbnail is cached its size, its picture and, for a file
+// item without a date, the missing date's text.
+TEST_F(ComparisonWindowTest, TheStripsInfoTipOfAnUndatedPicture) {
+    CImageComparator* comparator = OpenFirst(2);
+    CAddFileView* strip = comparator->GetStrip();
+    ASSERT_FALSE(strip->GetThumbnailNow(0).IsNull());
+    const std::wstring tip = strip->GetInfoTip(0);
+    EXPECT_TRUE(tip.starts_with(win::Utf8ToWide(Path(0)) + L"\n")) << win::WideToUtf8(tip);
+    EXPECT_TRUE(tip.ends_with(L"\n" + LoadResourceStringOr(nullptr, 23040, L"?"))) << win::WideToUtf8(tip);
+}
+
+// Open in Viewer shows the selection mark's file first, then the others in the strip's order.
+TEST_F(ComparisonWindowTest, TheStripsViewerFilesStartWithTheSelectionMark) {
+    CImageComparator* comparator = OpenFirst(3);
+    CAddFileView* strip = comparator->GetStrip();
+    strip->ClearSelection();
+    strip->SelectItem(1);
+    EXPECT_EQ(strip->ViewerFiles(), (std::vector<std::wstring>{win::Utf8ToWide(Path(1)), win::Utf8ToWide(Path(0)),
+                                                               win::Utf8ToWide(Path(2))}));
 }
 
 }  // namespace

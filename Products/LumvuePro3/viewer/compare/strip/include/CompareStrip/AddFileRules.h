@@ -171,7 +171,7 @@ public:
 
     // Adds each strip file of `paths` not listed yet among the added ones (the same file under
     // any name is listed once), at the end for -1, else each before the one added before it.
-    // Answers the new entries' indices in the order they were added.
+    // Answers where each new entry went as it was added (a later one before it pushes it down).
     std::vector<int> AddFiles(const std::vector<std::wstring>& paths, int position);
     // Puts the entry at `position` (at most the count; -1 the end) and answers its index.
     int Insert(AddFileEntry entry, int position);
@@ -183,6 +183,8 @@ public:
     // The entry goes; the added count becomes the count.
     void Remove(int index);
     void Sort(int sort, const AddFileDetailSource& source);
+    // The order (old indices) the sort would give; the values it needs are worked out.
+    std::vector<int> SortedOrder(int sort, const AddFileDetailSource& source);
     // The first entry whose working path is `path` exactly, or -1.
     int FindByPath(const std::wstring& path) const;
     // Moves the first added entry of each path, in order, before `slot`; answers the new order

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <numeric>
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/menu.h>
@@ -12,14 +14,28 @@
 
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/UiDrawing.h"
+#include "Compare/ComparatorRules.h"
 #include "CompareStripUI/ImageViewFrame.h"
+#include "Controls/grouping/GroupingListModel.h"
+#include "ControlsUI/ControlEvents.h"
 #include "Data/Asset.h"
+#include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "Data/ExtensionTable.h"
+#include "Data/FileOperation.h"
+#include "Foundation/NumberFormat.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/SystemUI.h"
+#include "FoundationUI/WindowHelpers.h"
 #include "ImageDocument/Image.h"
 #include "ImageDocument/ImageLoadOptions.h"
+#include "ImageLibUI/ImageOpenDialog.h"
+#include "Options/Options.h"
+#include "PlugIns/PlugInManager.h"
+#include "Registry/RegistryValues.h"
+#include "Shell/Folders.h"
 #include "Win/WidePath.h"
+#include "Win/WinTime.h"
 
 wxDEFINE_EVENT(EVT_STRIP_NOTIFY, CStripEvent);
 wxDEFINE_EVENT(EVT_THUMB_DECODED, wxThreadEvent);
@@ -35,13 +51,48 @@ std::wstring MenuText(int id, const wchar_t* fallback) {
     return br == std::wstring::npos ? text : text.substr(br + 1);
 }
 
+// The strip's texts: the dialog's title, the message when it chose nothing, the tip's missing
+// date and the titles of the two sub-menus.
+constexpr int kStripAddFilesTitle = 23000, kStripNoDateString = 23040, kStripNothingChosenString = 23045,
+              kStripRateMenuString = 23087, kStripOwnerMenuString = 23088;
+constexpr const wchar_t* kLastDirectoryValue = L"LastDirectory";
+
 }  // namespace
+
+int DeleteFileItems(wxWindow* owner, const CDirRefTable& items, COptions* options, bool shift, bool ctrl) {
+    bool recycle = true, confirm = true, confirmReadOnly = true;
+    if (options) {
+        auto lock = options->GetFileOperationOptions().Lock();
+        if (CFileOperationOptions* o = lock.Get()) {
+            recycle = o->m_useRecycleBin != 0;
+            confirm = o->m_confirmDelete != 0;
+            confirmReadOnly = o->m_confirmReadOnly != 0;
+        }
+    }
+    const DirEntryRefCountPtr first = items.GetCount() ? items.GetAt(0) : DirEntryRefCountPtr();
+    CDataManager* manager = first ? first->GetDataManager() : nullptr;
+    if (!manager) return kFileOpFailed;
+    CFileOperationRequest request;
+    request.operation = kFileOpDelete;
+    request.owner = owner;
+    request.flags = uint32_t(CompareDeleteFlags(recycle, confirm, confirmReadOnly, shift, ctrl));
+    request.SetItems(items);
+    request.target = manager->GetDirEntry(win::WideOfPath(win::PathOfWide(first->GetPath()).parent_path()));
+    request.EnsureCompanionFiles();
+    int32_t result = kFileOpFailed;
+    manager->DoFileOperation(&request, nullptr, &result);
+    return result;
+}
 
 CStripEvent::CStripEvent(int message, int row, std::wstring name, int value)
     : wxCommandEvent(EVT_STRIP_NOTIFY), m_message(message), m_row(row), m_name(std::move(name)), m_value(value) {}
 
 CAddFileView::CAddFileView(wxWindow* parent, wxWindowID id)
     : CThumbListView(parent, id),
+      m_files([](const std::wstring& path) {
+          const CPlugInManager* plugIns = GetImagePlugInManager();
+          return plugIns && plugIns->IsSupportedFile(path.c_str());
+      }),
       // On the decoder's thread: the result travels in an event that owns it, so that it is freed
       // with the event when the window has gone before it arrives.
       m_target(std::make_shared<ThumbResultTarget>([this](std::unique_ptr<ImageInfo> result) {
@@ -49,6 +100,8 @@ CAddFileView::CAddFileView(wxWindow* parent, wxWindowID id)
           event->SetPayload(std::shared_ptr<ImageInfo>(std::move(result)));
           wxQueueEvent(this, event);
       })) {
+    std::error_code error;
+    m_folderPath = win::WideOfPath(std::filesystem::current_path(error));
     SetMultipleSelection(true);
     SetViewMode(kThumbViewThumbnails);
     SetThumbnailSize(kThumbWidth, kThumbHeight, kThumbBorder, false);
@@ -59,25 +112,178 @@ CAddFileView::CAddFileView(wxWindow* parent, wxWindowID id)
         if (result) OnDecoded(std::make_unique<ImageInfo>(std::move(*result)));
     });
     Bind(wxEVT_CHAR_HOOK, &CAddFileView::OnKey, this);
+    Bind(wxEVT_MOTION, &CAddFileView::OnMotion, this);
+    // The press point is the drag's start: taken before the list acts on the press.
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+        m_press = event.GetPosition();
+        event.Skip();
+    });
+    Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent& event) {
+        event.Skip();
+        if (event.Message() == WM_GL_BEGINDRAG) OnBeginDrag();
+    });
+    // The drop site needs the realised window.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        CallAfter([this] { m_dropTarget.Register(this, this); });
+    });
+    CallAfter([this] { m_dropTarget.Register(this, this); });
+    AddRef();
 }
 
 // Results still on their way are freed where they are from now on.
-CAddFileView::~CAddFileView() { m_target->Clear(); }
+CAddFileView::~CAddFileView() {
+    m_dropTarget.Revoke();
+    m_target->Clear();
+    Release();
+}
 
-void CAddFileView::SetItems(const CDirRefTable& items) {
+void CAddFileView::SetOptions(COptions* options, std::wstring appKey) {
+    m_options = options;
+    m_appKey = std::move(appKey);
+}
+
+void CAddFileView::SetEntries(const CDirRefTable& items) {
     m_rows.clear();
+    m_files.Clear();
     m_cache.Clear();
     for (int i = 0; i < items.GetCount(); ++i) {
         Row row;
+        AddFileEntry file;
         if (const DirEntryRefCountPtr entry = items.GetAt(i)) {
-            row.path = entry->GetPath();
+            // A file gone since keeps its row under its path.
+            if (std::optional<AddFileEntry> found = MakeAddFileEntry(entry->GetPath()))
+                file = std::move(*found);
+            else
+                file.workingPath = file.basePath = entry->GetPath();
             row.name = entry->GetName();
             row.entry = entry;
         }
+        m_files.Insert(std::move(file), -1);
         m_rows.push_back(std::move(row));
     }
+    m_files.SetAddedCount(m_files.Count());
     SetItemCount(int(m_rows.size()));
     RebuildTexts();
+}
+
+int CAddFileView::AddFiles(const std::vector<std::wstring>& paths, bool select, int position) {
+    const std::vector<int> places = m_files.AddFiles(paths, position);
+    if (places.empty()) return 1;
+    // The rows follow the records, each where its record went as it was added; the owner puts
+    // its item there too. `added` follows where they stand as later ones push them down.
+    std::vector<int> added;
+    for (const int place : places) {
+        for (int& row : added)
+            if (row >= place) ++row;
+        added.push_back(place);
+    }
+    for (size_t i = 0; i < places.size(); ++i) {
+        Row row;
+        int final = places[i];
+        for (size_t later = i + 1; later < places.size(); ++later)
+            if (places[later] <= final) ++final;
+        const std::wstring path = RowPath(final);
+        row.entry = m_dataManager ? m_dataManager->GetDirEntry(path) : DirEntryRefCountPtr();
+        row.name = row.entry ? row.entry->GetName() : win::WideOfPath(win::PathOfWide(path).filename());
+        m_rows.insert(m_rows.begin() + std::min<size_t>(size_t(places[i]), m_rows.size()), std::move(row));
+        if (m_owner) {
+            CStripEvent event(kStripRowAdded, places[i], path, 0);
+            event.SetEventObject(this);
+            m_owner->GetEventHandler()->ProcessEvent(event);
+        }
+    }
+    SetItemCount(int(m_rows.size()));
+    if (select) {
+        ClearSelection();
+        for (int row : added) CIconGrid::SelectItem(row, true);
+        SetFocusItem(added.back(), true);
+        EnsureVisible(added.back());
+    }
+    // The labels are measured again with the new captions.
+    RebuildTexts();
+    return 1;
+}
+
+void CAddFileView::DeleteAllItems() {
+    if (m_rows.empty()) return;
+    m_rows.clear();
+    m_files.Clear();
+    ItemsChanged();
+}
+
+int CAddFileView::ShowFolder(const std::wstring& folder) {
+    m_folderPath = folder;
+    m_rows.clear();
+    m_cache.Clear();
+    const int count = m_files.ShowFolder(folder, m_includeHidden, m_sort, DetailSource());
+    for (int i = 0; i < count; ++i) {
+        Row row;
+        const std::wstring& path = m_files.At(i)->workingPath;
+        row.entry = m_dataManager ? m_dataManager->GetDirEntry(path) : DirEntryRefCountPtr();
+        row.name = win::WideOfPath(win::PathOfWide(path).filename());
+        m_rows.push_back(std::move(row));
+    }
+    ItemsChanged();
+    RebuildTexts();
+    return count;
+}
+
+AddFileDetailSource CAddFileView::DetailSource() const {
+    AddFileDetailSource source;
+    source.typeName = [](const AddFileEntry& entry) {
+        return CExtensionTable::Get().GetTypeName(entry.workingPath, entry.flags & kEntryFolder);
+    };
+    // The file item's date, the wall clock it holds shown as it is.
+    source.time = [this](const AddFileEntry& entry) -> std::optional<int64_t> {
+        const int row = m_files.FindByPath(entry.workingPath);
+        FILETIME local{}, utc{};
+        if (row < 0 || !ItemDate(row, local) || !LocalFileTimeToFileTime(&local, &utc)) return std::nullopt;
+        return int64_t(FileTimeToU64(utc) / 10000000ull) - 11644473600ll;
+    };
+    return source;
+}
+
+bool CAddFileView::ItemDate(int row, FILETIME& time) const {
+    const DirEntryRefCountPtr entry = row >= 0 && row < GetRowCount() ? m_rows[size_t(row)].entry : nullptr;
+    if (!entry) return false;
+    constexpr int32_t kReadStored = 3;  // what the item keeps; the file is not read for a tip
+    return entry->GetDateTimeOriginal(time, kReadStored) || entry->GetCatalogDate(time, kReadStored);
+}
+
+std::wstring CAddFileView::GetColumnText(int row, int column) {
+    AddFileEntry* entry = m_files.At(row);
+    return entry ? EntryColumnText(*entry, column, DetailSource()) : std::wstring();
+}
+
+std::wstring CAddFileView::GetItemWorkingPath(int row) const { return RowPath(row); }
+
+const std::wstring& CAddFileView::RowPath(int row) const {
+    static const std::wstring none;
+    const AddFileEntry* entry = m_files.At(row);
+    return entry ? entry->workingPath : none;
+}
+
+void CAddFileView::SortByColumn(int column) {
+    if (column < 0 || column >= kStripColumnCount) return;
+    m_sort = NextStripSort(m_sort, column);
+    ApplyOrder(m_files.SortedOrder(m_sort, DetailSource()));
+}
+
+void CAddFileView::ApplyOrder(const std::vector<int>& order) {
+    if (int(order.size()) != GetRowCount()) return;
+    std::vector<Row> rows;
+    for (int old : order) rows.push_back(std::move(m_rows[size_t(old)]));
+    m_rows = std::move(rows);
+    m_files.Reorder(order);
+    // The owner renumbers its items as it does for a removal.
+    if (m_owner) {
+        CStripEvent event(kStripOrderChanged, -1, std::wstring(), 0);
+        event.SetOrder(order);
+        event.SetEventObject(this);
+        m_owner->GetEventHandler()->ProcessEvent(event);
+    }
+    ItemsChanged();
 }
 
 void CAddFileView::ItemsChanged() {
@@ -170,12 +376,15 @@ int CAddFileView::GetItemInfo(ThumbItemInfo* info) {
     if (!info || info->item < 0 || info->item >= GetRowCount()) return 0;
     const int item = info->item;
     Row& row = m_rows[size_t(item)];
-    std::error_code error;
-    if (!row.entry || std::filesystem::is_directory(win::PathOfWide(row.path), error)) {
+    const AddFileEntry* file = m_files.At(item);
+    if (!row.entry || !file || !file->IsFile()) {
         info->flags = 0;
         return 1;
     }
-    if (m_owner) info->rating = int(std::clamp<intptr_t>(Ask(kStripGetRating, item), 0, 5));
+    if (m_owner) {
+        info->rating = int(std::clamp<intptr_t>(Ask(kStripGetRating, item), 0, 5));
+        info->tagged = Ask(kStripSecondaryStatus, item) ? 1 : 0;
+    }
     // The tick is the item's mark.
     if (info->flags & kThumbInfoMark) info->markState = row.ticked ? 1 : 0;
     // The list's own colours apply.
@@ -195,7 +404,7 @@ int CAddFileView::GetItemInfo(ThumbItemInfo* info) {
     if (!(info->flags & kThumbInfoThumbnail)) return 1;
 
     const ImageInfo* cached = nullptr;
-    if (m_cache.Lookup(row.path, cached)) {
+    if (m_cache.Lookup(file->workingPath, cached)) {
         if (cached && !cached->thumbnail.IsNull())
             info->thumbnail = cached->thumbnail;
         else
@@ -214,13 +423,50 @@ int CAddFileView::GetItemInfo(ThumbItemInfo* info) {
     return 1;
 }
 
+std::wstring CAddFileView::GetInfoTip(int row) {
+    const AddFileEntry* file = m_files.At(row);
+    if (!file) return {};
+    std::wstring tip = file->basePath;
+    const ImageInfo* cached = nullptr;
+    if (!m_cache.Lookup(file->workingPath, cached) || !cached || !cached->source) return tip.substr(0, 511);
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(win::PathOfWide(file->workingPath), error);
+    tip += L"\n" + FormatByteSize(nullptr, error ? 0 : int64_t(size));
+    Image& source = *cached->source;
+    std::wstring description;
+    Image::FormatImageDescription(description, nullptr, source.GetFormatID(), source.GetFileWidth(0),
+                                  source.GetFileHeight(0), source.GetPageBitDepth(0), source.GetPageCount(), false,
+                                  false, false);
+    tip += L"\n" + description;
+    FILETIME date{};
+    SYSTEMTIME shown{};
+    if (ItemDate(row, date) && FileTimeToSystemTime(&date, &shown))
+        tip += L"\n" + FormatDateTime(shown, TRUE, TRUE).substr(0, 79);
+    else
+        tip += L"\n" + ResourceOr(kStripNoDateString, L"No date");
+    return tip.substr(0, 511);
+}
+
+void CAddFileView::OnMotion(wxMouseEvent& event) {
+    event.Skip();
+    if (!HasInfoTips()) return;
+    const int row = HitTest(event.GetPosition());
+    if (row == m_tipRow) return;
+    m_tipRow = row;
+    if (row < 0)
+        UnsetToolTip();
+    else
+        SetToolTip(GetInfoTip(row));
+}
+
 void CAddFileView::RequestThumbnail(int row, const ThumbItemInfo& info) {
     const Row& r = m_rows[size_t(row)];
+    const std::wstring& path = RowPath(row);
     // The placeholder keeps the item from asking again while its request is in flight.
-    m_cache.Add(r.path, nullptr);
+    m_cache.Add(path, nullptr);
     if (!m_decoder) return;
     ThumbDecodeRequest request;
-    request.source = std::make_unique<Image>(r.path.c_str());
+    request.source = std::make_unique<Image>(path.c_str());
     std::wstring settings;
     if (const std::shared_ptr<CAsset> asset = r.entry->GetAsset(); asset && asset->GetDevelopSettings(settings, 0) &&
                                                                     !settings.empty())
@@ -231,7 +477,7 @@ void CAddFileView::RequestThumbnail(int row, const ThumbItemInfo& info) {
     request.decodeOption = 0;
     request.scale = GetScale();
     request.target = m_target;
-    request.context = std::make_unique<ThumbRequestContext>(ThumbRequestContext{row, r.path});
+    request.context = std::make_unique<ThumbRequestContext>(ThumbRequestContext{row, path});
     m_decoder->Enqueue(std::move(request));
 }
 
@@ -244,12 +490,12 @@ void CAddFileView::OnDecoded(std::unique_ptr<ImageInfo> result) {
     if (result->thumbnail.IsNull()) return;
     m_cache.Add(path, std::move(result));
     for (int row = 0; row < GetRowCount(); ++row)
-        if (m_rows[size_t(row)].path == path) RefreshItem(row);
+        if (RowPath(row) == path) RefreshItem(row);
 }
 
 CDIBPtr CAddFileView::GetThumbnailNow(int index) {
     if (index < 0 || index >= GetRowCount()) return {};
-    const std::wstring& path = m_rows[size_t(index)].path;
+    const std::wstring& path = RowPath(index);
     const ImageInfo* cached = nullptr;
     if (m_cache.Lookup(path, cached) && cached && !cached->thumbnail.IsNull()) return cached->thumbnail;
     // The one decode on this thread, bounded to the item's frame.
@@ -268,7 +514,7 @@ CDIBPtr CAddFileView::GetThumbnailNow(int index) {
 
 CDIBPtr CAddFileView::GetThumbnail(int index, int) const {
     const ImageInfo* cached = nullptr;
-    if (index < 0 || index >= GetRowCount() || !m_cache.Lookup(m_rows[size_t(index)].path, cached) || !cached) return {};
+    if (index < 0 || index >= GetRowCount() || !m_cache.Lookup(RowPath(index), cached) || !cached) return {};
     return cached->thumbnail;
 }
 
@@ -293,6 +539,17 @@ void CAddFileView::SelectItem(int row) {
     RefreshItem(row);
 }
 
+void CAddFileView::SelectAll() {
+    for (int row = 0; row < GetRowCount(); ++row) CIconGrid::SelectItem(row, true);
+    InvalidateList();
+}
+
+void CAddFileView::EraseRow(int row) {
+    m_cache.Remove(RowPath(row));
+    m_rows.erase(m_rows.begin() + row);
+    m_files.Remove(row);
+}
+
 void CAddFileView::RemoveSelectedItems(bool notify) {
     std::vector<int> selected = GetSelectedItems();
     if (selected.empty()) return;
@@ -301,30 +558,79 @@ void CAddFileView::RemoveSelectedItems(bool notify) {
         if (row < 0 || row >= GetRowCount()) continue;
         // The owner hears of the row while it still names its file.
         if (notify) Ask(kStripRowRemoved, row);
-        m_rows.erase(m_rows.begin() + row);
+        EraseRow(row);
     }
     ItemsChanged();
+    // The row now at the first removed place, or the last one.
+    if (GetRowCount() > 0) SelectItem(std::min(selected.back(), GetRowCount() - 1));
 }
 
 void CAddFileView::RemoveRow(int row) {
     if (row < 0 || row >= GetRowCount()) return;
-    m_rows.erase(m_rows.begin() + row);
+    EraseRow(row);
     ItemsChanged();
 }
 
-int CAddFileView::GetNextIndex(int row) const {
-    if (GetRowCount() < 2 || row < 0) return -1;
-    return row + 1 < GetRowCount() ? row + 1 : -1;
+bool CAddFileView::DeleteSelectedFiles(bool shift, bool ctrl) {
+    const std::vector<int> selected = GetSelectedItems();
+    CDirRefTable items;
+    for (int row : selected)
+        if (row >= 0 && row < GetRowCount() && m_rows[size_t(row)].entry) items.Add(m_rows[size_t(row)].entry);
+    if (items.GetCount() == 0) return false;
+    DeleteFileItems(this, items, m_options, shift, ctrl);
+    // The rows whose files are gone leave, from the last, the owner hearing of each; a refused
+    // or failed delete leaves the strip as it is.
+    bool removed = false;
+    for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+        const int row = *it;
+        std::error_code error;
+        if (row < 0 || row >= GetRowCount() || std::filesystem::exists(win::PathOfWide(RowPath(row)), error) ||
+            error)
+            continue;
+        Ask(kStripRowRemoved, row);
+        EraseRow(row);
+        removed = true;
+    }
+    if (removed) ItemsChanged();
+    return removed;
 }
 
-int CAddFileView::GetPreviousIndex(int row) const {
-    if (GetRowCount() < 2 || row <= 0 || row >= GetRowCount()) return -1;
-    return row - 1;
+StripGrid CAddFileView::Grid() const {
+    StripGrid grid{GetRowCount(), 1};
+    if (GetViewMode() == kThumbViewDetails || GetRowCount() == 0) return grid;
+    if (IsSingleRow()) {
+        grid.columns = GetRowCount();
+        return grid;
+    }
+    // The items on the first row.
+    const int top = GetItemRect(0).y;
+    while (grid.columns < GetRowCount() && GetItemRect(grid.columns).y == top) ++grid.columns;
+    return grid;
+}
+
+int CAddFileView::GetNextItemInGrid(int row) const { return Grid().Next(row); }
+int CAddFileView::GetPreviousItemInGrid(int row) const { return Grid().Previous(row); }
+int CAddFileView::GetLastItemInGrid() const { return Grid().Last(); }
+
+bool CAddFileView::AreSelectedItemsFileSystem() const {
+    const std::vector<int> selected = GetSelectedItems();
+    if (selected.empty()) return false;
+    for (int row : selected) {
+        const AddFileEntry* file = m_files.At(row);
+        if (!file || !file->Kind()) return false;
+    }
+    return true;
 }
 
 void CAddFileView::FinishWith(int row) {
     SetItemTicked(row, true, true);
     Ask(kStripFinish, -1);
+}
+
+void CAddFileView::ChooseItem(int row) {
+    if (row < 0 || row >= GetRowCount()) return;
+    TickAll(false);
+    FinishWith(row);
 }
 
 void CAddFileView::TickAll(bool on) {
@@ -340,7 +646,7 @@ void CAddFileView::InvertTicks() {
 intptr_t CAddFileView::Ask(int message, int row, int value) {
     if (!m_owner) return 0;
     // The row number identifies the item; the file name comes along for display.
-    CStripEvent event(message, row, row >= 0 && row < GetRowCount() ? m_rows[size_t(row)].path : std::wstring(), value);
+    CStripEvent event(message, row, RowPath(row), value);
     event.SetEventObject(this);
     m_owner->GetEventHandler()->ProcessEvent(event);
     if (message == kStripCategoriesMenu) return reinterpret_cast<intptr_t>(event.GetMenu());
@@ -363,8 +669,8 @@ bool CAddFileView::OnItemClick(int item, const wxPoint& point, bool right) {
         SetItemTicked(item, !IsItemTicked(item), true);
         return false;
     }
-    if (right && item >= 0) {
-        if (!IsSelected(item)) {
+    if (right && !m_contextMenuOff) {
+        if (item >= 0 && !IsSelected(item)) {
             ClearSelection();
             SelectItem(item);
         }
@@ -375,76 +681,329 @@ bool CAddFileView::OnItemClick(int item, const wxPoint& point, bool right) {
         });
         return false;
     }
-    return true;
+    return !right;
 }
 
-void CAddFileView::OnItemDoubleClick(int item, const wxPoint&) {
-    if (item >= 0) FinishWith(item);
+void CAddFileView::OnItemDoubleClick(int item, const wxPoint& point) {
+    // A double click on the mark box is two ticks, no choice.
+    if (item < 0 || TickBoxRect(item).Contains(point)) return;
+    ChooseItem(item);
 }
 
 void CAddFileView::OnKey(wxKeyEvent& event) {
-    const int selected = GetSelectedItem();
+    const int selected = GetFirstSelected();
     switch (event.GetKeyCode()) {
         case WXK_RETURN:
         case WXK_NUMPAD_ENTER:
-            if (selected >= 0) FinishWith(selected);
+            if (selected >= 0) ChooseItem(GetFocusItem() >= 0 && IsSelected(GetFocusItem()) ? GetFocusItem() : selected);
             return;
         case WXK_DELETE:
-            RemoveSelectedItems(true);
+        case WXK_NUMPAD_DELETE:
+            DeleteSelectedFiles(event.ShiftDown(), event.ControlDown());
             return;
         case WXK_SPACE:
             if (selected >= 0) SetItemTicked(selected, !IsItemTicked(selected), true);
+            return;
+        case 'A':
+            if (event.ControlDown()) {
+                SelectAll();
+                return;
+            }
+            event.Skip();
             return;
         default: event.Skip();
     }
 }
 
+StripMenuState CAddFileView::MenuState() const {
+    StripMenuState state;
+    state.itemCount = GetRowCount();
+    const std::vector<int> selected = GetSelectedItems();
+    state.selected = int(selected.size());
+    for (int row : selected) {
+        if (IsItemTicked(row))
+            state.anySelectedMarked = true;
+        else
+            state.anySelectedUnmarked = true;
+    }
+    if (!selected.empty() && selected.front() < GetRowCount())
+        if (const DirEntryRefCountPtr& entry = m_rows[size_t(selected.front())].entry) state.readOnly = entry->IsReadOnly();
+    return state;
+}
+
 std::unique_ptr<wxMenu> CAddFileView::BuildContextMenu(int row) {
     auto menu = std::make_unique<wxMenu>();
-    menu->Append(kStripShowInPaneCommand, ResourceOr(kStripShowInPaneCommand, L"&Show in Active Place"));
-    menu->Append(kStripRemoveCommand, ResourceOr(kStripRemoveCommand, L"&Remove from Comparison"));
-    menu->Append(kOpenInViewerCommand, ResourceOr(kOpenInViewerCommand, L"&Open in Viewer"));
-    menu->Enable(kOpenInViewerCommand, !SelectedFiles().empty());
+    const StripMenuState state = MenuState();
+    const auto entry = [&](int command, const wchar_t* text) {
+        menu->Append(command, ResourceOr(command, text));
+        menu->Enable(command, IsStripMenuEntryEnabled(command, state));
+    };
+    entry(kStripShowItemCommand, L"&Show in Active Place");
+    entry(kStripOpenInViewerCommand, L"&Open in Viewer");
+    entry(kStripBrowseCommand, L"&Browse Folder");
+    entry(kStripEditCommand, L"&Edit");
     menu->AppendSeparator();
+    entry(kStripMarkCommand, L"&Mark");
+    entry(kStripUnmarkCommand, L"U&nmark");
+    entry(kStripSaveCommand, L"Sa&ve");
+    entry(kStripDiscardCommand, L"Disca&rd Changes");
+    menu->AppendSeparator();
+    entry(kStripAddFilesCommand, L"&Add Files...");
+    entry(kStripRemoveSelectedCommand, L"&Remove from Comparison");
+    entry(kStripDeleteFilesCommand, L"&Delete Files");
+    entry(kStripClearListCommand, L"&Clear List");
+    entry(kStripSelectAllCommand, L"Select A&ll");
+    // The variant leaves out the file entries the owner does not offer.
+    if (m_menuVariant) {
+        menu->Destroy(kStripBrowseCommand);
+        menu->Destroy(kStripEditCommand);
+    }
+    menu->AppendSeparator();
+    const bool ratings = IsStripMenuEntryEnabled(kStripFirstRating, state);
     auto* rate = new wxMenu;
-    const int rating = int(Ask(kStripGetRating, row));
+    const int rating = int(Ask(kStripGetRating, -1));
     for (int command = kStripFirstRating; command <= kStripLastRating; ++command) {
         rate->AppendCheckItem(command, MenuText(command, L"Rating"));
-        rate->Check(command, command - kStripFirstRating == rating);
+        rate->Check(command, rating && command - kStripFirstRating == rating);
     }
-    menu->AppendSubMenu(rate, ResourceOr(23085, L"R&ate"));
-    // The owner's categories, which the menu owns from now on.
-    if (auto* categories = reinterpret_cast<wxMenu*>(Ask(kStripCategoriesMenu, row)))
-        menu->AppendSubMenu(categories, ResourceOr(23086, L"&Categories"));
+    menu->Enable(menu->AppendSubMenu(rate, ResourceOr(kStripRateMenuString, L"R&ate"))->GetId(), ratings);
+    // The owner's menu, which the strip's menu owns from now on.
+    if (auto* extra = reinterpret_cast<wxMenu*>(Ask(kStripCategoriesMenu, row)))
+        menu->Enable(menu->AppendSubMenu(extra, ResourceOr(kStripOwnerMenuString, L"&Categories"))->GetId(), ratings);
     return menu;
 }
 
-std::vector<std::wstring> CAddFileView::SelectedFiles() const {
+std::vector<std::wstring> CAddFileView::ViewerFiles() const {
     std::vector<std::wstring> files;
-    for (const int row : GetSelectedItems()) {
-        if (row < 0 || row >= int(m_rows.size()) || m_rows[size_t(row)].path.empty()) continue;
-        std::error_code error;
-        if (!std::filesystem::is_directory(win::PathOfWide(m_rows[size_t(row)].path), error))
-            files.push_back(m_rows[size_t(row)].path);
-    }
+    const int mark = GetFocusItem();
+    const auto add = [&](int row) {
+        const AddFileEntry* file = m_files.At(row);
+        if (file && !(file->flags & kEntryFolder) && !file->workingPath.empty()) files.push_back(file->workingPath);
+    };
+    if (mark >= 0 && mark < GetRowCount()) add(mark);
+    for (int row = 0; row < GetRowCount(); ++row)
+        if (row != mark) add(row);
     return files;
 }
 
+void CAddFileView::OpenInViewer() {
+    // The comparison window waits while the viewer is open.
+    CImageViewFrame::Open(m_owner ? m_owner : wxGetTopLevelParent(this), ViewerFiles(), GetDPIScaleFactor());
+}
+
+std::wstring CAddFileView::LastDirectory() const {
+    std::wstring folder;
+    HKEY key = nullptr;
+    if (!m_appKey.empty() && RegOpenKeyExW(HKEY_CURRENT_USER, m_appKey.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        folder = RegReadString(key, kLastDirectoryValue, L"");
+        RegCloseKey(key);
+    }
+    return folder.empty() ? shell::UserFolderPath(shell::UserFolder::Pictures) : folder;
+}
+
+void CAddFileView::BrowseAndAddFiles() {
+    std::vector<std::wstring> chosen;
+    {
+        CImageOpenDialog dialog(this, LastDirectory(), ResourceOr(kStripAddFilesTitle, L"Add Pictures").substr(0, 40),
+                                true);
+        if (dialog.ShowModal() != wxID_OK) return;
+        chosen = dialog.GetPaths();
+    }
+    if (chosen.empty()) {
+        ShowMessageBox(this, ResourceOr(kStripNothingChosenString, L"No picture was chosen."),
+                       wxTheApp->GetAppDisplayName().ToStdWstring(), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    AddFiles(chosen, true, -1);
+    HKEY key = nullptr;
+    if (!m_appKey.empty() && RegCreateKeyExW(HKEY_CURRENT_USER, m_appKey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                                             nullptr) == ERROR_SUCCESS) {
+        RegWriteString(key, kLastDirectoryValue, win::WideOfPath(win::PathOfWide(chosen.front()).parent_path()));
+        RegCloseKey(key);
+    }
+}
+
 void CAddFileView::RunMenuCommand(int command, int row) {
-    if (command == kStripShowInPaneCommand) {
-        Ask(kStripShowInPane, row, -1);
-    } else if (command == kStripRemoveCommand) {
-        RemoveSelectedItems(true);
-    } else if (command == kOpenInViewerCommand) {
-        // The comparison window waits while the viewer is open.
-        CImageViewFrame::Open(wxGetTopLevelParent(this), SelectedFiles(), GetDPIScaleFactor());
-    } else if (command >= kStripFirstRating && command <= kStripLastRating) {
+    switch (command) {
+        case kStripShowItemCommand:
+            if (row >= 0) Ask(kStripShowInPane, row, -1);
+            return;
+        case kStripRemoveSelectedCommand: RemoveSelectedItems(true); return;
+        case kStripOpenInViewerCommand: OpenInViewer(); return;
+        case kStripAddFilesCommand: BrowseAndAddFiles(); return;
+        case kStripSelectAllCommand: SelectAll(); return;
+        case kStripDeleteFilesCommand: DeleteSelectedFiles(wxGetKeyState(WXK_SHIFT), wxGetKeyState(WXK_CONTROL)); return;
+        case kStripBrowseCommand:
+        case kStripEditCommand:
+            // Sent to the main window, which answers neither yet: the entries are greyed until it does.
+            if (wxWindow* main = wxTheApp->GetTopWindow()) {
+                wxCommandEvent message(wxEVT_MENU, command == kStripBrowseCommand ? kStripBrowseMessage : kStripEditMessage);
+                message.SetString(GetItemWorkingPath(GetFocusItem()));
+                main->GetEventHandler()->ProcessEvent(message);
+            }
+            return;
+        default: break;
+    }
+    if (command >= kStripFirstRating && command <= kStripLastRating) {
         Ask(kStripSetRating, row, command);
         InvalidateList();
     } else {
         Ask(kStripMenuCommand, row, command);
         InvalidateList();
     }
+}
+
+// ---- reordering by dragging ----------------------------------------------------------------
+
+namespace {
+
+// The strip's items as the insertion point's arithmetic asks about them.
+class ViewGrid : public InsertPointGrid {
+public:
+    ViewGrid(const CAddFileView& view, const StripGrid& grid) : m_view(view), m_grid(grid) {}
+    int HitTest(POINT point) const override { return m_view.HitTest(wxPoint(int(point.x), int(point.y))); }
+    RECT Bounds(int item) const override {
+        const wxRect r = m_view.GetItemRect(item);
+        return RECT{r.x, r.y, r.x + r.width, r.y + r.height};
+    }
+    int Right(int item) const override { return m_grid.Right(item); }
+    int Below(int item) const override { return m_grid.Below(item); }
+    SIZE Spacing() const override {
+        const wxSize cell = m_view.GetCellSize();
+        return SIZE{cell.x, cell.y};
+    }
+    bool IsReport() const override { return m_view.GetViewMode() == kThumbViewDetails; }
+
+private:
+    const CAddFileView& m_view;
+    StripGrid m_grid;
+};
+
+}  // namespace
+
+bool CAddFileView::IsOwnDrag() const { return m_dragData && CurrentDragData() == m_dragData; }
+
+bool CAddFileView::TrackInsertPoint(const wxPoint& point) {
+    const std::optional<int> index =
+        StripInsertPoint(POINT{m_press.x, m_press.y}, POINT{point.x, point.y}, ViewGrid(*this, Grid()));
+    m_dropAccepted = index.has_value();
+    if (!index) return false;
+    m_insertIndex = *index;
+    if (m_insertIndex != m_markerIndex || !m_mark) {
+        DrawInsertMark(m_markerIndex, true);
+        DrawInsertMark(m_insertIndex, false);
+        m_markerIndex = m_insertIndex;
+    }
+    return true;
+}
+
+void CAddFileView::DrawInsertMark(int row, bool erase) {
+    // The marker is drawn by the paint: this records where, and repaints the places it leaves
+    // and takes.
+    const auto refresh = [this](const InsertMark& mark) {
+        for (const RECT& r : {mark.bar, mark.topCap, mark.bottomCap})
+            RefreshRect(wxRect(int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)), true);
+    };
+    if (erase) {
+        if (m_mark) refresh(*m_mark);
+        m_mark.reset();
+        Update();
+        return;
+    }
+    bool after = false;
+    if (row < 0) {
+        row = GetLastItemInGrid();
+        after = true;
+    }
+    if (row < 0) return;
+    const wxRect cell = GetItemRect(row);
+    const wxRect icon = IconRect(cell);
+    const int labelHeight = GetDisplaySettings().showName ? cell.GetBottom() + 1 - icon.GetBottom() - 1 : 0;
+    m_mark = StripInsertMark(RECT{icon.x, icon.y, icon.x + icon.width, icon.y + icon.height}, GetLayout().labelBand,
+                             labelHeight, GetCellSize().x, after);
+    refresh(*m_mark);
+}
+
+void CAddFileView::DrawOverlay(wxDC& dc) {
+    CThumbListView::DrawOverlay(dc);
+    if (!m_mark) return;
+    dc.SetBrush(wxBrush(wxColour(255, 0, 0)));
+    dc.SetPen(wxPen(wxColour(255, 0, 0), 1));
+    for (const RECT& r : {m_mark->bar, m_mark->topCap, m_mark->bottomCap})
+        dc.DrawRectangle(int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top));
+}
+
+void CAddFileView::OnBeginDrag() {
+    m_dropAccepted = true;
+    m_insertIndex = m_markerIndex = -1;
+    const int row = GetFirstSelected();
+    if (row < 0 || row >= GetRowCount() || !m_rows[size_t(row)].entry) return;
+    CDirRefTable dragged;
+    dragged.Add(m_rows[size_t(row)].entry);
+    DirEntriesDataObject data;
+    if (!data.SetEntries(dragged)) return;
+    std::unique_ptr<CDropSource> source = CreateDropSource(data, this);
+    if (!source) return;
+    DecorateDropSource(*source, m_press);
+    m_dragData = &data;
+    source->DoDragDrop(data.GetAllowedEffects() | kDropEffectCopy);
+    m_dragData = nullptr;
+}
+
+uint32_t CAddFileView::OnDragEnter(wxWindow* window, IDropDataSource* data, uint32_t keys, wxPoint point) {
+    // Drags of other windows and programs move nothing here.
+    if (!IsOwnDrag()) return kDropEffectNone;
+    return CMyDropTargetImpl::OnDragEnter(window, data, keys, point);
+}
+
+uint32_t CAddFileView::OnDragOver(wxWindow*, IDropDataSource*, uint32_t, wxPoint point) {
+    if (!IsOwnDrag()) return kDropEffectNone;
+    return TrackInsertPoint(point) ? kDropEffectCopy : kDropEffectNone;
+}
+
+void CAddFileView::OnDragLeave(wxWindow*) { DrawInsertMark(m_markerIndex, true); }
+
+bool CAddFileView::OnDrop(wxWindow*, IDropDataSource*, uint32_t, wxPoint point) {
+    std::vector<std::wstring> paths;
+    if (IsOwnDrag()) {
+        const CDirRefTable& dragged = m_dragData->GetContent().GetEntries();
+        for (int i = 0; i < dragged.GetCount(); ++i)
+            if (const DirEntryRefCountPtr entry = dragged.GetAt(i)) paths.push_back(entry->GetPath());
+    } else {
+        m_dropAccepted = false;
+    }
+    return DropAt(point, paths);
+}
+
+bool CAddFileView::DropAt(const wxPoint& point, const std::vector<std::wstring>& paths) {
+    if (InDragDeadZone(POINT{m_press.x, m_press.y}, POINT{point.x, point.y})) m_dropAccepted = false;
+    bool moved = false;
+    if (m_dropAccepted && m_mark && GetRowCount() > 0) {
+        // The marker in the items' own coordinates: the first cell's place is the scroll.
+        const wxRect first = GetItemRect(0);
+        const POINT target = StripDropPoint(m_mark->position, IsSingleRow(), -first.x, -first.y);
+        const StripGrid grid = Grid();
+        const int slot = StripSlotAt(target, SIZE{GetCellSize().x, GetCellSize().y}, grid.columns, GetRowCount());
+        std::vector<int> rows;
+        for (const std::wstring& path : paths)
+            for (int row = 0; row < std::min(m_files.AddedCount(), GetRowCount()); ++row)
+                if (RowPath(row) == path) {
+                    rows.push_back(row);
+                    break;
+                }
+        std::vector<int> order = StripOrderAfterMove(GetRowCount(), rows, slot);
+        std::vector<int> identity(order.size());
+        std::iota(identity.begin(), identity.end(), 0);
+        if (!rows.empty() && order != identity) {
+            ApplyOrder(order);
+            moved = true;
+        }
+    }
+    DrawInsertMark(m_markerIndex, true);
+    m_press = wxPoint(0, 0);
+    m_insertIndex = m_markerIndex = -1;
+    m_dropAccepted = false;
+    return moved;
 }
 
 // ---- the selection bar ---------------------------------------------------------------------

@@ -116,7 +116,7 @@ TEST_F(ThumbListViewTest, ThumbnailsTheSmallPictureAndTheBrokenFile) {
         strip->SetColours(ThumbListColours::FromSystem());
         // Painting asks and files; the decodes are the decoder's.
         WatchDecoderOpensOn(std::this_thread::get_id());
-        strip->SetItems(Items());
+        strip->SetEntries(Items());
         strip->Refresh();
         // The files come through the plug-ins; the broken one keeps its placeholder.
         ASSERT_TRUE(SettleUntil([&] {
@@ -165,7 +165,7 @@ TEST_F(ThumbListViewTest, ThumbnailsTheSmallPictureAndTheBrokenFile) {
 
 TEST_F(ThumbListViewTest, ALowPaneShowsOneScrollingRow) {
     CAddFileView* strip = pane_->GetList();
-    strip->SetItems(Items());
+    strip->SetEntries(Items());
     const int item = int(strip->GetItemSize().cy);
     frame_->SetClientSize(700, item * 3 / 2 - 10);
     ASSERT_TRUE(SettleUntil([&] { return strip->IsSingleRow(); })) << "the low pane kept its rows";
@@ -185,7 +185,7 @@ TEST_F(ThumbListViewTest, PlainModesPaintNoThumbnails) {
     pane_->GetSizer()->Add(strip, 1, wxEXPAND);
     pane_->GetList()->Hide();
     pane_->Layout();
-    strip->SetItems(Items());
+    strip->SetEntries(Items());
     for (const int mode : {kThumbViewLargeIcons, kThumbViewSmallIcons, kThumbViewList, kThumbViewDetails}) {
         SCOPED_TRACE(mode);
         strip->SetViewMode(mode);
@@ -204,7 +204,7 @@ TEST_F(ThumbListViewTest, PlainModesPaintNoThumbnails) {
 // The drag picture: 300 x 300 around the cursor, the selected items as painted, the others white.
 TEST_F(ThumbListViewTest, TheDragImageKeepsTheSelectedItems) {
     CAddFileView* strip = pane_->GetList();
-    strip->SetItems(Items());
+    strip->SetEntries(Items());
     ASSERT_TRUE(SettleUntil([&] { return !strip->GetThumbnail(0, 0).IsNull(); }));
     strip->SelectItem(0, true);
     const wxRect first = strip->GetItemRect(0), second = strip->GetItemRect(1);
@@ -234,7 +234,7 @@ TEST_F(ThumbListViewTest, TheDragImageKeepsTheSelectedItems) {
 
 // The strip goes while its files are decoded: what the decoder still delivers is freed.
 TEST_F(ThumbListViewTest, AStripThatWentGetsNothing) {
-    pane_->GetList()->SetItems(Items());
+    pane_->GetList()->SetEntries(Items());
     pane_->GetList()->Refresh();
     pane_->GetList()->Update();
     const std::weak_ptr<ThumbResultTarget> target = pane_->GetList()->GetResultTarget();

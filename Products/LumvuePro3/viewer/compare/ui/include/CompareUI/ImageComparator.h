@@ -158,6 +158,11 @@ private:
     std::vector<std::wstring> StripTexts(int item, const ComparePropsRecord& group) const;
     // Takes the item out; `fromStrip` when the strip already deleted its row.
     void RemoveItemFrom(int item, bool fromStrip);
+    // The strip's new order (the old item of each item now) and a file it added at `row`: the
+    // items are renumbered, each place keeping its picture.
+    void ReorderItems(const std::vector<int>& order);
+    void InsertItemAt(int row, const std::wstring& path);
+    void RenumberItems(const std::function<int(int)>& now);
 
     CDirRefTable m_items;
     COptions* m_options = nullptr;

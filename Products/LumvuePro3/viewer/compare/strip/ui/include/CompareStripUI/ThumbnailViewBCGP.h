@@ -2,20 +2,25 @@
 // thumbnail per item with its name, its lines, its rating and its mark box (the tick), the
 // selection bar of four buttons under it, and the notifications the strip sends to its owner
 // window (`CStripEvent`, numbered as the owner's messages are). Thumbnails are decoded by the
-// pane's background decoder into the strip's cache, never on the interface thread.
+// pane's background decoder into the strip's cache, never on the interface thread. The strip
+// adds files, sorts them, opens them in the small viewer, deletes them through the file-operation
+// engine, and reorders them when the user drags a thumbnail within it.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <wx/event.h>
 #include <wx/panel.h>
 
+#include "CompareStrip/AddFileRules.h"
 #include "CompareStrip/ThumbnailDecoder.h"
 #include "CompareStripUI/ThumbListView.h"
 #include "Data/DirRefTable.h"
+#include "DataUI/DropTarget.h"
 #include "Options/CompareOptions.h"
 
 class CDataManager;
@@ -32,9 +37,12 @@ inline constexpr int kStripMenuCommand = 0x0400 + 409;      // a command of that
 inline constexpr int kStripSetRating = 0x0400 + 410;        // a rating command 2114-2119
 inline constexpr int kStripGetRating = 0x0400 + 411;        // the rating of a row (-1: the selected one)
 inline constexpr int kStripSecondaryStatus = 0x0400 + 412;  // the secondary status of a row
+inline constexpr int kStripOrderChanged = 0x0400 + 413;     // the rows stand in a new order (GetOrder)
+inline constexpr int kStripRowAdded = 0x0400 + 414;         // a file was added as the row
 
-// The commands of the strip's context menu and of its selection bar.
-inline constexpr int kStripShowInPaneCommand = 23083, kStripRemoveCommand = 23084;
+// The commands of the strip's context menu (the others are in AddFileRules.h) and of its
+// selection bar.
+inline constexpr int kStripShowInPaneCommand = kStripShowItemCommand, kStripRemoveCommand = kStripRemoveSelectedCommand;
 inline constexpr int kSelectionTickAllCommand = 23078, kSelectionUntickAllCommand = 23079,
                      kSelectionInvertCommand = 23080, kSelectionFinishCommand = 23081;
 inline constexpr int kStripFirstRating = 2114, kStripLastRating = 2119;
@@ -56,6 +64,9 @@ public:
     // kStripCategoriesMenu: the menu, now the strip's.
     void SetMenu(wxMenu* menu) { m_menu = menu; }
     wxMenu* GetMenu() const { return m_menu; }
+    // kStripOrderChanged: the old row of each row now.
+    void SetOrder(std::vector<int> order) { m_order = std::move(order); }
+    const std::vector<int>& GetOrder() const { return m_order; }
 
 private:
     int m_message;
@@ -64,6 +75,7 @@ private:
     int m_value;
     intptr_t m_answer = 0;
     wxMenu* m_menu = nullptr;
+    std::vector<int> m_order;
 };
 wxDECLARE_EVENT(EVT_STRIP_NOTIFY, CStripEvent);
 
@@ -71,8 +83,32 @@ wxDECLARE_EVENT(EVT_STRIP_NOTIFY, CStripEvent);
 inline constexpr int kThumbDecodedId = 0x8000 + 1;
 wxDECLARE_EVENT(EVT_THUMB_DECODED, wxThreadEvent);
 
+// Deletes the file items through the file-operation engine with the options' questions and
+// trash (Shift: for good; Ctrl: no question, when the file goes to the trash); the engine's answer.
+int DeleteFileItems(wxWindow* owner, const CDirRefTable& items, COptions* options, bool shift, bool ctrl);
+
+// The drop target a view is for itself: every drag is answered with a copy, unless the view
+// says otherwise. Counted as the desktop's targets are; the one that is part of a view lives as
+// long as the view.
+class CMyDropTargetImpl : public vyk::IDropTargetHandler {
+public:
+    int AddRef() { return ++m_references; }
+    int Release() { return --m_references; }
+    int GetReferenceCount() const { return m_references; }
+
+    uint32_t OnDragEnter(wxWindow*, IDropDataSource*, uint32_t, wxPoint) override { return kDropEffectCopy; }
+    uint32_t OnDragOver(wxWindow*, IDropDataSource*, uint32_t, wxPoint) override { return kDropEffectCopy; }
+    bool OnDrop(wxWindow*, IDropDataSource*, uint32_t, wxPoint) override { return true; }
+    int32_t OnDropEx(wxWindow*, IDropDataSource*, uint32_t, uint32_t, wxPoint) override { return -1; }
+    void OnDragLeave(wxWindow*) override {}
+    uint32_t OnDragScroll(wxWindow*, uint32_t, wxPoint) override { return 0; }
+
+private:
+    int m_references = 0;
+};
+
 // The strip's list: the thumbnail list in its thumbnail mode, one item per file.
-class CAddFileView : public CThumbListView {
+class CAddFileView : public CThumbListView, public CMyDropTargetImpl {
 public:
     explicit CAddFileView(wxWindow* parent, wxWindowID id = wxID_ANY);
     ~CAddFileView() override;
@@ -89,8 +125,23 @@ public:
 
     // The window that hears the strip's notifications.
     void SetOwner(wxWindow* owner) { m_owner = owner; }
+    // Gives file items for added paths and the items' dates.
+    void SetDataManager(CDataManager* manager) { m_dataManager = manager; }
+    // The file-operation and browser options; the application's key keeps "LastDirectory".
+    void SetOptions(COptions* options, std::wstring appKey);
     // One row per item, in the items' order; every row unticked. Starts the thumbnails.
-    void SetItems(const CDirRefTable& items);
+    void SetEntries(const CDirRefTable& items);
+    // Adds the strip files of `paths` not listed yet (the same file under another name is the
+    // same), at the end for -1, else each before the one added before it; the owner hears of
+    // each row added. Selects and shows them with `select`.
+    int AddFiles(const std::vector<std::wstring>& paths, bool select, int position);
+    // Every row goes (the owner refills the list).
+    void DeleteAllItems();
+    // The folder's strip files in place of the rows, hidden ones with `SetIncludeHidden`.
+    int ShowFolder(const std::wstring& folder);
+    void SetIncludeHidden(bool on) { m_includeHidden = on; }
+    const std::wstring& GetFolderPath() const { return m_folderPath; }
+
     // What the cells show of their items (the name, the lines of size, date, dimensions and type,
     // the metadata caption): the owner's display group. Texts are made again when it changes.
     using DisplayGroup = CCompareOptions::InfoBlock;
@@ -105,30 +156,89 @@ public:
     int GetRowCount() const { return int(m_rows.size()); }
     const std::wstring& GetRowName(int row) const;
 
+    // The row's record, null for none; its file (empty for none); the first row showing `path`
+    // exactly, or -1.
+    AddFileEntry* GetEntry(int row) { return m_files.At(row); }
+    std::wstring GetItemWorkingPath(int row) const;
+    int FindItemByPath(const std::wstring& path) const { return m_files.FindByPath(path); }
+    // The detail column's text (1-4) of the row, worked out once.
+    std::wstring GetColumnText(int row, int column);
+
     bool IsItemTicked(int row) const;
     void SetItemTicked(int row, bool on, bool redraw);
     using CIconGrid::SelectItem;
     // Selects the row beside the others and makes it the focused one.
     void SelectItem(int row);
+    void SelectAll();
     // Takes the row out without telling the owner (the owner removed its item itself).
     void RemoveRow(int row);
-    // The first selected row, or -1.
-    int GetSelectedItem() const { return GetFirstSelected(); }
-    // Deletes the selected rows from the last to the first, telling the owner of each (`notify`).
+    // Deletes the selected rows, telling the owner of each (`notify`), and selects the row at the
+    // last removed place.
     void RemoveSelectedItems(bool notify);
-    // The row to the right, else the first of the next line; -1 with fewer than two rows.
-    int GetNextIndex(int row) const;
-    // The row to the left, else the last of the line above; -1 with fewer than two rows.
-    int GetPreviousIndex(int row) const;
+    // The selected rows' files go through the file-operation engine (its questions and the
+    // trash as the options say; Shift deletes for good, Ctrl spares the question); the rows
+    // whose files are gone afterwards leave the strip. False when nothing was deleted.
+    bool DeleteSelectedFiles(bool shift = false, bool ctrl = false);
+    // The grid's neighbours: to the right else the next row's first, to the left else the row
+    // above's last; -1 with fewer than two rows.
+    int GetNextItemInGrid(int row) const;
+    int GetPreviousItemInGrid(int row) const;
+    int GetLastItemInGrid() const;
+    // Whether something is selected and every selected row is a file or a folder.
+    bool AreSelectedItemsFileSystem() const;
     // Ticks the row and tells the owner to finish.
     void FinishWith(int row);
+    // A double click or Return on the row: every tick goes, the row is ticked and the owner finishes.
+    void ChooseItem(int row);
     void TickAll(bool on);
     void InvertTicks();
-    // The context menu of `row` as a right click builds it (the owner's categories inserted).
+    // The context menu of `row` as a right click builds it (the owner's sub-menu inserted).
     std::unique_ptr<wxMenu> BuildContextMenu(int row);
+    // What the menu's enabling looks at.
+    StripMenuState MenuState() const;
     void RunMenuCommand(int command, int row);
-    // The files of the selected rows, folders left out: what "Open in Viewer" shows.
-    std::vector<std::wstring> SelectedFiles() const;
+    // The selection-mark row's file first, then the other rows' files, folders left out: what
+    // "Open in Viewer" shows.
+    std::vector<std::wstring> ViewerFiles() const;
+    // Opens the small viewer on them; the comparison window waits while it is open.
+    void OpenInViewer();
+    // The open dialog at "LastDirectory" (else the pictures folder); adds what is chosen at the
+    // end and keeps its folder.
+    void BrowseAndAddFiles();
+    // The folder the dialog opens at.
+    std::wstring LastDirectory() const;
+    // The info tip of a row: its file, then with a thumbnail its size, its picture and its date.
+    std::wstring GetInfoTip(int row);
+    // The owner's menu switch: no context menu at all.
+    void SetContextMenuOff(bool off) { m_contextMenuOff = off; }
+    void SetMenuVariant(int variant) { m_menuVariant = variant; }
+
+    // Sorting by a detail column (0-4): the same column again reverses it.
+    void SortByColumn(int column);
+    int GetSort() const { return m_sort; }
+
+    // Dragging: the item before which the drag puts the dragged rows (-1 after the last), or
+    // nothing inside the dead zone of the press; the marker follows, and a drop now is accepted
+    // when there is one.
+    bool TrackInsertPoint(const wxPoint& point);
+    // Shows the marker at the gap before `row` (-1: after the last), or takes it away.
+    void DrawInsertMark(int row, bool erase);
+    // The marker's rectangles while one is shown.
+    const std::optional<InsertMark>& GetInsertMark() const { return m_mark; }
+    int GetMarkerIndex() const { return m_markerIndex; }
+    void SetPressPoint(const wxPoint& point) { m_press = point; }
+    // Starts the drag of the first selected row.
+    void OnBeginDrag();
+    // Moves the dragged paths, in order, to the drop point in client coordinates; the owner
+    // hears the new order. False when nothing moved.
+    bool DropAt(const wxPoint& point, const std::vector<std::wstring>& paths);
+    // The data object of the view's own drag while it runs.
+    const DirEntriesDataObject* GetDragData() const { return m_dragData; }
+
+    uint32_t OnDragEnter(wxWindow* window, IDropDataSource* data, uint32_t keys, wxPoint point) override;
+    uint32_t OnDragOver(wxWindow* window, IDropDataSource* data, uint32_t keys, wxPoint point) override;
+    bool OnDrop(wxWindow* window, IDropDataSource* data, uint32_t effect, wxPoint point) override;
+    void OnDragLeave(wxWindow* window) override;
 
     // The mark box (the tick) of an item in client coordinates.
     wxRect TickBoxRect(int row) const;
@@ -146,10 +256,11 @@ public:
 protected:
     bool OnItemClick(int item, const wxPoint& point, bool right) override;
     void OnItemDoubleClick(int item, const wxPoint& point) override;
+    void DrawOverlay(wxDC& dc) override;
 
 private:
     struct Row {
-        std::wstring path, name;
+        std::wstring name;
         DirEntryRefCountPtr entry;
         bool ticked = false;
         bool textsKnown = false;
@@ -165,15 +276,44 @@ private:
     void RequestThumbnail(int row, const ThumbItemInfo& info);
     intptr_t Ask(int message, int row, int value = 0);
     void OnKey(wxKeyEvent& event);
+    void OnMotion(wxMouseEvent& event);
     void ItemsChanged();
+    const std::wstring& RowPath(int row) const;
+    // The rows and the owner in the order (old rows) given.
+    void ApplyOrder(const std::vector<int>& order);
+    // Takes the row out of the rows, the records and the cache.
+    void EraseRow(int row);
+    StripGrid Grid() const;
+    AddFileDetailSource DetailSource() const;
+    // The file item's date as a local file time; false for none.
+    bool ItemDate(int row, FILETIME& time) const;
+    // Whether the drag is the view's own.
+    bool IsOwnDrag() const;
 
     wxWindow* m_owner = nullptr;
     std::vector<Row> m_rows;
+    AddFileList m_files;
     DisplayGroup m_displayGroup{{}, 1, 0, 0, 0, 0, 0, 1};
     RowTexts m_rowTexts;
     CMyImageDecoder* m_decoder = nullptr;
     ImageInfoCache m_cache;
     std::shared_ptr<ThumbResultTarget> m_target;
+    CDataManager* m_dataManager = nullptr;
+    COptions* m_options = nullptr;
+    std::wstring m_appKey;
+    std::wstring m_folderPath;
+    int m_sort = 1;
+    bool m_includeHidden = false;
+    int m_menuVariant = 0;
+    bool m_contextMenuOff = false;
+    // The drag.
+    CMyDropTarget m_dropTarget;
+    DirEntriesDataObject* m_dragData = nullptr;
+    bool m_dropAccepted = false;
+    int m_insertIndex = -1, m_markerIndex = -1;
+    wxPoint m_press{0, 0};
+    std::optional<InsertMark> m_mark;
+    int m_tipRow = -1;
 };
 
 // The bar of four buttons under the strip: tick all, untick all, invert and finish. It and the
