@@ -21,6 +21,7 @@
 
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/filectrl.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
@@ -40,6 +41,7 @@
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
+#include "ImageLibUI/ImageOpenDialog.h"
 #include "ImageSaving/SaveAs.h"
 #include "CompareStripUI/ThumbnailViewBCGP.h"
 #include "BrowserUI/CompareImageView.h"
@@ -50,6 +52,7 @@
 #include "PlugIns/PlugInManager.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
+#include "Registry/RegistryValues.h"
 #include "ScreenCapture.h"
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
@@ -864,6 +867,53 @@ TEST_F(ComparisonWindowTest, TheStripsViewerFilesStartWithTheSelectionMark) {
     strip->SelectItem(1);
     EXPECT_EQ(strip->ViewerFiles(), (std::vector<std::wstring>{win::Utf8ToWide(Path(1)), win::Utf8ToWide(Path(0)),
                                                                win::Utf8ToWide(Path(2))}));
+}
+
+// Add Files opens at "LastDirectory" (the pictures folder without one), adds what is chosen at
+// the end of the strip and the comparison, and keeps the chosen file's folder.
+TEST_F(ComparisonWindowTest, TheStripsAddFilesOpensAtTheLastFolderAndKeepsTheChosenOne) {
+    fs::create_directories(env_->dir / "elsewhere");
+    const fs::path chosen = env_->dir / "elsewhere" / "chosen.jpg";
+    fs::copy_file(Path(3), chosen, fs::copy_options::overwrite_existing);
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegWriteString(key, L"LastDirectory", win::Utf8ToWide((env_->dir / "pictures").string()));
+        RegCloseKey(key);
+    }
+    struct Choose : wxModalDialogHook {
+        Choose() { Register(); }
+        ~Choose() override { Unregister(); }
+        int Enter(wxDialog* dialog) override {
+            auto* open = dynamic_cast<CImageOpenDialog*>(dialog);
+            if (!open) return wxID_NONE;
+            wxFileCtrl* files = nullptr;
+            const std::function<void(wxWindow*)> find = [&](wxWindow* window) {
+                if (auto* found = dynamic_cast<wxFileCtrl*>(window)) files = found;
+                for (wxWindow* child : window->GetChildren()) find(child);
+            };
+            find(open);
+            // The toolkit's chooser takes its folder asynchronously.
+            if (files) WaitUntil([&] { return !files->GetDirectory().empty(); });
+            if (files) folder = files->GetDirectory().ToStdWstring();
+            open->SelectPaths({path});
+            return wxID_OK;
+        }
+        void Exit(wxDialog*) override {}
+        std::wstring path, folder;
+    } answer;
+    answer.path = chosen.wstring();
+    CImageComparator* comparator = OpenFirst(2);
+    comparator->GetStrip()->BrowseAndAddFiles();
+    EXPECT_EQ(answer.folder, win::Utf8ToWide((env_->dir / "pictures").string()));
+    EXPECT_EQ(ItemNames(), (std::vector<std::wstring>{win::Utf8ToWide(Path(0)), win::Utf8ToWide(Path(1)),
+                                                      chosen.wstring()}));
+    registry::CloseHives();
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kAppKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegReadString(key, L"LastDirectory", L""), win::Utf8ToWide((env_->dir / "elsewhere").string()));
+    RegCloseKey(key);
 }
 
 }  // namespace

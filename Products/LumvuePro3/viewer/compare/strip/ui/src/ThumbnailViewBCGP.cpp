@@ -25,6 +25,7 @@
 #include "Data/FileOperation.h"
 #include "Foundation/NumberFormat.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/SystemUI.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageDocument/Image.h"
@@ -276,6 +277,7 @@ void CAddFileView::ApplyOrder(const std::vector<int>& order) {
     for (int old : order) rows.push_back(std::move(m_rows[size_t(old)]));
     m_rows = std::move(rows);
     m_files.Reorder(order);
+    test_events::Event("strip reordered").Add("rows", int(order.size())).Add("first", win::WideToUtf8(RowPath(0)));
     // The owner renumbers its items as it does for a removal.
     if (m_owner) {
         CStripEvent event(kStripOrderChanged, -1, std::wstring(), 0);
@@ -453,10 +455,13 @@ void CAddFileView::OnMotion(wxMouseEvent& event) {
     const int row = HitTest(event.GetPosition());
     if (row == m_tipRow) return;
     m_tipRow = row;
-    if (row < 0)
+    if (row < 0) {
         UnsetToolTip();
-    else
-        SetToolTip(GetInfoTip(row));
+        return;
+    }
+    const std::wstring tip = GetInfoTip(row);
+    SetToolTip(tip);
+    test_events::Event("strip info tip").Add("row", row).Add("text", win::WideToUtf8(tip));
 }
 
 void CAddFileView::RequestThumbnail(int row, const ThumbItemInfo& info) {
@@ -746,7 +751,7 @@ std::unique_ptr<wxMenu> CAddFileView::BuildContextMenu(int row) {
     entry(kStripMarkCommand, L"&Mark");
     entry(kStripUnmarkCommand, L"U&nmark");
     entry(kStripSaveCommand, L"Sa&ve");
-    entry(kStripDiscardCommand, L"Disca&rd Changes");
+    entry(kStripDiscardCommand, L"Discard C&hanges");
     menu->AppendSeparator();
     entry(kStripAddFilesCommand, L"&Add Files...");
     entry(kStripRemoveSelectedCommand, L"&Remove from Comparison");
@@ -766,7 +771,7 @@ std::unique_ptr<wxMenu> CAddFileView::BuildContextMenu(int row) {
         rate->AppendCheckItem(command, MenuText(command, L"Rating"));
         rate->Check(command, rating && command - kStripFirstRating == rating);
     }
-    menu->Enable(menu->AppendSubMenu(rate, ResourceOr(kStripRateMenuString, L"R&ate"))->GetId(), ratings);
+    menu->Enable(menu->AppendSubMenu(rate, ResourceOr(kStripRateMenuString, L"Ra&te"))->GetId(), ratings);
     // The owner's menu, which the strip's menu owns from now on.
     if (auto* extra = reinterpret_cast<wxMenu*>(Ask(kStripCategoriesMenu, row)))
         menu->Enable(menu->AppendSubMenu(extra, ResourceOr(kStripOwnerMenuString, L"&Categories"))->GetId(), ratings);
@@ -937,6 +942,7 @@ void CAddFileView::OnBeginDrag() {
     m_dropAccepted = true;
     m_insertIndex = m_markerIndex = -1;
     const int row = GetFirstSelected();
+    test_events::Event("strip drag").Add("row", row);
     if (row < 0 || row >= GetRowCount() || !m_rows[size_t(row)].entry) return;
     CDirRefTable dragged;
     dragged.Add(m_rows[size_t(row)].entry);
@@ -946,8 +952,9 @@ void CAddFileView::OnBeginDrag() {
     if (!source) return;
     DecorateDropSource(*source, m_press);
     m_dragData = &data;
-    source->DoDragDrop(data.GetAllowedEffects() | kDropEffectCopy);
+    const uint32_t effect = source->DoDragDrop(data.GetAllowedEffects() | kDropEffectCopy);
     m_dragData = nullptr;
+    test_events::Event("strip drag ended").Add("effect", int(effect));
 }
 
 uint32_t CAddFileView::OnDragEnter(wxWindow* window, IDropDataSource* data, uint32_t keys, wxPoint point) {
@@ -972,7 +979,9 @@ bool CAddFileView::OnDrop(wxWindow*, IDropDataSource*, uint32_t, wxPoint point) 
     } else {
         m_dropAccepted = false;
     }
-    return DropAt(point, paths);
+    const bool moved = DropAt(point, paths);
+    test_events::Event("strip dropped").Add("own", !paths.empty()).Add("moved", moved);
+    return moved;
 }
 
 bool CAddFileView::DropAt(const wxPoint& point, const std::vector<std::wstring>& paths) {
