@@ -281,7 +281,7 @@ void CImageComparator::LoadItems() {
     CAddFileView* strip = GetStrip();
     strip->SetRowTexts([this](int row, const ComparePropsRecord& group) { return StripTexts(row, group); });
     if (m_options) strip->SetDisplayGroup(m_options->GetCompareOptions().Lock()->m_thumb);
-    if (const DirEntryRefCountPtr first = m_items.GetAt(0)) strip->SetDataManager(first->GetDataManager());
+    strip->SetDataManager(ItemsDataManager());
     strip->SetOptions(m_options, m_appKey);
     strip->SetEntries(m_items);
     for (int item = 0; item < GetItemCount(); ++item) {
@@ -940,6 +940,12 @@ void CImageComparator::RenumberItems(const std::function<int(int)>& now) {
     UpdateTitle();
 }
 
+CDataManager* CImageComparator::ItemsDataManager() const {
+    if (const DirEntryRefCountPtr first = m_items.GetAt(0); first && first->GetDataManager())
+        return first->GetDataManager();
+    return m_browser ? m_browser->GetDataManager() : nullptr;
+}
+
 void CImageComparator::ReorderItems(const std::vector<int>& order) {
     if (int(order.size()) != GetItemCount()) return;
     // Each item keeps its places, under its new number.
@@ -954,8 +960,7 @@ void CImageComparator::ReorderItems(const std::vector<int>& order) {
 }
 
 void CImageComparator::InsertItemAt(int row, const std::wstring& path) {
-    const DirEntryRefCountPtr first = m_items.GetAt(0);
-    CDataManager* manager = first ? first->GetDataManager() : nullptr;
+    CDataManager* manager = ItemsDataManager();
     const DirEntryRefCountPtr entry = manager ? manager->GetDirEntry(path) : DirEntryRefCountPtr();
     if (!entry || row < 0 || row > GetItemCount()) return;
     CDirRefTable items;

@@ -749,6 +749,10 @@ TEST_F(ComparisonWindowTest, TheStripsDeleteSendsTheSelectedFilesToTheTrash) {
     EXPECT_EQ(strip->GetRowCount(), 0);
     EXPECT_EQ(comparator->GetItemCount(), 0);
     EXPECT_EQ(PaneItems(), (std::array<int, kCompareSlotCount>{-1, -1, -1, -1}));
+    // The emptied comparison still takes a file added to its strip.
+    strip->AddFiles({win::Utf8ToWide(Path(0))}, true, -1);
+    EXPECT_EQ(ItemNames(), (std::vector<std::wstring>{win::Utf8ToWide(Path(0))}));
+    EXPECT_EQ(strip->GetRowCount(), 1);
 }
 
 // Dragging the first thumbnail past the third puts it after the third: the strip and the items

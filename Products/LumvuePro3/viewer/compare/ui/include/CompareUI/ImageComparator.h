@@ -19,6 +19,7 @@
 #include "ImageLib/DIB.h"
 
 class CAddFileView;
+class CDataManager;
 class CImageBar;
 class CImageDifferenceFrame;
 class CImageSelectionMenu;
@@ -163,6 +164,8 @@ private:
     void ReorderItems(const std::vector<int>& order);
     void InsertItemAt(int row, const std::wstring& path);
     void RenumberItems(const std::function<int(int)>& now);
+    // The items' data manager, the browser's once the last item has gone.
+    CDataManager* ItemsDataManager() const;
 
     CDirRefTable m_items;
     COptions* m_options = nullptr;
