@@ -103,10 +103,11 @@ protected:
             if (i != leftOut) found += Shows(shot, i);
         return found;
     }
-    // The centre of the picture's thumbnail in the strip; (-1, -1) while it is not drawn.
+    // The centre of the picture's thumbnail in the strip; (-1, -1) while it is not drawn. The
+    // thumbnails lie below the places' last rows, which may show the same picture.
     wxPoint StripThumbnail(const wxImage& shot, int picture) {
         long sx = 0, sy = 0, n = 0;
-        for (int y = PlacesBottom(shot); y < shot.GetHeight(); y += 2)
+        for (int y = shot.GetHeight() - kThumbnailsTop; y < shot.GetHeight(); y += 2)
             for (int x = 0; x < shot.GetWidth(); x += 2)
                 if (IsColour(shot, x, y, picture)) sx += x, sy += y, ++n;
         return n > 50 ? wxPoint(int(sx / n), int(sy / n)) : wxPoint(-1, -1);
@@ -211,7 +212,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ComparisonProgramTest, TheStripsFinishSelectsTheTickedPicturesInTheBrowser) {
+TEST_F(ComparisonProgramTest, TheStripsChoiceSelectsTheChosenPictureInTheBrowser) {
     for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
         SCOPED_TRACE(theme);
         SetEnvironment("GTK_THEME", theme);
@@ -230,13 +231,14 @@ TEST_F(ComparisonProgramTest, TheStripsFinishSelectsTheTickedPicturesInTheBrowse
         const std::string strip = std::string("strip-") + (theme == "Adwaita" ? "light" : "dark") + ".png";
         Keep(compare, strip, "comparison-" + strip);
         // The selection bar's second button unticks every row (the first run's finish tagged
-        // green and yellow, so the second opens with them ticked).
+        // yellow, so the second opens with it ticked).
         const wxImage whole = Shot(compare);
         // Each step once the window shows what the one before brought.
         ActAndSettle(compare, [&] {
             Output("xdotool mousemove --window " + compare + " 140 " + std::to_string(whole.GetHeight() - 20) + " click 1");
         });
-        // Green ticked by the space bar, yellow by Enter, which also finishes.
+        // Green ticked by the space bar; Enter on yellow chooses it: every tick goes, yellow's
+        // is set, and the comparison finishes.
         ActAndSettle(compare, [&] {
             Output("xdotool mousemove --window " + compare + " " + std::to_string(green.x) + " " + std::to_string(green.y) +
                    " click 1");
@@ -250,26 +252,19 @@ TEST_F(ComparisonProgramTest, TheStripsFinishSelectsTheTickedPicturesInTheBrowse
         Output("xdotool key Return");
         EXPECT_TRUE(testing_program::WaitUntil([&] { return IsWindowViewable(frame); }, 20s)) << ReadFile(log_);
         EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsWindowViewable(compare); }, 20s));
-        // The browser's selection is the two kept pictures: comparing it again shows them.
-        EXPECT_FALSE(WaitForEvent("selection changed", {"\"count\":2,"}).empty()) << Events().Since();
-        SettledShot(frame);
-        const std::string again = OpenComparison(pid, frame);
-        ASSERT_FALSE(again.empty()) << ReadFile(log_);
-        EXPECT_TRUE(testing_program::WaitUntil([&] {
-            const wxImage shot = Shot(again);
-            return ColoursShown(shot) == 2 && Shows(shot, 1) && Shows(shot, 3);
-        }, 10s));
+        // The browser's selection is the chosen picture alone.
+        EXPECT_FALSE(WaitForEvent("selection changed", {"\"count\":1,", "\"focused\":\"d-yellow.jpg\""}).empty())
+            << Events().Since();
         const std::string kept = std::string("kept-") + (theme == "Adwaita" ? "light" : "dark") + ".png";
-        Keep(again, kept, "comparison-" + kept);
-        ASSERT_TRUE(CloseWindow(again));
-        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsWindowViewable(frame); }, 20s));
+        Keep(frame, kept, "comparison-" + kept);
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     }
 }
 
-// A strip cell's Open in Viewer shows the selected pictures in the small viewer, Right steps to
-// the next, Escape closes it; the comparison window takes no input while the viewer is open.
+// A strip cell's Open in Viewer shows the strip's pictures in the small viewer, the selection
+// mark's (the last clicked) first and then the others in the strip's order; Right steps to the
+// next, Escape closes it; the comparison window takes no input while the viewer is open.
 TEST_F(ComparisonProgramTest, TheStripsOpenInViewerShowsThePicturesWhileTheWindowWaits) {
     pid_t pid = 0;
     std::string frame;
@@ -295,16 +290,117 @@ TEST_F(ComparisonProgramTest, TheStripsOpenInViewerShowsThePicturesWhileTheWindo
         Output("xdotool key o");
         return !Events().WaitFor("image view opened", {}, 1s).empty();
     }, 20s)) << Events().Since();
-    EXPECT_FALSE(WaitForEvent("image view opened", {"\"files\":2,", "\"ownerEnabled\":false"}).empty())
+    EXPECT_FALSE(WaitForEvent("image view opened", {"\"files\":3,", "\"ownerEnabled\":false"}).empty())
         << Events().Since();
-    EXPECT_FALSE(WaitForEvent("image view shown", {"\"index\":0", "b-green.jpg"}).empty()) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("image view shown", {"\"index\":0", "c-blue.jpg"}).empty()) << Events().Since();
     const std::string viewer = FindWindow(pid, "^Lumvue Pro - .*@ [0-9]+%$");
     ASSERT_FALSE(viewer.empty()) << Events().Since();
     PressKeys(viewer, "Right");
-    EXPECT_FALSE(WaitForEvent("image view shown", {"\"index\":1", "c-blue.jpg"}).empty()) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("image view shown", {"\"index\":1", "a-red.jpg"}).empty()) << Events().Since();
     PressKeys(viewer, "Escape");
     EXPECT_FALSE(WaitForEvent("image view closed", {"\"ownerEnabled\":true"}).empty()) << Events().Since();
     EXPECT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - .*@ [0-9]+%$"));
+    CloseComparisonAndEnd(pid, frame, compare);
+}
+
+// Ctrl+A and Delete in the strip with the delete question off: the four pictures go to the trash
+// and the strip and the places empty. Before that, a thumbnail's info tip shows its file, its size,
+// its picture and the date the catalog gives it.
+TEST_F(ComparisonProgramTest, TheStripsCtrlAAndDeleteSendEveryPictureToTheTrash) {
+    StoreUserDword(kAppKey, L"ConfirmDelete", 0);
+    for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        // The program draws in its own scheme: light 0, dark 2.
+        StoreColorScheme(kAppKey, theme == "Adwaita" ? 0 : 2);
+        SetEnvironment("GTK_THEME", theme);
+        for (const auto& [name, colour] : kPictures)
+            Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() +
+                   ".jpg");
+        pid_t pid = 0;
+        std::string frame;
+        const std::string compare = StartComparing(pid, frame, 4);
+        ASSERT_FALSE(compare.empty()) << ReadFile(log_);
+        wxPoint thumbnails[4];
+        ASSERT_TRUE(testing_program::WaitUntil([&] {
+            const wxImage shot = Shot(compare);
+            for (int i = 0; i < 4; ++i)
+                if ((thumbnails[i] = StripThumbnail(shot, i)).x < 0) return false;
+            return true;
+        }, 10s)) << "the strip does not show the four thumbnails";
+        const std::string strip = std::string("strip-four-") + (theme == "Adwaita" ? "light" : "dark") + ".png";
+        Keep(compare, strip, "comparison-" + strip);
+        const auto at = [](wxPoint p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
+        Events().Mark();
+        ActAndSettle(compare, [&] { Output("xdotool mousemove --window " + compare + " " + at(thumbnails[0]) + " click 1"); });
+        Output("xdotool mousemove --window " + compare + " " + at(thumbnails[1]));
+        EXPECT_FALSE(WaitForEvent("strip info tip", {"b-green.jpg\\u000a2.3 KB\\u000a480x360x24b"}).empty())
+            << Events().Since();
+        Output("xdotool key ctrl+a");
+        Output("xdotool key Delete");
+        for (const auto& [name, colour] : kPictures) {
+            const fs::path file = root_ / "pictures" / (std::string(name) + ".jpg");
+            EXPECT_TRUE(testing_program::WaitUntil([&] { return !fs::exists(file); }, 20s)) << name << ReadFile(log_);
+            EXPECT_TRUE(fs::exists(root_ / "data/Trash/files" / (std::string(name) + ".jpg"))) << name;
+        }
+        EXPECT_TRUE(testing_program::WaitUntil([&] {
+            const wxImage shot = Shot(compare);
+            for (int i = 0; i < 4; ++i)
+                if (StripThumbnail(shot, i).x >= 0 || Shows(shot, i)) return false;
+            return true;
+        }, 20s)) << "the strip or the places still show a picture";
+        CloseComparisonAndEnd(pid, frame, compare);
+        fs::remove_all(root_ / "data/Trash");
+    }
+}
+
+// Dragging the red thumbnail past the blue one (the third) puts it after blue: the strip shows
+// the new order and the one place keeps showing red. A release within 25 pixels of the press
+// moves nothing.
+TEST_F(ComparisonProgramTest, DraggingAStripThumbnailReordersTheStrip) {
+    pid_t pid = 0;
+    std::string frame;
+    const std::string compare = StartComparing(pid, frame, 4);
+    ASSERT_FALSE(compare.empty()) << ReadFile(log_);
+    Output("xdotool windowfocus --sync " + compare + " key 1");
+    wxPoint red, green, blue;
+    ASSERT_TRUE(testing_program::WaitUntil([&] {
+        const wxImage shot = Shot(compare);
+        red = StripThumbnail(shot, 0), green = StripThumbnail(shot, 1), blue = StripThumbnail(shot, 2);
+        return ColoursShown(shot) == 1 && red.x >= 0 && green.x >= 0 && blue.x >= 0 && StripThumbnail(shot, 3).x >= 0;
+    }, 10s)) << "the strip shows no thumbnails";
+    // The press, a few small steps for the toolkit to see a drag, then the way to `to`.
+    const auto drag = [&](wxPoint from, wxPoint to) {
+        const auto at = [&](wxPoint p) {
+            return " mousemove --window " + compare + " " + std::to_string(p.x) + " " + std::to_string(p.y);
+        };
+        std::string script = "xdotool" + at(from) + " sleep 0.2 mousedown 1";
+        for (int step = 1; step <= 4; ++step) script += at(from + wxPoint(2 * step, 0)) + " sleep 0.1";
+        for (int step = 1; step <= 8; ++step)
+            script += at(wxPoint(from.x + (to.x - from.x) * step / 8, from.y + (to.y - from.y) * step / 8)) + " sleep 0.15";
+        Output(script + " sleep 0.3 mouseup 1");
+    };
+    Events().Mark();
+    drag(red, wxPoint(blue.x + 40, blue.y));
+    ASSERT_FALSE(WaitForEvent("strip drag", {}).empty()) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("strip drag ended", {}).empty()) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("strip dropped", {"\"own\":true", "\"moved\":true"}).empty()) << Events().Since();
+    EXPECT_FALSE(WaitForEvent("strip reordered", {"b-green.jpg"}).empty()) << Events().Since();
+    EXPECT_TRUE(testing_program::WaitUntil([&] {
+        const wxImage shot = Shot(compare);
+        const wxPoint r = StripThumbnail(shot, 0), g = StripThumbnail(shot, 1), b = StripThumbnail(shot, 2);
+        return g.x >= 0 && g.x < b.x && b.x < r.x && Shows(shot, 0);
+    }, 20s)) << "red does not stand after blue";
+    Keep(compare, "strip-reordered.png");
+
+    // A drag released 20 pixels from its press is refused there and leaves green first.
+    const wxPoint start = StripThumbnail(Shot(compare), 1);
+    Events().Mark();
+    drag(start, start + wxPoint(20, 0));
+    EXPECT_FALSE(WaitForEvent("strip drag ended", {"\"effect\":0"}).empty()) << Events().Since();
+    EXPECT_TRUE(WaitForEvent("strip reordered", {}, std::chrono::milliseconds(0)).empty()) << Events().Since();
+    const wxImage after = Shot(compare);
+    EXPECT_LT(StripThumbnail(after, 1).x, StripThumbnail(after, 2).x);
+    EXPECT_LT(StripThumbnail(after, 2).x, StripThumbnail(after, 0).x);
     CloseComparisonAndEnd(pid, frame, compare);
 }
 
