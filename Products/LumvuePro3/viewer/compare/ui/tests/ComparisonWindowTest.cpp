@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +30,7 @@
 
 #include "Browser/ColorManager.h"
 #include "Browser/IBrowser.h"
+#include "ChromeUI/UiDrawing.h"
 #include "Compare/ComparatorRules.h"
 #include "ControlsUI/tone/HistogramDisplay.h"
 #include "CompareUI/ComparePropsDlg.h"
@@ -55,6 +57,7 @@
 #include "Registry/RegistryValues.h"
 #include "ScreenCapture.h"
 #include "Win/TextCodec.h"
+#include "Win/WidePath.h"
 #include "WindowTesting.h"
 #include "CompareTestEnvironment.h"
 
@@ -918,6 +921,48 @@ TEST_F(ComparisonWindowTest, TheStripsAddFilesOpensAtTheLastFolderAndKeepsTheCho
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kAppKey, 0, KEY_READ, &key), ERROR_SUCCESS);
     EXPECT_EQ(RegReadString(key, L"LastDirectory", L""), win::Utf8ToWide((env_->dir / "elsewhere").string()));
     RegCloseKey(key);
+}
+
+// The details mode: five columns under a header, the texts worked out from the files; a column
+// sorted twice reverses, kinds first, and the header shows the arrow (light and dark shots).
+TEST_F(ComparisonWindowTest, TheStripsDetailsSortByTheirColumns) {
+    CImageComparator* comparator = OpenFirst(3);
+    CAddFileView* strip = comparator->GetStrip();
+    strip->SetViewMode(kThumbViewDetails);
+    ASSERT_EQ(strip->Header()->GetColumnCount(), kStripColumnCount);
+    EXPECT_TRUE(strip->Header()->IsShown());
+    EXPECT_EQ(strip->Header()->GetColumnText(1), LoadResourceStringOr(nullptr, 23013, L"?"));
+    EXPECT_EQ(strip->Header()->GetColumnWidth(0), 180);
+    const auto sizes = [&] {
+        std::vector<uintmax_t> out;
+        for (int row = 0; row < strip->GetRowCount(); ++row)
+            out.push_back(fs::file_size(win::PathOfWide(strip->GetItemWorkingPath(row))));
+        return out;
+    };
+    for (const int column : {1, 1}) {
+        strip->SortByColumn(column);
+        const std::vector<uintmax_t> now = sizes();
+        EXPECT_TRUE(strip->GetSort() > 0 ? std::is_sorted(now.begin(), now.end())
+                                         : std::is_sorted(now.rbegin(), now.rend()))
+            << strip->GetSort();
+        EXPECT_EQ(comparator->GetItemPath(0), strip->GetItemWorkingPath(0)) << "the comparison follows";
+    }
+    EXPECT_EQ(strip->GetSort(), -2);
+    EXPECT_EQ(strip->GetColumnText(0, 1), std::to_wstring(sizes()[0] / 1024) + L"KB");
+    EXPECT_FALSE(strip->GetColumnText(0, 3).empty());
+    EXPECT_EQ(strip->GetItemText(0), strip->GetRowName(0)) << "one line in the name column";
+    LetToolkitFollowUiColorScheme();
+    for (const int scheme : {0, 2}) {
+        ApplyUiColorScheme(scheme);
+        Settle(5);
+        strip->SetColours(ThumbListColours::FromSystem());
+        strip->Refresh();
+        strip->Update();
+        Settle(5);
+        const std::string dir = std::getenv("LUMVUE_SHOT_DIR") ? std::getenv("LUMVUE_SHOT_DIR") : "/tmp";
+        CaptureFromScreen(strip).SaveFile(dir + "/strip-details" + (scheme ? "-dark.png" : ".png"));
+    }
+    ApplyUiColorScheme(0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/control.h>
 #include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/renderer.h>
@@ -271,6 +272,60 @@ void CAddFileView::SortByColumn(int column) {
     ApplyOrder(m_files.SortedOrder(m_sort, DetailSource()));
 }
 
+void CAddFileView::SetViewMode(int mode) {
+    CThumbListView::SetViewMode(mode);
+    const bool details = GetViewMode() == kThumbViewDetails;
+    if (details && Header()->GetColumnCount() == 0) {
+        const wchar_t* titles[kStripColumnCount] = {L"Name", L"Size", L"Type", L"Date", L"Attributes"};
+        for (int column = 0; column < kStripColumnCount; ++column)
+            Header()->InsertColumn(column, ResourceOr(kStripColumns[column].title, titles[column]),
+                                   kStripColumns[column].width);
+    }
+    ShowHeader(details);
+    UpdateSortHeader();
+}
+
+void CAddFileView::UpdateSortHeader() {
+    if (Header()) Header()->Refresh();
+}
+
+void CAddFileView::HeaderColumnClicked(int column) {
+    SortByColumn(column);
+    UpdateSortHeader();
+}
+
+bool CAddFileView::DrawHeaderItem(wxDC& dc, const wxRect& rect, int column, bool hot, bool) {
+    if (column < 0 || column >= kStripColumnCount || column >= Header()->GetColumnCount()) return false;
+    wxHeaderButtonParams params;
+    params.m_labelText = Header()->GetColumnText(column);
+    params.m_labelAlignment = kStripColumns[column].right ? wxALIGN_RIGHT : wxALIGN_LEFT;
+    const int arrow = StripSortArrow(m_sort, column);
+    const wxHeaderSortIconType icon = arrow < 0 ? wxHDR_SORT_ICON_NONE : arrow == 0 ? wxHDR_SORT_ICON_UP
+                                                                                     : wxHDR_SORT_ICON_DOWN;
+    wxRendererNative::Get().DrawHeaderButton(Header(), dc, rect, hot ? int(wxCONTROL_CURRENT) : 0, icon, &params);
+    return true;
+}
+
+void CAddFileView::DrawItem(wxDC& dc, const wxRect& rect, int item, bool selected, bool focused) {
+    const int columns = Header() ? std::min(Header()->GetColumnCount(), kStripColumnCount) : 0;
+    if (GetViewMode() != kThumbViewDetails || columns == 0) {
+        CThumbListView::DrawItem(dc, rect, item, selected, focused);
+        return;
+    }
+    // The name as the list draws it in the first column, the details in theirs.
+    wxRect cell(rect.x, rect.y, Header()->GetColumnWidth(0), rect.height);
+    CThumbListView::DrawItem(dc, cell, item, selected, focused);
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(UiColour(GetColours().text));
+    for (int column = 1; column < columns; ++column) {
+        cell.x += cell.width;
+        cell.width = Header()->GetColumnWidth(column);
+        const wxRect text = cell.Deflate(4, 0);
+        dc.DrawLabel(wxControl::Ellipsize(GetColumnText(item, column), dc, wxELLIPSIZE_END, text.width), text,
+                     (kStripColumns[column].right ? wxALIGN_RIGHT : wxALIGN_LEFT) | wxALIGN_CENTRE_VERTICAL);
+    }
+}
+
 void CAddFileView::ApplyOrder(const std::vector<int>& order) {
     if (int(order.size()) != GetRowCount()) return;
     std::vector<Row> rows;
@@ -365,6 +420,8 @@ std::wstring CAddFileView::GetItemText(int item) const {
     if (item < 0 || item >= GetRowCount()) return {};
     const Row& r = const_cast<CAddFileView*>(this)->Texts(item);
     std::wstring text = m_displayGroup.showFileName ? r.name : std::wstring();
+    // The details' name column is one line: the caption is the thumbnails' label.
+    if (GetViewMode() == kThumbViewDetails) return text.empty() ? r.caption : text;
     if (!r.caption.empty()) text += (text.empty() ? L"" : L"\n") + r.caption;
     return text;
 }

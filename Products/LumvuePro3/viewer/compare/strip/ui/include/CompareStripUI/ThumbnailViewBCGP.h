@@ -216,6 +216,9 @@ public:
     // Sorting by a detail column (0-4): the same column again reverses it.
     void SortByColumn(int column);
     int GetSort() const { return m_sort; }
+    // The details mode shows the five columns under a header, the sorted one with its arrow.
+    void SetViewMode(int mode) override;
+    void UpdateSortHeader();
 
     // Dragging: the item before which the drag puts the dragged rows (-1 after the last), or
     // nothing inside the dead zone of the press; the marker follows, and a drop now is accepted
@@ -257,6 +260,9 @@ protected:
     bool OnItemClick(int item, const wxPoint& point, bool right) override;
     void OnItemDoubleClick(int item, const wxPoint& point) override;
     void DrawOverlay(wxDC& dc) override;
+    void DrawItem(wxDC& dc, const wxRect& rect, int item, bool selected, bool focused) override;
+    bool DrawHeaderItem(wxDC& dc, const wxRect& rect, int column, bool hot, bool pressed) override;
+    void HeaderColumnClicked(int column) override;
 
 private:
     struct Row {
