@@ -2,6 +2,8 @@
 
 #include "SourceWalk.h"
 
+#include <strings.h>
+
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -292,29 +294,30 @@ int CDB70Converter::ConvertLookupListItems() {
                       });
 }
 
-int CDB70Converter::ConvertAssets() {
-    // The image type of each asset: the item of its first live value row of field 14. Read
-    // in one walk rather than through the old index, which a 7.0 catalog may lack.
-    std::unordered_map<int64_t, int64_t> imageTypes;
-    {
-        CSourceTable values;
-        if (int r = OpenSourceTable("LookupValueItem.dbf", values.Out()); r != CDBS_SUCCESS) return r;
-        FIELD4 *field, *item, *asset;
-        if (int r = BindColumns(values.Get(), {{"FLD_SET_ID", Kind::Number, &field},
-                                               {"LLITEM_ID", Kind::Number, &item},
-                                               {"ASSET_ID", Kind::Number, &asset}});
-            r != CDBS_SUCCESS)
-            return r;
-        int r = d4top(values.Get());
-        for (; r == 0; r = d4skip(values.Get(), 1)) {
-            int64_t fieldId = 0, itemId = 0, assetId = 0;
-            if (d4deleted(values.Get()) || !ReadNumber(field, &fieldId) || fieldId != kOldImageTypeField ||
-                !ReadNumber(item, &itemId) || !ReadNumber(asset, &assetId))
-                continue;
-            imageTypes.emplace(assetId, itemId);
-        }
-        if (r < 0) return CDBS_ENGINE_ERROR;
+int CDB70Converter::ReadImageTypes(std::unordered_map<int64_t, int64_t>* out) {
+    // Read in one walk rather than through the old index, which an old catalog may lack.
+    CSourceTable values;
+    if (int r = OpenSourceTable("LookupValueItem.dbf", values.Out()); r != CDBS_SUCCESS) return r;
+    FIELD4 *field, *item, *asset;
+    if (int r = BindColumns(values.Get(), {{"FLD_SET_ID", Kind::Number, &field},
+                                           {"LLITEM_ID", Kind::Number, &item},
+                                           {"ASSET_ID", Kind::Number, &asset}});
+        r != CDBS_SUCCESS)
+        return r;
+    int r = d4top(values.Get());
+    for (; r == 0; r = d4skip(values.Get(), 1)) {
+        int64_t fieldId = 0, itemId = 0, assetId = 0;
+        if (d4deleted(values.Get()) || !ReadNumber(field, &fieldId) || fieldId != kOldImageTypeField ||
+            !ReadNumber(item, &itemId) || !ReadNumber(asset, &assetId))
+            continue;
+        out->emplace(assetId, itemId);
     }
+    return r < 0 ? int(CDBS_ENGINE_ERROR) : int(CDBS_SUCCESS);
+}
+
+int CDB70Converter::ConvertAssets() {
+    std::unordered_map<int64_t, int64_t> imageTypes;
+    if (int r = ReadImageTypes(&imageTypes); r != CDBS_SUCCESS) return r;
 
     // A 7.0 catalog without the SIZE column is not one this converter reads: 1015 from the binding.
     CSuppliedIDs supplied(Asset(), kAssetTable);
@@ -431,7 +434,9 @@ int CDB70Converter::MapLookupValueField(int64_t oldFieldId, int64_t* newFieldId,
     return result;
 }
 
-int CDB70Converter::ConvertLookupValueItems() {
+int CDB70Converter::ConvertLookupValueItems() { return AddLookupValues(nullptr, nullptr); }
+
+int CDB70Converter::AddLookupValues(const std::map<int64_t, int64_t>* merged, const CDBIDSet* skippedAssets) {
     FIELD4 *field, *item, *asset;
     // The keyword field's id is looked up once; a catalog without it drops those rows.
     int64_t keywordsField = 0;
@@ -445,6 +450,9 @@ int CDB70Converter::ConvertLookupValueItems() {
                           if (!ReadNumber(field, &oldField) || !ReadNumber(item, &oldItem) ||
                               !ReadNumber(asset, &rec.AssetID))
                               return int(CDBS_SUCCESS);
+                          if (skippedAssets && skippedAssets->Contains(rec.AssetID)) return int(CDBS_SUCCESS);
+                          if (oldField == kOldKeywordsField && merged)
+                              if (auto kept = merged->find(oldItem); kept != merged->end()) oldItem = kept->second;
                           if (oldField == kOldKeywordsField && keywordsFound >= 0) {
                               if (!keywordsFound) return int(CDBS_SUCCESS);
                               rec.FieldID = keywordsField;
@@ -503,7 +511,9 @@ int CDB70Converter::ConvertCategories() {
                       });
 }
 
-int CDB70Converter::ConvertCategoryAssets() {
+int CDB70Converter::ConvertCategoryAssets() { return AddCategoryJoins(nullptr); }
+
+int CDB70Converter::AddCategoryJoins(const CDBIDSet* skippedAssets) {
     FIELD4 *category, *asset, *sortOrder;
     return WalkSource("JoinCategoryAsset.dbf",
                       {{"CAT_ID", Kind::Number, &category}, {"ASSET_ID", Kind::Number, &asset},
@@ -513,8 +523,10 @@ int CDB70Converter::ConvertCategoryAssets() {
                           if (!ReadNumber(category, &rec.CategoryID) || !ReadNumber(asset, &rec.AssetID) ||
                               !ReadInt32(sortOrder, &rec.SortOrder))
                               return int(CDBS_SUCCESS);
+                          if (skippedAssets && skippedAssets->Contains(rec.AssetID)) return int(CDBS_SUCCESS);
                           CDBCategoryRec found;
-                          if (Category()->GetCategoryInfo(rec.CategoryID, &found) == CDBS_SUCCESS)
+                          if (Category()->GetCategoryInfo(rec.CategoryID, &found) == CDBS_SUCCESS &&
+                              found.ID == rec.CategoryID)
                               Category()->AddCategoryJoinRecord(&rec);
                           return int(CDBS_SUCCESS);
                       });
@@ -569,7 +581,7 @@ int CDB70Converter::ConvertSyncDeviceAssets() {
                       });
 }
 
-int CDB70Converter::ConvertThumbnails() {
+int CDB70Converter::ConvertThumbnails(const char* fileName) {
     const uint64_t doneAtStart = m_progressDone;
     // The folders of the catalogued discs' roots, and the first live thumbnail row of each
     // asset: one walk of each table instead of the old catalog's indexes.
@@ -588,7 +600,7 @@ int CDB70Converter::ConvertThumbnails() {
         }
     }
     CSourceTable thumbs;
-    if (int r = OpenSourceTable("Thumb1.dbf", thumbs.Out()); r != CDBS_SUCCESS) return r;
+    if (int r = OpenSourceTable(fileName, thumbs.Out()); r != CDBS_SUCCESS) return r;
     FIELD4 *asset, *crc, *width, *height, *size, *image;
     if (int r = BindColumns(thumbs.Get(), {{"ASSET_ID", Kind::Number, &asset}, {"CRC", Kind::Number, &crc},
                                            {"WIDTH", Kind::Number, &width}, {"HEIGHT", Kind::Number, &height},
@@ -671,4 +683,44 @@ int CDB70Converter::GetFolderRoots(CDBFolderRootList* out) {
                           if (!out->Find(key)) out->Add(key, rec.release());
                           return int(CDBS_SUCCESS);
                       });
+}
+
+int CDB70Converter::GetLocalFolderRoots(std::vector<CDBFolderRootRec*>* out) {
+    if (!out) return CDBS_INVALID_ARGUMENT;
+    for (CDBFolderRootRec* rec : *out) delete rec;
+    out->clear();
+    FIELD4 *id, *disc, *sysPath, *name, *type, *volume;
+    return WalkSource("FolderRoot.dbf",
+                      {{"FOLD_RT_ID", Kind::Number, &id}, {"DISC_ID", Kind::Text, &disc},
+                       {"SYS_PATH", Kind::Text, &sysPath}, {"NAME", Kind::Text, &name},
+                       {"ROOT_TYPE", Kind::Text, &type}, {"VOL_NAME", Kind::Text, &volume, true}},
+                      [&] {
+                          std::string_view rootType = RawText(type);
+                          while (!rootType.empty() && rootType.front() == ' ') rootType.remove_prefix(1);
+                          while (!rootType.empty() && rootType.back() == ' ') rootType.remove_suffix(1);
+                          auto rec = std::make_unique<CDBFolderRootRec>();
+                          if (rootType.size() != 5 || strncasecmp(rootType.data(), "Local", 5) != 0 ||
+                              !ReadNumber(id, &rec->ID))
+                              return int(CDBS_SUCCESS);
+                          rec->DiscID = ReadText(disc);
+                          rec->SysPath = ReadText(sysPath);
+                          rec->Name = ReadText(name);
+                          rec->RootType = ReadText(type);
+                          rec->VolumeLabel = ReadText(volume);
+                          out->push_back(rec.release());
+                          return int(CDBS_SUCCESS);
+                      });
+}
+
+int CDB70Converter::ListLocalFolderRoots(CDBFolderRootList* out) {
+    if (!out) return CDBS_INVALID_ARGUMENT;
+    std::vector<CDBFolderRootRec*> roots;
+    const int result = GetLocalFolderRoots(&roots);
+    for (CDBFolderRootRec* rec : roots) {
+        if (result == CDBS_SUCCESS && !out->Find(rec->ID))
+            out->Add(rec->ID, rec);
+        else
+            delete rec;
+    }
+    return result;
 }

@@ -151,46 +151,6 @@ int CDB80Converter::CopyThumbnailTables() {
     return result == CDBS_SUCCESS ? CopyStep(Tables()->GetThumbTable(2), false) : result;
 }
 
-int CDB80Converter::GetLocalFolderRoots(std::vector<CDBFolderRootRec*>* out) {
-    if (!out) return CDBS_INVALID_ARGUMENT;
-    for (CDBFolderRootRec* rec : *out) delete rec;
-    out->clear();
-    FIELD4 *id, *disc, *sysPath, *name, *type, *volume;
-    return WalkSource("FolderRoot.dbf",
-                      {{"FOLD_RT_ID", Kind::Number, &id}, {"DISC_ID", Kind::Text, &disc},
-                       {"SYS_PATH", Kind::Text, &sysPath}, {"NAME", Kind::Text, &name},
-                       {"ROOT_TYPE", Kind::Text, &type}, {"VOL_NAME", Kind::Text, &volume, true}},
-                      [&] {
-                          std::string_view rootType = RawText(type);
-                          while (!rootType.empty() && rootType.front() == ' ') rootType.remove_prefix(1);
-                          while (!rootType.empty() && rootType.back() == ' ') rootType.remove_suffix(1);
-                          auto rec = std::make_unique<CDBFolderRootRec>();
-                          if (rootType.size() != 5 || strncasecmp(rootType.data(), "Local", 5) != 0 ||
-                              !ReadNumber(id, &rec->ID))
-                              return int(CDBS_SUCCESS);
-                          rec->DiscID = ReadText(disc);
-                          rec->SysPath = ReadText(sysPath);
-                          rec->Name = ReadText(name);
-                          rec->RootType = ReadText(type);
-                          rec->VolumeLabel = ReadText(volume);
-                          out->push_back(rec.release());
-                          return int(CDBS_SUCCESS);
-                      });
-}
-
-int CDB80Converter::GetFolderRoots(CDBFolderRootList* out) {
-    if (!out) return CDBS_INVALID_ARGUMENT;
-    std::vector<CDBFolderRootRec*> roots;
-    const int result = GetLocalFolderRoots(&roots);
-    for (CDBFolderRootRec* rec : roots) {
-        if (result == CDBS_SUCCESS && !out->Find(rec->ID))
-            out->Add(rec->ID, rec);
-        else
-            delete rec;
-    }
-    return result;
-}
-
 int CDB80Converter::ConvertFolders() {
     CSuppliedIDs supplied(Folder(), kFolderTable);
     FIELD4 *id, *name, *root, *parent, *type, *exclude, *attributes;

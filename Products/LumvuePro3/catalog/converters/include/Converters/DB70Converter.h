@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Catalog/records/RecordTypes.h"
@@ -19,6 +21,8 @@ class CDBQueryInterface;
 class CDBThumbnailInterface;
 class CDBFieldSetInterface;
 class CDBAssetRec;
+class CDBIDSet;
+class CDBFolderRootRec;
 class CDBInterfaceBase;
 class CDBTableBase;
 
@@ -56,6 +60,9 @@ public:
     int Convert() override;
     // The old catalog's Local roots.
     int GetFolderRoots(CDBFolderRootList* out) override;
+    // The old catalog's roots whose ROOT_TYPE is "Local" in any letter case, blanks around it
+    // cut; the records are the caller's. 1017 without FolderRoot.dbf.
+    virtual int GetLocalFolderRoots(std::vector<CDBFolderRootRec*>* out);
     int OpenSource() override { return CDBS_SUCCESS; }
     int CloseSource() override { return CDBS_SUCCESS; }
     virtual int CheckVersion();
@@ -103,6 +110,9 @@ protected:
     template <class Visit>
     int WalkSource(const char* fileName, std::initializer_list<SourceColumn> columns, Visit visit);
 
+    // The image type of each asset: the item of its first live value row of field 14.
+    int ReadImageTypes(std::unordered_map<int64_t, int64_t>* out);
+
     int ConvertFolderRoots();
     int ConvertFolders();
     int ConvertFileTypes();
@@ -114,9 +124,16 @@ protected:
     int ConvertLookupValueItems();
     int ConvertCategories();
     int ConvertCategoryAssets();
+    // The value rows and the category joins, without those of the skipped assets (none when
+    // null) and with the keyword items that were merged into another (none when null).
+    int AddLookupValues(const std::map<int64_t, int64_t>* merged, const CDBIDSet* skippedAssets);
+    int AddCategoryJoins(const CDBIDSet* skippedAssets);
     int ConvertSyncDevices();
     int ConvertSyncDeviceAssets();
-    int ConvertThumbnails();
+    // The catalogued discs' assets' thumbnails from the table of that name, for definitions 1 and 2.
+    int ConvertThumbnails(const char* fileName = "Thumb1.dbf");
+    // GetLocalFolderRoots into the list, keyed by id.
+    int ListLocalFolderRoots(CDBFolderRootList* out);
 
     CDBCategoryInterface* Category();
     CDBFolderInterface* Folder();

@@ -28,10 +28,7 @@ public:
     int Convert() override;
     int CheckVersion() override;
     int CountRecords() override;
-    // The old catalog's roots whose ROOT_TYPE is "Local" in any letter case, blanks around it
-    // cut; the records are the caller's. 1017 without FolderRoot.dbf.
-    virtual int GetLocalFolderRoots(std::vector<CDBFolderRootRec*>* out);
-    int GetFolderRoots(CDBFolderRootList* out) override;
+    int GetFolderRoots(CDBFolderRootList* out) override { return ListLocalFolderRoots(out); }
 
     // Closes the target table, copies the old files of its name over it, and opens it again:
     // 1017 when the old data file is missing.
