@@ -4,6 +4,7 @@
 
 #include "Catalog/connection/DBMaintenanceInterface.h"
 #include "Converters/DB4XConverter.h"
+#include "Converters/DB6XConverter.h"
 #include "Converters/DB70Converter.h"
 #include "Converters/DBLaterConverters.h"
 #include "Foundation/ResourceModule.h"
@@ -36,6 +37,7 @@ void RegisterCatalogConverters(const std::wstring& applicationKey) {
                                            const std::string& codePage) -> std::unique_ptr<CDBConverter> {
         return std::make_unique<CDB4XConverter>(core, sourcePath, ids, 0, nullptr, queue, codePage);
     });
+    registerKind(CDB6XConverter::kKind, make.operator()<CDB6XConverter>());
     registerKind(CDB70Converter::kKind, make.operator()<CDB70Converter>());
     registerKind(CDB80Converter::kKind, make.operator()<CDB80Converter>());
     registerKind(CDBPro1XConverter::kKind, makePro1X(0));

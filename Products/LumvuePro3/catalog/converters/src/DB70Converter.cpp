@@ -126,8 +126,6 @@ int CDB70Converter::CheckServices() {
 }
 
 int CDB70Converter::Convert() {
-    PostStart();
-    int result = CheckServices();
     using Step = int (CDB70Converter::*)();
     static constexpr Step steps[] = {
         &CDB70Converter::CheckVersion,           &CDB70Converter::CountRecords,
@@ -139,12 +137,8 @@ int CDB70Converter::Convert() {
         &CDB70Converter::ConvertCategories,      &CDB70Converter::ConvertCategoryAssets,
         &CDB70Converter::ConvertSyncDevices,     &CDB70Converter::ConvertSyncDeviceAssets,
     };
-    for (Step step : steps) {
-        if (result != CDBS_SUCCESS) break;
-        result = (this->*step)();
-    }
     // The thumbnails come last; whether they could be carried does not decide the run.
-    if (result == CDBS_SUCCESS) ConvertThumbnails();
+    const int result = RunStepTable(steps, [this] { ConvertThumbnails(); });
     PostFinal(result);
     return result;
 }

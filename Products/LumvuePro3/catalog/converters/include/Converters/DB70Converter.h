@@ -105,6 +105,19 @@ protected:
     void PostFinal(int result);
     // Config.dbf's MAJOR_VER and MINOR_VER against the version the converter takes.
     int CheckConfigVersion(int32_t major, int32_t minor);
+    // The start report, the services, `steps` in order while each answers 1013, and on success
+    // `last` (whose result does not decide the run); the final post is the caller's.
+    template <class Converter, size_t N, class Last>
+    int RunStepTable(int (Converter::*const (&steps)[N])(), Last last) {
+        PostStart();
+        int result = CheckServices();
+        for (auto step : steps) {
+            if (result != CDBS_SUCCESS) break;
+            result = (static_cast<Converter*>(this)->*step)();
+        }
+        if (result == CDBS_SUCCESS) last();
+        return result;
+    }
     // Walks a source table in record order with one progress unit per record; `visit` sees
     // the live records (its nonzero answer other than 1013 ends the walk with it).
     template <class Visit>
