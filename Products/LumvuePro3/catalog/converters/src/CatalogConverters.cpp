@@ -4,10 +4,12 @@
 
 #include "Catalog/connection/DBMaintenanceInterface.h"
 #include "Converters/DB4XConverter.h"
+#include "Converters/DB5XConverter.h"
 #include "Converters/DB6XConverter.h"
 #include "Converters/DB70Converter.h"
 #include "Converters/DBLaterConverters.h"
 #include "Foundation/ResourceModule.h"
+#include "Win/TextCodec.h"
 
 void RegisterCatalogConverters(const std::wstring& applicationKey) {
     const std::wstring maintenanceKey = applicationKey.empty() ? std::wstring() : applicationKey + L"\\DBMaint";
@@ -37,6 +39,14 @@ void RegisterCatalogConverters(const std::wstring& applicationKey) {
                                            const std::string& codePage) -> std::unique_ptr<CDBConverter> {
         return std::make_unique<CDB4XConverter>(core, sourcePath, ids, 0, nullptr, queue, codePage);
     });
+    // The 5.x kind's source is the folder of its extension tables, its second path the image database.
+    CDBMaintenanceInterface::RegisterConverterFactory(
+        CDB5XConverter::kKind, [maintenanceKey](CDBConnectionCore* core, const std::string& sourcePath,
+                                                const CDBConvertRequest& request,
+                                                CDBConverterIDs* ids) -> std::unique_ptr<CDBConverter> {
+            return std::make_unique<CDB5XConverter>(core, win::WideToUtf8(request.SecondPath), sourcePath, ids, nullptr,
+                                                    request.Queue, CLegacyText::ReadSetting(maintenanceKey));
+        });
     registerKind(CDB6XConverter::kKind, make.operator()<CDB6XConverter>());
     registerKind(CDB70Converter::kKind, make.operator()<CDB70Converter>());
     registerKind(CDB80Converter::kKind, make.operator()<CDB80Converter>());
@@ -51,6 +61,7 @@ void RegisterCatalogConverters(const std::wstring& applicationKey) {
 
 void AddConverterStrings(ResourceModule& module) {
     module.SetString(CDB70Converter::IDS_CONVERTING, L"Converting the catalog of the earlier edition");
+    module.SetString(CDB5XConverter::IDS_CONVERTING_EXTENSIONS, L"Converting the categories and dates of the catalog");
     // A category root of this name is the earlier edition's own, for pictures of the last
     // import; it means nothing in the new catalog.
     module.SetString(CDB70Converter::IDS_SKIPPED_ROOT_PREFIX, L"Last Import");

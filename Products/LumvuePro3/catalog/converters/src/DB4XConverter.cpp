@@ -360,7 +360,7 @@ int CDB4XConverter::ConvertItem(const IDBItem& item, int64_t folderId, const std
     if (result != CDBS_SUCCESS) return result;
     Advance();
     if (m_discMode && m_pathMap) (*m_pathMap)[folderPath + L"\\" + stored] = asset.AssetID;
-    if (m_pathTable) m_pathTable->AddPathAssetID(asset.AssetID, Upper(folderPath + L"\\" + name));
+    if (m_pathTable) m_pathTable->AddPathAssetID(asset.AssetID, CDBTempPathAssetIDTable::Key(folderPath + L"\\" + name));
     return CDBS_SUCCESS;
 }
 

@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "Catalog/connection/DBFieldSetInterface.h"
+#include "Catalog/connection/DBLookupListInterface.h"
 #include "Catalog/connection/DBMaintenanceInterface.h"
+#include "Catalog/records/BackupRecords.h"
+#include "Catalog/records/EntityRecords.h"
+#include "Catalog/records/FieldSetRecords.h"
+#include "Converters/DB4XConverter.h"
 #include "Converters/CatalogConverters.h"
 #include "QueueDrain.h"
 #include "ServiceTestUtil.h"
@@ -69,6 +75,25 @@ protected:
 
     fs::path source;
 };
+
+// The ids of the new catalog that the image database's conversion reads: the keyword field
+// and list, the image-type list and two field sets.
+inline void FillImageDBIDs(CDBConnection& db, CDBConverterIDs* ids) {
+    CDBFieldSetFieldRec keywords;
+    ASSERT_EQ(db.GetFieldSetInterface()->GetFieldSetFieldInfo(std::wstring(L"Keywords"), &keywords), CDBS_SUCCESS);
+    ids->IDs[CDB4XConverter::kKeywordField] = keywords.ID;
+    ids->IDs[CDB4XConverter::kKeywordList] = keywords.LookupListID;
+    CollectionClass<CDBLookupListRec> lists;
+    ASSERT_EQ(db.GetLookupListInterface()->GetLookupListList(&lists), CDBS_SUCCESS);
+    for (CDBLookupListRec* l = lists.GetFirst(); l; l = lists.GetNext())
+        if (l->Name == L"ImageType") ids->IDs[CDB4XConverter::kImageTypeList] = l->ID;
+    ASSERT_NE(ids->IDs[CDB4XConverter::kImageTypeList], 0);
+    CollectionClass<CDBFieldSetDefnRec> sets;
+    ASSERT_EQ(db.GetFieldSetInterface()->GetFieldSetDefnList(&sets), CDBS_SUCCESS);
+    ASSERT_GE(sets.GetCount(), 2);
+    ids->IDs[CDB4XConverter::kFieldSetA] = sets.GetFirst()->ID;
+    ids->IDs[CDB4XConverter::kFieldSetB] = sets.GetNext()->ID;
+}
 
 // Every result posted while `op` runs.
 using Posted = PostedResults;

@@ -96,26 +96,13 @@ protected:
     }
     // The new catalog's keyword field and lists, an image type of key 5 and two field sets.
     void FillIDs() {
-        CDBFieldSetFieldRec keywords;
-        ASSERT_EQ(db->GetFieldSetInterface()->GetFieldSetFieldInfo(std::wstring(L"Keywords"), &keywords), CDBS_SUCCESS);
-        ids.IDs[CDB4XConverter::kKeywordField] = keywords.ID;
-        ids.IDs[CDB4XConverter::kKeywordList] = keywords.LookupListID;
-        CollectionClass<CDBLookupListRec> lists;
-        ASSERT_EQ(db->GetLookupListInterface()->GetLookupListList(&lists), CDBS_SUCCESS);
-        for (CDBLookupListRec* l = lists.GetFirst(); l; l = lists.GetNext())
-            if (l->Name == L"ImageType") ids.IDs[CDB4XConverter::kImageTypeList] = l->ID;
-        ASSERT_NE(ids.IDs[CDB4XConverter::kImageTypeList], 0);
+        FillImageDBIDs(*db, &ids);
         CDBLookupListItemRec jpeg;
         jpeg.ListID = ids.IDs[CDB4XConverter::kImageTypeList];
         jpeg.Key = "5";
         jpeg.Value = L"JPEG image";
         ASSERT_EQ(db->GetLookupListInterface()->AddLookupListItemRec(&jpeg), CDBS_SUCCESS);
         jpegType = jpeg.ID;
-        CollectionClass<CDBFieldSetDefnRec> sets;
-        ASSERT_EQ(db->GetFieldSetInterface()->GetFieldSetDefnList(&sets), CDBS_SUCCESS);
-        ASSERT_GE(sets.GetCount(), 2);
-        ids.IDs[CDB4XConverter::kFieldSetA] = sets.GetFirst()->ID;
-        ids.IDs[CDB4XConverter::kFieldSetB] = sets.GetNext()->ID;
     }
     CDBConvertRequest Request(CQueryResultQueue* queue = nullptr) {
         CDBConvertRequest r;

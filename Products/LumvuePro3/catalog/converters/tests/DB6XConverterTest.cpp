@@ -28,12 +28,8 @@ protected:
         RegisterCatalogConverters();
         source = root / "old6x";
         ASSERT_EQ(db->GetFieldSetInterface()->GetFieldSetFieldInfo(std::wstring(L"Keywords"), &keywords), CDBS_SUCCESS);
-        ids.IDs[CDB6XConverter::kKeywordList] = keywords.LookupListID;
-        CollectionClass<CDBLookupListRec> lists;
-        ASSERT_EQ(db->GetLookupListInterface()->GetLookupListList(&lists), CDBS_SUCCESS);
-        for (CDBLookupListRec* l = lists.GetFirst(); l; l = lists.GetNext())
-            if (l->Name == L"ImageType") ids.IDs[CDB6XConverter::kImageTypeList] = l->ID;
-        ASSERT_NE(ids.IDs[CDB6XConverter::kImageTypeList], 0);
+        // The same slots as the image database's conversion.
+        FillImageDBIDs(*db, &ids);
     }
     void Write6X(const std::string& options = {}) {
         int status = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cwctype>
 #include <string>
 
 #include "Catalog/tables/DBTableBase.h"
@@ -19,6 +20,12 @@ public:
     int GetIndexInfo(TAG4INFOS*, std::string*, int*, const char*) override { return CDBS_NOT_SUPPORTED; }
     int CreateTable(const char* path, int flags) override;
 
+    // The form the 5.x conversion looks a path up in: upper case, as both of its sides come
+    // from the old catalog, whose file system did not tell letter case apart.
+    static std::wstring Key(std::wstring path) {
+        for (wchar_t& c : path) c = wchar_t(std::towupper(wint_t(c)));
+        return path;
+    }
     // A path longer than PATH holds is refused with 1045 and stored nowhere: a cut path
     // would name another file. The caller lists such a file as skipped.
     int AddPathAssetID(int64_t assetId, const std::wstring& path);
