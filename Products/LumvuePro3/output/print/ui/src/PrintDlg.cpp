@@ -134,7 +134,7 @@ std::wstring CPrintDlg::MessageCaption() const {
 }
 
 int CPrintDlg::ShowModal() {
-    InitDialog();
+    PrepareDialog();
     if (!m_initialised) return 0;
     if (!m_request.show) {
         // Composed without a window, a message or a progress window; the job prints it.
@@ -150,7 +150,7 @@ int CPrintDlg::ShowModal() {
     return wxDialog::ShowModal();
 }
 
-void CPrintDlg::InitDialog() {
+void CPrintDlg::PrepareDialog() {
     if (m_initialised) return;
     SetPrintKey(m_request.settingsKey);
     const PrintLocale locale = UserPrintLocale();

@@ -118,7 +118,9 @@ private:
     void PrintWithoutShowing() override;
     void OnDefaultsReset() override { SelectPrintKind(m_printKind); }
 
-    void InitDialog();
+    // Reads the settings and makes the controls, once, before the dialog shows (not the toolkit's
+    // InitDialog, which ShowModal calls as well).
+    void PrepareDialog();
     void CreateControls();
     // The empty page of a tab that waits for its window.
     wxPanel* AddEmptyPage(wxNotebook* tabs, UINT title, const wchar_t* fallback);
