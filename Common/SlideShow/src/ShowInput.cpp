@@ -119,5 +119,5 @@ void CShowInput::Move(int x, int y) {
 
 void CShowInput::CursorTimer(bool insideWindow, bool insideControlWindow) {
     if (!m_embedded && m_target.InputPlayState() == 0 && insideWindow && !insideControlWindow)
-        m_target.SetShowCursor(ShowCursor::None);
+        m_target.SetShowCursor(ShowCursor::Hidden);
 }

@@ -28,7 +28,7 @@ public:
     bool InputManual() override { return manual; }
     bool InputEndScreen() override { return endScreen; }
     void SetShowCursor(ShowCursor cursor) override {
-        actions.push_back(cursor == ShowCursor::None ? "hide" : cursor == ShowCursor::Hand ? "hand" : "arrow");
+        actions.push_back(cursor == ShowCursor::Hidden ? "hide" : cursor == ShowCursor::Hand ? "hand" : "arrow");
     }
     void ArmCursorTimer(int ms) override { actions.push_back("cursor timer " + std::to_string(ms)); }
 };

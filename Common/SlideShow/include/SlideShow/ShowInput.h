@@ -6,7 +6,7 @@
 #include "Win/WinTypes.h"
 
 enum class ShowKey { Pause, PageUp, Left, PageDown, Right, Other };
-enum class ShowCursor { Arrow, Hand, None };
+enum class ShowCursor { Arrow, Hand, Hidden };
 
 // The cursor timer's id and period (the end-screen fade's timer is 104).
 inline constexpr int kShowCursorTimerId = 99;
