@@ -13,15 +13,19 @@
 #include <cmath>
 #include <filesystem>
 
+#include <wx/cursor.h>
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include "Shell/Folders.h"
 #include "SlideShow/DisplayGeometry.h"
 #include "SlideShow/SlideShowItem.h"
 #include "SlideShow/SlideShowOptions.h"
+#include "SlideShowUI/ScreenSaverInhibitor.h"
 
 using namespace render;
 
@@ -30,6 +34,14 @@ namespace fs = std::filesystem;
 namespace {
 
 wxDEFINE_EVENT(EVT_SLIDESHOW_RESET, wxThreadEvent);
+wxDEFINE_EVENT(EVT_SLIDESHOW_TRANSITION_END, wxThreadEvent);
+// Timer 104 started from a timer thread, and a close asked for inside the window's own handlers:
+// both reach the window as events, bound to the show only while it owns the window.
+wxDEFINE_EVENT(EVT_SLIDESHOW_END_TIMER, wxThreadEvent);
+wxDEFINE_EVENT(EVT_SLIDESHOW_CLOSE, wxThreadEvent);
+
+constexpr int kFrameTickMs = 10;
+std::atomic<int> g_testPhaseMinimum{0};
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -79,7 +91,137 @@ CSlideItemBody* Body(CSlideShowItem* item) { return dynamic_cast<CSlideItemBody*
 
 }  // namespace
 
+// The playback's view of the show: the items, the slide list, the display, the frames and the
+// window's events.
+class CD3DSlideShow::Engine : public IShowEngine {
+public:
+    explicit Engine(CD3DSlideShow& show) : s(show) {}
+
+    int ItemCount() override { return int(s.m_items.size()); }
+    CSlideShowItem* Item(int index) override { return s.m_items[size_t(index)].get(); }
+    int TransitionType(int index) override {
+        return index >= 0 && size_t(index) < s.m_transitions.size() ? int(s.m_transitions[size_t(index)].type) : 0;
+    }
+    void ClientSize(int& width, int& height) override {
+        std::lock_guard hold(s.m_renderLock);
+        width = s.m_device ? s.m_device->GetWidth() : 0;
+        height = s.m_device ? s.m_device->GetHeight() : 0;
+    }
+    void ClearSlides() override { s.ClearSlides(); }
+    void AppendSlide(int item, int slot, bool dropFirst) override {
+        TextureEntry entry = s.TextureFromItem(item);
+        entry.slot = slot;
+        std::lock_guard hold(s.m_renderLock);
+        if (dropFirst && !s.m_slides.empty()) s.m_slides.erase(s.m_slides.begin());
+        s.m_slides.push_back(std::move(entry));
+        s.HandListLocked();
+    }
+    void ReplaceLastSlide(int item) override { s.ReplaceLastSlide(s.TextureFromItem(item)); }
+    void ReplaceSecondToLastSlide(int item) override { s.ReplaceSecondToLastSlide(s.TextureFromItem(item)); }
+    void TrimSlides(size_t count, int) override { s.TrimSlides(count); }
+    size_t SlideCount() override {
+        std::lock_guard hold(s.m_renderLock);
+        return s.m_slides.size();
+    }
+    int LastSlot() override {
+        std::lock_guard hold(s.m_renderLock);
+        return s.m_slides.empty() ? 0 : s.m_slides.back().slot;
+    }
+    bool SlideHasTexture(size_t entry) override {
+        std::lock_guard hold(s.m_renderLock);
+        return entry < s.m_slides.size() && s.m_slides[entry].texture;
+    }
+    void BuildDisplay(const ShowDisplaySetup& setup) override {
+        std::lock_guard hold(s.m_renderLock);
+        s.BuildDisplayLocked(setup);
+    }
+    void DeleteDisplay() override {
+        std::lock_guard hold(s.m_renderLock);
+        s.m_display.reset();
+    }
+    // The transition objects come with their own parts: until then a transition only waits its
+    // time over the display, and the end screen is the background.
+    void StartTransition(const ShowTransitionSetup& setup) override {
+        std::lock_guard hold(s.m_renderLock);
+        s.m_transition.reset();
+        if (setup.endScreen) {
+            s.m_slides.clear();
+            TextureEntry background;
+            background.slot = 1;
+            s.m_slides.push_back(std::move(background));
+            s.HandListLocked();
+        }
+    }
+    void DeleteTransition() override {
+        std::lock_guard hold(s.m_renderLock);
+        s.m_transition.reset();
+    }
+    bool EndTransition(PanRect&) override {
+        DeleteTransition();
+        return false;
+    }
+    void RenderOneFrame() override { s.RenderFrame(0.0); }
+    void ArmFrameTick() override { s.ArmFrameTick(); }
+    void PostTransitionEnd(uint64_t generation) override {
+        auto* event = new wxThreadEvent(EVT_SLIDESHOW_TRANSITION_END, kSlideShowTransitionEndEventId);
+        event->SetPayload(generation);
+        wxQueueEvent(s.m_window->GetEventHandler(), event);
+    }
+    void SetEndTimer(int ms) override {
+        auto* event = new wxThreadEvent(EVT_SLIDESHOW_END_TIMER, kShowEndTimerId);
+        event->SetInt(ms);
+        wxQueueEvent(s.m_window->GetEventHandler(), event);
+    }
+    void KillEndTimer() override {
+        if (wxThread::IsMain() && s.m_endTimer) s.m_endTimer->Stop();
+    }
+    void ShowPosition(int, int) override {}
+    void Close() override { wxQueueEvent(s.m_window->GetEventHandler(), new wxThreadEvent(EVT_SLIDESHOW_CLOSE)); }
+
+private:
+    CD3DSlideShow& s;
+};
+
+// What the input rules do to the show. Until the control window exists a full-screen show with
+// controls on answers its pause and play actions itself.
+class CD3DSlideShow::InputTarget : public IShowInputTarget {
+public:
+    explicit InputTarget(CD3DSlideShow& show) : s(show) {}
+
+    void InputNext() override { s.Next(); }
+    void InputPrevious() override { s.Previous(); }
+    void InputGoTo(int position) override { s.GoTo(position); }
+    void InputClose() override {
+        if (s.m_window) wxQueueEvent(s.m_window->GetEventHandler(), new wxThreadEvent(EVT_SLIDESHOW_CLOSE));
+    }
+    bool HasControlWindow() override { return !s.m_embedded && s.m_showControls; }
+    void ControlPause() override { s.Pause(TRUE); }
+    void ControlPlay() override { s.Play(TRUE); }
+    void ControlFadeIn() override {}
+    int InputPlayState() override { return s.m_playback->PlayState(); }
+    bool InputManual() override { return s.m_manual != 0; }
+    bool InputEndScreen() override { return s.m_playback->EndScreen(); }
+    void SetShowCursor(ShowCursor cursor) override {
+        if (!s.m_window) return;
+        s.m_window->SetCursor(cursor == ShowCursor::Hidden   ? wxCursor(wxCURSOR_BLANK)
+                              : cursor == ShowCursor::Hand ? wxCursor(wxCURSOR_HAND)
+                                                           : wxCursor(wxCURSOR_ARROW));
+    }
+    void ArmCursorTimer(int ms) override {
+        if (s.m_cursorTimer) s.m_cursorTimer->StartOnce(ms);
+    }
+
+private:
+    CD3DSlideShow& s;
+};
+
+void CD3DSlideShow::SetTestPhaseMinimum(int ms) { g_testPhaseMinimum = ms; }
+
 CD3DSlideShow::CD3DSlideShow() {
+    m_engine = std::make_unique<Engine>(*this);
+    m_inputTarget = std::make_unique<InputTarget>(*this);
+    m_playback = std::make_unique<CShowPlayback>(*m_engine, m_timers);
+    if (g_testPhaseMinimum > 0) m_playback->SetMinimumPhaseMs(g_testPhaseMinimum);
     m_transitions = BuildTransitionList(SlideShowSuiteFolder(fs::path(shell::ProgramPath()).parent_path()));
     // The collage's resting places until the playback draws them at random for each cycle.
     m_quadrants = {CollageQuadrant{0, -0.12f, 0, 0.6f, 0, 0}, CollageQuadrant{0, 0.1f, 0, 0.6f, 0, 0},
@@ -159,6 +301,7 @@ bool CD3DSlideShow::Bind(wxWindow* window) {
     window->Bind(EVT_SLIDESHOW_RESET, &CD3DSlideShow::OnResetEvent, this);
     window->Bind(wxEVT_CLOSE_WINDOW, &CD3DSlideShow::OnCloseWindow, this);
     window->Bind(wxEVT_DESTROY, &CD3DSlideShow::OnDestroyWindow, this);
+    ConnectInput(window, true);
     if (NativeOf(window, m_native) && CreateDevice()) return true;
     {
         std::lock_guard hold(m_renderLock);
@@ -176,6 +319,9 @@ void CD3DSlideShow::ForgetWindow() {
     m_window->Unbind(EVT_SLIDESHOW_RESET, &CD3DSlideShow::OnResetEvent, this);
     m_window->Unbind(wxEVT_CLOSE_WINDOW, &CD3DSlideShow::OnCloseWindow, this);
     m_window->Unbind(wxEVT_DESTROY, &CD3DSlideShow::OnDestroyWindow, this);
+    ConnectInput(m_window, false);
+    m_cursorTimer.reset();
+    m_endTimer.reset();
     m_window = nullptr;
 }
 
@@ -231,6 +377,7 @@ BOOL CD3DSlideShow::AddItem(CSlideShowItem* item) {
     item->SetGamma(m_gamma);
     item->SetIndex(int(m_items.size()));
     m_order.push_back(int(m_items.size()));
+    m_playback->AddToOrder(int(m_items.size()));
     m_items.emplace_back(item);
     return 1;
 }
@@ -239,6 +386,7 @@ int CD3DSlideShow::GetItemCount() { return int(m_items.size()); }
 
 BOOL CD3DSlideShow::SetSequence(int sequence) {
     m_sequence = sequence;
+    m_playback->SetSequence(sequence);
     return 1;
 }
 
@@ -258,13 +406,17 @@ BOOL CD3DSlideShow::SetSpeed(int ms) {
 
 BOOL CD3DSlideShow::SetRepeat(BOOL repeat) {
     m_repeat = repeat;
+    m_playback->SetRepeat(repeat != 0);
     return 1;
 }
 
 void CD3DSlideShow::SetMonitor(MonitorRef monitor) { m_monitor = monitor; }
 void CD3DSlideShow::SetGamma(double gamma) { m_gamma = gamma; }
 void CD3DSlideShow::SetAutoHideDelay(int ms) { m_autoHideDelay = ms; }
-void CD3DSlideShow::SetManual(BOOL manual) { m_manual = manual; }
+void CD3DSlideShow::SetManual(BOOL manual) {
+    m_manual = manual;
+    m_playback->SetManual(manual != 0);
+}
 void CD3DSlideShow::SetOptionsKey(const wchar_t* key) { m_optionsKey = key ? key : L""; }
 void CD3DSlideShow::SetExitOnInput(BOOL exit) { m_exitOnInput = exit; }
 
@@ -280,7 +432,186 @@ void CD3DSlideShow::SetPlayItemAudio(BOOL play) { m_playItemAudio = play; }
 int CD3DSlideShow::GetTheme() { return m_theme; }
 void CD3DSlideShow::SetTheme(int theme) { m_theme = theme; }
 int CD3DSlideShow::GetDisplayKind() { return m_displayKind; }
-void CD3DSlideShow::SetDisplayKind(int kind) { m_displayKind = kind; }
+void CD3DSlideShow::SetDisplayKind(int kind) {
+    m_displayKind = kind;
+    m_playback->SetDisplayKind(kind);
+}
+
+void CD3DSlideShow::SetShuffle(BOOL on) {
+    m_sequence = on ? 2 : 0;
+    m_playback->SetShuffle(on != 0);
+}
+
+// ---- playback
+
+BOOL CD3DSlideShow::Start() { return m_closing ? 0 : m_playback->Start(); }
+BOOL CD3DSlideShow::Next() { return m_closing ? 0 : m_playback->Next(); }
+BOOL CD3DSlideShow::GoTo(int position) { return m_closing ? 0 : m_playback->GoTo(position); }
+BOOL CD3DSlideShow::Previous() { return m_closing ? 0 : m_playback->Previous(); }
+BOOL CD3DSlideShow::Stop(BOOL reset) { return m_closing ? 0 : m_playback->Stop(reset != 0); }
+
+BOOL CD3DSlideShow::Play(BOOL resume) {
+    if (m_closing) return 0;
+    m_playback->Play(resume != 0);
+    UpdateScreenSaver();
+    return 0;
+}
+
+BOOL CD3DSlideShow::Pause(BOOL pauseAudio) {
+    if (m_closing) return 0;
+    m_playback->Pause(pauseAudio != 0);
+    UpdateScreenSaver();
+    return 0;
+}
+
+BOOL CD3DSlideShow::IsPlaying() { return m_playback->IsPlaying() ? 1 : 0; }
+void CD3DSlideShow::OnEndReached() { m_playback->OnEndReached(); }
+
+// The desktop's saver stays away while a full-screen show plays, unless the show is a saver.
+void CD3DSlideShow::UpdateScreenSaver() {
+    if (!m_inhibitor) return;
+    m_inhibitor->Inhibit(!m_closing && m_playback->PlayState() == 0);
+}
+
+void CD3DSlideShow::ArmFrameTick() {
+    std::lock_guard hold(m_tickLock);
+    if (m_tick || m_closing) return;
+    m_lastFrame = m_timers.Now();
+    m_tick = m_timers.Arm(kFrameTickMs, [this] { FrameTick(); });
+}
+
+// Keeps presenting while paused, so that an exposed window shows its picture again.
+void CD3DSlideShow::FrameTick() {
+    double elapsed;
+    {
+        std::lock_guard hold(m_tickLock);
+        const double now = m_timers.Now();
+        elapsed = (now - m_lastFrame) / 1000.0;
+        m_lastFrame = now;
+    }
+    RenderFrame(elapsed);
+    std::lock_guard hold(m_tickLock);
+    m_tick = m_closing ? 0 : m_timers.Arm(kFrameTickMs, [this] { FrameTick(); });
+}
+
+void CD3DSlideShow::StopFrameTick() {
+    uint64_t tick;
+    {
+        std::lock_guard hold(m_tickLock);
+        tick = m_tick;
+        m_tick = 0;
+    }
+    // The running tick, if any, holds this id until it is done.
+    if (tick) m_timers.DeleteAndWait(tick);
+}
+
+// ---- the window's input
+
+// The playing show's handlers, bound while the show owns the window and unbound before it goes.
+void CD3DSlideShow::ConnectInput(wxWindow* window, bool on) {
+    const auto connect = [&](const auto& type, auto handler) {
+        if (on) {
+            window->Bind(type, handler, this);
+        } else {
+            window->Unbind(type, handler, this);
+        }
+    };
+    connect(wxEVT_SHOW, &CD3DSlideShow::OnShowWindow);
+    connect(wxEVT_CHAR_HOOK, &CD3DSlideShow::OnKey);
+    for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_UP, wxEVT_MIDDLE_DOWN, wxEVT_MOUSEWHEEL,
+                             wxEVT_MOTION})
+        connect(type, &CD3DSlideShow::OnMouse);
+    connect(EVT_SLIDESHOW_TRANSITION_END, &CD3DSlideShow::OnTransitionEndEvent);
+    connect(EVT_SLIDESHOW_END_TIMER, &CD3DSlideShow::OnEndTimerEvent);
+    connect(EVT_SLIDESHOW_CLOSE, &CD3DSlideShow::OnCloseEvent);
+    if (on) {
+        m_cursorTimer = std::make_unique<wxTimer>();
+        m_endTimer = std::make_unique<wxTimer>();
+        m_cursorTimer->Bind(wxEVT_TIMER, &CD3DSlideShow::OnCursorTimer, this);
+        m_endTimer->Bind(wxEVT_TIMER, &CD3DSlideShow::OnEndTimer, this);
+    }
+}
+
+void CD3DSlideShow::OnShowWindow(wxShowEvent& event) {
+    event.Skip();
+    if (!event.IsShown() || m_started || m_closing) return;
+    m_started = true;
+    m_input = std::make_unique<CShowInput>(*m_inputTarget, m_embedded, m_exitOnInput != 0);
+    if (!Start()) return;  // the playback has asked for the close
+    m_cursorTimer->StartOnce(kShowCursorTimerMs);
+    if (!m_embedded && !m_exitOnInput)
+        m_inhibitor = std::make_unique<CScreenSaverInhibitor>([this] {
+            if (m_window) wxQueueEvent(m_window->GetEventHandler(), new wxThreadEvent(EVT_SLIDESHOW_CLOSE));
+        });
+    Play(TRUE);
+    // The keys go to the drawing area, which the toolkit does not focus by itself in a frame
+    // without children.
+    if (GtkWidget* area = m_window->m_wxwindow) {
+        gtk_widget_set_can_focus(area, TRUE);
+        gtk_widget_grab_focus(area);
+    }
+}
+
+// The window's keys before any child or the toolkit sees them: the navigation keys as key downs,
+// then the characters. The arrows carry no character, so the saver still moves on them.
+void CD3DSlideShow::OnKey(wxKeyEvent& event) {
+    // Alt+F4 does not close a show, as the system's close command does not.
+    if (event.GetKeyCode() == WXK_F4 && event.AltDown()) return;
+    if (!m_input) {
+        event.Skip();
+        return;
+    }
+    switch (event.GetKeyCode()) {
+        case WXK_PAUSE: m_input->KeyDown(ShowKey::Pause); return;
+        case WXK_PAGEUP: m_input->KeyDown(ShowKey::PageUp); return;
+        case WXK_LEFT: m_input->KeyDown(ShowKey::Left); return;
+        case WXK_PAGEDOWN: m_input->KeyDown(ShowKey::PageDown); return;
+        case WXK_RIGHT: m_input->KeyDown(ShowKey::Right); return;
+        default: break;
+    }
+    wxChar character = event.GetUnicodeKey();
+    if (character >= 'A' && character <= 'Z' && !event.ShiftDown()) character = character - 'A' + 'a';
+    if (character == WXK_NONE || !m_input->Char(int(character))) event.Skip();
+}
+
+void CD3DSlideShow::OnMouse(wxMouseEvent& event) {
+    event.Skip();
+    if (!m_input) return;
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_LEFT_DOWN) {
+        m_input->LeftDown(event.GetX(), event.GetY());
+    } else if (type == wxEVT_LEFT_UP) {
+        m_input->LeftUp(event.GetX(), event.GetY());
+    } else if (type == wxEVT_RIGHT_UP) {
+        m_input->RightUp();
+    } else if (type == wxEVT_MIDDLE_DOWN) {
+        m_input->MiddleDown();
+    } else if (type == wxEVT_MOUSEWHEEL) {
+        event.Skip(false);
+        m_input->Wheel(event.GetWheelRotation());
+    } else {
+        m_input->Move(event.GetX(), event.GetY());
+    }
+}
+
+void CD3DSlideShow::OnCursorTimer(wxTimerEvent&) {
+    if (!m_input || !m_window) return;
+    m_input->CursorTimer(m_window->GetScreenRect().Contains(wxGetMousePosition()), false);
+}
+
+void CD3DSlideShow::OnEndTimer(wxTimerEvent&) {
+    if (!m_closing) m_playback->OnEndTimer();
+}
+
+void CD3DSlideShow::OnEndTimerEvent(wxThreadEvent& event) {
+    if (!m_closing && m_endTimer && m_playback->EndScreen()) m_endTimer->StartOnce(std::max(event.GetInt(), 1));
+}
+
+void CD3DSlideShow::OnTransitionEndEvent(wxThreadEvent& event) {
+    if (!m_closing) m_playback->OnTransitionEnd(event.GetPayload<uint64_t>());
+}
+
+void CD3DSlideShow::OnCloseEvent(wxThreadEvent&) { Close(); }
 
 int CD3DSlideShow::GetFirstDisplayTime() { return m_items.empty() ? 1000 : m_items[0]->GetDisplayTime(); }
 
@@ -361,22 +692,41 @@ void CD3DSlideShow::TrimSlides(size_t count) {
 // ---- the display
 
 void CD3DSlideShow::BuildDisplayLocked(int itemIndex) {
+    ShowDisplaySetup setup;
+    setup.kind = m_displayKind;
+    setup.item = itemIndex;
+    setup.multiImageCount = m_multiImageCount;
+    if (m_device) {
+        // Before the playback draws its rectangles: from the whole client towards its middle.
+        const float W = float(m_device->GetWidth()), H = float(m_device->GetHeight());
+        setup.panStart = {0, 0, H, W};
+        setup.panEnd = {H * 0.05f, W * 0.05f, H * 0.95f, W * 0.95f};
+    }
+    setup.quadrants = m_quadrants;
+    BuildDisplayLocked(setup);
+}
+
+void CD3DSlideShow::BuildDisplayLocked(const ShowDisplaySetup& setup) {
     m_display.reset();
+    const int itemIndex = setup.item;
     if (!m_device || itemIndex < 0 || size_t(itemIndex) >= m_items.size()) return;
+    m_multiImageCount = setup.multiImageCount;
+    m_quadrants = setup.quadrants;
     std::unique_ptr<CImageAnimation> display;
     const float W = float(m_device->GetWidth()), H = float(m_device->GetHeight());
-    switch (m_displayKind) {
+    switch (setup.kind) {
         case 1: {
             auto pan = std::make_unique<CPanAndZoomDisplay>();
-            // From the whole client towards its middle; the playback draws the rectangles at random.
-            pan->SetPanRects(0, 0, H, W, H * 0.05f, W * 0.05f, H * 0.95f, W * 0.95f);
+            const PanRect& a = setup.panStart;
+            const PanRect& b = setup.panEnd;
+            pan->SetPanRects(a.top, a.left, a.bottom, a.right, b.top, b.left, b.bottom, b.right);
             display = std::move(pan);
             break;
         }
         case 2:
         case 3: {
             auto multi = std::make_unique<CMultiImageDisplay>();
-            multi->SetLayout(m_displayKind == 2 ? 2 : 4);
+            multi->SetLayout(setup.kind == 2 ? 2 : 4);
             multi->SetShownCount(m_multiImageCount);
             display = std::move(multi);
             break;
@@ -399,7 +749,7 @@ void CD3DSlideShow::BuildDisplayLocked(int itemIndex) {
     if (CSlideItemBody* body = Body(item))
         display->SetTextProperties(body->GetHeaderProperties(), body->GetFooterProperties(),
                                    body->GetSubHeaderProperties());
-    display->Prepare(m_slides, 0);
+    display->Prepare(m_slides, setup.reason);
     m_display = std::move(display);
 }
 
@@ -433,7 +783,8 @@ HRESULT CD3DSlideShow::RenderFrame(double elapsedSeconds) {
         std::lock_guard hold(m_renderLock);
         if (!m_device || m_closing) return E_FAIL;
         answer = CooperativeLevel();
-        if (SUCCEEDED(answer) && m_display) m_device->Run([&] { answer = m_display->Animate(elapsedSeconds); });
+        CImageAnimation* shown = m_transition ? m_transition.get() : m_display.get();
+        if (SUCCEEDED(answer) && shown) m_device->Run([&] { answer = shown->Animate(elapsedSeconds); });
     }
     if (answer == kDeviceLost && m_window)
         wxQueueEvent(m_window->GetEventHandler(), new wxThreadEvent(EVT_SLIDESHOW_RESET, kSlideShowResetEventId));
@@ -484,7 +835,12 @@ void CD3DSlideShow::WriteBack() {
 void CD3DSlideShow::CleanUp() {
     if (m_cleanedUp) return;
     m_closing = true;
-    // No timers and no media yet: their parts stop and join them here, before anything goes.
+    // The timers first, waiting for their callbacks: they use everything below. No media yet.
+    m_playback->CleanUp();
+    StopFrameTick();
+    if (m_cursorTimer) m_cursorTimer->Stop();
+    if (m_endTimer) m_endTimer->Stop();
+    m_inhibitor.reset();
     m_items.clear();
     m_transitions.clear();
     m_order.clear();

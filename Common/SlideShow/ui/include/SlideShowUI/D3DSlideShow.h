@@ -2,8 +2,10 @@
 // screen or inside a dialog, the render device on the window's native handle with the slide
 // shows' camera, the transition list, the textures made from its items and the slide list that
 // holds them, the display of the current slide, the settings written back at Close, the rebuild
-// after a lost context and the one clean-up. Playback, timers, media, input and the control
-// window come with their own parts; until then a created show draws its first still and stays.
+// after a lost context and the one clean-up. Showing the window starts the show: the playback
+// (SlideShow/ShowPlayback.h) on the show's timer service, a frame tick on the render thread, and
+// the input rules (SlideShow/ShowInput.h) fed by the window's events. Media and the control
+// window come with their own parts.
 #pragma once
 
 #include <array>
@@ -14,17 +16,28 @@
 #include <vector>
 
 #include "Render/RenderDevice.h"
+#include "SlideShow/ShowInput.h"
+#include "SlideShow/ShowPlayback.h"
+#include "SlideShow/ShowTimers.h"
 #include "SlideShow/SlideShowTransitions.h"
 #include "SlideShowUI/ImageAnimation.h"
 #include "SlideShowUI/SlideDisplays.h"
 #include "SlideShowUI/SlideShow.h"
 
 class wxCloseEvent;
+class wxKeyEvent;
+class wxMouseEvent;
+class wxShowEvent;
+class wxTimer;
+class wxTimerEvent;
+class CScreenSaverInhibitor;
 class wxThreadEvent;
 class wxWindowDestroyEvent;
 
 // The event the frame posts to the show window when the context was lost (WM_USER + 1's id).
 inline constexpr int kSlideShowResetEventId = 1025;
+// The transition end the timer posts (WM_USER + 2's id).
+inline constexpr int kSlideShowTransitionEndEventId = 1026;
 inline constexpr const char* kSlideShowWindowTitle = "Vyk Slideshow";
 
 class CD3DSlideShow : public CSlideShow {
@@ -67,11 +80,22 @@ public:
     void SetTheme(int theme) override;
     int GetDisplayKind() override;
     void SetDisplayKind(int kind) override;
+
+    BOOL Start() override;
+    BOOL Next() override;
+    BOOL GoTo(int position) override;
+    BOOL Previous() override;
+    BOOL Stop(BOOL reset) override;
+    BOOL Play(BOOL resume) override;
+    BOOL Pause(BOOL pauseAudio) override;
+    BOOL IsPlaying() override;
+    void OnEndReached() override;
     // Writes the delay, order and repeat back, cleans up and destroys the window; once.
     void Close() override;
 
     // The control window's operations.
     int GetSequence() const { return m_sequence; }
+    void SetShuffle(BOOL on);
     BOOL GetRepeat() const { return m_repeat; }
     // Item 0's display time, 1000 without items.
     int GetFirstDisplayTime();
@@ -90,6 +114,10 @@ public:
     // The current display's still drawn into the back buffer without presenting, read back
     // (captures and tests); empty without a display.
     render::PixelBlock ReadStill();
+    // The playback, for the tests and the control window.
+    CShowPlayback& Playback() { return *m_playback; }
+    // Tests: the phase minimum in place of 500 ms, so a show runs through in a test's time.
+    static void SetTestPhaseMinimum(int ms);
 
     // What the tests and the coming control window look at.
     wxWindow* GetWindow() const { return m_window; }
@@ -118,7 +146,25 @@ protected:
     virtual HRESULT CooperativeLevel();
 
 private:
+    class Engine;
+    class InputTarget;
+    friend class Engine;
+    friend class InputTarget;
+
     bool CreateDevice();
+    void ConnectInput(wxWindow* window, bool on);
+    void OnShowWindow(wxShowEvent& event);
+    void OnKey(wxKeyEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnCursorTimer(wxTimerEvent& event);
+    void OnEndTimer(wxTimerEvent& event);
+    void OnTransitionEndEvent(wxThreadEvent& event);
+    void OnEndTimerEvent(wxThreadEvent& event);
+    void OnCloseEvent(wxThreadEvent& event);
+    void FrameTick();
+    void ArmFrameTick();
+    void StopFrameTick();
+    void UpdateScreenSaver();
     void SetupScene();
     bool Bind(wxWindow* window);
     void OnResetEvent(wxThreadEvent& event);
@@ -126,6 +172,7 @@ private:
     void OnDestroyWindow(wxWindowDestroyEvent& event);
     // Under the render lock: the display for the current item, prepared from the list.
     void BuildDisplayLocked(int itemIndex);
+    void BuildDisplayLocked(const ShowDisplaySetup& setup);
     void HandListLocked();
     void RebuildSlides();
     void WriteBack();
@@ -162,4 +209,17 @@ private:
     std::mutex m_renderLock;
     wxWindow* m_window = nullptr;
     RECT m_controlRect{};
+
+    // Made last, gone first: the playback's timers call into everything above.
+    CShowTimerService m_timers;
+    std::unique_ptr<Engine> m_engine;
+    std::unique_ptr<InputTarget> m_inputTarget;
+    std::unique_ptr<CShowPlayback> m_playback;
+    std::unique_ptr<CShowInput> m_input;
+    std::unique_ptr<wxTimer> m_cursorTimer, m_endTimer;
+    std::unique_ptr<CScreenSaverInhibitor> m_inhibitor;
+    std::mutex m_tickLock;  // the frame tick's id and its last time
+    uint64_t m_tick = 0;
+    double m_lastFrame = 0;
+    bool m_started = false;
 };
