@@ -3,14 +3,12 @@
 // std::vector push and pop of the same entries, in turn in one run: goal under 0.1 ms a step.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "SlideShow/ShowPlayback.h"
+#include "ShowBench.h"
 #include "SlideShow/ShowTimers.h"
-#include "SlideShow/SlideShowItem.h"
 
 namespace {
 
@@ -20,30 +18,21 @@ struct Entry {
     std::wstring header, footer, subHeader;
 };
 
-class TimedItem : public CSlideShowItem {
-public:
-    int GetDisplayTime() override { return 3000; }
-    int GetTransitionTime() override { return 750; }
-    BOOL IsImage() override { return 1; }
-    int NextTransition() override { return 0; }
-};
-
 Entry MakeEntry(int item, int slot) {
     return Entry{std::make_shared<int>(item), slot, L"Header text", L"Footer text", L"Sub-header"};
 }
 
 // The engine's list upkeep as the GL engine does it, with the texture already made.
-class ListEngine : public IShowEngine {
+class ListEngine : public showbench::QuietEngine {
 public:
     explicit ListEngine(int count) {
-        for (int i = 0; i < count; ++i) items.push_back(std::make_unique<TimedItem>());
+        for (int i = 0; i < count; ++i) items.push_back(std::make_unique<showbench::TimedItem>());
     }
-    std::vector<std::unique_ptr<TimedItem>> items;
+    std::vector<std::unique_ptr<showbench::TimedItem>> items;
     std::vector<Entry> slides;
 
     int ItemCount() override { return int(items.size()); }
     CSlideShowItem* Item(int index) override { return items[size_t(index)].get(); }
-    int TransitionType(int) override { return 1; }
     void ClientSize(int& width, int& height) override { width = 1280, height = 1024; }
     void ClearSlides() override { slides.clear(); }
     void AppendSlide(int item, int slot, bool dropFirst) override {
@@ -60,17 +49,6 @@ public:
     int LastSlot() override { return slides.empty() ? 0 : slides.back().slot; }
     bool SlideHasTexture(size_t entry) override { return entry < slides.size(); }
     void BuildDisplay(const ShowDisplaySetup& setup) override { benchmark::DoNotOptimize(setup.item); }
-    void DeleteDisplay() override {}
-    void StartTransition(const ShowTransitionSetup& setup) override { benchmark::DoNotOptimize(setup.type); }
-    void DeleteTransition() override {}
-    bool EndTransition(PanRect&) override { return false; }
-    void RenderOneFrame() override {}
-    void ArmFrameTick() override {}
-    void PostTransitionEnd(uint64_t) override {}
-    void SetEndTimer(int) override {}
-    void KillEndTimer() override {}
-    void ShowPosition(int, int) override {}
-    void Close() override {}
 };
 
 void TransitionEndBesideVectorPushPop(benchmark::State& state) {
@@ -82,28 +60,21 @@ void TransitionEndBesideVectorPushPop(benchmark::State& state) {
     playback.Start();
     playback.Play(true);
     std::vector<Entry> peer{MakeEntry(0, 1), MakeEntry(1, 1)};
-    using Clock = std::chrono::steady_clock;
-    double stepSeconds = 0, peerSeconds = 0;
+    playback.OnDisplayEnd(playback.ArmedGeneration(PhaseTimer::DisplayEnd));
     int item = 2;
-    for (auto _ : state) {
-        playback.OnDisplayEnd(playback.ArmedGeneration(PhaseTimer::DisplayEnd));
-        const auto start = Clock::now();
-        playback.OnTransitionEnd(playback.ArmedGeneration(PhaseTimer::TransitionEnd));
-        const auto middle = Clock::now();
-        Entry entry = MakeEntry(item, 1);
-        peer.erase(peer.begin());
-        peer.push_back(std::move(entry));
-        benchmark::DoNotOptimize(peer.data());
-        const auto end = Clock::now();
-        item = (item + 1) % 50;
-        const double step = std::chrono::duration<double>(middle - start).count();
-        stepSeconds += step;
-        peerSeconds += std::chrono::duration<double>(end - middle).count();
-        state.SetIterationTime(step);
-    }
-    state.counters["step_us"] = stepSeconds * 1e6 / double(state.iterations());
-    state.counters["vector_us"] = peerSeconds * 1e6 / double(state.iterations());
-    state.counters["ratio"] = stepSeconds / peerSeconds;
+    showbench::InTurn(
+        state, [&] { playback.OnTransitionEnd(playback.ArmedGeneration(PhaseTimer::TransitionEnd)); },
+        [&] {
+            Entry entry = MakeEntry(item, 1);
+            peer.erase(peer.begin());
+            peer.push_back(std::move(entry));
+            benchmark::DoNotOptimize(peer.data());
+        },
+        [&] {
+            item = (item + 1) % 50;
+            playback.OnDisplayEnd(playback.ArmedGeneration(PhaseTimer::DisplayEnd));
+        },
+        "step_us", "vector_us", 1e6);
     playback.CleanUp();
 }
 BENCHMARK(TransitionEndBesideVectorPushPop)->Unit(benchmark::kMicrosecond)->Iterations(20000)->UseManualTime();

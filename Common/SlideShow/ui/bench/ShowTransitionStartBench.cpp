@@ -1,0 +1,102 @@
+// From the display-end timer's callback to the first frame of the transition it starts, at
+// 1280 × 1024 with a 1280 × 1024 picture on screen, beside the render benchmark's plain GL
+// single-quad frame, in turn in one run (goal: at most 20 ms on llvmpipe). Runs on an X server
+// (xvfb-run -a -s "-screen 0 1280x1024x24"), with LIBGL_ALWAYS_SOFTWARE=1.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "PlainGlPeer.h"
+#include "ShowBench.h"
+#include "SlideShow/ShowTimers.h"
+#include "SlideShowUI/SlideDisplays.h"
+
+namespace {
+
+using namespace render;
+
+constexpr int kWidth = 1280, kHeight = 1024;
+
+// A show on a device: one picture texture for every entry, the single-image display, and the
+// frame that the transition (until its object exists, the display it waits over) draws.
+class DeviceShow : public showbench::QuietEngine {
+public:
+    DeviceShow() {
+        for (int i = 0; i < 8; ++i) items_.push_back(std::make_unique<showbench::TimedItem>());
+        if (!window_.IsOpen() || FAILED(device_.Create(window_.Native(), kWidth, kHeight))) return;
+        const std::vector<uint8_t> picture = PlainGlPicture(kWidth, kHeight);
+        if (FAILED(device_.CreateTexture(kWidth, kHeight, TextureUsage::Dynamic, TextureFormat::X8R8G8B8, texture_)))
+            return;
+        LockedRect locked;
+        texture_->LockRect(locked);
+        std::copy(picture.begin(), picture.end(), locked.bits);
+        texture_->UnlockRect();
+        ready_ = true;
+    }
+    bool Ready() const { return ready_; }
+    void Frame() {
+        device_.Run([&] {
+            if (display_) display_->Animate(0.01);
+        });
+    }
+
+    int ItemCount() override { return int(items_.size()); }
+    CSlideShowItem* Item(int index) override { return items_[size_t(index)].get(); }
+    void ClientSize(int& width, int& height) override { width = kWidth, height = kHeight; }
+    void ClearSlides() override { slides_.clear(); }
+    void AppendSlide(int, int slot, bool dropFirst) override {
+        if (dropFirst && !slides_.empty()) slides_.erase(slides_.begin());
+        slides_.push_back(TextureEntry{texture_, slot, L"", L"", L""});
+    }
+    void ReplaceLastSlide(int) override {}
+    void ReplaceSecondToLastSlide(int) override {}
+    void TrimSlides(size_t, int) override {}
+    size_t SlideCount() override { return slides_.size(); }
+    int LastSlot() override { return slides_.empty() ? 0 : slides_.back().slot; }
+    bool SlideHasTexture(size_t entry) override { return entry < slides_.size(); }
+    void BuildDisplay(const ShowDisplaySetup& setup) override {
+        display_ = std::make_unique<CDisplayImage>();
+        display_->SetDevice(&device_);
+        display_->SetClientRect(0, 0, kWidth, kHeight);
+        display_->SetDuration(3.0);
+        display_->Prepare(slides_, setup.reason);
+    }
+    void DeleteDisplay() override { display_.reset(); }
+
+private:
+    CHiddenWindow window_{kWidth, kHeight};
+    CRenderDevice device_;
+    TexturePtr texture_;
+    std::vector<TextureEntry> slides_;
+    std::unique_ptr<CImageAnimation> display_;
+    std::vector<std::unique_ptr<showbench::TimedItem>> items_;
+    bool ready_ = false;
+};
+
+void TransitionStartBesidePlainGlQuad(benchmark::State& state) {
+    DeviceShow show;
+    PlainGlFrames peer(kWidth, kHeight);
+    if (!show.Ready() || !peer.Ready()) {
+        state.SkipWithError("no device");
+        return;
+    }
+    CShowTimerService timers([] { return 0.0; });  // still: the benchmark steps the phases
+    CShowPlayback playback(show, timers);
+    for (int i = 0; i < show.ItemCount(); ++i) playback.AddToOrder(i);
+    playback.Start();
+    playback.Play(true);
+    showbench::InTurn(
+        state,
+        [&] {
+            playback.OnDisplayEnd(playback.ArmedGeneration(PhaseTimer::DisplayEnd));
+            show.Frame();
+        },
+        [&] { peer.Frame(); },
+        [&] { playback.OnTransitionEnd(playback.ArmedGeneration(PhaseTimer::TransitionEnd)); }, "start_to_frame_ms",
+        "peer_ms", 1000);
+    playback.CleanUp();
+}
+BENCHMARK(TransitionStartBesidePlainGlQuad)->Unit(benchmark::kMillisecond)->Iterations(100)->UseManualTime();
+
+}  // namespace
