@@ -181,6 +181,35 @@ void CShowPlayback::OnEndTimer() {
     if (close) m_engine.Close();
 }
 
+void CShowPlayback::Rebuild() {
+    std::scoped_lock lock(m_timerLock, m_orderLock);
+    if (m_closing || !m_started) return;
+    const bool allowed = m_timersAllowed;
+    m_timersAllowed = false;
+    DeletePhaseTimersLocked();
+    m_engine.DeleteTransition();
+    m_engine.DeleteDisplay();
+    m_hasDisplay = false;
+    m_displayClock = Clock{};
+    m_transitionClock = Clock{};
+    m_multiImageCount = 1;
+    m_collageReseed = true;
+    m_transitionPhase = false;
+    m_displayPhase = true;
+    m_endReached = m_endPending = m_musicEnded = false;
+    if (m_current < 0 || m_next < 0) return;
+    m_engine.ClearSlides();
+    m_engine.AppendSlide(m_current, 1, false);
+    m_engine.AppendSlide(m_next, 2, false);
+    BuildDisplayLocked(0);
+    m_timersAllowed = allowed;
+    CSlideShowItem* item = ItemAt(m_current);
+    if (item && item->IsImage() && m_autoAdvance) {
+        m_displayClock.start = NowSeconds();
+        ArmLocked(PhaseTimer::DisplayEnd, DisplayTime(m_current));
+    }
+}
+
 void CShowPlayback::CleanUp() {
     uint64_t ids[2];
     {

@@ -370,6 +370,36 @@ TEST_F(ShowPlaybackTest, StaleTimerCallbacksChangeNothing) {
     EXPECT_EQ(playback_->CurrentItem(), 0);
 }
 
+TEST_F(ShowPlaybackTest, ARebuildAfterALostContextStartsTheDisplayOver) {
+    AddItems(4, 3000);
+    playback_->SetDisplayKind(3);
+    ASSERT_TRUE(playback_->Start());
+    playback_->Play(true);
+    EndDisplay();
+    EndTransition();
+    EndDisplay();
+    ASSERT_EQ(playback_->MultiImageCount(), 2);
+    ASSERT_TRUE(playback_->InTransition());
+    const int current = playback_->CurrentItem(), next = playback_->NextItem();
+    playback_->Rebuild();
+    EXPECT_FALSE(playback_->InTransition());
+    EXPECT_EQ(playback_->MultiImageCount(), 1);
+    EXPECT_FALSE(playback_->IsArmed(PhaseTimer::TransitionEnd));
+    EXPECT_TRUE(playback_->IsArmed(PhaseTimer::DisplayEnd));
+    EXPECT_EQ(playback_->ArmedMs(PhaseTimer::DisplayEnd), 3000);
+    ASSERT_EQ(engine_.slides.size(), 2u);
+    EXPECT_EQ(engine_.slides[0].item, current);
+    EXPECT_EQ(engine_.slides[0].slot, 1);
+    EXPECT_EQ(engine_.slides[1].item, next);
+    EXPECT_EQ(engine_.slides[1].slot, 2);
+    EXPECT_TRUE(engine_.displays.back().fresh);
+
+    // Paused, the rebuild arms nothing.
+    playback_->Pause(true);
+    playback_->Rebuild();
+    EXPECT_FALSE(playback_->IsArmed(PhaseTimer::DisplayEnd));
+}
+
 TEST_F(ShowPlaybackTest, EndOfTheOrder) {
     struct Row {
         const char* name;

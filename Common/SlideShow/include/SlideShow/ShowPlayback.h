@@ -135,6 +135,10 @@ public:
     uint64_t ArmedGeneration(PhaseTimer timer);
     // The window's timer 104.
     void OnEndTimer();
+    // After the device was made again: the phase timers stop, the list becomes the current item
+    // (slot 1) and the next (slot 2) with a new display, the display phase starts over and, when
+    // the show advances by itself, the display-end timer runs the current item's whole time.
+    void Rebuild();
     // Forbids timers and deletes them, waiting for running callbacks; once.
     void CleanUp();
 

@@ -163,11 +163,13 @@ public:
     void RenderOneFrame() override { s.RenderFrame(0.0); }
     void ArmFrameTick() override { s.ArmFrameTick(); }
     void PostTransitionEnd(uint64_t generation) override {
+        if (!s.m_window) return;
         auto* event = new wxThreadEvent(EVT_SLIDESHOW_TRANSITION_END, kSlideShowTransitionEndEventId);
         event->SetPayload(generation);
         wxQueueEvent(s.m_window->GetEventHandler(), event);
     }
     void SetEndTimer(int ms) override {
+        if (!s.m_window) return;
         auto* event = new wxThreadEvent(EVT_SLIDESHOW_END_TIMER, kShowEndTimerId);
         event->SetInt(ms);
         wxQueueEvent(s.m_window->GetEventHandler(), event);
@@ -176,7 +178,14 @@ public:
         if (wxThread::IsMain() && s.m_endTimer) s.m_endTimer->Stop();
     }
     void ShowPosition(int, int) override {}
-    void Close() override { wxQueueEvent(s.m_window->GetEventHandler(), new wxThreadEvent(EVT_SLIDESHOW_CLOSE)); }
+    // Asked for inside the window's own handlers: the close comes after them.
+    void Close() override {
+        if (s.m_window) {
+            wxQueueEvent(s.m_window->GetEventHandler(), new wxThreadEvent(EVT_SLIDESHOW_CLOSE));
+        } else {
+            s.Close();
+        }
+    }
 
 private:
     CD3DSlideShow& s;
@@ -816,7 +825,11 @@ int CD3DSlideShow::OnDeviceReset() {
         m_device.reset();
         if (!m_window || !CreateDevice()) return 1;
     }
-    RebuildSlides();
+    if (m_playback->Started()) {
+        m_playback->Rebuild();
+    } else {
+        RebuildSlides();
+    }
     RenderFrame(0.0);
     return 1;
 }
