@@ -1,6 +1,7 @@
 // The GL engine playing full screen on the test's X server: three JPEGs written by libjpeg, shown
 // by showing the window, moved on by their timers and driven by keys that xdotool types into the
-// show window, as a user would: P pauses and plays, Space goes on, Backspace back, Escape ends.
+// show window, as a user would: P pauses and plays, Space goes on, Backspace back, Escape ends;
+// without repeat the show ends by itself after its last picture.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -124,6 +125,23 @@ TEST_F(D3DSlideShowPlayTest, PlaysAndAnswersTheKeys) {
     Type(window, "Escape");
     ASSERT_TRUE(PumpUntil([&] { return show.GetWindow() == nullptr; }));
     EXPECT_TRUE(show.IsCleanedUp());
+    EXPECT_EQ(show.CleanUpCount(), 1);
+}
+
+TEST_F(D3DSlideShowPlayTest, WithoutRepeatTheShowEndsAfterTheLastPicture) {
+    CD3DSlideShow show;
+    for (const fs::path& path : paths_) {
+        auto* item = new CD3DSlideShowItem(W(path));
+        item->SetDisplayTime(300);
+        item->SetTransitionTime(100);
+        ASSERT_TRUE(show.AddItem(item));
+    }
+    show.SetRepeat(FALSE);
+    ASSERT_TRUE(show.CreateFullScreen(nullptr, FALSE));
+    show.GetWindow()->Show();
+    CShowPlayback& playback = show.Playback();
+    ASSERT_TRUE(PumpUntil([&] { return playback.CurrentItem() == 2; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(PumpUntil([&] { return show.GetWindow() == nullptr; }, std::chrono::seconds(30)));
     EXPECT_EQ(show.CleanUpCount(), 1);
 }
 
