@@ -124,7 +124,7 @@ ASAN_WINDOW_TESTS    := ^(LoaderTest\.|ManageModeProgramTest\.BrowseSelectRate|V
 # The render device's staging and upload under AddressSanitizer, its Run and Post from three
 # threads under ThreadSanitizer (Mesa's software renderer on each test's Xvfb).
 # The RAW export's worker runs under both sanitizers in its headless tests (BatchRaw_tests).
-TSAN_WINDOW_PROGRAMS := BrowserTreesUI_tests;BrowserUIThreads_tests;ImageLibUI_tests;GlimvexAppUI_tests;ViewerUI_tests;CompareUI_tests;PropertiesUI_tests;BatchUI_tests;RenderDevice_tests;MaintenanceUI_tests;BatchClassicUI_tests;ImportUI_tests
+TSAN_WINDOW_PROGRAMS := BrowserTreesUI_tests;BrowserUIThreads_tests;ImageLibUI_tests;GlimvexAppUI_tests;ViewerUI_tests;CompareUI_tests;PropertiesUI_tests;BatchUI_tests;RenderDevice_tests;MaintenanceUI_tests;BatchClassicUI_tests;ImportUI_tests;SlideShowUI_tests
 TSAN_WINDOW_TESTS    := ^(PrivateFolderDialogsTest\.APromptFromAWorker|FolderTreeWindow\.|PreviewThreadsTest\.|FrameWorkersThreadsTest\.|$\
   RenderDeviceTest\.RunAndPost|$\
   EmbedProgressThreadsTest\.|$\
@@ -133,7 +133,7 @@ TSAN_WINDOW_TESTS    := ^(PrivateFolderDialogsTest\.APromptFromAWorker|FolderTre
   ImageBarTest\.(OneDroppedFileLoads|SteppingSkips|ACachedDocumentShown|AStepThatOvertakesADecode)|$\
   PropsPagesWindow\.(FilePageAddsUpAFolderAfterTheDelay|MovingToTheNextPictureWritesTheOpenEdit)|CatalogPageWindow\.|$\
   BatchRunPagesTest\.|BackupDiscDialogs\.TheEraseRunsOnItsThread|FilterPreviewThreadsTest\.|$\
-  ImportWindow\.AWorkersNoticesNeverTouchTheWindow)
+  ImportWindow\.AWorkersNoticesNeverTouchTheWindow|D3DSlideShowPlayTest\.)
 
 # The benchmark programs are built (not run) so that a change that breaks one fails the run.
 build-bench:
