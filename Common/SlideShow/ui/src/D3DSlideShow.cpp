@@ -457,7 +457,12 @@ BOOL CD3DSlideShow::Start() { return m_closing ? 0 : m_playback->Start(); }
 BOOL CD3DSlideShow::Next() { return m_closing ? 0 : m_playback->Next(); }
 BOOL CD3DSlideShow::GoTo(int position) { return m_closing ? 0 : m_playback->GoTo(position); }
 BOOL CD3DSlideShow::Previous() { return m_closing ? 0 : m_playback->Previous(); }
-BOOL CD3DSlideShow::Stop(BOOL reset) { return m_closing ? 0 : m_playback->Stop(reset != 0); }
+BOOL CD3DSlideShow::Stop(BOOL reset) {
+    if (m_closing) return 0;
+    m_playback->Stop(reset != 0);
+    UpdateScreenSaver();
+    return 0;
+}
 
 BOOL CD3DSlideShow::Play(BOOL resume) {
     if (m_closing) return 0;
