@@ -100,7 +100,11 @@ void CCalendarMonthCtrl::EnsureSelectionVisible() {
     CalDateTime moved;
     if (!selection || !CalendarMonthFirstDateForSelection(*selection, FirstDate, std::max(Rows * Columns, 1), &moved))
         return;
-    FirstDate = moved;
+    MoveFirstDate(moved);
+}
+
+void CCalendarMonthCtrl::MoveFirstDate(const CalDateTime& first) {
+    FirstDate = first;
     PositionSet = 1;
     Refresh(false);
     SyncScrollPosition();
@@ -110,19 +114,24 @@ void CCalendarMonthCtrl::EnsureSelectionVisible() {
 // -- Selecting ----------------------------------------------------------------------------------
 
 void CCalendarMonthCtrl::SelectDate(CalDateTime date) {
+    CalDateTime moved;
+    const bool move = CalendarMonthFirstDateShowing(FirstDate, std::max(Rows * Columns, 1), date, &moved);
+    const int last = CalDateTime::GetDaysInMonth(date.year, date.month);
+    SelectRange({CalDateTime(date.year, date.month, date.day, 0, 0, 0), CalDateTime(date.year, date.month, last, 23, 59, 59)},
+                move ? &moved : nullptr);
+}
+
+void CCalendarMonthCtrl::SelectRange(const CalendarRange& range, const CalDateTime* first) {
     CalendarRangeList* selection = Selection();
     if (!selection) return;
     View->GetPreviousSelection() = *selection;
     selection->RemoveAll();
-    CalDateTime moved;
-    if (CalendarMonthFirstDateShowing(FirstDate, std::max(Rows * Columns, 1), date, &moved)) {
-        FirstDate = moved;
+    if (first) {
+        FirstDate = *first;
         PositionSet = 1;
     }
-    const int last = CalDateTime::GetDaysInMonth(date.year, date.month);
-    selection->Add({CalDateTime(date.year, date.month, date.day, 0, 0, 0),
-                    CalDateTime(date.year, date.month, last, 23, 59, 59)});
-    View->SetFocusDate(CalDateTime(date.year, date.month, date.day, 0, 0, 0));
+    selection->Add(range);
+    View->SetFocusDate(range.Start);
     Refresh(false);
     SyncScrollPosition();
     RequestDateCounts();
@@ -166,6 +175,40 @@ void CCalendarMonthCtrl::Draw(wxDC& dc) {
     }
 }
 
+void CCalendarMonthCtrl::FillRect(wxDC& dc, const wxRect& rect, const wxColour& colour) { Fill(dc, rect, colour); }
+
+void CCalendarMonthCtrl::DrawHoverFrame(wxDC& dc, const wxRect& title) const {
+    dc.SetPen(wxPen(GetColor(kHoverLight)));
+    dc.DrawLine(title.GetLeft(), title.GetBottom(), title.GetLeft(), title.GetTop());
+    dc.DrawLine(title.GetLeft(), title.GetTop(), title.GetRight(), title.GetTop());
+    dc.SetPen(wxPen(GetColor(kHoverDark)));
+    dc.DrawLine(title.GetRight(), title.GetTop(), title.GetRight(), title.GetBottom());
+    dc.DrawLine(title.GetRight(), title.GetBottom(), title.GetLeft() - 1, title.GetBottom());
+}
+
+void CCalendarMonthCtrl::DrawTitleText(wxDC& dc, const wxRect& title, const wxString& text, int total) const {
+    const CCalendarFonts& fonts = View->GetFonts();
+    const wxRect tt = title.Deflate(2, 0);
+    dc.SetTextForeground(GetColor(kTitleText));
+    if (total > 0) {
+        dc.SetFont(fonts.Bold);
+        dc.SetTextForeground(GetColor(kCountText));
+        const wxString count = wxString::Format("%d", total);
+        const int cw = dc.GetTextExtent(count).x;
+        dc.DrawLabel(count, Edges(tt.GetRight() + 1 - cw - 1, tt.y, tt.GetRight(), tt.GetBottom() + 1),
+                     wxALIGN_CENTER_VERTICAL);
+        dc.SetFont(fonts.BoldTitle);
+        dc.SetTextForeground(GetColor(kTitleText));
+        const int room = tt.width - cw + 1;
+        dc.DrawLabel(wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, room), wxRect(tt.x, tt.y, room, tt.height),
+                     wxALIGN_CENTER_VERTICAL);
+    } else {
+        dc.SetFont(fonts.Title);
+        dc.DrawLabel(wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, tt.width), tt, wxALIGN_CENTER_VERTICAL);
+    }
+    dc.SetFont(fonts.Title);
+}
+
 wxString CCalendarMonthCtrl::MonthTitle(int year, int month, bool fullName) const {
     if (View && View->GetFonts().IsEastAsian()) {
         wchar_t buffer[kCalendarMonthNameSize];
@@ -178,9 +221,22 @@ wxString CCalendarMonthCtrl::MonthTitle(int year, int month, bool fullName) cons
 }
 
 const CalendarDragPreview* CCalendarMonthCtrl::DragPreview(CalendarDragPreview& out) const {
-    if (!ButtonDown || (DragKind != 1 && DragKind != 2 && DragKind != 5)) return nullptr;
-    out = CalendarDragPreview{DragKind, DragAnchor, DragEnd, Adding != 0, (KeyFlags & kControlKey) != 0, StartOfWeek};
+    if (!ButtonDown || !StartsDrag(DragKind)) return nullptr;
+    out = CalendarDragPreview{DragKind, DragAnchor, DragEnd, Adding != 0, (KeyFlags & kControlKey) != 0, StartOfWeek,
+                              Kind == kCalendarDayCtrl ? kCalendarDayCtrl : kCalendarMonthCtrl};
     return &out;
+}
+
+bool CCalendarMonthCtrl::StartsDrag(int kind) const {
+    return kind == kCalendarHitTitle || kind == kCalendarHitWeekdays || kind == kCalendarHitDay;
+}
+
+CalDateTime CCalendarMonthCtrl::DragEndAtPress(int kind, const CalDateTime& pressed) const {
+    return kind == kCalendarHitTitle ? CalDateTime(pressed.year, pressed.month, 1, 0, 0, 0) : pressed;
+}
+
+CalDateTime CCalendarMonthCtrl::FirstDateAfterPick(const CalDateTime& chosen) const {
+    return CalendarMonthFirstDateAfterPick(chosen, PressedDate, FirstDate, Rows * Columns, EarliestDate, LatestDate);
 }
 
 bool CCalendarMonthCtrl::ShownSelected(const CalDateTime& start, const CalDateTime& end) const {
@@ -216,12 +272,7 @@ void CCalendarMonthCtrl::DrawMonth(int column, int row, wxDC& target, int year, 
     Fill(dc, title, GetColor(kTitleFill));
     const wxPoint pointer = ScreenToClient(wxGetMousePosition()) - cell.GetTopLeft();
     if (title.Contains(pointer)) {
-        dc.SetPen(wxPen(GetColor(kHoverLight)));
-        dc.DrawLine(title.GetLeft(), title.GetBottom(), title.GetLeft(), title.GetTop());
-        dc.DrawLine(title.GetLeft(), title.GetTop(), title.GetRight(), title.GetTop());
-        dc.SetPen(wxPen(GetColor(kHoverDark)));
-        dc.DrawLine(title.GetRight(), title.GetTop(), title.GetRight(), title.GetBottom());
-        dc.DrawLine(title.GetRight(), title.GetBottom(), title.GetLeft() - 1, title.GetBottom());
+        DrawHoverFrame(dc, title);
         HoverTitleDate = CalDateTime(year, month, 1, 12, 0, 0);
     }
     const CalendarNameTables& names = CalendarNames();
@@ -231,23 +282,7 @@ void CCalendarMonthCtrl::DrawMonth(int column, int row, wxDC& target, int year, 
     int counts[32] = {};
     int total = 0;
     for (int d = 1; d <= days; ++d) total += counts[d] = GetDateCount(CalDateTime(year, month, d, 0, 0, 0));
-    const wxRect tt = title.Deflate(2, 0);
-    if (total > 0) {
-        dc.SetFont(fonts.Bold);
-        dc.SetTextForeground(GetColor(kCountText));
-        const wxString count = wxString::Format("%d", total);
-        const int cw = dc.GetTextExtent(count).x;
-        dc.DrawLabel(count, Edges(tt.GetRight() + 1 - cw - 1, tt.y, tt.GetRight(), tt.GetBottom() + 1),
-                     wxALIGN_CENTER_VERTICAL);
-        dc.SetFont(fonts.BoldTitle);
-        dc.SetTextForeground(GetColor(kTitleText));
-        const int room = tt.width - cw + 1;
-        dc.DrawLabel(wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, room), wxRect(tt.x, tt.y, room, tt.height),
-                     wxALIGN_CENTER_VERTICAL);
-        dc.SetFont(fonts.Title);
-    } else {
-        dc.DrawLabel(wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, tt.width), tt, wxALIGN_CENTER_VERTICAL);
-    }
+    DrawTitleText(dc, title, text, total);
 
     // The weekday header: one letter, or the whole name where the names are one character.
     dc.SetTextForeground(GetColor(kWeekdayNames));
@@ -324,7 +359,7 @@ void CCalendarMonthCtrl::OnLeftDown(wxMouseEvent& event) {
     int kind = 0;
     HitTest(&PressedDate, event.GetX(), event.GetY(), &kind, nullptr);
     if (kind == kCalendarHitStrip) DragKind = kCalendarHitStrip;
-    if (kind == kCalendarHitTitle || kind == kCalendarHitWeekdays || kind == kCalendarHitDay) {
+    if (StartsDrag(kind)) {
         CalendarRangeList* selection = Selection();
         if (!event.ControlDown() && selection) {
             View->GetPreviousSelection() = *selection;
@@ -335,7 +370,7 @@ void CCalendarMonthCtrl::OnLeftDown(wxMouseEvent& event) {
         DragKind = kind;
         Adding = selection && RangesContainDate(*selection, PressedDate) ? 0 : 1;
         DragAnchor = IsCalendarDateSet(FocusDate) ? FocusDate : PressedDate;
-        DragEnd = kind == kCalendarHitTitle ? CalDateTime(PressedDate.year, PressedDate.month, 1, 0, 0, 0) : PressedDate;
+        DragEnd = DragEndAtPress(kind, PressedDate);
         FocusDate = DragAnchor;
         KeyFlags = (event.ControlDown() ? kControlKey : 0) | (event.ShiftDown() ? kShiftKey : 0);
         Refresh(false);
@@ -351,8 +386,7 @@ void CCalendarMonthCtrl::OnMotion(wxMouseEvent& event) {
     int kind = 0;
     HitTest(&date, event.GetX(), event.GetY(), &kind, nullptr);
     if (ButtonDown && DragKind != 0) {
-        const bool drags = DragKind == kCalendarHitTitle || DragKind == kCalendarHitWeekdays || DragKind == kCalendarHitDay;
-        if (kind == DragKind && drags && date != DragEnd) {
+        if (StartsDrag(DragKind) && DragFollows(DragKind, kind) && date != DragEnd) {
             DragEnd = date;
             Refresh(false);
         }
@@ -409,11 +443,11 @@ void CCalendarMonthCtrl::Release(const wxPoint& at, bool control) {
         DragKind = 0;
         Refresh(false);
         ReleaseCapture();
-    } else if (DragKind == kCalendarHitTitle || DragKind == kCalendarHitWeekdays || DragKind == kCalendarHitDay) {
+    } else if (StartsDrag(DragKind)) {
         CalDateTime date;
         int kind = 0;
         HitTest(&date, at.x, at.y, &kind, nullptr);
-        if (kind == DragKind && date != DragEnd) DragEnd = date;
+        if (DragFollows(DragKind, kind) && date != DragEnd) DragEnd = date;
         if (DragKind == kCalendarHitWeekdays && selection) {
             CompleteCalendarWeekdayColumns(*selection, DragAnchor, DragEnd, StartOfWeek, control && !Adding);
         }
@@ -427,7 +461,7 @@ void CCalendarMonthCtrl::OnLeftDoubleClick(wxMouseEvent& event) {
     int kind = 0;
     HitTest(&PressedDate, event.GetX(), event.GetY(), &kind, nullptr);
     if (kind == kCalendarHitTitle || kind == kCalendarHitWeekdays || kind == kCalendarHitStrip) DragKind = kind;
-    if (kind == kCalendarHitDay) {
+    if (kind == kCalendarHitDay && Kind != kCalendarDayCtrl) {
         // The first click's hand-over is dropped: the day view lists the day.
         CancelBrowse();
         const int mode = View ? View->GetMode() : -1;
@@ -445,10 +479,9 @@ void CCalendarMonthCtrl::OnRightDown(wxMouseEvent& event) {
         event.Skip();  // the toolkit then asks for the context menu (the expanded month's day menu)
         return;
     }
-    const CalDateTime chosen = TrackCalendarMenu(event.GetPosition(), PressedDate, 1);
+    const CalDateTime chosen = TrackCalendarMenu(event.GetPosition(), PressedDate, TitleMenuLevel());
     if (chosen == PressedDate) return;
-    FirstDate = CalendarMonthFirstDateAfterPick(chosen, PressedDate, FirstDate, Rows * Columns, EarliestDate,
-                                                LatestDate);
+    FirstDate = FirstDateAfterPick(chosen);
     Refresh(false);
     SyncScrollPosition();
     RequestDateCounts();

@@ -1,6 +1,7 @@
 #include "BrowserCalendarUI/CalendarView.h"
 
 #include "Browser/IBrowser.h"
+#include "BrowserCalendarUI/CalendarDayCtrl.h"
 #include "BrowserCalendarUI/CalendarMonthCtrl.h"
 #include "BrowserCalendarUI/CalendarMonthExpandedCtrl.h"
 #include "Foundation/TestEvents.h"
@@ -54,6 +55,9 @@ bool CCalendarView::Create(wxWindow* parent, wxWindowID id, CCalendarCache* cach
     auto* month = new CCalendarMonthCtrl(this, m_browser, m_cache);
     if (month->Create(this, 2)) AdoptControl(month);
     else delete month;
+    auto* day = new CCalendarDayCtrl(this, m_browser, m_cache);
+    if (day->Create(this, 4)) AdoptControl(day);
+    else delete day;
     auto* expanded = new CCalendarMonthExpandedCtrl(this, m_browser, m_cache);
     if (expanded->Create(this, 3)) AdoptControl(expanded);
     else delete expanded;
@@ -125,7 +129,10 @@ void CCalendarView::SetMode(int mode) {
 }
 
 void CCalendarView::ShowDayInDayView(CalDateTime date) {
-    if (CCalendarBaseCtrl* day = GetControl(kCalendarDayCtrl)) day->SelectDate(date);
+    // The day control selects the whole day; a test's stand-in selects its unit.
+    CCalendarBaseCtrl* control = GetControl(kCalendarDayCtrl);
+    if (auto* day = dynamic_cast<CCalendarDayCtrl*>(control)) day->SelectDate(date);
+    else if (control) control->SelectDate(date);
 }
 
 void CCalendarView::SwitchToDayView() { SetMode(kCalendarDayViewMode); }

@@ -27,6 +27,7 @@ namespace {
 using namespace testing_frame;
 using namespace std::chrono_literals;
 using calendar_test::At;
+using calendar_test::ScreenAt;
 using calendar_test::DistinctColours;
 using calendar_test::Keep;
 using calendar_test::PlainCellsCtrl;
@@ -34,11 +35,6 @@ using calendar_test::Text;
 using testing_program::Output;
 
 const std::wstring kKey = L"Software\\Vyk Systems\\CalendarGridWindowTest";
-
-std::string ScreenAt(const wxWindow* window, wxPoint client) {
-    const wxPoint p = window->ClientToScreen(client);
-    return std::to_string(p.x) + " " + std::to_string(p.y);
-}
 
 class CalendarGridWindow : public calendar_test::CalendarWindowHarness {
 protected:

@@ -30,6 +30,8 @@ namespace {
 
 using namespace testing_frame;
 using calendar_test::At;
+using calendar_test::Handed;
+using calendar_test::ScreenAt;
 using calendar_test::DistinctColours;
 using calendar_test::Keep;
 using calendar_test::Text;
@@ -38,17 +40,6 @@ using testing_program::Output;
 const std::wstring kKey = L"Software\\Vyk Systems\\CalendarMonthWindowTest";
 
 using calendar_test::CountingCache;
-
-std::string ScreenAt(const wxWindow* window, wxPoint client) {
-    const wxPoint p = window->ClientToScreen(client);
-    return std::to_string(p.x) + " " + std::to_string(p.y);
-}
-
-CalendarRangeList Handed(const std::vector<CCalendarDateRange>& table) {
-    CalendarRangeList list;
-    for (const CCalendarDateRange& range : table) list.Add(FromCalendarDateRange(range));
-    return list;
-}
 
 class CalendarMonthWindow : public calendar_test::CalendarWindowHarness {
 protected:
@@ -82,19 +73,7 @@ protected:
         month_->GetFirstDate(&first);
         return first;
     }
-    // The middle of the first point of the client area whose hit is (kind, date).
-    wxPoint PointOf(int kind, const CalDateTime& date) {
-        const wxSize size = month_->GetClientSize();
-        for (int y = 0; y < size.y; ++y) {
-            for (int x = 0; x < size.x; ++x) {
-                CalDateTime hit;
-                int k = 0;
-                month_->HitTest(&hit, x, y, &k, nullptr);
-                if (k == kind && hit == date) return {x + 3, y + 3};
-            }
-        }
-        return {-1, -1};
-    }
+    wxPoint PointOf(int kind, const CalDateTime& date) { return calendar_test::PointOfHit(month_, kind, date); }
     void Pointer(const std::string& actions) { Output("xdotool " + actions); }
 
     calendar_test::RecordingFrame frame_{kKey};
@@ -206,8 +185,11 @@ TEST_F(CalendarMonthWindow, ADoubleClickOnADayOpensTheDayMode) {
     WithCalendarSettings(&frame_, [&](CCalendarViewOptions& settings) { stored = settings.m_viewMode; });
     EXPECT_EQ(stored, kCalendarDayViewMode);
     EXPECT_EQ(Text(view_->GetCalendarSelection()), "[2008-04-01 00:00:00..2008-04-01 23:59:59]");
-    EXPECT_TRUE(month_->IsShownOnScreen()) << "the month control stands in for the day control";
-    EXPECT_EQ(wxWindow::FindFocus(), month_) << "and keeps the keyboard";
+    CCalendarBaseCtrl* dayCtrl = view_->GetControl(kCalendarDayCtrl);
+    ASSERT_NE(dayCtrl, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return dayCtrl->IsShownOnScreen() && wxWindow::FindFocus() == dayCtrl; }))
+        << "the day control shows the day and has the keyboard";
+    EXPECT_FALSE(month_->IsShownOnScreen());
     EXPECT_FALSE(month_->HasCapture());
 }
 

@@ -75,6 +75,33 @@ inline void Keep(const wxImage& shot, const char* name) {
     shot.SaveFile(wxString(dir ? dir : "/tmp") + "/" + name, wxBITMAP_TYPE_PNG);
 }
 
+// The screen coordinates of a client point, as xdotool takes them.
+inline std::string ScreenAt(const wxWindow* window, wxPoint client) {
+    const wxPoint p = window->ClientToScreen(client);
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
+// The ranges a hand-over gave the frame.
+inline CalendarRangeList Handed(const std::vector<CCalendarDateRange>& table) {
+    CalendarRangeList list;
+    for (const CCalendarDateRange& range : table) list.Add(FromCalendarDateRange(range));
+    return list;
+}
+
+// A little inside the first client point whose hit is (kind, date); (-1, -1) when none is.
+inline wxPoint PointOfHit(CCalendarBaseCtrl* control, int kind, const CalDateTime& date) {
+    const wxSize size = control->GetClientSize();
+    for (int y = 0; y < size.y; ++y) {
+        for (int x = 0; x < size.x; ++x) {
+            CalDateTime hit;
+            int k = 0;
+            control->HitTest(&hit, x, y, &k, nullptr);
+            if (k == kind && hit == date) return {x + 3, y + 3};
+        }
+    }
+    return {-1, -1};
+}
+
 class RecordingFrame : public IBrowser {
 public:
     explicit RecordingFrame(const std::wstring& key) : options(key) {}

@@ -48,12 +48,31 @@ protected:
     const CalendarDragPreview* DragPreview(CalendarDragPreview& out) const;
     // Whether a day [start, end] is painted selected: by the selection and the drag in progress.
     bool ShownSelected(const CalDateTime& start, const CalDateTime& end) const;
+    // The grid's fields for the headless hit test and layout.
+    CalendarMonthGrid Grid() const;
+    // A new first date (SelectDate's and EnsureSelectionVisible's): the bar follows, the counts
+    // are asked again.
+    void MoveFirstDate(const CalDateTime& first);
+    // The selection becomes `range` with the focus on its start, the first date moved when
+    // `first` is given; a changed selection is handed over.
+    void SelectRange(const CalendarRange& range, const CalDateTime* first);
+    // A title's hover frame, its text and, when there are items, its count in bold.
+    static void FillRect(wxDC& dc, const wxRect& rect, const wxColour& colour);
+    void DrawHoverFrame(wxDC& dc, const wxRect& title) const;
+    void DrawTitleText(wxDC& dc, const wxRect& title, const wxString& text, int total) const;
+
+    // Where the day control's mouse protocol differs: the hits a press drags over, the hits a
+    // move follows, the drag's end at the press, and the title menu's level and pick.
+    virtual bool StartsDrag(int kind) const;
+    virtual bool DragFollows(int dragKind, int hitKind) const { return dragKind == hitKind; }
+    virtual CalDateTime DragEndAtPress(int kind, const CalDateTime& pressed) const;
+    virtual int TitleMenuLevel() const { return 1; }
+    virtual CalDateTime FirstDateAfterPick(const CalDateTime& chosen) const;
 
     CalDateTime PressedDate;
 
 private:
     void DrawMonth(int column, int row, wxDC& target, int year, int month);
-    CalendarMonthGrid Grid() const;
     void OnPaint(wxPaintEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftDoubleClick(wxMouseEvent& event);
