@@ -164,13 +164,19 @@ void CCalendarDayCtrl::DrawDay(int column, int row, wxDC& target, const CalDateT
         FillRect(dc, box, selected ? selectedFill : GetColor(kCellFill));
         dc.SetTextForeground(selected ? selectedText : GetColor(withItems ? kNumberWithItems : kEmptyNumber));
         if (bold) dc.SetFont(fonts.Normal), bold = false;
-        const wxRect inner = box.Deflate(2, 0);
+        const wxRect inner(box.x + 2, box.y, box.width - 5, box.height);
         dc.DrawLabel(CalendarDayHourText(h, twentyFour), inner, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
         if (withItems) {
             dc.SetFont(fonts.Bold);
             bold = true;
             dc.DrawLabel(wxString::Format("%d", counts[h]), inner, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
         }
+    }
+    // A rule between the columns, so that a count is not read as the next column's hour.
+    dc.SetPen(wxPen(GetColor(kGridPen)));
+    for (int k = 1; k < 4; ++k) {
+        const int x = lines.Hours[CalendarDayHourAt(k, 0)].left;
+        dc.DrawLine(x, lines.Hours[0].top, x, lines.GridBottom);
     }
     dc.SelectObject(wxNullBitmap);
     target.DrawBitmap(m_dayBitmap, cell.GetTopLeft());
