@@ -14,6 +14,7 @@
 #include <wx/panel.h>
 
 #include "BenchToolkit.h"
+#include "CalendarBenchScene.h"
 #include "Browser/IBrowser.h"
 #include "BrowserCalendar/CalendarCache.h"
 #include "BrowserCalendarUI/CalendarMonthCtrl.h"
@@ -22,13 +23,8 @@
 
 namespace {
 
-// The cache without a catalog: the range and the counts are the benchmark's.
-class GivenCache : public CCalendarCache {
-public:
-    GivenCache() : CCalendarCache(nullptr, nullptr) {}
-    bool RequestRange(CalDateTime, CalDateTime, int) override { return true; }
-    void Send(UpdateType* update) { NotifyObservers(update); }
-};
+using calendar_bench::CalendarBenchCounts;
+using calendar_bench::GivenCache;
 
 struct Scene {
     IBrowser frame;
@@ -53,15 +49,8 @@ struct Scene {
         SettleOnScreen(host);
         month->ScrollToPosition(0);
         // Every day of the year with items.
-        std::vector<CDBDateCountRec> records;
-        for (CalDateTime d(2008, 1, 1, 0, 0, 0); d.year == 2008; d += CalTimeSpan(1, 0, 0, 0)) {
-            CDBDateCountRec record;
-            FILETIME time{};
-            d.ToFileTime(time);
-            record.Date.Set(time);
-            for (int i = 0; i < 1 + d.day % 9; ++i) record.AssetIDs.Add(d.month * 1000 + d.day * 10 + i);
-            records.push_back(record);
-        }
+        std::vector<CDBDateCountRec> records =
+            CalendarBenchCounts(CalDateTime(2008, 1, 1, 0, 0, 0), CalTimeSpan(1, 0, 0, 0), 2008);
         CalendarDateCountSetUT counts(kUpdateCalendarDayCounts, records.data(), int(records.size()));
         cache.Send(&counts);
         SettleOnScreen(host);
