@@ -372,6 +372,8 @@ TEST_F(CatalogDatesProgramTest, TheCalendarsMonthsShowTheirCountsAndListWhatIsPi
         Output("xdotool mousemove " + october->Day(20) + " click --repeat 2 --delay 80 1");
         EXPECT_FALSE(events_.WaitFor("calendar mode", {"\"mode\":3"}, 10s).empty()) << events_.Since();
         EXPECT_EQ(Quit(pid), 0) << ReadFile(log_);
+        // The day mode is kept; the next start shows the months again.
+        StoreUserDword(kAppKey, L"CalendarViewMode", 2);
     }
 }
 
@@ -596,6 +598,126 @@ TEST_F(CatalogDatesProgramTest, ADayOfTheExpandedMonthTakesADroppedPictureAndGiv
     Output("xdotool key Down Return");
     EXPECT_FALSE(events_.WaitFor("calendar picture removed", {"\"day\":14,\"done\":1"}, 10s).empty()) << events_.Since();
     EXPECT_TRUE(ComesToShowBlue(fourteenth, false)) << events_.Since();
+    EXPECT_EQ(Quit(pid), 0) << ReadFile(log_);
+}
+
+namespace {
+
+// The day control's fixture: pictures on known hours of two days of March 2005.
+const Dated kHours[] = {
+    {"a-nine.jpg", 2005, 3, 14, "09:10:00"},   {"b-ten.jpg", 2005, 3, 14, "10:20:00"},
+    {"c-ten.jpg", 2005, 3, 14, "10:40:00"},    {"d-eleven.jpg", 2005, 3, 14, "11:30:00"},
+    {"e-two.jpg", 2005, 3, 14, "14:00:00"},    {"f-fifteenth.jpg", 2005, 3, 15, "08:00:00"},
+};
+
+// The "hour:count" list the day control logs for a day of the fixture.
+std::string HoursPainted(int day) {
+    std::map<int, int> hours;
+    for (const Dated& d : kHours) {
+        if (d.day == day) ++hours[std::atoi(d.time)];
+    }
+    std::string listed;
+    for (const auto& [hour, n] : hours) listed += (listed.empty() ? "" : ",") + std::to_string(hour) + ":" + std::to_string(n);
+    return "\"hours\":\"" + listed + "\"";
+}
+
+// A day cell on the screen as the control logged it: hour 6k + r in column k, row r below the
+// title's two lines.
+struct DayCell {
+    int x = 0, y = 0, width = 0, height = 0;
+    explicit DayCell(const std::string& painted)
+        : x(NumberIn(painted, "x")), y(NumberIn(painted, "y")), width(NumberIn(painted, "width")),
+          height(NumberIn(painted, "height")) {}
+    std::string Hour(int hour) const {
+        const int c = (width - 2) / 4, h = (height - 2) / 8;
+        return std::to_string(x + 1 + (hour / 6) * c + c / 3) + " " + std::to_string(y + 1 + (2 + hour % 6) * h + h / 2);
+    }
+};
+
+}  // namespace
+
+// View › Calendar over pictures on known hours: the month control's "D" button shows the day
+// control with the day picked and the fixture's hour counts drawn, a drag over three hours lists
+// exactly their pictures, and a double click on a day of the month control opens that day; in
+// the light theme with the 12-hour layout and, after a restart, the dark one with the 24-hour.
+TEST_F(CatalogDatesProgramTest, TheDayControlShowsTheHoursCountsAndListsTheHoursDragged) {
+    if (Output("command -v xdotool | wc -l") != "1\n") GTEST_SKIP() << "xdotool is missing";
+    for (const Dated& d : kHours) {
+        char taken[64];
+        std::snprintf(taken, sizeof taken, "%04d:%02d:%02d %s", d.year, d.month, d.day, d.time);
+        MakePicture(d.name, taken, "2019-11-20 16:45:00");
+    }
+    const auto listed = [&](const std::string& listing) {
+        std::string names;
+        std::istringstream items(events_.ListedItems(listing));
+        for (std::string line; std::getline(items, line);) names += line.substr(0, line.find('|')) + " ";
+        return names;
+    };
+    const auto dayPainted = [&](int day, bool twentyFour) {
+        return events_.WaitFor("calendar day painted",
+                               {"\"year\":2005,\"month\":3,\"day\":" + std::to_string(day) + ",", HoursPainted(day),
+                                twentyFour ? "\"layout\":24" : "\"layout\":12"},
+                               30s);
+    };
+
+    pid_t pid = 0;
+    std::string frame = StartWithCalendar(true, pid);
+    ASSERT_FALSE(frame.empty());
+    // The month control opens on the collection's last month; the wheel goes back to March.
+    const std::string december = events_.WaitFor("calendar month painted", {"\"year\":2005,\"month\":12,"}, 30s);
+    ASSERT_FALSE(december.empty()) << events_.Since();
+    events_.Mark();
+    Output("xdotool mousemove " + MonthCell(december).Day(16) + " click --repeat 9 --delay 100 4");
+    const std::string march = events_.WaitFor("calendar month painted", {"\"year\":2005,\"month\":3,"}, 30s);
+    ASSERT_FALSE(march.empty()) << events_.Since();
+    const MonthCell month(march);
+    events_.Mark();
+    Output("xdotool mousemove " + month.Day(14) + " click 1");
+    ASSERT_FALSE(events_.WaitFor("listing complete", {"\"count\":5"}, 30s).empty()) << events_.Since();
+
+    // "D" shows the day control on the 14th with the hours' counts.
+    const std::string strip = LastStrip(1);
+    ASSERT_FALSE(strip.empty()) << events_.Since();
+    events_.Mark();
+    Output("xdotool mousemove " + At(NumberIn(strip, "day_x"), NumberIn(strip, "day_y")) + " click 1");
+    ASSERT_FALSE(events_.WaitFor("calendar mode", {"\"mode\":3"}, 10s).empty()) << events_.Since();
+    const std::string fourteenth = dayPainted(14, false);
+    ASSERT_FALSE(fourteenth.empty()) << HoursPainted(14) << "\n" << events_.Since();
+    EXPECT_EQ(NumberIn(fourteenth, "count"), 5);
+    KeepShot(frame, "calendar-day-12h-light.png");
+
+    // A drag from 9:00 over 10:00 to 11:00 lists the four pictures of those hours.
+    const DayCell cell(fourteenth);
+    events_.Mark();
+    Output("xdotool mousemove " + cell.Hour(9) + " mousedown 1 mousemove " + cell.Hour(10) + " mousemove " +
+           cell.Hour(11) + " mouseup 1");
+    std::string listing = events_.WaitFor("listing complete", {"\"count\":4"}, 30s);
+    ASSERT_FALSE(listing.empty()) << events_.Since();
+    EXPECT_EQ(listed(listing), "a-nine.jpg b-ten.jpg c-ten.jpg d-eleven.jpg ") << events_.Since();
+
+    // Back to the month control; a double click on the 15th opens that day.
+    const std::string dayStrip = LastStrip(2);
+    ASSERT_FALSE(dayStrip.empty()) << events_.Since();
+    events_.Mark();
+    Output("xdotool mousemove " + At(NumberIn(dayStrip, "month_x"), NumberIn(dayStrip, "month_y")) + " click 1");
+    ASSERT_FALSE(events_.WaitFor("calendar mode", {"\"mode\":2"}, 10s).empty()) << events_.Since();
+    const std::string again = events_.WaitFor("calendar month painted", {"\"year\":2005,\"month\":3,"}, 30s);
+    ASSERT_FALSE(again.empty()) << events_.Since();
+    events_.Mark();
+    Output("xdotool mousemove " + MonthCell(again).Day(15) + " click --repeat 2 --delay 80 1");
+    ASSERT_FALSE(events_.WaitFor("calendar mode", {"\"mode\":3"}, 10s).empty()) << events_.Since();
+    EXPECT_FALSE(dayPainted(15, false).empty()) << HoursPainted(15) << "\n" << events_.Since();
+    listing = events_.WaitFor("listing complete", {"\"count\":1"}, 30s);
+    ASSERT_FALSE(listing.empty()) << events_.Since();
+    EXPECT_EQ(listed(listing), "f-fifteenth.jpg ") << events_.Since();
+    EXPECT_EQ(Quit(pid), 0) << ReadFile(log_);
+
+    // Restarted in the dark theme with the 24-hour clock: the day mode is kept.
+    StoreUserDword(kAppKey, L"CalendarUse24HourClock", 1);
+    frame = StartWithCalendar(false, pid);
+    ASSERT_FALSE(frame.empty());
+    ASSERT_FALSE(events_.WaitFor("calendar day painted", {"\"layout\":24"}, 30s).empty()) << events_.Since();
+    KeepShot(frame, "calendar-day-24h-dark.png");
     EXPECT_EQ(Quit(pid), 0) << ReadFile(log_);
 }
 

@@ -484,15 +484,18 @@ void CCalendarBaseCtrl::LayoutStrip(const CalendarStripLayout& strip) {
     if (m_buttons[kPreviousButton]) m_buttons[kPreviousButton]->SetSize(ToWxRect(strip.Previous));
     if (m_buttons[kNextButton]) m_buttons[kNextButton]->SetSize(ToWxRect(strip.Next));
     if (test_events::Enabled() && m_buttons[kMonthButton] && m_buttons[kExpandedButton]) {
-        // Where the program tests find the strip's "M" and "F" buttons on the screen.
+        // Where the program tests find the strip's "M", "F" and "D" buttons on the screen.
         const wxRect month = m_buttons[kMonthButton]->GetScreenRect();
         const wxRect expanded = m_buttons[kExpandedButton]->GetScreenRect();
+        const wxRect day = m_buttons[kDayButton]->GetScreenRect();
         test_events::Event("calendar strip laid out")
             .Add("kind", Kind)
             .Add("month_x", month.x + month.width / 2)
             .Add("month_y", month.y + month.height / 2)
             .Add("expanded_x", expanded.x + expanded.width / 2)
-            .Add("expanded_y", expanded.y + expanded.height / 2);
+            .Add("expanded_y", expanded.y + expanded.height / 2)
+            .Add("day_x", day.x + day.width / 2)
+            .Add("day_y", day.y + day.height / 2);
     }
 }
 

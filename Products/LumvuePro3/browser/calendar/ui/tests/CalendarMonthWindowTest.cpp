@@ -191,6 +191,8 @@ TEST_F(CalendarMonthWindow, ADoubleClickOnADayOpensTheDayMode) {
         << "the day control shows the day and has the keyboard";
     EXPECT_FALSE(month_->IsShownOnScreen());
     EXPECT_FALSE(month_->HasCapture());
+    EXPECT_TRUE(PumpUntil([&] { return calendar_test::PointOfHit(dayCtrl, kCalendarHitTitle, At(2008, 4, 1)).x >= 0; }))
+        << "the day is in view";
 }
 
 TEST_F(CalendarMonthWindow, APointerTakenAwayEndsAWeekdayDragAsARelease) {
