@@ -181,8 +181,11 @@ TEST_F(CalendarBarTest, WhatTheViewShowsIsSavedAndTakenAgainPartByPart) {
         EXPECT_EQ(ranges, c.ranges) << c.what;
         EXPECT_EQ(Month()->GetFocusDate(), c.focus) << c.what;
         EXPECT_EQ(pane_->GetViewMode(), c.mode) << c.what;
-        // The expanded month shows its own control; the month control stands in for modes not built yet.
-        const int shown = c.mode == kCalendarMonthExpandedMode ? kCalendarExpandedCtrl : kCalendarMonthCtrl;
+        // The expanded month and the day show their own controls; the month control stands in for
+        // modes not built yet.
+        const int shown = c.mode == kCalendarMonthExpandedMode ? kCalendarExpandedCtrl
+                          : c.mode == kCalendarDayMode         ? kCalendarDayCtrl
+                                                               : kCalendarMonthCtrl;
         EXPECT_TRUE(pane_->GetView()->GetControl(shown)->IsShown()) << c.what;
         EXPECT_EQ(Month()->IsShown(), shown == kCalendarMonthCtrl) << c.what;
 

@@ -1,7 +1,7 @@
 // The calendar pane's view: it owns the selection and the selection last handed to the frame,
 // the fonts, the date-count and date-info caches and the controls, and hosts the calendar's commands between
-// them. The controls that exist yet are made here (the month and expanded-month controls); a mode whose control is
-// not built yet shows the month control and keeps the mode. The events list, the year view and
+// them. The controls that exist yet are made here (the month, day and expanded-month controls); a mode whose
+// control is not built yet shows the month control and keeps the mode. The events list, the year view and
 // the mode box come later in this class.
 #pragma once
 
