@@ -399,8 +399,7 @@ void CCalendarMonthCtrl::OnMotion(wxMouseEvent& event) {
         if (IsCalendarDateSet(HoverTitleDate) && !onTitle) {
             HoverTitleDate = CalDateTime(0, 0, 0, 12, 0, 0);
             Refresh(false);
-        } else if (IsCalendarDateSet(HoverTitleDate) && onTitle &&
-                   (date.year != HoverTitleDate.year || date.month != HoverTitleDate.month)) {
+        } else if (IsCalendarDateSet(HoverTitleDate) && onTitle && !SameTitle(date, HoverTitleDate)) {
             Refresh(false);
         } else if (!IsCalendarDateSet(HoverTitleDate) && onTitle) {
             Refresh(false);

@@ -175,6 +175,18 @@ TEST_F(CalendarDayWindow, DragsSelectWholeDaysHalfDaysAndHours) {
     }
 }
 
+// The framed title follows the pointer from one day's title to the next day's.
+TEST_F(CalendarDayWindow, TheHoverFrameFollowsThePointerAcrossTitles) {
+    Open(wxSize(470, 420), false);
+    const wxPoint fourth = PointOf(kCalendarHitTitle, At(2008, 3, 4)), fifth = PointOf(kCalendarHitTitle, At(2008, 3, 5));
+    ASSERT_GE(fourth.x, 0);
+    ASSERT_GE(fifth.x, 0);
+    Pointer("mousemove " + ScreenAt(day_, fourth));
+    ASSERT_TRUE(PumpUntil([&] { return day_->GetHoverTitleDate() == At(2008, 3, 4, 12); }));
+    Pointer("mousemove " + ScreenAt(day_, fifth));
+    EXPECT_TRUE(PumpUntil([&] { return day_->GetHoverTitleDate() == At(2008, 3, 5, 12); }));
+}
+
 TEST_F(CalendarDayWindow, TheLeftStepFromSixGoesToMidnight) {
     Open(wxSize(470, 420), true);
     const wxPoint six = PointOf(kCalendarHitDay, At(2008, 3, 4, 6));

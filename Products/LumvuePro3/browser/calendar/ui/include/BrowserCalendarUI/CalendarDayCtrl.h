@@ -33,6 +33,9 @@ protected:
     bool DragFollows(int dragKind, int hitKind) const override { return CalendarDayDragFollows(dragKind, hitKind); }
     CalDateTime DragEndAtPress(int, const CalDateTime& pressed) const override { return pressed; }
     int TitleMenuLevel() const override { return 2; }
+    bool SameTitle(const CalDateTime& a, const CalDateTime& b) const override {
+        return a.year == b.year && a.month == b.month && a.day == b.day;
+    }
     CalDateTime FirstDateAfterPick(const CalDateTime& chosen) const override;
 
 private:

@@ -67,6 +67,10 @@ protected:
     virtual bool DragFollows(int dragKind, int hitKind) const { return dragKind == hitKind; }
     virtual CalDateTime DragEndAtPress(int kind, const CalDateTime& pressed) const;
     virtual int TitleMenuLevel() const { return 1; }
+    // Whether two title hits are the same title (the framed one stays).
+    virtual bool SameTitle(const CalDateTime& a, const CalDateTime& b) const {
+        return a.year == b.year && a.month == b.month;
+    }
     virtual CalDateTime FirstDateAfterPick(const CalDateTime& chosen) const;
 
     CalDateTime PressedDate;
