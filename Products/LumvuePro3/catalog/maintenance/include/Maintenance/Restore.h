@@ -142,6 +142,7 @@ public:
     bool HasLogEntries() const { return m_logged; }
     const std::wstring& ErrorLog() const { return m_log; }
     bool Succeeded() const { return m_succeeded; }
+    CBackupQuestions& Questions() const { return m_questions; }
 
     // The whole restore under `page`: true when the restored catalog has replaced the live one.
     bool Run(CRestoreProgress& page);
