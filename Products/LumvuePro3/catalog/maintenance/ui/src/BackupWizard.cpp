@@ -36,48 +36,6 @@ wxString Text(unsigned id) { return wxString(LoadResourceString(nullptr, id)); }
 
 wxStaticText* Label(wxWindow* parent, int id, const wxString& text = {}) { return new wxStaticText(parent, id, text); }
 
-// A "caption: value" row of a details grid; a long path keeps its ends.
-void Row(wxWindow* parent, wxFlexGridSizer* grid, const wxString& caption, int valueId, int captionId = wxID_ANY) {
-    grid->Add(Label(parent, captionId, caption), 0, wxALIGN_TOP);
-    grid->Add(new wxStaticText(parent, valueId, wxString(), wxDefaultPosition, wxDefaultSize,
-                               wxST_ELLIPSIZE_MIDDLE | wxST_NO_AUTORESIZE),
-              1, wxEXPAND);
-}
-
-// A choice under its caption, across the column.
-wxChoice* CaptionedChoice(wxWindow* parent, wxBoxSizer* column, const wxString& caption, int id) {
-    column->Add(Label(parent, wxID_ANY, caption), 0, wxBOTTOM, parent->FromDIP(4));
-    auto* choice = new wxChoice(parent, id);
-    column->Add(choice, 0, wxEXPAND | wxBOTTOM, parent->FromDIP(12));
-    return choice;
-}
-
-wxFlexGridSizer* DetailsGrid() {
-    auto* grid = new wxFlexGridSizer(2, wxSize(12, 6));
-    grid->AddGrowableCol(1);
-    return grid;
-}
-
-// A text of the page's body, the body laid out again for its new width.
-void SetText(wxWindow* page, int id, const std::wstring& text) {
-    auto* control = dynamic_cast<wxStaticText*>(page->FindWindow(id));
-    if (!control) return;
-    control->SetLabel(wxString(text));
-    control->GetParent()->Layout();
-}
-
-// The texts of a unit into a page's details, the file scope and its caption hidden with the catalog alone.
-void ShowUnit(wxWindow* page, const BackupUnitTexts& texts, int database, int contents, int scope, int scopeLabel) {
-    SetText(page, database, texts.database);
-    SetText(page, contents, texts.contents);
-    SetText(page, scope, texts.scope);
-    for (int id : {scope, scopeLabel})
-        if (wxWindow* control = page->FindWindow(id)) {
-            control->Show(!texts.catalogOnly);
-            control->GetParent()->Layout();
-        }
-}
-
 }  // namespace
 
 // ---- the sheet ----
@@ -121,23 +79,12 @@ CBackupPage::CBackupPage(CBackupWizard& sheet, int templateId, unsigned headerTi
     : CWizard97Page(sheet, templateId, headerTitle, headerSubtitle), m_wizard(sheet) {}
 
 bool CBackupPage::OnSetActive() {
-    // Told once the page shows in its place, with where its buttons are.
-    CallAfter([this] {
-        test_events::Event event("backup wizard page");
-        event.Add("page", GetTemplateId());
-        const std::pair<const char*, wxWindow*> buttons[] = {
-            {"next", Sheet().GetNextButton()}, {"back", Sheet().GetBackButton()}, {"help", Sheet().FindWindow(wxID_HELP)}};
-        for (const auto& [key, button] : buttons)
-            if (button) AddPlace(event, key, button);
-        Describe(event);
-    });
+    TellWizardPage(*this, "backup wizard page", [this](test_events::Event& event) { Describe(event); });
     return true;
 }
 
 void CBackupPage::AddPlace(test_events::Event& event, const std::string& key, wxWindow* window) const {
-    const wxRect rect = window->GetScreenRect();
-    const wxPoint middle = Sheet().ScreenToClient(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
-    event.Add(key + "x", middle.x).Add(key + "y", middle.y);
+    AddWizardPlace(event, key, Sheet(), window);
 }
 
 void CBackupPage::OnHelp() {
@@ -192,12 +139,12 @@ CBackupUpdatePage::CBackupUpdatePage(CBackupWizard& sheet) : CBackupPage(sheet, 
     wxWindow* body = Body();
     auto* column = new wxBoxSizer(wxVERTICAL);
     m_sets = CaptionedChoice(body, column, "&Backup set:", kSets);
-    wxFlexGridSizer* grid = DetailsGrid();
-    Row(body, grid, "Last backup:", kDate);
-    Row(body, grid, "Location:", kLocation);
-    Row(body, grid, "Catalog:", kDatabase);
-    Row(body, grid, "Files:", kContents);
-    Row(body, grid, "Of:", kScope, kScopeLabel);
+    wxFlexGridSizer* grid = MakeDetailsGrid();
+    AddDetailsRow(body, grid, "Last backup:", kDate);
+    AddDetailsRow(body, grid, "Location:", kLocation);
+    AddDetailsRow(body, grid, "Catalog:", kDatabase);
+    AddDetailsRow(body, grid, "Files:", kContents);
+    AddDetailsRow(body, grid, "Of:", kScope, kScopeLabel);
     column->Add(grid, 0, wxEXPAND);
     body->SetSizer(column);
     int selected = 0;
@@ -209,9 +156,9 @@ CBackupUpdatePage::CBackupUpdatePage(CBackupWizard& sheet) : CBackupPage(sheet, 
 
 void CBackupUpdatePage::ShowDetails() {
     const BackupUnitTexts texts = Engine().ShowSetDetails(m_sets->GetSelection());
-    SetText(this, kDate, texts.date);
-    SetText(this, kLocation, texts.location);
-    ShowUnit(this, texts, kDatabase, kContents, kScope, kScopeLabel);
+    SetPageText(this, kDate, texts.date);
+    SetPageText(this, kLocation, texts.location);
+    ShowUnitTexts(this, texts, kDatabase, kContents, kScope, kScopeLabel);
 }
 
 bool CBackupUpdatePage::OnSetActive() {
@@ -351,7 +298,7 @@ bool CBackupLocationPage::OnSetActive() {
     const CBackup::LocationState state = Engine().PrepareLocationPage();
     for (int id : {kBrowse, kName, kNameLabel}) FindWindow(id)->Show(state.newSet);
     if (state.newSet) m_name->ChangeValue(wxString(state.name));
-    SetText(this, kText, LoadResourceString(nullptr, state.newSet ? kNewSetText : kUpdateText));
+    SetPageText(this, kText, LoadResourceString(nullptr, state.newSet ? kNewSetText : kUpdateText));
     Body()->Layout();
     Sheet().SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     return CBackupPage::OnSetActive();
@@ -391,29 +338,29 @@ int CBackupLocationPage::OnWizardNext() {
 
 CBackupSummaryPage::CBackupSummaryPage(CBackupWizard& sheet) : CBackupPage(sheet, kBackupSummaryPage, 6253, 6255) {
     wxWindow* body = Body();
-    wxFlexGridSizer* grid = DetailsGrid();
-    Row(body, grid, "Backup set:", kName);
-    Row(body, grid, "Date:", kDate);
-    Row(body, grid, "Location:", kLocation);
-    Row(body, grid, "Catalog:", kDatabase);
-    Row(body, grid, "Files:", kContents);
-    Row(body, grid, "Of:", kScope, kScopeLabel);
-    Row(body, grid, "Estimated size:", kSize);
+    wxFlexGridSizer* grid = MakeDetailsGrid();
+    AddDetailsRow(body, grid, "Backup set:", kName);
+    AddDetailsRow(body, grid, "Date:", kDate);
+    AddDetailsRow(body, grid, "Location:", kLocation);
+    AddDetailsRow(body, grid, "Catalog:", kDatabase);
+    AddDetailsRow(body, grid, "Files:", kContents);
+    AddDetailsRow(body, grid, "Of:", kScope, kScopeLabel);
+    AddDetailsRow(body, grid, "Estimated size:", kSize);
     body->SetSizer(grid);
 }
 
 bool CBackupSummaryPage::OnSetActive() {
     const BackupUnitTexts texts = Engine().FillSummary();
-    SetText(this, kName, texts.name);
-    SetText(this, kDate, texts.date);
-    SetText(this, kLocation, texts.location);
-    ShowUnit(this, texts, kDatabase, kContents, kScope, kScopeLabel);
-    SetText(this, kSize, L"");
+    SetPageText(this, kName, texts.name);
+    SetPageText(this, kDate, texts.date);
+    SetPageText(this, kLocation, texts.location);
+    ShowUnitTexts(this, texts, kDatabase, kContents, kScope, kScopeLabel);
+    SetPageText(this, kSize, L"");
     Sheet().SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     // The estimate asks the catalog: after the page has shown.
     CallAfter([this] {
         wxBusyCursor wait;
-        SetText(this, kSize, BackupSizeText(Engine().GetEstimatedSizeMB()));
+        SetPageText(this, kSize, BackupSizeText(Engine().GetEstimatedSizeMB()));
         test_events::Event("backup size shown").Add("text", win::WideToUtf8(BackupSizeText(Engine().GetEstimatedSizeMB())));
     });
     return CBackupPage::OnSetActive();
@@ -560,7 +507,7 @@ CBackupFinishPage::CBackupFinishPage(CBackupWizard& sheet) : CBackupPage(sheet, 
 bool CBackupFinishPage::OnSetActive() {
     Sheet().EnableCancel(false);
     Sheet().SetWizardButtons(PSWIZB_FINISH);
-    SetText(this, kName, Engine().FillFinishPage());
+    SetPageText(this, kName, Engine().FillFinishPage());
     Body()->Layout();
     return CBackupPage::OnSetActive();
 }

@@ -66,26 +66,8 @@ struct Questions : CBackupQuestions {
     std::vector<unsigned> asked;
 };
 
-class BackupWizard : public MaintenanceDialogTest {
+class BackupWizard : public WizardDialogTest {
 protected:
-    void Press(CPropertySheetWithHelp& sheet, int id) {
-        // The page's own buttons first, then the sheet's.
-        wxWindow* button = sheet.GetCurrentPage()->FindWindow(id);
-        if (!button) button = sheet.FindWindow(id);
-        ASSERT_NE(button, nullptr);
-        wxCommandEvent click(wxEVT_BUTTON, id);
-        click.SetEventObject(button);
-        button->GetEventHandler()->ProcessEvent(click);
-    }
-    // A control of the page shown (the pages' ids repeat from page to page).
-    template <class Control>
-    static Control* Find(CPropertySheetWithHelp& sheet, int id) {
-        return dynamic_cast<Control*>(sheet.GetCurrentPage()->FindWindow(id));
-    }
-    static int Shown(CPropertySheetWithHelp& sheet) {
-        auto* page = dynamic_cast<CWizard97Page*>(sheet.GetCurrentPage());
-        return page ? page->GetTemplateId() : 0;
-    }
     ScratchFolder scratch_;
 };
 

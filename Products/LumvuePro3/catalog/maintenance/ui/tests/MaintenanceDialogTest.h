@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ControlsUI/PropertySheetWithHelp.h"
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 #include "GtkTheme/ThemeVariant.h"
@@ -40,6 +41,28 @@ protected:
 private:
     ResourceModule strings_;
     const ResourceModule* saved_ = nullptr;
+};
+
+// The wizards' tests: a button pressed as the sheet would, the page's own first.
+class WizardDialogTest : public MaintenanceDialogTest {
+protected:
+    static void Press(CPropertySheetWithHelp& sheet, int id) {
+        wxWindow* button = sheet.GetCurrentPage()->FindWindow(id);
+        if (!button) button = sheet.FindWindow(id);
+        ASSERT_NE(button, nullptr);
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+    }
+    // A control of the page shown (the pages' ids repeat from page to page).
+    template <class Control>
+    static Control* Find(CPropertySheetWithHelp& sheet, int id) {
+        return dynamic_cast<Control*>(sheet.GetCurrentPage()->FindWindow(id));
+    }
+    static int Shown(CPropertySheetWithHelp& sheet) {
+        auto* page = dynamic_cast<CWizard97Page*>(sheet.GetCurrentPage());
+        return page ? page->GetTemplateId() : 0;
+    }
 };
 
 inline constexpr std::pair<ThemeVariant, const char*> kMaintenanceThemes[] = {{ThemeVariant::kLight, "light"},
