@@ -10,52 +10,14 @@
 #include "Maintenance/BackupSetFile.h"
 #include "Maintenance/Restore.h"
 #include "Maintenance/RestoreWizardFlow.h"
+#include "RestoreFakes.h"
 #include "ScratchFolder.h"
 
 namespace RestoreWizardFlowTest_cpp {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Answers the units it was given, nothing else.
-struct UnitCatalog : ICatalog {
-    int32_t CreateCatalog(const std::wstring&) override { return kCatalogNoDatabase; }
-    int32_t GetAssetInfo(int32_t) override { return kCatalogNoDatabase; }
-    int32_t SetAssetInfo(int32_t) override { return kCatalogNoDatabase; }
-    int32_t AddAssets(int32_t) override { return kCatalogNoDatabase; }
-    int32_t DeleteAssets(int32_t) override { return kCatalogNoDatabase; }
-    int32_t GetBackupList(std::vector<CBackupInfo>& out) override {
-        out = units;
-        return kCatalogCreated;  // 513, a request done
-    }
-    std::vector<CBackupInfo> units;
-};
-
-struct Questions : CBackupQuestions {
-    int Ask(unsigned id, const std::wstring&, unsigned) override {
-        asked.push_back(id);
-        return id == kRestoreConfirm ? confirm : kBackupAnswerOK;
-    }
-    std::vector<unsigned> asked;
-    int confirm = kBackupAnswerYes;
-};
-
-struct Dialogs : CRestoreDialogs {
-    bool MapDrives(const std::vector<CDBFolderRootRec>&, const std::vector<CDBFolderRootRec>&, DriveMap&) override {
-        return false;
-    }
-    int InsertDisc(const std::wstring&, const std::wstring&, bool offerSkip) override {
-        skipOffered.push_back(offerSkip);
-        return kBackupAnswerCancel;
-    }
-    bool BrowseForSetFile(std::wstring& path) override {
-        if (browsed.empty()) return false;
-        path = browsed;
-        return true;
-    }
-    std::wstring browsed;  // empty: the dialog is cancelled
-    std::vector<bool> skipOffered;
-};
+using namespace restore_fakes;
 
 CBackupInfo Unit(int64_t root, int64_t unit, uint32_t date, int64_t span = 0, const std::wstring& name = L"Set") {
     CBackupInfo info;

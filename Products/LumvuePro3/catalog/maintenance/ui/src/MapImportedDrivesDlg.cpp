@@ -11,6 +11,7 @@
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/HtmlHelp.h"
 #include "Maintenance/BackupSetFile.h"
+#include "MaintenanceUI/RestoreWizard.h"
 
 namespace {
 
@@ -135,9 +136,10 @@ bool CRestoreDialogsUI::MapDrives(const std::vector<CDBFolderRootRec>& roots,
     return true;
 }
 
-int CRestoreDialogsUI::InsertDisc(const std::wstring&, const std::wstring&, bool offerSkip) {
-    // The disc request is the restore wizard's; until it is there, a disc not mounted is given up.
-    return offerSkip ? kRestoreAnswerSkip : kBackupAnswerCancel;
+int CRestoreDialogsUI::InsertDisc(const std::wstring& prompt, const std::wstring& label, bool offerSkip) {
+    CInsertDisc dialog(parent_, prompt, label, offerSkip);
+    const int answer = dialog.ShowModal();
+    return answer == wxID_OK ? kBackupAnswerOK : answer == CInsertDisc::kSkip ? kRestoreAnswerSkip : kBackupAnswerCancel;
 }
 
 bool CRestoreDialogsUI::BrowseForSetFile(std::wstring& path) {
