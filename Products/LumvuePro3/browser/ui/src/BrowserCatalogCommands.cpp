@@ -47,6 +47,7 @@
 #include "Maintenance/Restore.h"
 #include "MaintenanceUI/BackupWizard.h"
 #include "MaintenanceUI/MapImportedDrivesDlg.h"
+#include "MaintenanceUI/RestoreWizard.h"
 #include "Win/TextCodec.h"
 #include "FoundationUI/ProgressWindow.h"
 #include "AppInterface/ILumvueApp.h"
@@ -313,58 +314,41 @@ void CCatalogCommands::RunBackup(bool fromReminder) {
 
 namespace {
 
-// The restore's progress page: the progress window, whose Cancel the run hears.
-class RestoreProgressWindow : public CRestoreProgress {
+// The restore's windows, the set file's dialog answered by the tests' chooser when they set one.
+class RestoreDialogs : public CRestoreDialogsUI {
 public:
-    explicit RestoreProgressWindow(ProgressWindow& window) : window_(window) {}
-    void SetRange(int low, int high) override {
-        low_ = low;
-        span_ = std::max(1, high - low);
+    RestoreDialogs(wxWindow* parent, std::function<std::wstring()> chooser)
+        : CRestoreDialogsUI(parent), chooser_(std::move(chooser)) {}
+    bool BrowseForSetFile(std::wstring& path) override {
+        if (!chooser_) return CRestoreDialogsUI::BrowseForSetFile(path);
+        path = chooser_();
+        return !path.empty();
     }
-    bool SetProgress(int position) override {
-        window_.SetProgress(position - low_, span_);
-        return window_.PumpMessages() != 0;
-    }
-    void SetStepIcon(int, int) override {}
-    void DisableClose() override { window_.ShowCancelButton(0); }
-    void SetStepRow(int, unsigned) override {}
 
 private:
-    ProgressWindow& window_;
-    int low_ = 0, span_ = 100;
+    std::function<std::wstring()> chooser_;
 };
 
 }  // namespace
 
-std::wstring CCatalogCommands::ChooseRestoreSetFile() {
-    if (restoreSetFileChooser_) return restoreSetFileChooser_();
-    std::wstring path;
-    CRestoreDialogsUI dialogs(host_.Window());
-    return dialogs.BrowseForSetFile(path) ? path : std::wstring();
-}
-
 void CCatalogCommands::RunRestore() {
-    const std::wstring setFile = ChooseRestoreSetFile();
     const MaintenanceOperation* operation = FindMaintenanceOperation(kRestoreCommand);
-    if (setFile.empty() || !operation) return;
+    // Without a catalog there is nothing to restore over (the command is off then).
+    if (!operation || !host_.DataManager() || !host_.DataManager()->GetAssetStore()) return;
     RunExclusiveCatalogOperation(kRestoreCommand, [&] {
         CDataManager* data = host_.DataManager();
         std::unique_ptr<ICatalog> catalog = OpenRunCatalog("The catalog could not be restored");
         if (!catalog) return ExclusiveOutcome{};
-        BackupMessageBoxes messages(JobWindowParent());
-        CRestoreDialogsUI dialogs(JobWindowParent());
+        wxWindow* owner = JobWindowParent();
+        BackupMessageBoxes messages(owner);
+        RestoreDialogs dialogs(owner, restoreSetFileChooser_);
         CRestore restore(*catalog, data->GetCatalogPath(), {}, data->GetPlugInManager(), messages, &dialogs);
-        if (!restore.OpenSetFile(setFile)) {
-            messages.Ask(kRestoreNoSetFile, setFile, kBackupOK);
-            return ExclusiveOutcome{};
-        }
-        if (!restore.CheckBeforeNext()) return ExclusiveOutcome{};
-        ProgressWindow progress(nullptr, JobWindowParent(), 0, 0, 1, 0, 1);
-        ShowJobProgress(progress, "Restore Catalog", "Restoring the catalog and its pictures...");
-        RestoreProgressWindow page(progress);
-        const bool done = restore.Run(page);
-        progress.Hide();
+        const std::wstring help = win::WideOfPath(shell::AssociationCheck::ProgramFolder() / "LumvuePro3.chm");
+        CRestore::SetWizardFactory([&](CRestore& engine) { RunRestoreWizard(engine, owner, help); });
+        const bool done = restore.RunWizard() == 1;
+        CRestore::SetWizardFactory({});
         test_events::Event("restore").Add("done", done ? 1 : 0);
+        // A restored catalog is opened by the program started again.
         return ExclusiveOutcome{MaintenanceNeedsRestart(*operation, done, false, false), operation->restartMessage};
     });
 }

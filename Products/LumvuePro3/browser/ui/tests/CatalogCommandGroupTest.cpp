@@ -41,7 +41,7 @@ TEST_F(CatalogCommandGroup, TheJobsNeedACatalogAndTheWizardsStillToComeStayOff) 
     for (int command : {kImportDatabaseCommand, kConvertDatabaseCommand, kFolderMaintenanceCommand,
                         kExportDatabaseInformationCommand})
         EXPECT_FALSE(::Enabled(group_, command)) << command;
-    // Restore runs without its wizard: it goes with the catalog, as Backup does.
+    // Restore goes with the catalog, as Backup does.
     EXPECT_EQ(::Enabled(group_, kRestoreCommand), ::Enabled(group_, kBackupCommand));
 }
 
@@ -53,7 +53,7 @@ TEST_F(CatalogCommandGroup, ExportDescriptionNeedsExactlyOneShownFolder) {
     }
 }
 
-// A backup without a catalog or a restore whose set file the user does not choose stops nothing;
+// A backup or a restore without a catalog opens no window and stops nothing;
 // a job without a catalog answers so and opens no window.
 TEST_F(CatalogCommandGroup, ACancelledBackupAndAJobWithoutACatalogLeaveTheFrameAsItWas) {
     int asked = 0;
@@ -68,7 +68,7 @@ TEST_F(CatalogCommandGroup, ACancelledBackupAndAJobWithoutACatalogLeaveTheFrameA
         return std::wstring();
     });
     ::Run(group_, kRestoreCommand);
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(asked, 0);
     EXPECT_EQ(host_.steps, std::vector<std::string>{});
     EXPECT_FALSE(host_.modal);
     bool ran = false;

@@ -46,8 +46,7 @@ public:
     // Database › Restore: the unit of the set file the user picks restored under the progress
     // window, the program restarted when it replaced the catalog.
     void RunRestore();
-    // The set file "Lumvue.bkup": the file dialog's answer, empty when cancelled.
-    std::wstring ChooseRestoreSetFile();
+    // Tests answer the restore wizard's set-file dialog (empty: cancelled).
     void SetRestoreSetFileChooser(std::function<std::wstring()> chooser) { restoreSetFileChooser_ = std::move(chooser); }
     // The captions of a description file (`chosen`, else the one the user picks, below its
     // folder too with `subfolders`).
