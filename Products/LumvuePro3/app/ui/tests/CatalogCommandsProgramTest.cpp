@@ -163,7 +163,8 @@ TEST_P(CatalogCommandsSchemeTest, EmbeddingWithNothingWaitingSaysSoAndTheQuarant
 // finish with the set's name) writes a catalog-only unit "LumvueBK_<date>" with its set file
 // (decoded by Python) and the catalog's archive (unzip -t) into the chosen folder; a second run
 // updates the set (welcome, update, summary, progress, finish) into "LumvueBK_<date>(1)" beside
-// it; the catalog records both units (dbfread), and the request layer's restore job takes the archive's tables back
+// it; Database › Restore opens the restore wizard on the set's two units; the catalog records
+// both units (dbfread), and the request layer's restore job takes the archive's tables back
 // into another catalog, whose pictures dbfread reads; in the light and the dark scheme.
 TEST_P(CatalogCommandsSchemeTest, BackupWizardWritesAUnitWhichTheRestoreJobTakesBack) {
     if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
@@ -255,6 +256,28 @@ TEST_P(CatalogCommandsSchemeTest, BackupWizardWritesAUnitWhichTheRestoreJobTakes
     ClickFromOutside(again, place(shown, "next"));
     ASSERT_FALSE(WaitForEvent("backup", {"\"done\":1"}).empty()) << Events().Since() << ReadFile(log);
     ASSERT_TRUE(WaitForWindowGone(pid, "^Backup$"));
+
+    // Database › Restore opens the restore wizard, whose option page lists the set's two units;
+    // Escape there ends it with nothing restored.
+    Events().Mark();
+    Choose(frame, 'd', 'r');
+    const std::string restore = FindWindow(pid, "^Restore$");
+    ASSERT_FALSE(restore.empty()) << ReadFile(log);
+    shown = WaitForEvent("restore wizard page", {"\"page\":6186"});
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    std::string option;
+    for (int press = 0; press < 5 && option.empty(); ++press) {
+        ClickFromOutside(restore, place(shown, "next"));
+        option = WaitForEvent("restore wizard page", {"\"page\":6187"}, 10s);
+    }
+    ASSERT_FALSE(option.empty()) << Events().Since();
+    EXPECT_EQ(EventNumber(option, "units"), 2) << option;
+    EXPECT_EQ(EventNumber(option, "recordedEnabled"), 1) << option;
+    EXPECT_EQ(EventNumber(option, "ready"), 1) << option;
+    shoot(restore, "restore-option");
+    Output("xdotool key --window " + restore + " Escape");
+    ASSERT_FALSE(WaitForEvent("restore", {"\"done\":0"}).empty()) << Events().Since() << ReadFile(log);
+    ASSERT_TRUE(WaitForWindowGone(pid, "^Restore$"));
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 
