@@ -27,6 +27,7 @@ public:
     bool Open(const std::filesystem::path& folder) {
         AddCatalogStrings(strings_);
         saved_ = GetDefaultResourceModule();
+        swapped_ = true;
         SetDefaultResourceModule(&strings_);
         if (layer_.Start(&handlers_) != 1) return false;
         folder_ = folder;
@@ -41,7 +42,8 @@ public:
     ~BackupTestCatalog() {
         catalog_.reset();
         layer_.Stop();
-        if (saved_) SetDefaultResourceModule(saved_);
+        // Put back even when there was none: our strings go with us.
+        if (swapped_) SetDefaultResourceModule(saved_);
     }
     CRequestLayerCatalog& Catalog() { return *catalog_; }
     const std::filesystem::path& Folder() const { return folder_; }
@@ -85,6 +87,7 @@ public:
 private:
     ResourceModule strings_;
     const ResourceModule* saved_ = nullptr;
+    bool swapped_ = false;
     struct Quiet : CNotificationHandlers {
         int Handle(CNotification*) override { return 1; }
     } handlers_;
