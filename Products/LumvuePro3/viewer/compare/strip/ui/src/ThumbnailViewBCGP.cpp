@@ -16,6 +16,7 @@
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Compare/ComparatorRules.h"
+#include "CompareStrip/ItemMarks.h"
 #include "CompareStripUI/ImageViewFrame.h"
 #include "Controls/grouping/GroupingListModel.h"
 #include "ControlsUI/ControlEvents.h"
@@ -31,6 +32,8 @@
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageDocument/Image.h"
 #include "ImageDocument/ImageLoadOptions.h"
+#include "ImageSaving/SaveAs.h"
+#include "Metadata/MetadataList.h"
 #include "ImageLibUI/ImageOpenDialog.h"
 #include "Options/Options.h"
 #include "PlugIns/PlugInManager.h"
@@ -57,6 +60,10 @@ std::wstring MenuText(int id, const wchar_t* fallback) {
 // date and the titles of the two sub-menus.
 constexpr int kStripAddFilesTitle = 23000, kStripNoDateString = 23040, kStripNothingChosenString = 23045,
               kStripRateMenuString = 23087, kStripOwnerMenuString = 23088;
+// The questions and messages of the marks and working copies: text, then caption.
+constexpr int kStripDecodeFailedText = 23012, kStripDecodeFailedCaption = 23014, kStripNoPixelsText = 23046,
+              kStripNoPixelsCaption = 23047, kStripSaveChangesText = 23051, kStripSaveChangesCaption = 23052,
+              kStripClearChangesText = 23077, kStripClearChangesCaption = 23078;
 constexpr const wchar_t* kLastDirectoryValue = L"LastDirectory";
 
 }  // namespace
@@ -135,6 +142,8 @@ CAddFileView::CAddFileView(wxWindow* parent, wxWindowID id)
 
 // Results still on their way are freed where they are from now on.
 CAddFileView::~CAddFileView() {
+    // No working copy outlives the strip.
+    DropWorkingCopies();
     m_dropTarget.Revoke();
     m_target->Clear();
     Release();
@@ -146,6 +155,7 @@ void CAddFileView::SetOptions(COptions* options, std::wstring appKey) {
 }
 
 void CAddFileView::SetEntries(const CDirRefTable& items) {
+    DropWorkingCopies();
     m_rows.clear();
     m_files.Clear();
     m_cache.Clear();
@@ -209,6 +219,7 @@ int CAddFileView::AddFiles(const std::vector<std::wstring>& paths, bool select, 
 
 void CAddFileView::DeleteAllItems() {
     if (m_rows.empty()) return;
+    DropWorkingCopies();
     m_rows.clear();
     m_files.Clear();
     ItemsChanged();
@@ -216,6 +227,7 @@ void CAddFileView::DeleteAllItems() {
 
 int CAddFileView::ShowFolder(const std::wstring& folder) {
     m_folderPath = folder;
+    DropWorkingCopies();
     m_rows.clear();
     m_cache.Clear();
     const int count = m_files.ShowFolder(folder, m_includeHidden, m_sort, DetailSource());
@@ -444,8 +456,7 @@ int CAddFileView::GetItemInfo(ThumbItemInfo* info) {
         info->rating = int(std::clamp<intptr_t>(Ask(kStripGetRating, item), 0, 5));
         info->tagged = Ask(kStripSecondaryStatus, item) ? 1 : 0;
     }
-    // The tick is the item's mark.
-    if (info->flags & kThumbInfoMark) info->markState = row.ticked ? 1 : 0;
+    if (info->flags & kThumbInfoMark) info->markState = EntryMarkState(*file);
     // The list's own colours apply.
     info->flags &= ~kThumbInfoTextColour;
     if (info->flags & kThumbInfoSize) info->fileSize = uint32_t(row.entry->GetFileSize());
@@ -585,12 +596,175 @@ const std::wstring& CAddFileView::GetRowName(int row) const {
     return row >= 0 && row < GetRowCount() ? m_rows[size_t(row)].name : none;
 }
 
-bool CAddFileView::IsItemTicked(int row) const { return row >= 0 && row < GetRowCount() && m_rows[size_t(row)].ticked; }
+bool CAddFileView::IsItemTicked(int row) const {
+    const AddFileEntry* file = m_files.At(row);
+    return file && IsEntryMarked(*file);
+}
 
-void CAddFileView::SetItemTicked(int row, bool on, bool redraw) {
-    if (row < 0 || row >= GetRowCount()) return;
-    m_rows[size_t(row)].ticked = on;
-    if (redraw) RefreshItem(row);
+bool CAddFileView::SetItemTicked(int row, bool on, bool redraw) {
+    AddFileEntry* file = row < GetRowCount() ? m_files.At(row) : nullptr;
+    if (!file) return false;
+    MarkActions actions;
+    actions.ask = [this] {
+        return ShowMessageBox(this, ResourceOr(kStripSaveChangesText, L"Save the changes to this picture?"),
+                              ResourceOr(kStripSaveChangesCaption, L"Unmark"), MB_YESNOCANCEL | MB_ICONQUESTION);
+    };
+    actions.save = [this, row] { return SaveItem(row); };
+    actions.discard = [this, row] { DiscardChanges(row); };
+    // The save and the discard work on the record itself; the rule decides the mark on a copy
+    // of its paths, and the mark alone is written back.
+    AddFileEntry copy = *file;
+    const int answer = SetEntryMark(copy, on, actions);
+    if (AddFileEntry* now = m_files.At(row))
+        now->flags = uint16_t((now->flags & ~kEntryMarked) | (copy.flags & kEntryMarked));
+    RefreshItem(row);
+    if (redraw) InvalidateMarkBox(row);
+    return answer != 0;
+}
+
+void CAddFileView::MarkSelected(bool on) {
+    bool last = false;
+    for (int row : GetSelectedItems()) last = SetItemTicked(row, on, false);
+    if (last) InvalidateList();
+}
+
+void CAddFileView::InvalidateMarkBox(int row) {
+    const wxRect box = TickBoxRect(row);
+    if (!box.IsEmpty()) RefreshRect(box, true);
+}
+
+bool CAddFileView::IsItemModified(int row) const {
+    const AddFileEntry* file = m_files.At(row);
+    return file && IsEntryModified(*file);
+}
+
+bool CAddFileView::HasModifiedItems() const {
+    for (int row = 0; row < m_files.Count(); ++row)
+        if (IsItemModified(row)) return true;
+    return false;
+}
+
+uint32_t CAddFileView::BaseFormat(int row) {
+    const AddFileEntry* file = m_files.At(row);
+    if (!file) return 0;
+    const ImageInfo* cached = nullptr;
+    if (m_cache.Lookup(file->basePath, cached) && cached && cached->source) return cached->source->GetFormatID();
+    // Never shown: the file itself says what it is.
+    Image probe(file->basePath.c_str());
+    return probe.GetFormatID();
+}
+
+bool CAddFileView::SaveItem(int row) {
+    const AddFileEntry* file = m_files.At(row);
+    if (!file) return false;
+    const std::wstring working = file->workingPath, base = file->basePath;
+    auto image = std::make_unique<Image>(working.c_str());
+    std::wstring settings;
+    if (m_dataManager)
+        if (const DirEntryRefCountPtr entry = m_dataManager->GetDirEntry(working))
+            if (const std::shared_ptr<CAsset> asset = entry->GetAsset()) asset->GetDevelopSettings(settings, 1);
+    if (!settings.empty()) image->SetDevelopSettings(settings.c_str(), int(settings.size()));
+    ImageLoadOptions options;
+    options.bitsPerPixel = 64;
+    options.highBitDepth = 1;
+    options.decodeMode = 2;
+    image->Decode(options);
+    if (image->DecodeFailed()) {
+        ShowMessageBox(this, ResourceOr(kStripDecodeFailedText, L"The picture could not be read."),
+                       ResourceOr(kStripDecodeFailedCaption, L"Save"), MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    CDIBPtr picture = image->GetPage16BitDIB(0);
+    if (picture.IsNull()) picture = image->GetPageDIB(0);
+    // Written in the base file's own format, never a default one.
+    const uint32_t format = BaseFormat(row);
+    if (picture.IsNull() || !picture->GetWidth() || !picture->GetHeight() || !format) {
+        ShowMessageBox(this, ResourceOr(kStripNoPixelsText, L"The picture has nothing to save."),
+                       ResourceOr(kStripNoPixelsCaption, L"Save"), MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    CSaveAsRequest request;
+    request.owner = wxGetTopLevelParent(this);
+    request.document = image.get();
+    request.picture = picture;
+    request.metadata = image->GetPageMetadata(0);
+    request.settings.formatId = format;
+    request.sourcePath = working.c_str();
+    request.path = base;
+    request.silent = 0;  // the save dialog comes prefilled with the base file and its format
+    const bool saved = SaveImageAs(request) != 0;
+    if (request.metadata) request.metadata->Release();
+    request.metadata = nullptr;
+    return saved;
+}
+
+void CAddFileView::SaveSelectionMarkItem() {
+    const int mark = GetFocusItem();
+    if (mark >= 0 && mark < GetRowCount()) SaveItem(mark);
+}
+
+void CAddFileView::SaveItems(int kind) {
+    for (int row = 0; row < GetRowCount(); ++row)
+        if (kind == 0 ? IsItemModified(row) : IsItemTicked(row)) SaveItem(row);
+}
+
+void CAddFileView::DiscardChanges(int row) {
+    if (!IsItemModified(row)) return;
+    const std::wstring working = m_files.At(row)->workingPath, base = m_files.At(row)->basePath;
+    // Only a copy the program made goes; the row shows its base file whatever became of it.
+    WorkingCopySet::Get().Delete(working);
+    ReloadItem(row, base, false);
+}
+
+void CAddFileView::DiscardSelected() {
+    Freeze();
+    for (int row : GetSelectedItems()) DiscardChanges(row);
+    Thaw();
+}
+
+bool CAddFileView::ReloadItem(int row, const std::wstring& path, bool keepBase) {
+    AddFileEntry* file = row < GetRowCount() ? m_files.At(row) : nullptr;
+    std::optional<AddFileEntry> found = MakeAddFileEntry(path);
+    if (!file || !found) return false;
+    const std::wstring oldWorking = file->workingPath;
+    found->flags = uint16_t(found->flags | (file->flags & kEntryMarked));
+    found->workingPath = path;
+    found->basePath = keepBase ? file->basePath : path;
+    *file = std::move(*found);
+    Row& r = m_rows[size_t(row)];
+    if (!keepBase) {
+        r.entry = m_dataManager ? m_dataManager->GetDirEntry(path) : DirEntryRefCountPtr();
+        r.name = r.entry ? r.entry->GetName() : win::WideOfPath(win::PathOfWide(path).filename());
+    }
+    r.textsKnown = false;
+    m_cache.Remove(oldWorking);
+    m_cache.Remove(path);
+    RefreshItem(row);
+    return true;
+}
+
+bool CAddFileView::ClearList() {
+    if (HasModifiedItems()) {
+        const int answer = ShowMessageBox(this, ResourceOr(kStripClearChangesText, L"Save the changed pictures first?"),
+                                          ResourceOr(kStripClearChangesCaption, L"Clear List"),
+                                          MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL) return false;
+        if (answer == IDYES) SaveItems(0);
+    }
+    // The owner drops its items with the rows, from the last.
+    for (int row = GetRowCount() - 1; row >= 0; --row) Ask(kStripRowRemoved, row);
+    DropWorkingCopies();
+    m_rows.clear();
+    m_files.Clear();
+    m_files.SetAddedCount(0);
+    m_cache.Clear();
+    ItemsChanged();
+    return true;
+}
+
+void CAddFileView::DropWorkingCopies() {
+    for (int row = 0; row < m_files.Count(); ++row)
+        if (IsItemModified(row)) WorkingCopySet::Get().Delete(m_files.At(row)->workingPath);
 }
 
 void CAddFileView::SelectItem(int row) {
@@ -607,6 +781,7 @@ void CAddFileView::SelectAll() {
 }
 
 void CAddFileView::EraseRow(int row) {
+    if (IsItemModified(row)) WorkingCopySet::Get().Delete(RowPath(row));
     m_cache.Remove(RowPath(row));
     m_rows.erase(m_rows.begin() + row);
     m_files.Remove(row);
@@ -696,13 +871,13 @@ void CAddFileView::ChooseItem(int row) {
 }
 
 void CAddFileView::TickAll(bool on) {
-    for (Row& row : m_rows) row.ticked = on;
-    InvalidateList();
+    // Marking asks nothing; unmarking asks about each modified row in turn, and a Cancel keeps
+    // only that row marked.
+    for (int row = 0; row < GetRowCount(); ++row) SetItemTicked(row, on, true);
 }
 
 void CAddFileView::InvertTicks() {
-    for (Row& row : m_rows) row.ticked = !row.ticked;
-    InvalidateList();
+    for (int row = 0; row < GetRowCount(); ++row) SetItemTicked(row, !IsItemTicked(row), true);
 }
 
 intptr_t CAddFileView::Ask(int message, int row, int value) {
@@ -716,19 +891,20 @@ intptr_t CAddFileView::Ask(int message, int row, int value) {
 }
 
 wxRect CAddFileView::TickBoxRect(int row) const {
-    const RECT frame = ItemFrame(row);
-    if (frame.right <= frame.left || GetMarksHidden()) return {};
-    ThumbItemInfo info;
-    ThumbStateIcon icons[3];
-    GetLayout().StateIcons(frame, info, false, icons);
-    return wxRect(int(icons[0].at.x), int(icons[0].at.y), kThumbStateIconSize, kThumbStateIconSize);
+    const wxRect cell = row >= 0 && row < GetRowCount() ? GetItemRect(row) : wxRect();
+    if (cell.IsEmpty() || GetMarksHidden() || GetViewMode() != kThumbViewThumbnails) return {};
+    const wxRect icon = IconRect(cell);
+    const RECT box = StripMarkBox(RECT{icon.x, icon.y, icon.GetRight() + 1, icon.GetBottom() + 1}, GetLayout().border);
+    return wxRect(int(box.left), int(box.top), int(box.right - box.left), int(box.bottom - box.top));
 }
 
 bool CAddFileView::OnItemClick(int item, const wxPoint& point, bool right) {
     // The keys (space, Enter, Delete) act on the clicked row, whichever window had them before.
     SetFocus();
+    // The mark box toggles the mark and leaves the selection as it is.
     if (item >= 0 && !right && TickBoxRect(item).Contains(point)) {
-        SetItemTicked(item, !IsItemTicked(item), true);
+        SetItemTicked(item, !IsItemTicked(item), false);
+        InvalidateMarkBox(item);
         return false;
     }
     if (right && !m_contextMenuOff) {
@@ -790,6 +966,7 @@ StripMenuState CAddFileView::MenuState() const {
     }
     if (!selected.empty() && selected.front() < GetRowCount())
         if (const DirEntryRefCountPtr& entry = m_rows[size_t(selected.front())].entry) state.readOnly = entry->IsReadOnly();
+    state.marks = true;
     return state;
 }
 
@@ -894,6 +1071,11 @@ void CAddFileView::RunMenuCommand(int command, int row) {
         case kStripOpenInViewerCommand: OpenInViewer(); return;
         case kStripAddFilesCommand: BrowseAndAddFiles(); return;
         case kStripSelectAllCommand: SelectAll(); return;
+        case kStripMarkCommand: MarkSelected(true); return;
+        case kStripUnmarkCommand: MarkSelected(false); return;
+        case kStripSaveCommand: SaveSelectionMarkItem(); return;
+        case kStripDiscardCommand: DiscardSelected(); return;
+        case kStripClearListCommand: ClearList(); return;
         case kStripDeleteFilesCommand: DeleteSelectedFiles(wxGetKeyState(WXK_SHIFT), wxGetKeyState(WXK_CONTROL)); return;
         case kStripBrowseCommand:
         case kStripEditCommand:

@@ -164,8 +164,34 @@ public:
     // The detail column's text (1-4) of the row, worked out once.
     std::wstring GetColumnText(int row, int column);
 
+    // The marks (the ticks) are the entries' flag. Clearing the mark of a modified item asks
+    // whether to save it over its base file first: Yes saves (a failed save keeps the mark), No
+    // discards the working copy, Cancel changes nothing. False when the mark is not as asked.
     bool IsItemTicked(int row) const;
-    void SetItemTicked(int row, bool on, bool redraw);
+    bool SetItemTicked(int row, bool on, bool redraw);
+    // Context menu's Mark and Unmark: every selected row, then the whole list is redrawn.
+    void MarkSelected(bool on);
+    void InvalidateMarkBox(int row);
+    // Modified: the row shows another file (its working copy) than the one it was added as.
+    bool IsItemModified(int row) const;
+    bool HasModifiedItems() const;
+    // Writes the row's working file over its base file in the base file's format, through the
+    // save-as operation; the row stays modified. False when nothing was written.
+    bool SaveItem(int row);
+    // The selection mark's row (context menu's Save).
+    void SaveSelectionMarkItem();
+    // Every modified row (kind 0) or every marked row (kind 1).
+    void SaveItems(int kind);
+    // The working copy goes (when the program made it) and the row shows its base file again.
+    void DiscardChanges(int row);
+    void DiscardSelected();
+    // Points the row at `path`: with `keepBase` only its working path changes (the row is then
+    // modified when the path differs from its base), otherwise both. False, the row unchanged,
+    // when there is no such file.
+    bool ReloadItem(int row, const std::wstring& path, bool keepBase);
+    // Context menu's Clear List: asks first when a row is modified (Yes saves them); every row goes,
+    // the owner hearing of each. False when cancelled.
+    bool ClearList();
     using CIconGrid::SelectItem;
     // Selects the row beside the others and makes it the focused one.
     void SelectItem(int row);
@@ -268,7 +294,6 @@ private:
     struct Row {
         std::wstring name;
         DirEntryRefCountPtr entry;
-        bool ticked = false;
         bool textsKnown = false;
         std::vector<std::wstring> lines;
         std::wstring date, type, caption;
@@ -287,8 +312,12 @@ private:
     const std::wstring& RowPath(int row) const;
     // The rows and the owner in the order (old rows) given.
     void ApplyOrder(const std::vector<int>& order);
-    // Takes the row out of the rows, the records and the cache.
+    // Takes the row out of the rows, the records and the cache; its working copy goes with it.
     void EraseRow(int row);
+    // Every row's working copy goes (the rows are about to).
+    void DropWorkingCopies();
+    // The base file's format: the cached thumbnail's source's, else the file's own; 0 for none.
+    uint32_t BaseFormat(int row);
     StripGrid Grid() const;
     AddFileDetailSource DetailSource() const;
     // The file item's date as a local file time; false for none.
