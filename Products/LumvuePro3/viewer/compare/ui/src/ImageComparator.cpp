@@ -155,12 +155,11 @@ bool CImageComparator::CreateComparator() {
     m_manager.AddPane(m_thumbnails, wxAuiPaneInfo().Name("ThumbnailPane").Caption(ResourceOr(kThumbnailPaneText, L"Thumbnails"))
                                         .Bottom().Row(1).BestSize(300, 205).MinSize(120, 160).CloseButton(false)
                                         .Floatable(true));
-    m_selectionBar = new CImageSelectionMenu(this, m_thumbnails->GetList());
+    m_selectionBar = new CImageSelectionMenu(this, m_thumbnails);
     m_selectionBar->SetColors(GetUiPaneGradientColor(), GetUiPaneTextColor(), GetUiPaneBackColor(),
                               GetUiPaneLineColor(), GetUiPaneHotColor());
-    m_manager.AddPane(m_selectionBar, wxAuiPaneInfo().Name("SelectionBar").Bottom().Row(0).CaptionVisible(false)
-                                          .CloseButton(false).Floatable(false).Resizable(false)
-                                          .BestSize(m_selectionBar->GetBestSize()));
+    // The bar is the window's status bar, under the docked panes.
+    SetStatusBar(m_selectionBar);
     // The properties panel beside the single picture, hidden until single-pane mode asks for it.
     m_propertiesPanel = new CPropertiesPanel(this, this);
     if (m_options) m_propertiesPanel->SetOptions(m_options->GetCompareOptions());
@@ -172,7 +171,6 @@ bool CImageComparator::CreateComparator() {
         if (!state.layout.empty()) LoadLayout(m_manager, state.layout, nullptr);
         // The strip is shown whatever the stored state says; the panel waits for single-pane mode.
         m_manager.GetPane(m_thumbnails).Show();
-        m_manager.GetPane(m_selectionBar).Show();
         m_manager.GetPane(m_propertiesPanel).Hide();
         m_propertiesPanel->LoadState(PanelProfile());
     }

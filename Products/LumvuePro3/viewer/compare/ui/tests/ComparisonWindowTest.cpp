@@ -834,7 +834,7 @@ TEST_F(ComparisonWindowTest, TheStripAddsAFileOnceUnderAnyName) {
 }
 
 // The context menu with one row and with three: removing, deleting and showing need two rows;
-// the entries nothing answers yet stay greyed.
+// Mark needs an unmarked row and Unmark a marked one; the entries nothing answers yet stay greyed.
 TEST_F(ComparisonWindowTest, TheStripsMenuEnablesWhatTheSelectionAllows) {
     for (const int count : {1, 3}) {
         SCOPED_TRACE(count);
@@ -845,10 +845,15 @@ TEST_F(ComparisonWindowTest, TheStripsMenuEnablesWhatTheSelectionAllows) {
         const std::unique_ptr<wxMenu> menu = strip->BuildContextMenu(0);
         for (const int command : {kStripRemoveSelectedCommand, kStripDeleteFilesCommand, kStripShowItemCommand})
             EXPECT_EQ(menu->IsEnabled(command), count > 1) << command;
-        for (const int command : {kStripOpenInViewerCommand, kStripAddFilesCommand, kStripSelectAllCommand})
+        for (const int command : {kStripOpenInViewerCommand, kStripAddFilesCommand, kStripSelectAllCommand,
+                                  kStripMarkCommand, kStripSaveCommand, kStripDiscardCommand, kStripClearListCommand})
             EXPECT_TRUE(menu->IsEnabled(command)) << command;
-        for (const int command : {kStripBrowseCommand, kStripEditCommand, kStripMarkCommand, kStripUnmarkCommand})
+        for (const int command : {kStripBrowseCommand, kStripEditCommand, kStripUnmarkCommand})
             EXPECT_FALSE(menu->IsEnabled(command)) << command;
+        strip->SetItemTicked(0, true, false);
+        const std::unique_ptr<wxMenu> marked = strip->BuildContextMenu(0);
+        EXPECT_TRUE(marked->IsEnabled(kStripUnmarkCommand));
+        EXPECT_FALSE(marked->IsEnabled(kStripMarkCommand));
         comparator_->Destroy();
         comparator_ = nullptr;
         Settle(2);

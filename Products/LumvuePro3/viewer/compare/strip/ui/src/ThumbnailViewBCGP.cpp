@@ -19,6 +19,7 @@
 #include "CompareStrip/ItemMarks.h"
 #include "CompareStripUI/ImageViewFrame.h"
 #include "Controls/grouping/GroupingListModel.h"
+#include "ControlsUI/ButtonST.h"
 #include "ControlsUI/ControlEvents.h"
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
@@ -65,6 +66,8 @@ constexpr int kStripDecodeFailedText = 23012, kStripDecodeFailedCaption = 23014,
               kStripNoPixelsCaption = 23047, kStripSaveChangesText = 23051, kStripSaveChangesCaption = 23052,
               kStripClearChangesText = 23077, kStripClearChangesCaption = 23078;
 constexpr const wchar_t* kLastDirectoryValue = L"LastDirectory";
+// The space a selection-bar button leaves on each side of its text.
+constexpr int kSelectionTextMargin = 6;
 
 }  // namespace
 
@@ -1027,7 +1030,8 @@ std::vector<std::wstring> CAddFileView::ViewerFiles() const {
 
 void CAddFileView::OpenInViewer() {
     // The comparison window waits while the viewer is open.
-    CImageViewFrame::Open(m_owner ? m_owner : wxGetTopLevelParent(this), ViewerFiles(), GetDPIScaleFactor());
+    wxWindow* waits = GetOwnerWindow() ? GetOwnerWindow() : m_owner ? m_owner : wxGetTopLevelParent(this);
+    CImageViewFrame::Open(waits, ViewerFiles(), GetDPIScaleFactor());
 }
 
 std::wstring CAddFileView::LastDirectory() const {
@@ -1256,42 +1260,79 @@ bool CAddFileView::DropAt(const wxPoint& point, const std::vector<std::wstring>&
 
 // ---- the selection bar ---------------------------------------------------------------------
 
-CImageSelectionMenu::CImageSelectionMenu(wxWindow* parent, CAddFileView* strip)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, "ImageSelectionMenu"), m_strip(strip) {
-    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+CImageSelectionMenu::CImageSelectionMenu(wxWindow* parent, CThumbnailViewBCGP* pane)
+    : CLumvueStatusBar(parent, wxID_ANY), m_pane(pane) {
+    SetName("ImageSelectionMenu");
+    ShowSizeGrip(false);
+    DisableContextMenu();
     const struct {
+        int text;
         int command;
-        const wchar_t* text;
-    } buttons[] = {{kSelectionTickAllCommand, L"Tick &All"},
-                   {kSelectionUntickAllCommand, L"&Untick All"},
-                   {kSelectionInvertCommand, L"&Invert Ticks"},
-                   {kSelectionFinishCommand, L"&Finish"}};
+        const wchar_t* fallback;
+    } buttons[] = {{23015, kSelectionTickAllCommand, L"Mark All"},
+                   {23017, kSelectionUntickAllCommand, L"Unmark All"},
+                   {23020, kSelectionFinishCommand, L"OK"},
+                   {23022, kSelectionCancelCommand, L"Cancel"}};
     for (const auto& button : buttons) {
-        auto* b = new wxButton(this, button.command, ResourceOr(button.command, button.text));
-        sizer->Add(b, 0, wxALL, 3);
+        auto* b = new CVykButtonST;
+        b->Create(this, button.command, ResourceOr(button.text, button.fallback));
+        b->SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+        b->SetRoundBorder(false, true);
         m_buttons.push_back(b);
     }
-    SetSizer(sizer);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
-        if (!m_strip) return;
-        switch (e.GetId()) {
-            case kSelectionTickAllCommand: m_strip->TickAll(true); break;
-            case kSelectionUntickAllCommand: m_strip->TickAll(false); break;
-            case kSelectionInvertCommand: m_strip->InvertTicks(); break;
-            case kSelectionFinishCommand: m_strip->FinishWith(-1); break;
-            default: e.Skip();
-        }
+    // Buttons 1 and 2 are as wide as their texts.
+    for (int i = 0; i < 2; ++i) {
+        const wxString label = m_buttons[size_t(i)]->GetLabel();
+        wxClientDC dc(m_buttons[size_t(i)]);
+        dc.SetFont(m_buttons[size_t(i)]->GetFont());
+        // The text with the button's own margins, so that all of it shows.
+        m_textWidth[i] = label.empty() ? 0 : dc.GetMultiLineTextExtent(label).x + 2 * kSelectionTextMargin;
+    }
+    SetMinHeight(kSelectionBarHeight);
+    SetSize(wxSize(-1, kSelectionBarHeight));
+    Bind(wxEVT_BUTTON, &CImageSelectionMenu::OnCommand, this);
+    // The frame's update pass neither refreshes nor greys the buttons.
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent&) {});
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        LayOutButtons();
     });
+    LayOutButtons();
 }
 
-void CImageSelectionMenu::SetColors(COLORREF, COLORREF text, COLORREF background, COLORREF, COLORREF) {
+wxSize CImageSelectionMenu::DoGetBestSize() const { return wxSize(300, kSelectionBarHeight); }
+
+void CImageSelectionMenu::LayOutButtons() {
+    const wxSize size = GetClientSize();
+    const SelectionBarLayout layout = LayOutSelectionBar(size.x, size.y, m_textWidth[0], m_textWidth[1]);
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        const RECT& r = layout.buttons[i];
+        m_buttons[i]->SetSize(int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top));
+    }
+}
+
+void CImageSelectionMenu::OnCommand(wxCommandEvent& event) {
+    CAddFileView* strip = m_pane ? m_pane->GetList() : nullptr;
+    if (!strip) return;
+    switch (event.GetId()) {
+        case kSelectionTickAllCommand: strip->TickAll(true); break;
+        case kSelectionUntickAllCommand: strip->TickAll(false); break;
+        case kSelectionFinishCommand: m_pane->PostFinish(); break;
+        case kSelectionCancelCommand: m_pane->CloseOwner(); break;
+        default: event.Skip();
+    }
+}
+
+void CImageSelectionMenu::SetColors(COLORREF gradient, COLORREF text, COLORREF background, COLORREF other,
+                                    COLORREF hot) {
     SetBackgroundColour(UiColour(background));
     SetForegroundColour(UiColour(text));
+    for (CVykButtonST* b : m_buttons) b->SetColorScheme(gradient, text, other, hot, true);
     Refresh();
 }
 
-wxButton* CImageSelectionMenu::GetButton(int command) const {
-    for (wxButton* b : m_buttons)
+CVykButtonST* CImageSelectionMenu::GetButton(int command) const {
+    for (CVykButtonST* b : m_buttons)
         if (b->GetId() == command) return b;
     return nullptr;
 }
@@ -1299,18 +1340,81 @@ wxButton* CImageSelectionMenu::GetButton(int command) const {
 // ---- the pane ------------------------------------------------------------------------------
 
 CThumbnailViewBCGP::CThumbnailViewBCGP(wxWindow* parent)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(300, 205), wxTAB_TRAVERSAL, "ThumbnailPane"),
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(300, 205), wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE,
+              "ThumbnailPane"),
       m_decoder(std::make_unique<CMyImageDecoder>()) {
-    m_list = new CAddFileView(this);
+    m_list = new CAddFileView(this, kViewId);
+    m_list->SetIncludeHidden(m_settings.includeHidden != 0);
+    m_list->SetMenuVariant(m_settings.menuVariant);
+    m_list->SetContextMenuOff(m_settings.contextMenuOff != 0);
+    m_list->SetMarksHidden(m_settings.marksHidden != 0);
+    m_list->SetThumbnailSize(m_settings.thumbWidth, m_settings.thumbHeight, m_settings.border, false);
+    m_list->SetViewMode(kThumbViewThumbnails);
+    m_list->SetThumbnailSize(CAddFileView::kThumbWidth, CAddFileView::kThumbHeight, CAddFileView::kThumbBorder, false);
+    m_list->SetInfoTips(true);
     m_list->SetDecoder(m_decoder.get());
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_list, 1, wxEXPAND);
-    SetSizer(sizer);
+    // The strip's notifications stop here; those the owner hears are passed on.
+    m_list->SetOwner(this);
+    Bind(EVT_STRIP_NOTIFY, &CThumbnailViewBCGP::OnNotify, this);
+    Bind(wxEVT_PAINT, &CThumbnailViewBCGP::OnPaint, this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        Refresh(false);
+        AdjustLayout();
+    });
+    DragAcceptFiles(true);
+    AdjustLayout();
 }
 
 CThumbnailViewBCGP::~CThumbnailViewBCGP() {
     // The strip asks for nothing more; the decode under way finishes, and its result is freed
-    // with the strip's pending events.
+    // with the strip's pending events. The strip's window goes before the decoder.
     m_list->SetDecoder(nullptr);
+    m_list->Destroy();
+    m_list = nullptr;
     m_decoder.reset();
+}
+
+void CThumbnailViewBCGP::SetOwner(wxWindow* owner) {
+    m_owner = owner;
+    m_list->SetOwnerWindow(owner);
+}
+
+void CThumbnailViewBCGP::AdjustLayout() {
+    if (!m_list) return;
+    // One pixel in on every side: the frame is drawn there.
+    const wxSize size = GetClientSize();
+    m_list->SetSize(1, 1, std::max(size.x - 2, 0), std::max(size.y - 2, 0));
+}
+
+void CThumbnailViewBCGP::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    if (!m_list) return;
+    const wxRect frame = m_list->GetRect().Inflate(1);
+    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(frame);
+}
+
+void CThumbnailViewBCGP::OnNotify(CStripEvent& event) {
+    if (!m_owner) return;
+    if (event.GetMessage() == kStripFinish) {
+        wxQueueEvent(m_owner->GetEventHandler(), event.Clone());
+        return;
+    }
+    // Sent: the answer and the menu come back in the event itself.
+    m_owner->GetEventHandler()->ProcessEvent(event);
+}
+
+void CThumbnailViewBCGP::PostFinish() {
+    CStripEvent event(kStripFinish, -1, std::wstring(), 0);
+    event.SetEventObject(m_list);
+    OnNotify(event);
+}
+
+void CThumbnailViewBCGP::CloseOwner() {
+    wxWindow* owner = m_owner;
+    if (!owner) return;
+    // Not from inside the button's own handler: the bar and the pane go with the owner.
+    owner->CallAfter([owner] { owner->Close(true); });
 }

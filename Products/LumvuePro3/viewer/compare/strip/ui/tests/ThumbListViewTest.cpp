@@ -182,9 +182,8 @@ TEST_F(ThumbListViewTest, ALowPaneShowsOneScrollingRow) {
 
 TEST_F(ThumbListViewTest, PlainModesPaintNoThumbnails) {
     auto* strip = new CountingView(pane_);
-    pane_->GetSizer()->Add(strip, 1, wxEXPAND);
     pane_->GetList()->Hide();
-    pane_->Layout();
+    strip->SetSize(pane_->GetClientSize());
     strip->SetEntries(Items());
     for (const int mode : {kThumbViewLargeIcons, kThumbViewSmallIcons, kThumbViewList, kThumbViewDetails}) {
         SCOPED_TRACE(mode);

@@ -18,6 +18,7 @@
 
 #include "CompareStrip/AddFileRules.h"
 #include "CompareStrip/ThumbnailDecoder.h"
+#include "ChromeUI/LumvueStatusBar.h"
 #include "CompareStripUI/ThumbListView.h"
 #include "Data/DirRefTable.h"
 #include "DataUI/DropTarget.h"
@@ -25,7 +26,8 @@
 
 class CDataManager;
 class COptions;
-class wxButton;
+class CThumbnailViewBCGP;
+class CVykButtonST;
 class wxMenu;
 
 // The strip's messages to its owner (the window's user messages 405 to 412).
@@ -43,8 +45,8 @@ inline constexpr int kStripRowAdded = 0x0400 + 414;         // a file was added 
 // The commands of the strip's context menu (the others are in AddFileRules.h) and of its
 // selection bar.
 inline constexpr int kStripShowInPaneCommand = kStripShowItemCommand, kStripRemoveCommand = kStripRemoveSelectedCommand;
-inline constexpr int kSelectionTickAllCommand = 23078, kSelectionUntickAllCommand = 23079,
-                     kSelectionInvertCommand = 23080, kSelectionFinishCommand = 23081;
+inline constexpr int kSelectionTickAllCommand = 23079, kSelectionUntickAllCommand = 23080,
+                     kSelectionFinishCommand = 23081, kSelectionCancelCommand = 23082;
 inline constexpr int kStripFirstRating = 2114, kStripLastRating = 2119;
 
 // One notification. The row travels beside the file name, so that two items of one name from
@@ -351,30 +353,66 @@ private:
     int m_tipRow = -1;
 };
 
-// The bar of four buttons under the strip: tick all, untick all, invert and finish. It and the
-// pane go by their names ("ImageSelectionMenu", "ThumbnailPane"): window ids of 32767 and above
-// are the toolkit's.
-class CImageSelectionMenu : public wxPanel {
+// The bar of four buttons under the strip: mark all, unmark all, OK (the owner finishes) and
+// Cancel (the owner closes). It and the pane go by their names ("ImageSelectionMenu",
+// "ThumbnailPane"): window ids of 32767 and above are the toolkit's. The bar routes its buttons'
+// commands itself and greys none of them.
+class CImageSelectionMenu : public CLumvueStatusBar {
 public:
-    CImageSelectionMenu(wxWindow* parent, CAddFileView* strip);
-    // The scheme's pane gradient, text, background, a fourth colour and the hot colour.
+    CImageSelectionMenu(wxWindow* parent, CThumbnailViewBCGP* pane);
+    // The scheme's pane gradient (the buttons' face), text, background (the bar's), line (the
+    // buttons' shadow) and hot colour (their highlight).
     void SetColors(COLORREF gradient, COLORREF text, COLORREF background, COLORREF other, COLORREF hot);
-    wxButton* GetButton(int command) const;
+    CVykButtonST* GetButton(int command) const;
+    // Places the buttons for the client size.
+    void LayOutButtons();
+
+protected:
+    wxSize DoGetBestSize() const override;
 
 private:
-    CAddFileView* m_strip;
-    std::vector<wxButton*> m_buttons;
+    void OnCommand(wxCommandEvent& event);
+
+    CThumbnailViewBCGP* m_pane;
+    std::vector<CVykButtonST*> m_buttons;
+    // The text widths of buttons 1 and 2.
+    int m_textWidth[2] = {0, 0};
 };
 
-// The docking thumbnail pane: the strip filling it, and the decoder of its thumbnails.
+// The pane's settings of the strip, applied as the pane is made.
+struct ThumbPaneSettings {
+    int thumbWidth = 75, thumbHeight = 75, border = 10;
+    int includeHidden = 0, menuVariant = 0;
+    int singleSelection = 0;
+    int contextMenuOff = 0, marksHidden = 0;
+};
+
+// The docking thumbnail pane: the strip inside a one-pixel frame, and the decoder of its
+// thumbnails. The strip's finish is posted on to the owner, its removed rows and its "show in
+// a place" are sent on; the rest of what the strip says reaches the owner as it is.
 class CThumbnailViewBCGP : public wxPanel {
 public:
+    static constexpr int kViewId = 104;
     explicit CThumbnailViewBCGP(wxWindow* parent);
     ~CThumbnailViewBCGP() override;
-    void SetOwner(wxWindow* owner) { m_list->SetOwner(owner); }
+    // The window that hears the strip, and that waits while the strip's viewer is open.
+    void SetOwner(wxWindow* owner);
+    wxWindow* GetOwner() const { return m_owner; }
     CAddFileView* GetList() const { return m_list; }
+    const ThumbPaneSettings& GetSettings() const { return m_settings; }
+    // The strip covers the pane inside its frame.
+    void AdjustLayout();
+    // Selection bar's OK: the owner finishes after the current message.
+    void PostFinish();
+    // Selection bar's Cancel: the owner closes once the button's handler has returned.
+    void CloseOwner();
 
 private:
+    void OnNotify(CStripEvent& event);
+    void OnPaint(wxPaintEvent& event);
+
     std::unique_ptr<CMyImageDecoder> m_decoder;
-    CAddFileView* m_list;
+    CAddFileView* m_list = nullptr;
+    wxWindow* m_owner = nullptr;
+    ThumbPaneSettings m_settings;
 };
