@@ -27,17 +27,14 @@ namespace {
 namespace fs = std::filesystem;
 
 using strip_testing::SettleUntil;
-using strip_testing::Shell;
 
 class SelectionBarTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { strip_testing::LoadPlugInsOnce("selection-bar-journal"); }
     void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "selection-bar-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(t.data()), nullptr);
-        root_ = t;
-        for (const char* name : {"a.png", "b.png"})
-            ASSERT_EQ(Shell("convert -size 40x30 xc:'#c03030' '" + (root_ / name).string() + "'"), "");
+        root_ = strip_testing::ScratchFolder("selection-bar");
+        ASSERT_FALSE(root_.empty());
+        for (const char* name : {"a.png", "b.png"}) ASSERT_EQ(strip_testing::MakePicture(root_ / name, "#c03030"), "");
         frame_ = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(20, 20), wxSize(600, 320));
         pane_ = new CThumbnailViewBCGP(frame_);
         pane_->SetOwner(frame_);
@@ -97,9 +94,8 @@ TEST_F(SelectionBarTest, ButtonsSitWhereTheLayoutPutsThem) {
 
 TEST_F(SelectionBarTest, MarkAllUnmarkAllOkAndCancel) {
     CAddFileView* strip = pane_->GetList();
-    const fs::path copy = fs::path(win::PathOfWide(WorkingCopySet::Get().Folder())) / "selection-bar.jpg";
-    ASSERT_EQ(Shell("convert -size 40x30 xc:'#3030c0' '" + copy.string() + "'"), "");
-    ASSERT_TRUE(WorkingCopySet::Get().Register(win::WideOfPath(copy)));
+    const fs::path copy = strip_testing::MakeWorkingCopy("selection-bar.jpg", "#3030c0");
+    ASSERT_FALSE(copy.empty());
     ASSERT_TRUE(strip->ReloadItem(0, win::WideOfPath(copy), true));
 
     Press(kSelectionTickAllCommand);

@@ -30,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using strip_testing::MakePicture;
 using strip_testing::Shell;
 
 std::string Bytes(const fs::path& file) {
@@ -41,13 +42,11 @@ class StripMarksTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { strip_testing::LoadPlugInsOnce("strip-marks-journal"); }
     void SetUp() override {
-        std::string t = (fs::temp_directory_path() / "strip-marks-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(t.data()), nullptr);
-        root_ = t;
-        ::chmod(t.c_str(), 0777);
-        ASSERT_EQ(Shell("convert -size 40x30 xc:'#ff0000' '" + (root_ / "base.png").string() + "'"), "");
-        ASSERT_EQ(Shell("convert -size 40x30 xc:'#00ff00' '" + (root_ / "other.png").string() + "'"), "");
-        ASSERT_EQ(Shell("convert -size 40x30 xc:'#0000ff' -quality 95 '" + (root_ / "user.jpg").string() + "'"), "");
+        root_ = strip_testing::ScratchFolder("strip-marks");
+        ASSERT_FALSE(root_.empty());
+        ASSERT_EQ(MakePicture(root_ / "base.png", "#ff0000"), "");
+        ASSERT_EQ(MakePicture(root_ / "other.png", "#00ff00"), "");
+        ASSERT_EQ(MakePicture(root_ / "user.jpg", "#0000ff"), "");
         frame_ = new wxFrame(nullptr, wxID_ANY, "marks", wxPoint(20, 20), wxSize(500, 300));
         // The strip alone, without the pane's decoder: nothing runs beside the test.
         strip_ = new CAddFileView(frame_);
@@ -77,10 +76,9 @@ protected:
         fs::remove_all(root_, error);
     }
     // A working copy the program made: a JPEG of blue in the working-copy folder.
-    fs::path MakeWorkingCopy(const std::string& name) {
-        const fs::path copy = fs::path(win::PathOfWide(WorkingCopySet::Get().Folder())) / name;
-        EXPECT_EQ(Shell("convert -size 40x30 xc:'#0000ff' -quality 95 '" + copy.string() + "'"), "");
-        EXPECT_TRUE(WorkingCopySet::Get().Register(win::WideOfPath(copy)));
+    static fs::path MakeWorkingCopy(const std::string& name) {
+        const fs::path copy = strip_testing::MakeWorkingCopy(name, "#0000ff");
+        EXPECT_FALSE(copy.empty()) << name;
         return copy;
     }
     // Row 0 marked and showing the copy.
