@@ -203,6 +203,25 @@ protected:
     std::string TextIn(const std::string& shot, const wxRect& area, const char* psm = "6") {
         return ::TextIn(root_ / shot, area, root_ / "crop.png", psm, 300);
     }
+    // A number of the last event `name` whose line holds `part`, whatever the mark; -1 for none.
+    int LastNumber(const std::string& name, const std::string& part, const std::string& key) {
+        std::string last;
+        for (const std::string& line : Events().Lines())
+            if (line.find("\"event\":\"" + name + "\"") != std::string::npos && line.find(part) != std::string::npos)
+                last = line;
+        const size_t at = last.find("\"" + key + "\":");
+        return at == std::string::npos ? -1 : std::stoi(last.substr(at + key.size() + 3));
+    }
+    // Clicks the selection bar's button 1 to 4 where the bar last placed it.
+    void ClickBarButton(const std::string& window, int button) {
+        const std::string part = "selection bar placed";
+        Click(window, {LastNumber(part, "", "x" + std::to_string(button)), LastNumber(part, "", "y")});
+    }
+    // The middle of the strip row's mark box where a paint last showed it.
+    wxPoint MarkBox(int row) {
+        const std::string part = "\"row\":" + std::to_string(row) + ",";
+        return {LastNumber("strip mark box painted", part, "x"), LastNumber("strip mark box painted", part, "y")};
+    }
     static std::string WithoutBlanks(std::string text) {
         std::erase_if(text, [](char c) { return c == ' '; });
         return text;
@@ -232,11 +251,8 @@ TEST_F(ComparisonProgramTest, TheStripsChoiceSelectsTheChosenPictureInTheBrowser
         Keep(compare, strip, "comparison-" + strip);
         // The selection bar's second button unticks every row (the first run's finish tagged
         // yellow, so the second opens with it ticked).
-        const wxImage whole = Shot(compare);
         // Each step once the window shows what the one before brought.
-        ActAndSettle(compare, [&] {
-            Output("xdotool mousemove --window " + compare + " 140 " + std::to_string(whole.GetHeight() - 20) + " click 1");
-        });
+        ActAndSettle(compare, [&] { ClickBarButton(compare, 2); });
         // Green ticked by the space bar; Enter on yellow chooses it: every tick goes, yellow's
         // is set, and the comparison finishes.
         ActAndSettle(compare, [&] {
@@ -257,6 +273,58 @@ TEST_F(ComparisonProgramTest, TheStripsChoiceSelectsTheChosenPictureInTheBrowser
             << Events().Since();
         const std::string kept = std::string("kept-") + (theme == "Adwaita" ? "light" : "dark") + ".png";
         Keep(frame, kept, "comparison-" + kept);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
+}
+
+// The selection bar under the strip: Mark All marks the four pictures without a question, a click
+// on a mark box unmarks its picture and leaves the selection as it is, and OK finishes with the
+// marked pictures selected in the browser; in a second comparison Cancel closes the window at once.
+TEST_F(ComparisonProgramTest, TheSelectionBarMarksAllAndItsOkAndCancelEndTheComparison) {
+    for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        SetEnvironment("GTK_THEME", theme);
+        const bool light = theme == "Adwaita";
+        pid_t pid = 0;
+        std::string frame;
+        const std::string compare = StartComparing(pid, frame, 4);
+        ASSERT_FALSE(compare.empty()) << ReadFile(log_);
+        ASSERT_FALSE(WaitForEvent("selection bar placed", {}).empty()) << Events().Since();
+        ASSERT_TRUE(testing_program::WaitUntil([&] { return MarkBox(3).x >= 0; }, 10s)) << Events().Since();
+        const std::string shot = std::string("selection-bar-") + (light ? "light" : "dark") + ".png";
+        Keep(compare, shot, "comparison-" + shot);
+        if (!light) {
+            // Cancel: the window goes at once and the browser shows again.
+            ClickBarButton(compare, 4);
+            EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsWindowViewable(compare); }, 20s));
+            EXPECT_TRUE(testing_program::WaitUntil([&] { return IsWindowViewable(frame); }, 20s)) << ReadFile(log_);
+            EXPECT_EQ(Run({"/kill"}), 0);
+            EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+            continue;
+        }
+        Events().Mark();
+        ClickBarButton(compare, 1);
+        EXPECT_FALSE(WaitForEvent("strip marks", {"\"row\":3,", "\"marks\":4,"}).empty()) << Events().Since();
+        EXPECT_TRUE(Events().WaitFor("message shown", {}, std::chrono::milliseconds(0)).empty()) << Events().Since();
+        // The first picture selected, then yellow's mark box: yellow alone loses its mark.
+        const wxImage whole = Shot(compare);
+        const wxPoint red = StripThumbnail(whole, 0);
+        ASSERT_GE(red.x, 0);
+        ActAndSettle(compare, [&] { Click(compare, red); });
+        Events().Mark();
+        ActAndSettle(compare, [&] { Click(compare, MarkBox(3)); });
+        EXPECT_FALSE(WaitForEvent("strip marks", {"\"row\":3,", "\"marked\":false,", "\"marks\":3,",
+                                                  "\"selected\":1,", "\"first\":0"})
+                         .empty())
+            << Events().Since();
+        Keep(compare, "selection-bar-marked-light.png", "comparison-selection-bar-marked-light.png");
+        // OK: the browser shows again with the three marked pictures selected.
+        Events().Mark();
+        ClickBarButton(compare, 3);
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return IsWindowViewable(frame); }, 20s)) << ReadFile(log_);
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return !IsWindowViewable(compare); }, 20s));
+        EXPECT_FALSE(WaitForEvent("selection changed", {"\"count\":3,"}).empty()) << Events().Since();
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     }

@@ -325,6 +325,7 @@ void CAddFileView::DrawItem(wxDC& dc, const wxRect& rect, int item, bool selecte
     const int columns = Header() ? std::min(Header()->GetColumnCount(), kStripColumnCount) : 0;
     if (GetViewMode() != kThumbViewDetails || columns == 0) {
         CThumbListView::DrawItem(dc, rect, item, selected, focused);
+        ReportMarkBox(item);
         return;
     }
     // The name as the list draws it in the first column, the details in theirs.
@@ -622,7 +623,30 @@ bool CAddFileView::SetItemTicked(int row, bool on, bool redraw) {
         now->flags = uint16_t((now->flags & ~kEntryMarked) | (copy.flags & kEntryMarked));
     RefreshItem(row);
     if (redraw) InvalidateMarkBox(row);
+    if (test_events::Enabled()) {
+        int marks = 0;
+        for (int r = 0; r < GetRowCount(); ++r) marks += IsItemTicked(r);
+        const std::vector<int> selected = GetSelectedItems();
+        test_events::Event("strip marks")
+            .Add("row", row)
+            .Add("marked", IsItemTicked(row))
+            .Add("marks", marks)
+            .Add("selected", int(selected.size()))
+            .Add("first", selected.empty() ? -1 : selected.front());
+    }
     return answer != 0;
+}
+
+void CAddFileView::ReportMarkBox(int row) {
+    if (!test_events::Enabled() || row < 0) return;
+    const wxRect box = TickBoxRect(row);
+    wxWindow* top = wxGetTopLevelParent(this);
+    if (box.IsEmpty() || !top) return;
+    const wxPoint at = top->ScreenToClient(ClientToScreen(box.GetPosition() + wxPoint(box.width / 2, box.height / 2)));
+    if (size_t(row) >= m_boxesShown.size()) m_boxesShown.resize(size_t(row) + 1, wxPoint(-1, -1));
+    if (m_boxesShown[size_t(row)] == at) return;
+    m_boxesShown[size_t(row)] = at;
+    test_events::Event("strip mark box painted").Add("row", row).Add("x", at.x).Add("y", at.y);
 }
 
 void CAddFileView::MarkSelected(bool on) {
@@ -1309,6 +1333,15 @@ void CImageSelectionMenu::LayOutButtons() {
         const RECT& r = layout.buttons[i];
         m_buttons[i]->SetSize(int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top));
     }
+    // The buttons' middles in the window's client area.
+    const wxPoint origin = GetPosition();
+    const auto middle = [&](int i) { return int(origin.x + (layout.buttons[i].left + layout.buttons[i].right) / 2); };
+    test_events::Event("selection bar placed")
+        .Add("x1", middle(0))
+        .Add("x2", middle(1))
+        .Add("x3", middle(2))
+        .Add("x4", middle(3))
+        .Add("y", int(origin.y + (layout.buttons[0].top + layout.buttons[0].bottom) / 2));
 }
 
 void CImageSelectionMenu::OnCommand(wxCommandEvent& event) {

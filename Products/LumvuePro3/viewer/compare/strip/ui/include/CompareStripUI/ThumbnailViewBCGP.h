@@ -316,6 +316,8 @@ private:
     void ApplyOrder(const std::vector<int>& order);
     // Takes the row out of the rows, the records and the cache; its working copy goes with it.
     void EraseRow(int row);
+    // Writes where a paint showed the row's mark box, when it moved (the test event log).
+    void ReportMarkBox(int row);
     // Every row's working copy goes (the rows are about to).
     void DropWorkingCopies();
     // The base file's format: the cached thumbnail's source's, else the file's own; 0 for none.
@@ -351,6 +353,7 @@ private:
     wxPoint m_press{0, 0};
     std::optional<InsertMark> m_mark;
     int m_tipRow = -1;
+    std::vector<wxPoint> m_boxesShown;
 };
 
 // The bar of four buttons under the strip: mark all, unmark all, OK (the owner finishes) and
