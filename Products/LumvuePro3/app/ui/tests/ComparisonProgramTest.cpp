@@ -820,9 +820,9 @@ TEST_F(ComparisonProgramTest, TheStripsAndThePanelShowThePicturesExposureValues)
         for (const std::string& text : {left, right}) EXPECT_EQ(text.find('<'), std::string::npos) << text;
         // The thumbnails' captions: the same fields under each name, the red one's ISO speed too.
         const int bottom = Shot(compare, "strips.png").GetHeight();
-        // The captions wrap under the names, in cells 120 pixels apart.
-        const std::string redCell = WithoutBlanks(TextIn("strips.png", wxRect(0, bottom - 123, 120, 40)));
-        const std::string greenCell = WithoutBlanks(TextIn("strips.png", wxRect(120, bottom - 123, 120, 40)));
+        // The captions wrap under the names, in cells 120 pixels apart, above the 24-pixel bar.
+        const std::string redCell = WithoutBlanks(TextIn("strips.png", wxRect(0, bottom - 107, 120, 40)));
+        const std::string greenCell = WithoutBlanks(TextIn("strips.png", wxRect(120, bottom - 107, 120, 40)));
         EXPECT_NE(redCell.find("1/250"), std::string::npos) << redCell;
         EXPECT_NE(redCell.find("ISO200"), std::string::npos) << redCell;
         EXPECT_NE(greenCell.find("1/60"), std::string::npos) << greenCell;
