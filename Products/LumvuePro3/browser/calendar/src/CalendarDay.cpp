@@ -52,11 +52,8 @@ CalendarDayPaintLayout CalendarDayPaintLines(int width, int height, bool twentyF
 CalendarMonthHit CalendarDayHitTest(const CalendarMonthGrid& g, bool twentyFour, int x, int y) {
     CalendarMonthHit hit;
     RECT cell;
-    const int index = CalendarGridCellAt(g, x, y, &cell);
-    if (index < 0) {
-        if (InRect(g.Strip, x, y)) hit.Kind = kCalendarHitStrip;
-        return hit;
-    }
+    const int index = CalendarGridCellOrStrip(g, x, y, &cell, &hit);
+    if (index < 0) return hit;
     const CalDateTime day = CalendarAddDays(DayStart(g.First), index);
     const int gw = (cell.right - cell.left) / 4, l = (cell.bottom - cell.top) / 8;
     if (gw <= 0 || l <= 0 || !InYears(day.year, g.Earliest, g.Latest)) return hit;  // margin: nothing

@@ -74,6 +74,12 @@ int CalendarGridCellAt(const CalendarMonthGrid& g, int x, int y, RECT* out) {
     return -1;
 }
 
+int CalendarGridCellOrStrip(const CalendarMonthGrid& g, int x, int y, RECT* cell, CalendarMonthHit* hit) {
+    const int index = CalendarGridCellAt(g, x, y, cell);
+    if (index < 0 && InRect(g.Strip, x, y)) hit->Kind = kCalendarHitStrip;
+    return index;
+}
+
 CalendarMonthHit CalendarMonthHitTest(const CalendarMonthGrid& g, int x, int y) {
     CalendarMonthHit hit;
     const auto stripHit = [&] {
@@ -183,9 +189,9 @@ bool CalendarMonthFirstDateForSelection(const CalendarRangeList& selection, cons
 CalDateTime CalendarFirstDateAfterPick(int kind, const CalDateTime& chosen, const CalDateTime& pressedUnit,
                                        const CalDateTime& firstUnit, int cells, const CalDateTime& earliest,
                                        const CalDateTime& latest) {
-    const bool days = kind == kCalendarDayCtrl;
-    const auto add = [days](const CalDateTime& unit, int n) {
-        return days ? CalendarAddDays(unit, n) : CalendarAddMonths(unit, n);
+    const auto add = [kind](const CalDateTime& unit, int n) {
+        if (kind == kCalendarDayCtrl) return CalendarAddDays(unit, n);
+        return CalendarAddMonths(unit, kind == kCalendarYearCtrl ? 12 * n : n);
     };
     CalDateTime pressed = pressedUnit, first = firstUnit;
     if (chosen == pressed) return first;

@@ -62,6 +62,9 @@ struct CalendarMonthHit {
     bool HasRect = false;  // kinds 1 and 5
     RECT Rect{};
 };
+// CalendarGridCellAt, and where no cell holds the point, the strip's kind in `hit` when the
+// strip does.
+int CalendarGridCellOrStrip(const CalendarMonthGrid& grid, int x, int y, RECT* cell, CalendarMonthHit* hit);
 // The hit of a client point. Months of years outside the collection's years hit nothing, and a
 // column past the seventh (a cell's right margin) is no day.
 CalendarMonthHit CalendarMonthHitTest(const CalendarMonthGrid& grid, int x, int y);
@@ -93,8 +96,8 @@ bool CalendarSelectionMeets(const CalendarRangeList& selection, const CalendarRa
 CalDateTime CalendarMonthFirstDateAfterPick(const CalDateTime& chosen, const CalDateTime& pressed,
                                             const CalDateTime& first, int cells, const CalDateTime& earliest,
                                             const CalDateTime& latest);
-// The same walk for a control of `kind` by its unit: months (the month controls) or days (the
-// day control); the dates are those units' starts.
+// The same walk for a control of `kind` by its unit: years (the year control), months (the month
+// controls) or days (the day control); the dates are those units' starts.
 CalDateTime CalendarFirstDateAfterPick(int kind, const CalDateTime& chosen, const CalDateTime& pressed,
                                        const CalDateTime& first, int cells, const CalDateTime& earliest,
                                        const CalDateTime& latest);
