@@ -141,11 +141,16 @@ bool CalendarYearShownSelected(const CalendarRangeList& selection, const Calenda
 std::wstring CalendarYearMonthLabel(const CalendarLocaleFacts& facts, const std::array<std::wstring, 12>& fullNames,
                                     const std::array<std::wstring, 12>& shortNames, int month) {
     const size_t index = size_t(std::clamp(month, 1, 12) - 1);
-    if ((facts.Japanese && facts.GregorianVariant) || facts.Korean || facts.KoreanJohab) return fullNames[index];
+    // glibc pads some names to a common width (Japanese " 1月"); a centred label has no use for it.
+    const auto trimmed = [](const std::wstring& name) {
+        const size_t first = name.find_first_not_of(L' ');
+        return first == std::wstring::npos ? std::wstring() : name.substr(first, name.find_last_not_of(L' ') - first + 1);
+    };
+    if ((facts.Japanese && facts.GregorianVariant) || facts.Korean || facts.KoreanJohab) return trimmed(fullNames[index]);
     const bool chinese = facts.ChineseTraditional || facts.ChineseSimplified;
-    if (!chinese || !facts.GregorianVariant) return shortNames[index];
+    if (!chinese || !facts.GregorianVariant) return trimmed(shortNames[index]);
     // The number stands for the name's own numeral: "一月" shows as "1月".
-    const std::wstring& name = fullNames[index];
+    const std::wstring name = trimmed(fullNames[index]);
     size_t cut = 0;
     while (cut < name.size() && IsNumeral(name[cut])) ++cut;
     return std::to_wstring(month) + name.substr(cut);

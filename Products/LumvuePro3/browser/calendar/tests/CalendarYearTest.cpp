@@ -275,6 +275,8 @@ TEST(CalendarYear, MonthLabelsFollowTheLocale) {
     full[11] = L"十二月", shorter[11] = L"12月";
     std::array<std::wstring, 12> english, englishShort;
     english[2] = L"March", englishShort[2] = L"Mar";
+    std::array<std::wstring, 12> padded, paddedShort;  // glibc's Japanese names
+    padded[0] = L" 1月", paddedShort[0] = L" 1月";
     const auto facts = [](auto set) {
         CalendarLocaleFacts f;
         set(f);
@@ -283,27 +285,29 @@ TEST(CalendarYear, MonthLabelsFollowTheLocale) {
     struct Row {
         const char* what;
         CalendarLocaleFacts facts;
-        bool cjkNames;
+        const std::array<std::wstring, 12>* full;
+        const std::array<std::wstring, 12>* shorter;
         int month;
         const wchar_t* label;
     } rows[] = {
-        {"English: short", {}, false, 3, L"Mar"},
-        {"Japanese with the Gregorian calendar: full", facts([](auto& f) { f.Japanese = 1; }), false, 3, L"March"},
+        {"English: short", {}, &english, &englishShort, 3, L"Mar"},
+        {"Japanese with the Gregorian calendar: full", facts([](auto& f) { f.Japanese = 1; }), &english,
+         &englishShort, 3, L"March"},
+        {"a padded name loses its blank", facts([](auto& f) { f.Japanese = 1; }), &padded, &paddedShort, 1, L"1月"},
         {"Japanese with its own calendar: short", facts([](auto& f) { f.Japanese = 1, f.GregorianVariant = 0; }),
-         false, 3, L"Mar"},
-        {"Korean: full", facts([](auto& f) { f.Korean = 1; }), false, 3, L"March"},
-        {"Chinese (PRC), Gregorian: number and trimmed name", facts([](auto& f) { f.ChineseSimplified = 1; }), true,
-         1, L"1月"},
-        {"two numerals are trimmed", facts([](auto& f) { f.ChineseSimplified = 1; }), true, 12, L"12月"},
-        {"Chinese (Taiwan), Gregorian", facts([](auto& f) { f.ChineseTraditional = 1; }), true, 12, L"12月"},
+         &english, &englishShort, 3, L"Mar"},
+        {"Korean: full", facts([](auto& f) { f.Korean = 1; }), &english, &englishShort, 3, L"March"},
+        {"Chinese (PRC), Gregorian: number and trimmed name", facts([](auto& f) { f.ChineseSimplified = 1; }), &full,
+         &shorter, 1, L"1月"},
+        {"two numerals are trimmed", facts([](auto& f) { f.ChineseSimplified = 1; }), &full, &shorter, 12, L"12月"},
+        {"Chinese (Taiwan), Gregorian", facts([](auto& f) { f.ChineseTraditional = 1; }), &full, &shorter, 12,
+         L"12月"},
         {"Chinese with its own calendar: short",
-         facts([](auto& f) { f.ChineseSimplified = 1, f.GregorianVariant = 0; }), true, 12, L"12月"},
+         facts([](auto& f) { f.ChineseSimplified = 1, f.GregorianVariant = 0; }), &full, &shorter, 12, L"12月"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        EXPECT_EQ(CalendarYearMonthLabel(row.facts, row.cjkNames ? full : english, row.cjkNames ? shorter : englishShort,
-                                         row.month),
-                  row.label);
+        EXPECT_EQ(CalendarYearMonthLabel(row.facts, *row.full, *row.shorter, row.month), row.label);
     }
 }
 

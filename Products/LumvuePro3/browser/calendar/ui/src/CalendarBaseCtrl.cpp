@@ -922,3 +922,74 @@ CalDateTime CCalendarBaseCtrl::TrackCalendarMenu(const wxPoint& client, const Ca
     if (View) View->SetMenuOpen(false);
     return picked;
 }
+
+// -- What the painting controls share ----------------------------------------------------------
+
+void CCalendarBaseCtrl::DrawHoverFrame(wxDC& dc, const wxRect& r) const {
+    dc.SetPen(wxPen(GetColor(kHoverLight)));
+    dc.DrawLine(r.GetLeft(), r.GetBottom(), r.GetLeft(), r.GetTop());
+    dc.DrawLine(r.GetLeft(), r.GetTop(), r.GetRight(), r.GetTop());
+    dc.SetPen(wxPen(GetColor(kHoverDark)));
+    dc.DrawLine(r.GetRight(), r.GetTop(), r.GetRight(), r.GetBottom());
+    dc.DrawLine(r.GetRight(), r.GetBottom(), r.GetLeft() - 1, r.GetBottom());
+}
+
+CalendarMonthGrid CCalendarBaseCtrl::HitGrid() const {
+    const wxRect grid = GetGridRect();
+    const wxSize client = GetClientSize();
+    CalendarMonthGrid g;
+    g.Rows = Rows;
+    g.Columns = Columns;
+    g.GridWidth = grid.width;
+    g.GridHeight = grid.height;
+    g.CellWidth = CellWidth;
+    g.CellHeight = CellHeight;
+    g.VScrollOffset = VScrollOffset;
+    g.StartOfWeek = StartOfWeek;
+    g.First = FirstDate;
+    g.Earliest = EarliestDate;
+    g.Latest = LatestDate;
+    g.Strip = CalendarMonthStripRect(client.x, client.y, View && View->IsVerticalLayout(), GetStripSize() - 3);
+    return g;
+}
+
+CalDateTime* CCalendarBaseCtrl::AnswerHit(const CalendarMonthHit& hit, CalDateTime* out, int* kind, RECT* rect) {
+    if (kind) *kind = hit.Kind;
+    if (out && hit.HasDate) *out = hit.Date;
+    if (rect && hit.HasRect) *rect = hit.Rect;
+    return out;
+}
+
+int CCalendarBaseCtrl::MouseKeyFlags(const wxMouseEvent& event) {
+    return (event.ControlDown() ? kControlKey : 0) | (event.ShiftDown() ? kShiftKey : 0);
+}
+
+void CCalendarBaseCtrl::BeginDrag(const wxMouseEvent& event, int kind, const CalDateTime& pressed,
+                                  const CalDateTime& end) {
+    CalendarRangeList* selection = Selection();
+    if (!event.ControlDown() && selection) {
+        View->GetPreviousSelection() = *selection;
+        selection->RemoveAll();
+    }
+    if (!event.ShiftDown()) FocusDate = CalDateTime(0, 0, 0, 12, 0, 0);  // no anchor
+    if (!HasCapture()) CaptureMouse();
+    DragKind = kind;
+    Adding = selection && RangesContainDate(*selection, pressed) ? 0 : 1;
+    DragAnchor = IsCalendarDateSet(FocusDate) ? FocusDate : pressed;
+    DragEnd = end;
+    FocusDate = DragAnchor;
+    KeyFlags = MouseKeyFlags(event);
+    Refresh(false);
+}
+
+void CCalendarBaseCtrl::EmptySelectionOnRelease() {
+    CalendarRangeList* selection = Selection();
+    if (selection && View) {
+        View->GetPreviousSelection() = *selection;
+        selection->RemoveAll();
+        View->SetFocusDate(CalDateTime());
+    }
+    DragKind = 0;
+    Refresh(false);
+    if (HasCapture()) ReleaseMouse();
+}

@@ -14,9 +14,6 @@
 
 namespace {
 
-// The key flags a drag keeps of its last move.
-constexpr int kShiftKey = 0x0004, kControlKey = 0x0008;
-
 // A rectangle given by its edges, as the cell's lines are.
 wxRect Edges(int left, int top, int right, int bottom) { return wxRect(left, top, right - left, bottom - top); }
 
@@ -61,34 +58,8 @@ void CCalendarMonthCtrl::RequestDateCounts() {
     if (Cache) Cache->RequestRange(range.Start, range.End, 1);
 }
 
-CalendarMonthGrid CCalendarMonthCtrl::Grid() const {
-    const wxRect grid = GetGridRect();
-    const wxSize client = GetClientSize();
-    CalendarMonthGrid g;
-    g.Rows = Rows;
-    g.Columns = Columns;
-    g.GridWidth = grid.width;
-    g.GridHeight = grid.height;
-    g.CellWidth = CellWidth;
-    g.CellHeight = CellHeight;
-    g.VScrollOffset = VScrollOffset;
-    g.StartOfWeek = StartOfWeek;
-    g.First = FirstDate;
-    g.Earliest = EarliestDate;
-    g.Latest = LatestDate;
-    g.Strip = CalendarMonthStripRect(client.x, client.y, View && View->IsVerticalLayout(), GetStripSize() - 3);
-    return g;
-}
-
-CalDateTime* CCalendarMonthCtrl::AnswerHit(const CalendarMonthHit& hit, CalDateTime* out, int* kind, RECT* rect) {
-    if (kind) *kind = hit.Kind;
-    if (out && hit.HasDate) *out = hit.Date;
-    if (rect && hit.HasRect) *rect = hit.Rect;
-    return out;
-}
-
 CalDateTime* CCalendarMonthCtrl::HitTest(CalDateTime* out, int x, int y, int* kind, RECT* rect) {
-    return AnswerHit(CalendarMonthHitTest(Grid(), x, y), out, kind, rect);
+    return AnswerHit(CalendarMonthHitTest(HitGrid(), x, y), out, kind, rect);
 }
 
 void CCalendarMonthCtrl::ClampFirstVisibleDate() {
@@ -360,20 +331,7 @@ void CCalendarMonthCtrl::OnLeftDown(wxMouseEvent& event) {
     HitTest(&PressedDate, event.GetX(), event.GetY(), &kind, nullptr);
     if (kind == kCalendarHitStrip) DragKind = kCalendarHitStrip;
     if (StartsDrag(kind)) {
-        CalendarRangeList* selection = Selection();
-        if (!event.ControlDown() && selection) {
-            View->GetPreviousSelection() = *selection;
-            selection->RemoveAll();
-        }
-        if (!event.ShiftDown()) FocusDate = CalDateTime(0, 0, 0, 12, 0, 0);  // no anchor
-        if (!HasCapture()) CaptureMouse();
-        DragKind = kind;
-        Adding = selection && RangesContainDate(*selection, PressedDate) ? 0 : 1;
-        DragAnchor = IsCalendarDateSet(FocusDate) ? FocusDate : PressedDate;
-        DragEnd = DragEndAtPress(kind, PressedDate);
-        FocusDate = DragAnchor;
-        KeyFlags = (event.ControlDown() ? kControlKey : 0) | (event.ShiftDown() ? kShiftKey : 0);
-        Refresh(false);
+        BeginDrag(event, kind, PressedDate, DragEndAtPress(kind, PressedDate));
         if (View) View->SetFocusDate(FocusDate);
     } else if (kind != kCalendarHitNothing && View) {
         View->SetFocusDate(FocusDate);
@@ -390,7 +348,7 @@ void CCalendarMonthCtrl::OnMotion(wxMouseEvent& event) {
             DragEnd = date;
             Refresh(false);
         }
-        const int flags = (event.ControlDown() ? kControlKey : 0) | (event.ShiftDown() ? kShiftKey : 0);
+        const int flags = MouseKeyFlags(event);
         if (flags != KeyFlags) Refresh(false);  // Ctrl pressed or let go turns the preview
         KeyFlags = flags;
     } else if (!ButtonDown) {
@@ -434,14 +392,7 @@ void CCalendarMonthCtrl::Release(const wxPoint& at, bool control) {
     CalendarRangeList* selection = Selection();
     if (DragKind == kCalendarHitNothing) {
         // A click on no day, header or title clears the selection.
-        if (selection && View) {
-            View->GetPreviousSelection() = *selection;
-            selection->RemoveAll();
-            View->SetFocusDate(CalDateTime());
-        }
-        DragKind = 0;
-        Refresh(false);
-        ReleaseCapture();
+        EmptySelectionOnRelease();
     } else if (StartsDrag(DragKind)) {
         CalDateTime date;
         int kind = 0;

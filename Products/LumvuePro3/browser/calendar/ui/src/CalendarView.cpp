@@ -4,6 +4,7 @@
 #include "BrowserCalendarUI/CalendarDayCtrl.h"
 #include "BrowserCalendarUI/CalendarMonthCtrl.h"
 #include "BrowserCalendarUI/CalendarMonthExpandedCtrl.h"
+#include "BrowserCalendarUI/CalendarYearCtrl.h"
 #include "Foundation/TestEvents.h"
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
@@ -52,6 +53,9 @@ bool CCalendarView::Create(wxWindow* parent, wxWindowID id, CCalendarCache* cach
     if (m_browser) m_browser->AddObserver(m_cache);
     m_dateInfo = std::make_unique<CCalendarDateInfoCache>(GetDataManager(), this);
     WithCalendarSettings(m_browser, [this](CCalendarViewOptions& settings) { m_mode = settings.m_viewMode; });
+    auto* year = new CCalendarYearCtrl(this, m_browser, m_cache);
+    if (year->Create(this, 1)) AdoptControl(year);
+    else delete year;
     auto* month = new CCalendarMonthCtrl(this, m_browser, m_cache);
     if (month->Create(this, 2)) AdoptControl(month);
     else delete month;
@@ -136,6 +140,10 @@ void CCalendarView::ShowDayInDayView(CalDateTime date) {
 }
 
 void CCalendarView::SwitchToDayView() { SetMode(kCalendarDayViewMode); }
+
+void CCalendarView::GoToMonth(CalDateTime month) {
+    if (auto* control = dynamic_cast<CCalendarMonthCtrl*>(GetControl(kCalendarMonthCtrl))) control->SelectDate(month);
+}
 
 void CCalendarView::SetFocusDate(CalDateTime date) {
     for (CCalendarBaseCtrl* control : m_controls) {

@@ -163,7 +163,9 @@ public:
             records.push_back(record);
         }
         std::thread([&] {
-            CalendarDateCountSetUT set(kUpdateCalendarDayCounts, records.data(), int(records.size()));
+            // The year control asks for months (kind 0): one record a month, as the catalog groups them.
+            CalendarDateCountSetUT set(kind == 0 ? kUpdateCalendarMonthCounts : kUpdateCalendarDayCounts,
+                                       records.data(), int(records.size()));
             NotifyObservers(&set);
         }).join();
         ++requests;

@@ -23,6 +23,7 @@
 #include "Browser/ViewCommands.h"
 #include "BrowserCalendar/CalendarDateCounts.h"
 #include "BrowserCalendar/CalendarGrid.h"
+#include "BrowserCalendar/CalendarMonth.h"
 #include "BrowserCalendar/CalendarRange.h"
 #include "Foundation/Observer.h"
 #include "Win/WinTypes.h"
@@ -191,6 +192,21 @@ protected:
     void OnLButtonUp(bool control);
     // The background and string 1162 where no range is known yet.
     void DrawEmpty(wxDC& dc, const wxRect& rect);
+    // The raised frame of the title or header under the pointer.
+    void DrawHoverFrame(wxDC& dc, const wxRect& rect) const;
+    // The fields the headless hit tests of the grid's cells read.
+    CalendarMonthGrid HitGrid() const;
+    // A hit handed out through HitTest's arguments.
+    static CalDateTime* AnswerHit(const CalendarMonthHit& hit, CalDateTime* out, int* kind, RECT* rect);
+    // The Shift and Ctrl flags a drag keeps of its last move.
+    static int MouseKeyFlags(const wxMouseEvent& event);
+    static constexpr int kShiftKey = 0x0004, kControlKey = 0x0008;
+    // A press that starts a drag of `kind` on `pressed`: without Ctrl the selection becomes the
+    // previous one and empties, without Shift the anchor is dropped; the pointer is captured and
+    // the drag runs from the anchor (or the pressed date) to `end`.
+    void BeginDrag(const wxMouseEvent& event, int kind, const CalDateTime& pressed, const CalDateTime& end);
+    // The release of a press on nothing: the selection becomes the previous one and empties.
+    void EmptySelectionOnRelease();
     // The view's selection; null without a view.
     CalendarRangeList* Selection() const;
     void PostMessage(int message, uintptr_t wParam = 0, std::unique_ptr<UpdateType> payload = nullptr);

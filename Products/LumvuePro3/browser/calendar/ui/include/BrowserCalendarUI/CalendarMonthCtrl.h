@@ -39,8 +39,6 @@ public:
     const CalDateTime& GetHoverTitleDate() const { return HoverTitleDate; }
 
 protected:
-    // A hit handed out through HitTest's arguments.
-    static CalDateTime* AnswerHit(const CalendarMonthHit& hit, CalDateTime* out, int* kind, RECT* rect);
     // A month's title: the locale's year-month pattern in East-Asian locales, else the month's
     // full or short name and the year.
     wxString MonthTitle(int year, int month, bool fullName) const;

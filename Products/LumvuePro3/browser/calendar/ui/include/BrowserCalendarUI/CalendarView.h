@@ -69,6 +69,8 @@ public:
     // control is not there the month control stands in and the mode is kept).
     void ShowDayInDayView(CalDateTime date);
     void SwitchToDayView();
+    // The month control selects the month the year view opens.
+    void GoToMonth(CalDateTime month);
     void SetFocusDate(CalDateTime date);
     void SetSelectionKind(int kind);
     // Appends one catalog range per selected range.
