@@ -18,6 +18,7 @@
 #include <wx/image.h>
 
 #include "BenchToolkit.h"
+#include "CalendarBenchScene.h"
 #include "Browser/IBrowser.h"
 #include "BrowserCalendar/CalendarCache.h"
 #include "BrowserCalendar/CalendarDateInfo.h"
@@ -33,13 +34,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-class GivenCache : public CCalendarCache {
-public:
-    GivenCache() : CCalendarCache(nullptr, nullptr) {}
-    bool RequestRange(CalDateTime, CalDateTime, int) override { return true; }
-    void Send(UpdateType* update) { NotifyObservers(update); }
-};
 
 class PictureFrame : public IBrowser {
 public:
@@ -78,7 +72,7 @@ CDIBPtr Thumbnail(int day) {
 struct Scene {
     fs::path folder = fs::temp_directory_path() / ("calendar-expanded-bench-" + std::to_string(::getpid()));
     PictureFrame frame;
-    GivenCache cache;
+    calendar_bench::GivenCache cache;
     wxFrame* host = nullptr;
     CCalendarView* view = nullptr;
     CCalendarMonthExpandedCtrl* sheet = nullptr;
