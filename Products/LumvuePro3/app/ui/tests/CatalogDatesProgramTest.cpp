@@ -721,5 +721,68 @@ TEST_F(CatalogDatesProgramTest, TheDayControlShowsTheHoursCountsAndListsTheHours
     EXPECT_EQ(Quit(pid), 0) << ReadFile(log_);
 }
 
+// View › Calendar over pictures of 2008 to 2011, the pane widened, then the strip's "Y" button:
+// the year mode shows the four years with their counts, in the light and the dark theme; a drag from the 2008 header
+// to the 2009 one lists the pictures of those two years.
+TEST_F(CatalogDatesProgramTest, TheYearModeListsThePicturesOfTheYearsDraggedOver) {
+    if (Output("command -v xdotool | wc -l") != "1\n") GTEST_SKIP() << "xdotool is missing";
+    MakePicture("a-2008.jpg", "2008:03:04 10:00:00", "2019-11-20 16:45:00");
+    MakePicture("b-2009.jpg", "2009:07:20 10:00:00", "2019-11-20 16:45:00");
+    MakePicture("c-2009.jpg", "2009:12:31 23:00:00", "2019-11-20 16:45:00");
+    MakePicture("d-2010.jpg", "2010:01:01 09:00:00", "2019-11-20 16:45:00");
+    MakePicture("e-2011.jpg", "2011:06:11 12:00:00", "2019-11-20 16:45:00");
+    // A year's block as the control logged it: its header's middle, a third of the way in.
+    const auto header = [](const std::string& painted) {
+        return std::to_string(NumberIn(painted, "x") + NumberIn(painted, "width") / 3) + " " +
+               std::to_string(NumberIn(painted, "y") + 1 + (NumberIn(painted, "height") - 2) / 8);
+    };
+    for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        const bool light = theme == "Adwaita";
+        pid_t pid = 0;
+        const std::string frame = StartWithCalendar(light, pid);
+        ASSERT_FALSE(frame.empty());
+        if (light) {
+            ASSERT_FALSE(events_.WaitFor("calendar month painted", {"\"year\":2011,"}, 30s).empty()) << events_.Since();
+            // The pane made wider and taller by its sashes, so that the four years have room.
+            // Each drag is done once the strip is laid out anew: a click before the second one's
+            // layout lands where the button no longer is.
+            for (const char* drag : {"mousemove 265 300 mousedown 1 mousemove 280 300 mousemove 720 300 mouseup 1",
+                                     "mousemove 130 370 mousedown 1 mousemove 130 385 mousemove 130 660 mouseup 1"}) {
+                events_.Mark();
+                Output(std::string("xdotool ") + drag);
+                ASSERT_FALSE(events_.WaitFor("calendar strip laid out", {"\"kind\":1,"}, 10s).empty()) << events_.Since();
+            }
+            const std::string strip = LastStrip(1);
+            ASSERT_FALSE(strip.empty()) << events_.Since();
+            events_.Mark();
+            Output("xdotool mousemove " + At(NumberIn(strip, "year_x"), NumberIn(strip, "year_y")) + " click 1");
+            EXPECT_FALSE(events_.WaitFor("calendar mode", {"\"mode\":1"}, 10s).empty()) << events_.Since();
+        }
+        // After the restart (the dark theme) the year mode and the pane's size are kept.
+        const std::string y2008 = events_.WaitFor("calendar year painted", {"\"year\":2008,\"count\":1,"}, 30s);
+        const std::string y2009 = events_.WaitFor("calendar year painted", {"\"year\":2009,\"count\":2,"}, 30s);
+        ASSERT_FALSE(y2008.empty()) << events_.Since();
+        ASSERT_FALSE(y2009.empty()) << events_.Since();
+        EXPECT_FALSE(events_.WaitFor("calendar year painted", {"\"year\":2011,\"count\":1,"}, 30s).empty())
+            << events_.Since();
+        KeepShot(frame, std::string("calendar-year-program-") + (light ? "light" : "dark") + ".png");
+        if (!light) {
+            EXPECT_EQ(Quit(pid), 0) << ReadFile(log_);
+            continue;
+        }
+        events_.Mark();
+        Output("xdotool mousemove " + header(y2008) + " mousedown 1 mousemove " + header(y2009) + " mouseup 1");
+        const std::string listing = events_.WaitFor("listing complete", {"\"count\":3"}, 30s);
+        ASSERT_FALSE(listing.empty()) << events_.Since();
+        std::string names;
+        std::istringstream items(events_.ListedItems(listing));
+        for (std::string line; std::getline(items, line);) names += line.substr(0, line.find('|')) + " ";
+        EXPECT_EQ(names, "a-2008.jpg b-2009.jpg c-2009.jpg ") << events_.Since();
+        KeepShot(frame, "calendar-year-program-dragged.png");
+        EXPECT_EQ(Quit(pid), 0) << ReadFile(log_);
+    }
+}
+
 }  // namespace
 }  // namespace CatalogDatesProgramTest_cpp

@@ -483,13 +483,17 @@ void CCalendarBaseCtrl::LayoutStrip(const CalendarStripLayout& strip) {
     GridScrollBar->Show();
     if (m_buttons[kPreviousButton]) m_buttons[kPreviousButton]->SetSize(ToWxRect(strip.Previous));
     if (m_buttons[kNextButton]) m_buttons[kNextButton]->SetSize(ToWxRect(strip.Next));
-    if (test_events::Enabled() && m_buttons[kMonthButton] && m_buttons[kExpandedButton]) {
-        // Where the program tests find the strip's "M", "F" and "D" buttons on the screen.
+    if (test_events::Enabled() && m_buttons[kYearButton] && m_buttons[kMonthButton] && m_buttons[kExpandedButton] &&
+        m_buttons[kDayButton]) {
+        // Where the program tests find the strip's "Y", "M", "F" and "D" buttons on the screen.
+        const wxRect year = m_buttons[kYearButton]->GetScreenRect();
         const wxRect month = m_buttons[kMonthButton]->GetScreenRect();
         const wxRect expanded = m_buttons[kExpandedButton]->GetScreenRect();
         const wxRect day = m_buttons[kDayButton]->GetScreenRect();
         test_events::Event("calendar strip laid out")
             .Add("kind", Kind)
+            .Add("year_x", year.x + year.width / 2)
+            .Add("year_y", year.y + year.height / 2)
             .Add("month_x", month.x + month.width / 2)
             .Add("month_y", month.y + month.height / 2)
             .Add("expanded_x", expanded.x + expanded.width / 2)
