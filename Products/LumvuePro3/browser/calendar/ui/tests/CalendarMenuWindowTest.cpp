@@ -31,6 +31,8 @@
 namespace CalendarMenuWindowTest_cpp {
 namespace {
 
+using calendar_test::WaitOnThread;
+
 using namespace testing_frame;
 using namespace std::chrono_literals;
 using calendar_test::At;
@@ -40,15 +42,6 @@ using testing_program::Output;
 const std::wstring kKey = L"Software\\Vyk Systems\\CalendarMenuWindowTest";
 
 std::string Screen(wxPoint p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
-
-// Waits, on the thread driving the pointer, for the menu's state; the toolkit's loop runs on.
-bool WaitOnThread(const std::function<bool()>& done) {
-    for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;) {
-        if (done()) return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return false;
-}
 
 // The info tip's calls, without its window.
 class RecordingTips : public CThumbnailInfoTips {

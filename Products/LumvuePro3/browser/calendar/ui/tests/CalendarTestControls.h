@@ -5,6 +5,7 @@
 // controls to come will.
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -67,6 +68,17 @@ inline int DistinctColours(const wxImage& shot, const wxColour& colour) {
         if (p[0] == colour.Red() && p[1] == colour.Green() && p[2] == colour.Blue()) ++count;
     }
     return count;
+}
+
+// Waits, on the thread driving the pointer, for a state the toolkit's loop (a menu's, under a
+// press's handler) comes to; the loop runs on meanwhile.
+inline bool WaitOnThread(const std::function<bool()>& done) {
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         std::chrono::steady_clock::now() < until;) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
 }
 
 // Keeps a shot for the reader in LUMVUE_SHOT_DIR (else /tmp).

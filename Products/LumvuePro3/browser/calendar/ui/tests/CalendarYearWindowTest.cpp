@@ -2,14 +2,19 @@
 // in one day of some months: the blocks painted in both schemes and three locales, a header
 // drag previewing whole years and handing them to the frame, a Ctrl drag inside the selection
 // previewing its months unselected, a double click opening the month view only for a selection
-// of one month (not of two), and a click on empty space emptying the selection.
+// of one month (not of two), a click on empty space emptying the selection, and the year picked
+// in a header's menu taking the pressed block's place.
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 #include <wx/frame.h>
 
 #include "BrowserCalendar/CalendarLocale.h"
 #include "BrowserCalendar/CalendarTexts.h"
 #include "BrowserCalendar/CalendarYear.h"
+#include "BrowserCalendarUI/CalendarMenu.h"
 #include "BrowserCalendarUI/CalendarMonthCtrl.h"
 #include "BrowserCalendarUI/CalendarView.h"
 #include "BrowserCalendarUI/CalendarYearCtrl.h"
@@ -264,6 +269,35 @@ TEST_F(CalendarYearWindow, AClickOnEmptySpaceEmptiesTheSelection) {
     ASSERT_TRUE(PumpUntil([&] { return frame_.browsed.size() == 2; }));
     EXPECT_TRUE(frame_.browsed[1].empty());
     EXPECT_EQ(view_->GetCalendarSelection().GetSize(), 0);
+}
+
+TEST_F(CalendarYearWindow, AYearPickedInAHeadersMenuTakesThePressedBlocksPlace) {
+    Open();
+    // A collection of 2008 to 2013: 2008 to 2011 in view, 2009 in the second block.
+    cache_.SendRange(At(2008, 1, 1), At(2013, 12, 31, 23, 59, 59));
+    ASSERT_TRUE(PumpUntil([&] { return year_->GetLatestDate().year == 2013; }));
+    year_->ScrollToPosition(0);
+    ASSERT_TRUE(PumpUntil([&] { return First().year == 2008; }));
+    ASSERT_EQ(year_->GetRows() * year_->GetColumns(), 4);
+    const wxPoint header = year_->ClientToScreen(PointOf(kCalendarHitTitle, At(2009, 1, 1)));
+    std::atomic<bool> done{false};
+    std::thread driver([&] {
+        Output("xdotool mousemove " + std::to_string(header.x) + " " + std::to_string(header.y) + " mousedown 3");
+        if (calendar_test::WaitOnThread([] { return CCalendarMenu::Watched().Open.load() == 1; })) {
+            // Nine rows of years with the pressed one in the middle: 2011 is two rows below it.
+            const CCalendarMenu::Watch& w = CCalendarMenu::Watched();
+            const int row = w.RowHeight.load();
+            Output("xdotool mousemove " + std::to_string(w.X.load() + w.Width.load() / 2) + " " +
+                   std::to_string(w.Y.load() + row * 6 + row / 2));
+        }
+        Output("xdotool mouseup 3");
+        done = true;
+    });
+    EXPECT_TRUE(PumpUntil([&] { return done.load() && CCalendarMenu::Watched().Open.load() == 0; }));
+    driver.join();
+    ASSERT_TRUE(PumpUntil([&] { return First().year == 2010; })) << First().year;
+    const wxPoint second = PointOf(kCalendarHitTitle, At(2011, 1, 1));
+    EXPECT_EQ(year_->ClientToScreen(second), header) << "2011 stands where 2009 was";
 }
 
 }  // namespace
