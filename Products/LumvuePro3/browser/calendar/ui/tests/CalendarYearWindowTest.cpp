@@ -2,13 +2,14 @@
 // in one day of some months: the blocks painted in both schemes and three locales, a header
 // drag previewing whole years and handing them to the frame, a Ctrl drag inside the selection
 // previewing its months unselected, a double click opening the month view only for a selection
-// of one month (not of two), a click on empty space emptying the selection, and the year picked
-// in a header's menu taking the pressed block's place.
+// of one month (not of two), a click on empty space emptying the selection, the year picked in
+// a header's menu taking the pressed block's place, and a drag ended by a lost pointer or focus.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
+#include <wx/button.h>
 #include <wx/frame.h>
 
 #include "BrowserCalendar/CalendarLocale.h"
@@ -298,6 +299,40 @@ TEST_F(CalendarYearWindow, AYearPickedInAHeadersMenuTakesThePressedBlocksPlace) 
     ASSERT_TRUE(PumpUntil([&] { return First().year == 2010; })) << First().year;
     const wxPoint second = PointOf(kCalendarHitTitle, At(2011, 1, 1));
     EXPECT_EQ(year_->ClientToScreen(second), header) << "2011 stands where 2009 was";
+}
+
+TEST_F(CalendarYearWindow, ADragEndsAsAReleaseWhenThePointerOrTheKeyboardIsTakenAway) {
+    struct Row {
+        const char* what;
+        bool focus;  // else the toolkit takes the pointer
+    } rows[] = {{"the pointer taken by another window", false}, {"the keyboard given to another window", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        frame_.browsed.clear();
+        Open();
+        auto* other = new wxButton(host_, wxID_ANY, "other", wxPoint(0, 0), wxSize(60, 30));
+        const wxPoint from = PointOf(kCalendarHitTitle, At(2008, 1, 1));
+        const wxPoint to = PointOf(kCalendarHitTitle, At(2009, 1, 1));
+        Pointer("mousemove " + Screen(from) + " mousedown 1");
+        ASSERT_TRUE(PumpUntil([&] { return year_->HasCapture(); }));
+        Pointer("mousemove " + Screen(to));
+        wxImage shot;
+        ASSERT_TRUE(ScreenShows({{At(2009, 12, 1), true}}, &shot)) << "the drag reached 2009";
+        if (row.focus) {
+            other->SetFocus();
+        } else {
+            wxMouseCaptureLostEvent lost(year_->GetId());
+            lost.SetEventObject(year_);
+            year_->GetEventHandler()->ProcessEvent(lost);
+        }
+        EXPECT_TRUE(PumpUntil([&] { return !year_->HasCapture(); })) << "the pointer is let go";
+        Pointer("mouseup 1");
+        ASSERT_TRUE(PumpUntil([&] { return frame_.browsed.size() == 1; }));
+        EXPECT_EQ(Text(Handed(frame_.browsed[0])), "[2008-01-01 00:00:00..2009-12-31 23:59:59]");
+        host_->Destroy();
+        host_ = nullptr;
+        Pump();
+    }
 }
 
 }  // namespace
