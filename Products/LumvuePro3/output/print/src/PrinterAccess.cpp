@@ -1,0 +1,61 @@
+#include "Print/PrinterAccess.h"
+
+#include <algorithm>
+#include <cwchar>
+
+namespace {
+
+bool SameNameIgnoringCase(std::wstring_view a, std::wstring_view b) {
+    return a.size() == b.size() && ::wcscasecmp(std::wstring(a).c_str(), std::wstring(b).c_str()) == 0;
+}
+
+}  // namespace
+
+UINT PrinterStatusText(const PrinterDestination& d) {
+    if (d.state == kPrinterIdle && d.accepting) return kPrinterReadyText;
+    if (d.state == kPrinterProcessing) return kPrinterBusyText;
+    if (d.state == kPrinterStopped) return kPrinterOfflineText;
+    if (d.state == kPrinterUnanswered) return kPrinterNoAnswerText;
+    if (!d.accepting) return kPrinterNotAvailableText;
+    return kPrinterOtherText;
+}
+
+bool IsDestinationReady(const PrinterDestination& d) {
+    return d.state != kPrinterStopped && d.state != kPrinterUnanswered && d.accepting;
+}
+
+std::vector<PrinterDestination> ListedDestinations(IPrinterAccess& access, const std::wstring& toFileName) {
+    std::vector<PrinterDestination> listed = access.Destinations();
+    PrinterDestination toFile;
+    toFile.name = toFileName;
+    toFile.toFile = true;
+    listed.push_back(std::move(toFile));
+    return listed;
+}
+
+PrinterChoice ChoosePrinter(const std::vector<PrinterDestination>& destinations, std::wstring_view lastPrinter,
+                            std::wstring_view defaultName) {
+    PrinterChoice choice;
+    if (destinations.empty()) return choice;
+    const auto named = [&](auto same) {
+        return std::find_if(destinations.begin(), destinations.end(), same) - destinations.begin();
+    };
+    const auto wanted = named([&](const PrinterDestination& d) { return SameNameIgnoringCase(d.name, lastPrinter); });
+    if (!lastPrinter.empty() && size_t(wanted) < destinations.size()) return {int(wanted), true};
+    const auto fallback = named([&](const PrinterDestination& d) { return d.name == defaultName; });
+    choice.index = size_t(fallback) < destinations.size() ? int(fallback) : 0;
+    return choice;
+}
+
+PrinterSettings PrinterSettingsFor(const std::vector<BYTE>& stored, const std::wstring& printerName,
+                                   const PrinterMedia& media) {
+    PrinterSettings settings;
+    if (const auto decoded = DecodePrinterSettings(stored); decoded && SameNameIgnoringCase(decoded->printerName, printerName))
+        settings = *decoded;
+    else
+        settings.mediaName = media.defaultName;
+    settings.printerName = printerName;
+    if (std::find(media.names.begin(), media.names.end(), settings.mediaName) == media.names.end())
+        settings.mediaName = media.defaultName;
+    return settings;
+}
