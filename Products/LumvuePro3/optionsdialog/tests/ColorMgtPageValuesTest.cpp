@@ -20,7 +20,6 @@
 
 #include "Foundation/ResourceModule.h"
 #include "OptionsDialog/ColorMgtPageValues.h"
-#include "OptionsDialog/DefaultPrinter.h"
 #include "Options/AppHooks.h"
 #include "Options/DisplayOptions.h"
 #include "Options/Options.h"
@@ -370,20 +369,6 @@ TEST_F(ColorMgtPageValuesTest, ComparisonInstanceWritesOnlyItself) {
     outside.Load(options);
     outside.current.enabled = 1;
     EXPECT_FALSE(outside.Save(options));
-}
-
-// Without a print server there is no default printer and no driver text.
-TEST_F(ColorMgtPageValuesTest, NoPrintServerNamesNoPrinter) {
-    const char* kept = std::getenv("CUPS_SERVER");
-    const std::string saved = kept ? kept : "";
-    ::setenv("CUPS_SERVER", (m_root / "no-cups.sock").c_str(), 1);
-    wchar_t name[262] = L"x";
-    EXPECT_EQ(GetDefaultPrinterName(name, 262), 0);
-    std::wstring driver = L"old";
-    EXPECT_FALSE(GetDefaultPrinterDriver(driver));
-    EXPECT_EQ(driver, L"");
-    if (kept) ::setenv("CUPS_SERVER", saved.c_str(), 1);
-    else ::unsetenv("CUPS_SERVER");
 }
 
 }  // namespace

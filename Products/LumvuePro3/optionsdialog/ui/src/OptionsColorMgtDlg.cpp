@@ -18,8 +18,8 @@
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/NameAliases.h"
 #include "ImageDocument/Image.h"
-#include "OptionsDialog/DefaultPrinter.h"
 #include "OptionsDialog/OptionsPageTable.h"
+#include "Print/PrinterAccess.h"
 #include "Options/Options.h"
 
 namespace {
@@ -268,9 +268,9 @@ void COptionsColorMgtDlg::AddDeviceNames() {
         wxWindow* label = FindWindow(kMonitorLabel);
         label->SetLabel(label->GetLabel() + wxString::Format(" (%d. %ls)", number, name));
     }
-    wchar_t printer[262] = {};
-    std::wstring driver;
-    if (GetDefaultPrinterName(printer, 262) && GetDefaultPrinterDriver(driver)) {
+    const std::unique_ptr<IPrinterAccess> printers = MakeCupsPrinterAccess();
+    const std::wstring driver = printers->DefaultName().empty() ? std::wstring() : printers->DefaultDriver();
+    if (!driver.empty()) {
         wxWindow* label = FindWindow(kPrinterLabel);
         label->SetLabel(label->GetLabel() + wxString::Format(" (%ls)", driver.c_str()));
     }
