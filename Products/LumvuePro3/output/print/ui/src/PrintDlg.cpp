@@ -28,6 +28,7 @@
 #include "FoundationUI/WindowHelpers.h"
 #include "PrintUI/LayoutListBox.h"
 #include "PrintUI/PrintDocument.h"
+#include "PrintUI/PrintSizesPage.h"
 #include "Win/TextCodec.h"
 #include "Win/WidePath.h"
 
@@ -257,9 +258,8 @@ void CPrintDlg::CreateControls() {
     m_contactSheetKind = new wxRadioButton(this, kContactSheetKindButton, WxText(kContactSheetKindButton, L"&Contact Sheet"));
     m_layoutKind = new wxRadioButton(this, kLayoutKindButton, WxText(kLayoutKindButton, L"La&yout"));
 
-    // The format pages wait for their windows: each shows its title.
-    m_fullPageFormat = new wxPanel(this, kFullPageFormatPage);
-    new wxStaticText(m_fullPageFormat, wxID_ANY, WxText(kFullPageFormatTitle, L"Print sizes"), wxPoint(8, 8));
+    m_fullPageFormat = m_sizesPage = new CFullPageFormatDlg(this);
+    // The contact sheet's format page waits for its window: it shows its title.
     m_contactSheetFormat = new wxPanel(this, kContactSheetFormatPage);
     new wxStaticText(m_contactSheetFormat, wxID_ANY, WxText(kContactSheetFormatTitle, L"Contact sheet format"),
                      wxPoint(8, 8));
@@ -518,6 +518,7 @@ void CPrintDlg::CancelDialog() {
     }
     m_firstCompositionTimer.Stop();
     if (m_printKind >= kPrintFullPage && m_printKind <= kPrintLayout) SaveWindowPlacement(PlacementKey());
+    m_sizesPage->SaveCustomSizes();
     SaveCustomFormats();
     m_closing = true;
     if (IsModal()) EndModal(wxID_CANCEL);
@@ -559,6 +560,13 @@ void CPrintDlg::OnTimer(wxTimerEvent& event) {
         if (m_print->IsEnabled()) m_print->SetFocus();
     }
     event.Skip();
+}
+
+void CPrintDlg::OnDefaultsReset() {
+    // The user's sizes outlive a reset; the size goes back to fitting the page.
+    m_sizesPage->SaveCustomSizes();
+    m_sizesPage->SelectKind(kPrintSizeLastBuiltIn);
+    SelectPrintKind(m_printKind);
 }
 
 bool CPrintDlg::IsReadyToCompose() { return m_initialised && m_layoutReady && !m_closing; }

@@ -9,9 +9,11 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -26,6 +28,7 @@
 #include "ImageLib/DIBManager.h"
 #include "PrintUI/PrintComponent.h"
 #include "PrintUI/PrintDlg.h"
+#include "PrintUI/PrintSizesPage.h"
 #include "ProgramTesting/ControlEvents.h"
 #include "PrintBundle.h"
 #include "ProgramTesting/FrameTesting.h"
@@ -286,6 +289,84 @@ TEST_F(PrintDlgTest, CancellingAtAnyMomentOfTheWorkersLeavesNoWorkerBehind) {
             });
         EXPECT_EQ(ThreadLib::GetThreadCount(), threadsBefore);
     }
+}
+
+// The sizes page over stored sizes: a size equal to a built-in row is refused with a message, one
+// with a zero side dropped; a size added through the add dialog is checked by a click and prints
+// at its proportions, one row stays checked, removing the current custom row checks the last
+// built-in row, and the cancel stores the user's sizes with a point.
+TEST_F(PrintDlgTest, TheSizesPageAddsAndRemovesTheUsersSizesAndStoresThemOnCancel) {
+    const CDirRefTable items = Jpegs(1);
+    {
+        RegistryKey key;
+        ASSERT_EQ(key.CreateWriteKey(HKEY_CURRENT_USER, (kPrintKey + L"\\FullPage").c_str()), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetString(L"CustomFormats", L"4 6|3 0|nan 5"), ERROR_SUCCESS);
+    }
+    std::vector<std::wstring> messages;
+    const MessageBoxHandler kept = SetMessageBoxHandler([&](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
+        messages.push_back(text);
+        return IDOK;
+    });
+    Run(items, {CPrintDlgSettings::kLaunchFullPage, kPrintFullPage}, [&](CPrintDlg& dlg) {
+        CFullPageFormatDlg* page = dlg.SizesPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(messages.size(), 1u);  // 4 x 6 is a built-in row
+        auto* list = testing_controls::Control<wxListCtrl>(page, CFullPageFormatDlg::kList);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetItemCount(), kBuiltInPrintSizes);
+        EXPECT_TRUE(list->IsItemChecked(5));
+        EXPECT_EQ(dlg.m_fullPageSettings.nSize, kPrintSizeLastBuiltIn);
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+
+        dlg.m_metric = false;
+        page->modalRunner = [](CAddCustomFormat& add) {
+            add.CallAfter([&add] {
+                // The first value is the print's width, the second its height.
+                testing_controls::Control<wxTextCtrl>(&add, CAddCustomFormat::kFirstEdit)->SetValue("6.5");
+                testing_controls::Control<wxTextCtrl>(&add, CAddCustomFormat::kSecondEdit)->SetValue("4.5");
+                add.OnOk();
+            });
+            return add.ShowModal();
+        };
+        page->AddFromDialog();
+        ASSERT_EQ(list->GetItemCount(), kBuiltInPrintSizes + 1);
+        EXPECT_EQ(list->GetItemText(6), "4.5\" x 6.5\" (114 x 165 mm)");
+        EXPECT_FALSE(list->IsItemChecked(6));  // not checked by adding
+
+        list->CheckItem(6, true);
+        EXPECT_TRUE(list->IsItemChecked(6));
+        EXPECT_FALSE(list->IsItemChecked(5));
+        EXPECT_EQ(dlg.m_fullPageSettings.nSize, kPrintSizeCustom);
+        EXPECT_EQ(dlg.m_fullPageSettings.xSize, 6.5f);
+        EXPECT_EQ(dlg.m_fullPageSettings.ySize, 4.5f);
+        EXPECT_EQ(dlg.m_fullPageSettings.iLastUsedFormat, 6);
+        EXPECT_TRUE(dlg.Control(CFullPageFormatDlg::kRemoveButton)->IsEnabled());
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        ASSERT_EQ(dlg.m_pages.GetCount(), 1);
+        ASSERT_EQ(dlg.m_pages.GetAt(0)->GetCount(), 1);
+        // The 3:2 picture kept in proportion inside 6.5 x 4.5 inches: as wide as the size.
+        const CPrintDlgCore::PrintItemStruct& placed = *dlg.m_pages.GetAt(0)->GetAt(0);
+        EXPECT_NEAR(placed.width, 6.5 * dlg.m_page.resolution.cx, 2.0);
+        EXPECT_LE(placed.height, 4.5 * dlg.m_page.resolution.cy);
+
+        list->CheckItem(6, false);  // one row is always checked
+        EXPECT_TRUE(list->IsItemChecked(6));
+
+        page->RemoveCurrent();
+        EXPECT_EQ(list->GetItemCount(), kBuiltInPrintSizes);
+        EXPECT_TRUE(list->IsItemChecked(5));
+        EXPECT_EQ(dlg.m_fullPageSettings.nSize, kPrintSizeLastBuiltIn);
+        EXPECT_FALSE(dlg.Control(CFullPageFormatDlg::kRemoveButton)->IsEnabled());
+
+        page->AddFromDialog();
+        EXPECT_EQ(messages.size(), 1u);
+    });
+    SetMessageBoxHandler(kept);
+    RegistryKey key;
+    ASSERT_EQ(key.Open(HKEY_CURRENT_USER, (kPrintKey + L"\\FullPage").c_str()), ERROR_SUCCESS);
+    std::wstring stored;
+    ASSERT_EQ(key.QueryStringValue(L"CustomFormats", stored), ERROR_SUCCESS);
+    EXPECT_EQ(stored, L"4.500000 6.500000");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "Print/PrintDialogRules.h"
 #include "PrintUI/PrintWorkers.h"
 
+class CFullPageFormatDlg;
 class CLayoutListBox;
 class wxButton;
 class wxNotebook;
@@ -90,6 +91,9 @@ public:
     void OnCopiesText();
     // The cancel paths: both workers stop, the custom sizes and the placement are stored.
     void CancelDialog();
+    // A page's accepted change: the pages are composed again.
+    void StartComposition();
+    CFullPageFormatDlg* SizesPage() const { return m_sizesPage; }
 
     bool IsLayoutReady() const { return m_layoutReady; }
     bool IsClosing() const { return m_closing; }
@@ -116,7 +120,7 @@ private:
     void OnCompositionStarted(uint32_t run) override;
     void OnPagesComposed() override;
     void PrintWithoutShowing() override;
-    void OnDefaultsReset() override { SelectPrintKind(m_printKind); }
+    void OnDefaultsReset() override;
 
     // Reads the settings and makes the controls, once, before the dialog shows (not the toolkit's
     // InitDialog, which ShowModal calls as well).
@@ -130,7 +134,6 @@ private:
     void LayoutControls();
     wxRect PreviewFrameRect() const;
     void StartFirstComposition();
-    void StartComposition();
     void OnPrint();
     void OnPaintPreview();
     void OnTimer(wxTimerEvent& event);
@@ -158,6 +161,7 @@ private:
     wxRadioButton *m_fullPageKind = nullptr, *m_contactSheetKind = nullptr, *m_layoutKind = nullptr;
     wxWindow* m_kindBand = nullptr;
     wxPanel *m_fullPageFormat = nullptr, *m_contactSheetFormat = nullptr;
+    CFullPageFormatDlg* m_sizesPage = nullptr;
     wxNotebook *m_settingsTabs = nullptr, *m_textTabs = nullptr;
     CLayoutListBox* m_layoutList = nullptr;
     wxStaticText* m_copiesLabel = nullptr;
