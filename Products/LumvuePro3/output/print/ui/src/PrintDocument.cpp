@@ -2,7 +2,11 @@
 
 #include <memory>
 
+#include <wx/button.h>
+#include <wx/combobox.h>
 #include <wx/dc.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
 #include <wx/thread.h>
 #include <wx/window.h>
 
@@ -18,6 +22,10 @@ std::unique_ptr<ProgressWindow> g_progress;
 wxColour ToColour(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 void Theme(wxWindow* window, const wxColour& back, const wxColour& text) {
+    // Lists, edits and buttons draw a field of their own: they keep the toolkit's colours.
+    if (wxDynamicCast(window, wxListCtrl) || wxDynamicCast(window, wxTextCtrl) || wxDynamicCast(window, wxButton) ||
+        wxDynamicCast(window, wxComboBox))
+        return;
     window->SetBackgroundColour(back);
     window->SetForegroundColour(text);
     for (wxWindow* child : window->GetChildren())

@@ -3,6 +3,7 @@
 // stored placement, and cancelling at any moment while the workers compose and decode.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -10,6 +11,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtk/gtk.h>
 
 #include <wx/button.h>
 #include <wx/frame.h>
@@ -32,6 +35,7 @@
 #include "ProgramTesting/ControlEvents.h"
 #include "PrintBundle.h"
 #include "ProgramTesting/FrameTesting.h"
+#include "ProgramTesting/ScreenArea.h"
 #include "ProgramTesting/ToolkitWaits.h"
 #include "ThreadLayer.h"
 
@@ -291,6 +295,26 @@ TEST_F(PrintDlgTest, CancellingAtAnyMomentOfTheWorkersLeavesNoWorkerBehind) {
     }
 }
 
+// The dialog under a light and a dark theme, left in LUMVUE_SHOT_DIR for a person to look at.
+void KeepShotsForReader(wxWindow& window, const std::string& name) {
+    const char* dir = std::getenv("LUMVUE_SHOT_DIR");
+    if (!dir || !*dir) return;
+    std::error_code error;
+    fs::create_directories(dir, error);
+    for (const char* theme : {"Adwaita", "Adwaita:dark"}) {
+        ::setenv("GTK_THEME", theme, 1);
+        g_object_set(gtk_settings_get_default(), "gtk-theme-name", "Adwaita", nullptr);
+        window.Refresh();
+        // Only for the reader's picture: the theme's repaint has no state to wait for.
+        testing_frame::Pump(std::chrono::milliseconds(400));
+        const wxImage shot = CaptureScreenArea(window.GetScreenRect());
+        const std::string scheme = theme[7] ? "dark" : "light";
+        if (!error && shot.IsOk()) shot.SaveFile((fs::path(dir) / (name + "-" + scheme + ".png")).string(), wxBITMAP_TYPE_PNG);
+    }
+    ::setenv("GTK_THEME", "Adwaita", 1);
+    g_object_set(gtk_settings_get_default(), "gtk-theme-name", "Adwaita", nullptr);
+}
+
 // The sizes page over stored sizes: a size equal to a built-in row is refused with a message, one
 // with a zero side dropped; a size added through the add dialog is checked by a click and prints
 // at its proportions, one row stays checked, removing the current custom row checks the last
@@ -332,6 +356,7 @@ TEST_F(PrintDlgTest, TheSizesPageAddsAndRemovesTheUsersSizesAndStoresThemOnCance
         ASSERT_EQ(list->GetItemCount(), kBuiltInPrintSizes + 1);
         EXPECT_EQ(list->GetItemText(6), "4.5\" x 6.5\" (114 x 165 mm)");
         EXPECT_FALSE(list->IsItemChecked(6));  // not checked by adding
+        KeepShotsForReader(dlg, "print-sizes-page");
 
         list->CheckItem(6, true);
         EXPECT_TRUE(list->IsItemChecked(6));
