@@ -27,6 +27,7 @@
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "PrintUI/LayoutListBox.h"
+#include "PrintUI/PageSettingsPage.h"
 #include "PrintUI/PrintDocument.h"
 #include "PrintUI/PrintSizesPage.h"
 #include "Win/TextCodec.h"
@@ -311,12 +312,18 @@ void CPrintDlg::CreateControls() {
 
 void CPrintDlg::FillSettingsTabs() {
     m_settingsTabs->DeleteAllPages();
+    m_pageSettings = nullptr;
     if (m_nLaunchMode == kLaunchContactSheetOutput) {
         AddEmptyPage(m_settingsTabs, kOutputTab, L"Output");
         return;
     }
     AddEmptyPage(m_settingsTabs, kPrinterSettingsTab, L"Printer");
-    AddEmptyPage(m_settingsTabs, kPageSettingsTab, L"Page");
+    AddPageSettingsPage();
+}
+
+void CPrintDlg::AddPageSettingsPage() {
+    m_pageSettings = new CPageSettingsDlg(m_settingsTabs, this);
+    m_settingsTabs->AddPage(m_pageSettings, WxText(kPageSettingsTab, L"Page"));
 }
 
 void CPrintDlg::ShowKindControls() {
@@ -360,11 +367,13 @@ void CPrintDlg::SelectPrintKind(int kind) {
         if (layout && m_settingsTabs->GetPageCount() > 1) {
             m_settingsTabs->SetSelection(0);
             m_settingsTabs->DeletePage(1);
+            m_pageSettings = nullptr;
         } else if (!layout && m_settingsTabs->GetPageCount() < 2) {
-            AddEmptyPage(m_settingsTabs, kPageSettingsTab, L"Page");
+            AddPageSettingsPage();
         }
     }
     m_unitFactor = PrintUnitFactor(m_metric, kind);
+    if (m_pageSettings) m_pageSettings->LoadFromSettings();
     UpdateTitle();
     m_layoutReady = wasReady || m_initialised;
     if (m_layoutReady) LayoutControls();

@@ -15,10 +15,12 @@
 #include <gtk/gtk.h>
 
 #include <wx/button.h>
+#include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
+#include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 
 #include "Data/DirEntry.h"
@@ -30,6 +32,7 @@
 #include "ImageDocumentTesting/CodecPlugIns.h"
 #include "ImageLib/DIBManager.h"
 #include "PrintUI/PrintComponent.h"
+#include "PrintUI/PageSettingsPage.h"
 #include "PrintUI/PrintDlg.h"
 #include "PrintUI/PrintSizesPage.h"
 #include "ProgramTesting/ControlEvents.h"
@@ -392,6 +395,85 @@ TEST_F(PrintDlgTest, TheSizesPageAddsAndRemovesTheUsersSizesAndStoresThemOnCance
     std::wstring stored;
     ASSERT_EQ(key.QueryStringValue(L"CustomFormats", stored), ERROR_SUCCESS);
     EXPECT_EQ(stored, L"4.500000 6.500000");
+}
+
+// The page tab in millimetres with a comma: a stored half inch shows as 12,70; typed margins are
+// stored in inches and move the picture, bad ones become 0,00 and long ones the page side; the
+// spins step a tenth; prints per image stay in 1-9999; a stored position out of range shows 1.
+TEST_F(PrintDlgTest, ThePageTabStoresMarginsInInchesAndKeepsItsNumbersInRange) {
+    const CDirRefTable items = Jpegs(1);
+    Run(items, {CPrintDlgSettings::kLaunchFullPage, kPrintFullPage}, [&](CPrintDlg& dlg) {
+        CPageSettingsDlg* page = dlg.PageSettingsPage();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        auto& full = dlg.m_fullPageSettings;
+        dlg.m_unitFactor = 25.4;
+        dlg.m_decimalSeparator = L",";
+        dlg.m_page = {{2550, 3300}, {300, 300}, {0, 0}};  // Letter at 300 dpi: 11 inches high
+        full.MarginLeft = 0.5f;
+        full.nPosition = 9;
+        full.fMaintainAspect = 1;
+        page->LoadFromSettings();
+        const auto edit = [&](int id) { return testing_controls::Control<wxTextCtrl>(page, id); };
+        EXPECT_EQ(edit(CPageSettingsDlg::kLeftEdit)->GetValue(), "12,70");
+        EXPECT_EQ(full.nPosition, 1);
+        EXPECT_EQ(testing_controls::Control<wxComboBox>(page, CPageSettingsDlg::kPositionCombo)->GetSelection(), 1);
+
+        // Top left, so that the picture starts at the left margin.
+        full.nPosition = 0;
+        edit(CPageSettingsDlg::kLeftEdit)->SetValue("12,7");
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        const int before = dlg.m_pages.GetAt(0)->GetAt(0)->x;
+        edit(CPageSettingsDlg::kLeftEdit)->SetValue("25,4");
+        EXPECT_FLOAT_EQ(full.MarginLeft, 1.0f);
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        EXPECT_EQ(dlg.m_pages.GetAt(0)->GetAt(0)->x - before, 150);  // half an inch at 300 dpi
+
+        const struct {
+            int id;
+            const char* typed;
+            const char* shown;
+            float stored;
+        } margins[] = {
+            {CPageSettingsDlg::kRightEdit, "1a", "0,00", 0.0f},
+            {CPageSettingsDlg::kTopEdit, "300", "279,40", 11.0f},  // the page side, not half of it
+            {CPageSettingsDlg::kBottomEdit, "-3", "0,00", 0.0f},
+            {CPageSettingsDlg::kBottomEdit, "5,08", "5,08", 0.2f},
+        };
+        for (const auto& c : margins) {
+            SCOPED_TRACE(c.typed);
+            edit(c.id)->SetValue(c.typed);
+            EXPECT_EQ(edit(c.id)->GetValue(), c.shown);
+        }
+        EXPECT_FLOAT_EQ(full.MarginRight, 0.0f);
+        EXPECT_FLOAT_EQ(full.MarginTop, 11.0f);
+        EXPECT_FLOAT_EQ(full.MarginBottom, 0.2f);
+
+        wxSpinEvent up(wxEVT_SPIN_UP, CPageSettingsDlg::kBottomSpin);
+        page->ProcessWindowEvent(up);
+        EXPECT_EQ(edit(CPageSettingsDlg::kBottomEdit)->GetValue(), "5,18");
+
+        const struct {
+            const char* typed;
+            const char* shown;
+            int prints;
+        } prints[] = {{"3", "3", 3}, {"0", "1", 3}, {"10000", "1", 3}, {"9999", "9999", 9999}};
+        for (const auto& c : prints) {
+            SCOPED_TRACE(c.typed);
+            edit(CPageSettingsDlg::kPrintsEdit)->SetValue(c.typed);
+            EXPECT_EQ(edit(CPageSettingsDlg::kPrintsEdit)->GetValue(), c.shown);
+            EXPECT_EQ(dlg.m_printsPerImage, c.prints);
+        }
+        wxSpinEvent more(wxEVT_SPIN_UP, CPageSettingsDlg::kPrintsSpin);
+        page->ProcessWindowEvent(more);  // 10000 is refused and the text stays
+        EXPECT_EQ(edit(CPageSettingsDlg::kPrintsEdit)->GetValue(), "9999");
+        testing_controls::Control<wxNotebook>(&dlg, CPrintDlg::kSettingsTabs)->SetSelection(1);
+        KeepShotsForReader(dlg, "print-page-tab");
+
+        // The layout kind has no page tab; back at the full page it is there again.
+        Choose(dlg, CPrintDlg::kLayoutKindButton);
+        EXPECT_EQ(dlg.PageSettingsPage(), nullptr);
+    });
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "PrintUI/PrintWorkers.h"
 
 class CFullPageFormatDlg;
+class CPageSettingsDlg;
 class CLayoutListBox;
 class wxButton;
 class wxNotebook;
@@ -94,6 +95,8 @@ public:
     // A page's accepted change: the pages are composed again.
     void StartComposition();
     CFullPageFormatDlg* SizesPage() const { return m_sizesPage; }
+    // The page tab; none in the layout kind and in launch mode 3.
+    CPageSettingsDlg* PageSettingsPage() const { return m_pageSettings; }
 
     bool IsLayoutReady() const { return m_layoutReady; }
     bool IsClosing() const { return m_closing; }
@@ -129,6 +132,7 @@ private:
     // The empty page of a tab that waits for its window.
     wxPanel* AddEmptyPage(wxNotebook* tabs, UINT title, const wchar_t* fallback);
     void FillSettingsTabs();
+    void AddPageSettingsPage();
     void FillLayoutList();
     void ShowKindControls();
     void LayoutControls();
@@ -162,6 +166,7 @@ private:
     wxWindow* m_kindBand = nullptr;
     wxPanel *m_fullPageFormat = nullptr, *m_contactSheetFormat = nullptr;
     CFullPageFormatDlg* m_sizesPage = nullptr;
+    CPageSettingsDlg* m_pageSettings = nullptr;
     wxNotebook *m_settingsTabs = nullptr, *m_textTabs = nullptr;
     CLayoutListBox* m_layoutList = nullptr;
     wxStaticText* m_copiesLabel = nullptr;
