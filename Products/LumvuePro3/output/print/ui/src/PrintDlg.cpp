@@ -29,6 +29,7 @@
 #include "PrintUI/LayoutListBox.h"
 #include "PrintUI/PageSettingsPage.h"
 #include "PrintUI/PrintDocument.h"
+#include "PrintUI/PrinterSettingsPage.h"
 #include "PrintUI/PrintSizesPage.h"
 #include "Win/TextCodec.h"
 #include "Win/WidePath.h"
@@ -184,15 +185,13 @@ void CPrintDlg::PrepareDialog() {
         m_printKind = kPrintFullPage;
     CreateControls();
 
-    // The printer: the system's default destination; without one the large page keeps the
+    // The printer page chooses the printer; without one that opens the large page keeps the
     // preview working, and Print says what is missing.
     m_page = kUnopenedPrinterPage;
-    wxPrintData printer;
-    if (!m_fullPageSettings.LastPrinter.empty()) printer.SetPrinterName(wxString(m_fullPageSettings.LastPrinter));
     if (m_nLaunchMode == kLaunchContactSheetOutput)
         UseOutputPageSize();
-    else if (!printer.GetPrinterName().empty())
-        m_workers->SelectPrinter(printer);
+    else if (m_printerSettings)
+        m_printerSettings->Enumerate();
     CreateHeaderFooterFonts(*this, m_workers->Fonts(), m_page.resolution.cy, m_screenResolution.cy);
 
     m_copiesEdit->ChangeValue("1");
@@ -313,11 +312,13 @@ void CPrintDlg::CreateControls() {
 void CPrintDlg::FillSettingsTabs() {
     m_settingsTabs->DeleteAllPages();
     m_pageSettings = nullptr;
+    m_printerSettings = nullptr;
     if (m_nLaunchMode == kLaunchContactSheetOutput) {
         AddEmptyPage(m_settingsTabs, kOutputTab, L"Output");
         return;
     }
-    AddEmptyPage(m_settingsTabs, kPrinterSettingsTab, L"Printer");
+    m_printerSettings = new CPrinterSettingsDlg(m_settingsTabs, this);
+    m_settingsTabs->AddPage(m_printerSettings, WxText(kPrinterSettingsTab, L"Printer"));
     AddPageSettingsPage();
 }
 

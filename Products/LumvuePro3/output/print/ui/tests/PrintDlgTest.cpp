@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -28,18 +30,21 @@
 #include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ThreadLib.h"
+#include "FoundationUI/DesktopOpener.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageDocumentTesting/CodecPlugIns.h"
 #include "ImageLib/DIBManager.h"
 #include "PrintUI/PrintComponent.h"
 #include "PrintUI/PageSettingsPage.h"
 #include "PrintUI/PrintDlg.h"
+#include "PrintUI/PrinterSettingsPage.h"
 #include "PrintUI/PrintSizesPage.h"
 #include "ProgramTesting/ControlEvents.h"
 #include "PrintBundle.h"
 #include "ProgramTesting/FrameTesting.h"
 #include "ProgramTesting/ScreenArea.h"
 #include "ProgramTesting/ToolkitWaits.h"
+#include "FakePrinterAccess.h"
 #include "ThreadLayer.h"
 
 namespace PrintDlgTest_cpp {
@@ -474,6 +479,103 @@ TEST_F(PrintDlgTest, ThePageTabStoresMarginsInInchesAndKeepsItsNumbersInRange) {
         Choose(dlg, CPrintDlg::kLayoutKindButton);
         EXPECT_EQ(dlg.PageSettingsPage(), nullptr);
     });
+}
+
+// The printer tab over made printers: with no CUPS destination it says so beside "Print to
+// File" and its Add printer button, which opens the CUPS page when the setup program is missing;
+// over printers it opens at the last one ignoring case, keeps copies in 1-999 in the block and
+// refuses a backward page range with a message.
+TEST_F(PrintDlgTest, ThePrinterTabOffersToAddAPrinterAndKeepsCopiesAndPageRangesInRange) {
+    const CDirRefTable items = Jpegs(2);
+    auto printers = std::make_shared<FakePrinterAccess>();
+    SetPrinterAccessFactory([printers] {
+        auto access = std::make_unique<FakePrinterAccess>();
+        *access = *printers;
+        return access;
+    });
+    SetPrinterSetupProgram("lumvue-no-such-printer-setup");
+    std::vector<std::string> links;
+    SetLinkLauncher([&](LinkHandler, const std::string& url) {
+        links.push_back(url);
+        return true;
+    });
+    std::vector<std::wstring> messages;
+    const MessageBoxHandler kept = SetMessageBoxHandler([&](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
+        messages.push_back(text);
+        return IDOK;
+    });
+    Run(items, {CPrintDlgSettings::kLaunchGeneral, kPrintFullPage}, [&](CPrintDlg& dlg) {
+        CPrinterSettingsDlg* page = dlg.PrinterSettingsPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->FindWindow(CPrinterSettingsDlg::kNoPrinterText)->IsShown());
+        EXPECT_TRUE(page->FindWindow(CPrinterSettingsDlg::kAddPrinterButton)->IsShown());
+        ASSERT_EQ(page->Destinations().size(), 1u);
+        EXPECT_TRUE(page->Destinations()[0].toFile);
+        EXPECT_EQ(page->GetPrinterName(), L"Print to File");
+        testing_controls::Click(page, CPrinterSettingsDlg::kAddPrinterButton);
+        EXPECT_EQ(links, std::vector<std::string>{kPrinterAdminLink});
+    });
+
+    PrinterDestination office;
+    office.name = L"Office";
+    office.driver = L"Laser 5";
+    PrinterDestination lab = office;
+    lab.name = L"Lab";
+    printers->destinations = {lab, office};
+    printers->defaultName = L"Lab";
+    printers->media[L"Office"] = {{L"iso_a4_210x297mm", L"na_letter_8.5x11in"}, L"iso_a4_210x297mm"};
+    {
+        RegistryKey key;
+        ASSERT_EQ(key.CreateWriteKey(HKEY_CURRENT_USER, (kPrintKey + L"\\FullPage").c_str()), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetString(L"LastPrinter", L"office"), ERROR_SUCCESS);
+    }
+    Run(items, {CPrintDlgSettings::kLaunchGeneral, kPrintFullPage}, [&](CPrintDlg& dlg) {
+        CPrinterSettingsDlg* page = dlg.PrinterSettingsPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_FALSE(page->FindWindow(CPrinterSettingsDlg::kNoPrinterText)->IsShown());
+        EXPECT_EQ(page->GetPrinterName(), L"Office");
+        EXPECT_EQ(page->CurrentSettings().mediaName, L"iso_a4_210x297mm");
+        EXPECT_EQ(page->IsPrinterReady(), 1);
+        auto* copies = testing_controls::Control<wxTextCtrl>(page, CPrinterSettingsDlg::kCopiesEdit);
+        const struct {
+            const char* typed;
+            const char* shown;
+            int copies;
+        } cases[] = {{"0", "1", 1}, {"1000", "999", 999}, {"2.7", "2.7", 2}, {"2", "2", 2}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
+            copies->SetValue(c.typed);
+            EXPECT_EQ(copies->GetValue(), c.shown);
+            EXPECT_EQ(page->CurrentSettings().copies, c.copies);
+        }
+        const std::optional<PrinterSettings> stored = DecodePrinterSettings(dlg.m_fullPageSettings.LastDevMode);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->copies, 2);
+        EXPECT_EQ(stored->printerName, L"Office");
+
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        Choose(dlg, CPrinterSettingsDlg::kPageRange);
+        testing_controls::Control<wxTextCtrl>(page, CPrinterSettingsDlg::kFirstPage)->SetValue("2");
+        testing_controls::Control<wxTextCtrl>(page, CPrinterSettingsDlg::kLastPage)->SetValue("1");
+        int first = 0, last = 0;
+        EXPECT_EQ(page->GetPageRange(first, last), 0);
+        EXPECT_EQ(messages.size(), 1u);
+        // A new page count leaves a range the user chose; with all pages it is rewritten.
+        page->SetPageRange(1, 2, 0);
+        EXPECT_EQ(testing_controls::Control<wxTextCtrl>(page, CPrinterSettingsDlg::kFirstPage)->GetValue(), "2");
+        Choose(dlg, CPrinterSettingsDlg::kAllPages);
+        page->SetPageRange(1, 2, 0);
+        EXPECT_EQ(testing_controls::Control<wxTextCtrl>(page, CPrinterSettingsDlg::kFirstPage)->GetValue(), "1");
+        EXPECT_EQ(testing_controls::Control<wxTextCtrl>(page, CPrinterSettingsDlg::kLastPage)->GetValue(), "2");
+        EXPECT_EQ(page->GetPageRange(first, last), 1);
+        EXPECT_EQ(last, dlg.m_pageCount);
+        testing_controls::Control<wxNotebook>(&dlg, CPrintDlg::kSettingsTabs)->SetSelection(0);
+        KeepShotsForReader(dlg, "print-printer-tab");
+    });
+    SetMessageBoxHandler(kept);
+    SetLinkLauncher(nullptr);
+    SetPrinterAccessFactory([] { return MakeCupsPrinterAccess(); });
+    SetPrinterSetupProgram("system-config-printer");
 }
 
 }  // namespace

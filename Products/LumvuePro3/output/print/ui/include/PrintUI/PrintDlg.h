@@ -22,6 +22,7 @@
 
 class CFullPageFormatDlg;
 class CPageSettingsDlg;
+class CPrinterSettingsDlg;
 class CLayoutListBox;
 class wxButton;
 class wxNotebook;
@@ -97,6 +98,7 @@ public:
     CFullPageFormatDlg* SizesPage() const { return m_sizesPage; }
     // The page tab; none in the layout kind and in launch mode 3.
     CPageSettingsDlg* PageSettingsPage() const { return m_pageSettings; }
+    CPrinterSettingsDlg* PrinterSettingsPage() const { return m_printerSettings; }
 
     bool IsLayoutReady() const { return m_layoutReady; }
     bool IsClosing() const { return m_closing; }
@@ -167,6 +169,7 @@ private:
     wxPanel *m_fullPageFormat = nullptr, *m_contactSheetFormat = nullptr;
     CFullPageFormatDlg* m_sizesPage = nullptr;
     CPageSettingsDlg* m_pageSettings = nullptr;
+    CPrinterSettingsDlg* m_printerSettings = nullptr;
     wxNotebook *m_settingsTabs = nullptr, *m_textTabs = nullptr;
     CLayoutListBox* m_layoutList = nullptr;
     wxStaticText* m_copiesLabel = nullptr;
