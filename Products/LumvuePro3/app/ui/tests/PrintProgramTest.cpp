@@ -140,6 +140,31 @@ TEST_F(PrintProgramTest, FilePrintPagesThroughAPictureAPageRecomposesASheetAndOp
     }
 }
 
+// The printer tab of File › Print… without a print server: it chooses "Print to File", its only
+// destination, and shows the printer, page and sizes pages in both schemes.
+TEST_F(PrintProgramTest, FilePrintChoosesPrintToFileWithoutAPrintServerAndShowsItsPages) {
+    ::setenv("CUPS_SERVER", (root_ / "no-cups.sock").c_str(), 1);
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        StoreColorScheme(kAppKey, scheme);
+        pid_t pid = 0;
+        const std::string frame = StartAndSelectAll(log_, 6, pid);
+        ASSERT_FALSE(frame.empty());
+        FromFileMenu(frame, "p");
+        ASSERT_FALSE(WaitForEvent("print printer chosen", {"\"name\":\"Print to File\"", "\"listed\":1"}).empty())
+            << Events().Since() << ReadFile(log_);
+        ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":1", "\"pages\":6"}).empty()) << Events().Since();
+        const std::string dialog = FindWindow(pid, kDialogTitle);
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+        KeepForReader(SettledShot(dialog), std::string("print-printer-tab") + (scheme ? "-dark" : "") + ".png");
+        Output("xdotool windowfocus --sync " + dialog + " key Escape");
+        ASSERT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - Print")) << ReadFile(log_);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
+    ::unsetenv("CUPS_SERVER");
+}
+
 TEST_F(PrintProgramTest, TheSheetAndOutputCommandsNeedASelectionAndOpenTheirModes) {
     // Listed, nothing selected yet: every print command is off.
     pid_t pid = 0;

@@ -20,6 +20,7 @@
 #include <wx/utils.h>
 
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/DesktopOpener.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Print/PrintPageRules.h"
@@ -253,6 +254,10 @@ void CPrinterSettingsDlg::ChoosePrinterAt(int index, bool keepStored) {
         m_settings = PrinterSettingsFor(keepStored ? m_owner->m_fullPageSettings.LastDevMode : std::vector<BYTE>{},
                                         d.name, m_media);
         m_printers->SetSelection(index);
+        test_events::Event("print printer chosen")
+            .Add("name", win::WideToUtf8(d.name))
+            .Add("listed", int(m_destinations.size()))
+            .Add("toFile", d.toFile);
         TellPrintDialog();
     }
     RefreshPrinterInformation();
