@@ -591,6 +591,8 @@ std::unique_ptr<ITextMeasure> CPrintDlg::CreateCompositionMeasure() {
 
 void CPrintDlg::OnCompositionStarted(uint32_t run) {
     test_events::Event("composition started").Add("kind", m_printKind).Add("run", int(run));
+    // The actual size keeps the picture's own proportions.
+    if (m_pageSettings && m_printKind == kPrintFullPage) m_pageSettings->SetAspectControlsEnabled(m_fullPageSettings.nSize != 1);
 }
 
 void CPrintDlg::OnPagesComposed() {
@@ -598,6 +600,7 @@ void CPrintDlg::OnPagesComposed() {
         .Add("kind", m_printKind)
         .Add("pages", m_noPages ? 0 : m_pageCount)
         .Add("failed", m_noPages);
+    if (m_printerSettings) m_printerSettings->SetPageRange(1, m_noPages ? 1 : m_pageCount, 0);
     UpdatePageControls();
 }
 

@@ -53,6 +53,27 @@ void SetupEnded(GPid pid, gint, gpointer data) {
     static_cast<CPrinterSettingsDlg*>(data)->Enumerate();
 }
 
+// The paper of a media name: one of the toolkit's own (Print to File's), else the size a PWG
+// name ends with ("iso_a4_210x297mm", "na_letter_8.5x11in").
+void SetPaper(wxPrintData& data, const std::wstring& media) {
+    if (const wxPrintPaperType* paper = wxThePrintPaperDatabase->FindPaperType(wxString(media))) {
+        data.SetPaperId(paper->GetId());
+        return;
+    }
+    const size_t size = media.rfind(L'_');
+    if (size == std::wstring::npos) return;
+    const std::wstring dimensions = media.substr(size + 1);
+    const bool inches = dimensions.size() > 2 && dimensions.compare(dimensions.size() - 2, 2, L"in") == 0;
+    const size_t by = dimensions.find(L'x');
+    if (by == std::wstring::npos) return;
+    const double factor = inches ? 25.4 : 1.0;
+    const double width = ReadTypedNumber(dimensions.substr(0, by), L".") * factor;
+    const double height = ReadTypedNumber(dimensions.substr(by + 1), L".") * factor;
+    if (width <= 0 || height <= 0) return;
+    data.SetPaperId(wxPAPER_NONE);
+    data.SetPaperSize(wxSize(int(width + 0.5), int(height + 0.5)));
+}
+
 }  // namespace
 
 void SetPrinterAccessFactory(PrinterAccessFactory factory) { Factory() = std::move(factory); }
@@ -289,6 +310,7 @@ void CPrinterSettingsDlg::TellPrintDialog() {
     data.SetPrinterName(wxString(d.name));
     data.SetOrientation(m_settings.orientation == 2 ? wxLANDSCAPE : wxPORTRAIT);
     data.SetNoCopies(m_settings.copies);
+    SetPaper(data, m_settings.mediaName);
     if (d.toFile) data.SetFilename(wxString(m_owner->m_outputFolder) + "/" + wxString(m_owner->m_request.title) + ".pdf");
     m_owner->Workers().SelectPrinter(data);
 }
