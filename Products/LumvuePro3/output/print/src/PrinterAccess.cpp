@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "Print/PrintDialogRules.h"
+#include "Print/PrintPageRules.h"
+
 namespace {
 
 bool SameNameIgnoringCase(std::wstring_view a, std::wstring_view b) {
@@ -58,4 +61,24 @@ PrinterSettings PrinterSettingsFor(const std::vector<BYTE>& stored, const std::w
     if (std::find(media.names.begin(), media.names.end(), settings.mediaName) == media.names.end())
         settings.mediaName = media.defaultName;
     return settings;
+}
+
+std::optional<SIZE> MediaSizeMillimetres(std::wstring_view media) {
+    const size_t last = media.rfind(L'_');
+    if (last == std::wstring_view::npos) return std::nullopt;
+    std::wstring_view dimensions = media.substr(last + 1);
+    double factor = 0;
+    if (dimensions.size() > 2 && dimensions.substr(dimensions.size() - 2) == L"mm") factor = 1.0;
+    else if (dimensions.size() > 2 && dimensions.substr(dimensions.size() - 2) == L"in") factor = 25.4;
+    else return std::nullopt;
+    dimensions.remove_suffix(2);
+    const size_t by = dimensions.find(L'x');
+    if (by == std::wstring_view::npos || HasInvalidNumberChars(dimensions.substr(0, by), L".") ||
+        HasInvalidNumberChars(dimensions.substr(by + 1), L"."))
+        return std::nullopt;
+    const double width = ReadTypedNumber(dimensions.substr(0, by), L".") * factor;
+    const double height = ReadTypedNumber(dimensions.substr(by + 1), L".") * factor;
+    // Nothing larger than a 120-inch roll.
+    if (!(width > 0 && height > 0 && width <= 3048 * 10 && height <= 3048 * 10)) return std::nullopt;
+    return SIZE{LONG(width + 0.5), LONG(height + 0.5)};
 }

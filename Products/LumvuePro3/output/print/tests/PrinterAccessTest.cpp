@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "FakePrinterAccess.h"
@@ -98,6 +99,27 @@ TEST(PrinterChoice, AStoredBlockIsAppliedOnlyToItsPrinterAndItsMedia) {
     const PrinterSettings fallen = PrinterSettingsFor(stored, L"Office", letterOnly);
     EXPECT_EQ(fallen.mediaName, L"na_letter_8.5x11in");
     EXPECT_EQ(fallen.copies, 2);
+}
+
+TEST(PrinterMedia, APwgNameGivesItsSizeInWholeMillimetres) {
+    const struct {
+        const wchar_t* name;
+        std::optional<SIZE> size;
+    } cases[] = {
+        {L"iso_a4_210x297mm", SIZE{210, 297}},  {L"na_letter_8.5x11in", SIZE{216, 279}},
+        {L"na_index-4x6_4x6in", SIZE{102, 152}}, {L"custom_0x297mm", std::nullopt},
+        {L"iso_a4", std::nullopt},               {L"om_small_1e9x5mm", std::nullopt},
+        {L"na_letter_8.5x11", std::nullopt},     {L"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.name)));
+        const std::optional<SIZE> size = MediaSizeMillimetres(c.name);
+        ASSERT_EQ(size.has_value(), c.size.has_value());
+        if (size) {
+            EXPECT_EQ(size->cx, c.size->cx);
+            EXPECT_EQ(size->cy, c.size->cy);
+        }
+    }
 }
 
 TEST(CupsPrinterAccess, WithoutAServerThereAreNoDestinations) {

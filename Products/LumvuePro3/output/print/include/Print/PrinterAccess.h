@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,10 @@ struct PrinterChoice {
 };
 PrinterChoice ChoosePrinter(const std::vector<PrinterDestination>& destinations, std::wstring_view lastPrinter,
                             std::wstring_view defaultName);
+
+// The size in whole millimetres a PWG media name ends with ("iso_a4_210x297mm",
+// "na_letter_8.5x11in"); none for a name that gives no positive size.
+std::optional<SIZE> MediaSizeMillimetres(std::wstring_view media);
 
 // The block for `printerName`: the stored one when it decodes and belongs to that printer
 // (ignoring case), else the printer's defaults; a media name the printer lacks becomes its

@@ -60,18 +60,10 @@ void SetPaper(wxPrintData& data, const std::wstring& media) {
         data.SetPaperId(paper->GetId());
         return;
     }
-    const size_t size = media.rfind(L'_');
-    if (size == std::wstring::npos) return;
-    const std::wstring dimensions = media.substr(size + 1);
-    const bool inches = dimensions.size() > 2 && dimensions.compare(dimensions.size() - 2, 2, L"in") == 0;
-    const size_t by = dimensions.find(L'x');
-    if (by == std::wstring::npos) return;
-    const double factor = inches ? 25.4 : 1.0;
-    const double width = ReadTypedNumber(dimensions.substr(0, by), L".") * factor;
-    const double height = ReadTypedNumber(dimensions.substr(by + 1), L".") * factor;
-    if (width <= 0 || height <= 0) return;
+    const std::optional<SIZE> size = MediaSizeMillimetres(media);
+    if (!size) return;
     data.SetPaperId(wxPAPER_NONE);
-    data.SetPaperSize(wxSize(int(width + 0.5), int(height + 0.5)));
+    data.SetPaperSize(wxSize(size->cx, size->cy));
 }
 
 }  // namespace

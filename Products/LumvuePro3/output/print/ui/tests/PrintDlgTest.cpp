@@ -17,6 +17,7 @@
 #include <gtk/gtk.h>
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
@@ -569,6 +570,24 @@ TEST_F(PrintDlgTest, ThePrinterTabOffersToAddAPrinterAndKeepsCopiesAndPageRanges
         EXPECT_EQ(testing_controls::Control<wxTextCtrl>(page, CPrinterSettingsDlg::kLastPage)->GetValue(), "2");
         EXPECT_EQ(page->GetPageRange(first, last), 1);
         EXPECT_EQ(last, dlg.m_pageCount);
+        // Gamma: 0.05 is raised at once; 0 stays while typing but 0.1 is used.
+        auto* gammaCheck = testing_controls::Control<wxCheckBox>(page, CPrinterSettingsDlg::kGammaCheck);
+        gammaCheck->SetValue(true);
+        wxCommandEvent checked(wxEVT_CHECKBOX, CPrinterSettingsDlg::kGammaCheck);
+        checked.SetEventObject(gammaCheck);
+        gammaCheck->ProcessWindowEvent(checked);
+        EXPECT_EQ(dlg.m_fullPageSettings.fGamma, 1);
+        auto* gamma = testing_controls::Control<wxTextCtrl>(page, CPrinterSettingsDlg::kGammaEdit);
+        gamma->SetValue("0.05");
+        EXPECT_EQ(gamma->GetValue(), "0.10");
+        EXPECT_FLOAT_EQ(dlg.m_fullPageSettings.gamma, 0.1f);
+        gamma->SetValue("1.5");
+        EXPECT_FLOAT_EQ(dlg.m_fullPageSettings.gamma, 1.5f);
+        gamma->SetValue("0");
+        EXPECT_EQ(gamma->GetValue(), "0");
+        EXPECT_FLOAT_EQ(dlg.m_fullPageSettings.gamma, 0.1f);
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+
         testing_controls::Control<wxNotebook>(&dlg, CPrintDlg::kSettingsTabs)->SetSelection(0);
         KeepShotsForReader(dlg, "print-printer-tab");
     });
