@@ -117,11 +117,13 @@ void AddHandOverMenus(MenuModel& menus) {
     if (MenuItem* file = FindMenu(menus, L"&File")) {
         // Before the separator that leads to Exit.
         auto at = std::find_if(file->items.rbegin(), file->items.rend(), [](const MenuItem& i) { return i.separator; });
+        // Each import item is labelled by the source kind it runs (RunImportCommand): 21654 a
+        // CD or DVD (5), 21656 a folder the user chooses (17).
         std::vector<MenuItem> added = {
             MenuItem::Popup(L"Ac&quire", {MenuItem::Command(kAcquireImagesCommand, L"&Get Photos..."),
-                                          MenuItem::Command(kImportFromFolderCommand, L"Import from &Folder..."),
+                                          MenuItem::Command(kImportFromFolderCommand, L"Import from &CD/DVD..."),
                                           MenuItem::Command(kImportFromScannerCommand, L"Import from &Scanner..."),
-                                          MenuItem::Command(kImportFromDeviceCommand, L"Import from &Device..."),
+                                          MenuItem::Command(kImportFromDeviceCommand, L"Import from &Folder..."),
                                           MenuItem::Command(kAcquireScannerCommand, L"Scanner &Wizard..."),
                                           MenuItem::Command(kAcquirePhoneCommand, L"From &Mobile Phone...")})};
         file->items.insert(at == file->items.rend() ? file->items.end() : (at + 1).base(), added.begin(), added.end());

@@ -12,6 +12,7 @@
 #include "Browser/PopupMenuHook.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserHandOverCommands.h"
+#include "Chrome/MenuModel.h"
 #include "FakeCommandHost.h"
 
 namespace HandOverCommandGroupTest_cpp {
@@ -86,6 +87,28 @@ TEST_F(HandOverCommandGroup, AnImportCommandGivesTheRoutineItsSourceKind) {
     Run(kImportFromScannerCommand);
     EXPECT_EQ(scans, std::vector<bool>{true});
     EXPECT_FALSE(host_.modal);
+}
+
+// Each import item of File › Acquire reads as the source its kind opens.
+TEST_F(HandOverCommandGroup, AnImportItemIsLabelledByTheKindItRuns) {
+    MenuModel menus;
+    menus.menus.push_back(MenuItem::Popup(L"&File", {MenuItem::Separator(), MenuItem::Command(wxID_EXIT, L"E&xit")}));
+    AddHandOverMenus(menus);
+    const MenuItem* acquire = nullptr;
+    for (const MenuItem& item : FindMenu(menus, L"&File")->items)
+        if (item.popup && item.text == L"Ac&quire") acquire = &item;
+    ASSERT_NE(acquire, nullptr);
+    const auto label = [&](int command) {
+        for (const MenuItem& item : acquire->items)
+            if (item.command == command) return item.text;
+        return std::wstring();
+    };
+    const std::pair<int, const wchar_t*> cases[] = {{kAcquireImagesCommand, L"&Get Photos..."},
+                                                    {kImportFromFolderCommand, L"Import from &CD/DVD..."},
+                                                    {kImportFromScannerCommand, L"Import from &Scanner..."},
+                                                    {kImportFromDeviceCommand, L"Import from &Folder..."}};
+    for (const auto& [command, text] : cases) EXPECT_EQ(label(command), text) << command;
+    EXPECT_TRUE(menus.AccessLetterClashes().empty());
 }
 
 // A page whose address the service could not give does nothing; one of another scheme is not
