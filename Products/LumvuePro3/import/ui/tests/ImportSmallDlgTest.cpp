@@ -37,6 +37,7 @@
 #include "Import/ImportFileListModel.h"
 #include "ImportTestFrame.h"
 #include "ImportUI/ImportSmallDlg.h"
+#include "ImportWindowTesting.h"
 #include "ProgramTesting/FrameTesting.h"
 #include "ProgramTesting/ToolkitWaits.h"
 #include "Win/TextCodec.h"
@@ -74,49 +75,29 @@ private:
     wxFrame* m_window;
 };
 
-class ImportWindow : public testing_frame::FrameHarness {
+class ImportWindow : public import_testing::CardFixture {
 protected:
-    ImportWindow() : FrameHarness("lumvue-import-window") {}
+    ImportWindow() : CardFixture("lumvue-import-window") {}
     void SetUp() override {
-        FrameHarness::SetUp();
-        ThreadLib::Init(0);
-        InitDIBManager();
-        LoadCodecPlugIns(m_plugIns, (folder_ / "journal").string());
-        wxInitAllImageHandlers();
-        m_source = folder_ / "card";
+        CardFixture::SetUp();
         m_dest = folder_ / "photos";
-        fs::create_directories(m_source);
-        for (int i = 0; i < kFiles; ++i) {
-            wxImage picture(120 + 8 * i, 90 + 6 * i, false);
-            picture.SetRGB(wxRect(0, 0, picture.GetWidth(), picture.GetHeight()), 40 + 15 * i, 200 - 10 * i, 90);
-            picture.SaveFile(wxString((m_source / ("IMG_" + std::to_string(100 + i) + ".jpg")).string()),
-                             wxBITMAP_TYPE_JPEG);
-        }
-        m_data.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
-        m_window = new wxFrame(nullptr, wxID_ANY, "frame", wxPoint(40, 40), wxSize(700, 500));
-        m_bar = new CLumvueStatusBar(m_window);
-        m_bar->SetPanes({0, CLumvueStatusBar::kEnginePane, CLumvueStatusBar::kImportPane}, {-1, 60, 60});
-        m_window->SetStatusBar(m_bar);
+        import_testing::MakeJpegs(m_source, kFiles, 120, 90, 8);
+        m_window = import_testing::MakeFrameWithImportPane(m_bar, wxPoint(40, 40), wxSize(700, 500));
         m_window->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
             ++m_frameCloses;
             event.Veto();
         });
-        m_window->Show();
         m_frame = std::make_unique<TestFrame>(&m_data, m_window);
         m_previous = SetMessageBoxHandler([this](wxWindow*, const std::wstring&, const std::wstring&, UINT) {
             ++m_asked;
             m_pausedWhileAsked = m_dialog && m_dialog->GetSession()->IsPaused();
             return m_answer;
         });
-        m_engine = std::make_unique<CBackgroundEngine>();
     }
     void TearDown() override {
         if (m_dialog) EndImport();
         SetMessageBoxHandler(m_previous);
-        m_engine.reset();
-        m_window->Destroy();
-        wxTheApp->Yield(true);
-        FrameHarness::TearDown();
+        CardFixture::TearDown();
     }
 
     // A session over the card, every file marked, handed to a new window as the import dialog
@@ -165,27 +146,10 @@ protected:
         m_dialog->GetSession()->Resume();
         EXPECT_TRUE(PumpUntil([&] { return m_dialog == nullptr; }, 60s));
     }
-    size_t Imported() const {
-        size_t n = 0;
-        if (fs::exists(m_dest))
-            for (const auto& entry : fs::recursive_directory_iterator(m_dest)) n += entry.is_regular_file();
-        return n;
-    }
-    void Shoot(const std::string& name) {
-        const wxImage shot = testing_frame::CaptureClient(m_dialog);
-        ASSERT_TRUE(shot.IsOk());
-        if (const char* shots = std::getenv("LUMVUE_SHOT_DIR"))
-            shot.SaveFile(wxString((fs::path(shots) / (name + ".png")).string()), wxBITMAP_TYPE_PNG);
-    }
+    size_t Imported() const { return import_testing::CountFiles(m_dest); }
+    void Shoot(const std::string& name) { import_testing::SaveShot(m_dialog, name); }
 
-    CPlugInManager m_plugIns;
-    fs::path m_source, m_dest;
-    FakeCatalog m_catalog;
-    CDataManager m_data{&m_catalog};
-    wxFrame* m_window = nullptr;
-    CLumvueStatusBar* m_bar = nullptr;
     std::unique_ptr<TestFrame> m_frame;
-    std::unique_ptr<CBackgroundEngine> m_engine;
     CImportSmallDlg* m_dialog = nullptr;
     MessageBoxHandler m_previous;
     int m_answer = IDNO;

@@ -1,0 +1,108 @@
+// The import dialog: the files of one source as thumbnails with their marks, the destination,
+// the rotate and delete boxes, and Import, which hands the session to the compact progress
+// window and an import task of the background engine. The naming, organising, advanced and preset
+// groups and the offline property pane come later: their places are held by disabled controls.
+//
+// Threads: CreateSession runs on the prepare worker and touches no window; the rest runs on the
+// user-interface thread. The file list notifies on any thread: Update only posts.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <wx/dialog.h>
+
+#include "Foundation/Observer.h"
+#include "Import/ImportFileListModel.h"
+
+class CBackgroundEngine;
+class CFileListCtrl;
+class CImportFLController;
+class CImportSession;
+class CImportSmallDlg;
+class CLumvueStatusBar;
+class COptions;
+class IBrowser;
+class IFileListFrame;
+class wxCheckBox;
+class wxStaticText;
+class wxTextCtrl;
+
+// Posted to the dialog by every selection or mark notice of its file list.
+wxDECLARE_EVENT(IMPORT_FLC_ITEM_SELECTION_CHANGED, wxCommandEvent);
+
+class CImportDialog : public wxDialog, public Observer, public IImportDialogSide {
+public:
+    static constexpr int kListId = 3091, kCountId = 21433, kDestinationId = 21438, kBrowseId = 21440,
+                         kDestinationLabelId = 21441, kRotateId = 21470, kDeleteId = 21471, kPaneId = 21495,
+                         kGroupPanelId = 21492, kCloseId = 21693, kHelpId = 21559, kSizeGripId = 1124;
+    static constexpr unsigned kTemplateId = 21428, kCountText = 21434, kHelpContext = 13201;
+    static constexpr int kCdSource = 5;
+    static constexpr int kListBottomMargin = 10;
+
+    // Constructed: nothing listed and no window yet.
+    CImportDialog(IBrowser* frame, int sourceKind, CLumvueStatusBar* statusBar, int pane);
+    ~CImportDialog() override;
+    CImportDialog(const CImportDialog&) = delete;
+    CImportDialog& operator=(const CImportDialog&) = delete;
+
+    // On the prepare worker: the session over `source`, its files listed. False when the session
+    // was cancelled while listing.
+    bool CreateSession(const std::wstring& source);
+    // The window over the session, its settings from `options` (may be null), placed as it
+    // was last; the file list reads the catalog through `listFrame` (may be null).
+    bool Build(wxWindow* parent, COptions* options, IFileListFrame* listFrame = nullptr);
+    void SetEngine(CBackgroundEngine* engine) { m_engine = engine; }
+
+    // Starts the import over the marked files: false, the dialog kept, when none is marked or a
+    // folder cannot be made (its message is shown).
+    bool StartImport();
+    bool IsHandedOver() const { return m_handedOver; }
+    CImportSession* GetSession() const { return m_session; }
+    CImportFLController* GetController() const { return m_controller.get(); }
+    CFileListCtrl* GetList() const { return m_list; }
+    // The window the import went to; null before the hand-over.
+    CImportSmallDlg* GetProgressWindow() const { return m_progress; }
+
+    int32_t Update(Observable* source, UpdateType* update) override;
+
+    // The view buttons live in the group panel, which comes later: the dialog shows all files.
+    int GetViewFilter() override { return 0; }
+    bool IsShowMarkedEnabled() override { return false; }
+    void EnableShowMarked(bool) override {}
+    void ClickShowAll() override {}
+
+private:
+    void MakeControls();
+    void OnSelectionChanged(wxCommandEvent& event);
+    void OnImport(wxCommandEvent& event);
+    void OnBrowse(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void EnableOptionControls(bool on);
+    void Release();
+    void DetachList();
+
+    IBrowser* m_frame;
+    int m_sourceKind;
+    CLumvueStatusBar* m_statusBar;
+    int m_pane;
+    CImportSession* m_session = nullptr;
+    CImportFileListModel* m_model = nullptr;
+    std::unique_ptr<CImportFLController> m_controller;
+    CFileListCtrl* m_list = nullptr;
+    COptions* m_options = nullptr;
+    CBackgroundEngine* m_engine = nullptr;
+    CImportSmallDlg* m_progress = nullptr;
+    wxTextCtrl* m_destination = nullptr;
+    wxCheckBox* m_rotate = nullptr;
+    wxCheckBox* m_delete = nullptr;
+    wxStaticText* m_count = nullptr;
+    std::wstring m_keyPath;
+    bool m_handedOver = false;
+    bool m_released = false;
+};
+
+// The dialog open now, or null; read on the user-interface thread only.
+CImportDialog* GetCurrentImportDialog();
+void SetCurrentImportDialog(CImportDialog* dialog);

@@ -1,0 +1,288 @@
+#include "ImportUI/ImportDialog.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dirdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/thread.h>
+
+#include "Browser/IBrowser.h"
+#include "ChromeUI/LumvueStatusBar.h"
+#include "FileListUI/FileListCtrl.h"
+#include "Foundation/ResourceModule.h"
+#include "FoundationUI/HtmlHelp.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "Import/ImportFolders.h"
+#include "Import/ImportSession.h"
+#include "ImportUI/ImportDialogPlacement.h"
+#include "ImportUI/ImportFLController.h"
+#include "ImportUI/ImportSmallDlg.h"
+#include "Options/Options.h"
+
+wxDEFINE_EVENT(IMPORT_FLC_ITEM_SELECTION_CHANGED, wxCommandEvent);
+
+namespace {
+
+CImportDialog*& CurrentDialog() {
+    static CImportDialog* dialog = nullptr;
+    return dialog;
+}
+
+wxString Text(unsigned id, const wchar_t* fallback) { return LoadResourceStringOr(nullptr, id, fallback); }
+
+// Until the offline property pane comes, its place says what will be there.
+constexpr wchar_t kPanePlaceText[] = L"Metadata for the imported files comes with the property pane";
+
+}  // namespace
+
+CImportDialog* GetCurrentImportDialog() {
+    wxASSERT(wxIsMainThread());
+    return CurrentDialog();
+}
+
+void SetCurrentImportDialog(CImportDialog* dialog) {
+    wxASSERT(wxIsMainThread());
+    CurrentDialog() = dialog;
+}
+
+CImportDialog::CImportDialog(IBrowser* frame, int sourceKind, CLumvueStatusBar* statusBar, int pane)
+    : m_frame(frame), m_sourceKind(sourceKind), m_statusBar(statusBar), m_pane(pane) {}
+
+CImportDialog::~CImportDialog() {
+    if (CurrentDialog() == this) CurrentDialog() = nullptr;
+    Release();
+    DetachList();
+    // After the hand-over the progress window owns the session.
+    if (!m_handedOver) delete m_session;
+}
+
+void CImportDialog::DetachList() {
+    if (m_controller) {
+        m_controller->StopThumbnailThread(5000);
+        m_controller->SetListCtrl(nullptr);
+    }
+    // The list asks its controller while it lives: it goes first.
+    if (m_list) m_list->Destroy();
+    m_list = nullptr;
+    if (m_model) {
+        m_model->RemoveObserver(this);
+        m_model->SetDialogSide(nullptr);
+    }
+    m_controller.reset();
+    m_model = nullptr;
+}
+
+bool CImportDialog::CreateSession(const std::wstring& source) {
+    m_session = new CImportSession(m_frame, source.c_str(), CImportFileListModel::Factory());
+    m_session->SetSourceKind(m_sourceKind);
+    // The listing, here on the prepare worker.
+    m_model = static_cast<CImportFileListModel*>(m_session->GetFileListController());
+    return m_model && !m_session->IsCancelled();
+}
+
+bool CImportDialog::Build(wxWindow* parent, COptions* options, IFileListFrame* listFrame) {
+    if (!m_session || !m_model) return false;
+    m_options = options;
+    wxString caption = Text(kTemplateId, L"Import from %s");
+    if (caption.Contains(L"%s")) caption.Replace(L"%s", m_session->GetSourcePath());
+    if (!Create(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
+                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMAXIMIZE_BOX))
+        return false;
+    m_model->SetDialogSide(this);
+    m_controller = std::make_unique<CImportFLController>(*m_model, listFrame);
+    MakeControls();
+    m_model->AddObserver(this);
+    m_keyPath = options ? options->GetAcquireOptions().Lock()->GetKeyPath() : std::wstring();
+    if (!m_keyPath.empty() && RestoreImportDialogPlacement(m_keyPath, this)) Maximize(true);
+    else if (m_keyPath.empty()) {
+        SetSize(kImportDialogWidth, kImportDialogHeight);
+        CentreOnScreen();
+    }
+    Bind(IMPORT_FLC_ITEM_SELECTION_CHANGED, &CImportDialog::OnSelectionChanged, this);
+    Bind(wxEVT_BUTTON, &CImportDialog::OnImport, this, wxID_OK);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, kCloseId);
+    // The cancel command does nothing: the dialog closes by Close, Escape or its title bar.
+    Bind(wxEVT_BUTTON, [](wxCommandEvent&) {}, wxID_CANCEL);
+    Bind(wxEVT_BUTTON, &CImportDialog::OnBrowse, this, kBrowseId);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenHelpTopic(kHelpContext, this); }, kHelpId);
+    Bind(wxEVT_CHAR_HOOK, &CImportDialog::OnCharHook, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CImportDialog::OnClose, this);
+    wxCommandEvent first(IMPORT_FLC_ITEM_SELECTION_CHANGED);
+    OnSelectionChanged(first);
+    return true;
+}
+
+void CImportDialog::MakeControls() {
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* body = new wxBoxSizer(wxHORIZONTAL);
+    // The group panel (days and file types) comes later: its place beside the list is kept.
+    auto* groups = new wxStaticText(this, kGroupPanelId, wxEmptyString, wxDefaultPosition, wxSize(150, -1));
+    groups->Disable();
+    body->Add(groups, 0, wxEXPAND | wxLEFT, 10);
+    m_list = new CFileListCtrl(this, kListId, m_controller.get(), false);
+    m_list->SetSingleSelection(false);
+    m_list->Painter().SetHeightReduction(kListBottomMargin);
+    m_controller->SetListCtrl(m_list);
+    body->Add(m_list, 1, wxEXPAND | wxLEFT | wxRIGHT, 10);
+    top->Add(body, 1, wxEXPAND | wxTOP, 10);
+
+    auto* countRow = new wxBoxSizer(wxHORIZONTAL);
+    countRow->AddStretchSpacer();
+    m_count = new wxStaticText(this, kCountId, wxEmptyString);
+    countRow->Add(m_count, 0, wxALIGN_CENTER_VERTICAL);
+    top->Add(countRow, 0, wxEXPAND | wxALL, 10);
+
+    auto* options = new wxBoxSizer(wxHORIZONTAL);
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    auto* label = new wxStaticText(this, kDestinationLabelId, L"Import to:");
+    label->SetFont(label->GetFont().Bold());
+    left->Add(label, 0, wxBOTTOM, 4);
+    auto* destinationRow = new wxBoxSizer(wxHORIZONTAL);
+    m_destination = new wxTextCtrl(this, kDestinationId, wxEmptyString, wxDefaultPosition, wxSize(320, -1));
+    destinationRow->Add(m_destination, 1, wxALIGN_CENTER_VERTICAL);
+    destinationRow->Add(new wxButton(this, kBrowseId, L"&Browse..."), 0, wxLEFT, 6);
+    left->Add(destinationRow, 0, wxEXPAND | wxBOTTOM, 8);
+    m_rotate = new wxCheckBox(this, kRotateId, L"&Rotate images automatically");
+    m_delete = new wxCheckBox(this, kDeleteId, L"&Delete the originals after import");
+    left->Add(m_rotate, 0, wxBOTTOM, 4);
+    left->Add(m_delete, 0);
+    options->Add(left, 0, wxEXPAND | wxRIGHT, 16);
+    auto* pane = new wxStaticText(this, kPaneId, kPanePlaceText, wxDefaultPosition, wxDefaultSize,
+                                  wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+    pane->Disable();
+    options->Add(pane, 1, wxEXPAND);
+    top->Add(options, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, kHelpId, L"&Help"), 0);
+    buttons->AddStretchSpacer();
+    auto* import = new wxButton(this, wxID_OK, L"&Import");
+    buttons->Add(import, 0, wxRIGHT, 6);
+    buttons->Add(new wxButton(this, kCloseId, L"&Close"), 0);
+    top->Add(buttons, 0, wxEXPAND | wxALL, 10);
+    SetSizer(top);
+    SetMinSize(wxSize(kImportDialogWidth, kImportDialogHeight));
+
+    if (m_options) {
+        auto acquire = m_options->GetAcquireOptions();
+        auto locked = acquire.Lock();
+        m_rotate->SetValue(locked->m_autoRotate != 0);
+        m_delete->SetValue(locked->m_deleteFiles != 0);
+    }
+    // A disc cannot have its files deleted.
+    if (m_sourceKind == kCdSource) {
+        m_delete->SetValue(false);
+        m_delete->Disable();
+    }
+}
+
+int32_t CImportDialog::Update(Observable*, UpdateType* update) {
+    // Notices may come from any thread: only post.
+    if (update && (update->kind == kImportListSelectionChanged || update->kind == kImportListMarksChanged))
+        wxQueueEvent(this, new wxCommandEvent(IMPORT_FLC_ITEM_SELECTION_CHANGED));
+    return 0;
+}
+
+void CImportDialog::OnSelectionChanged(wxCommandEvent&) {
+    if (!m_model || !m_count) return;
+    if (m_list) m_list->Refresh(false);
+    const int marked = m_model->GetCheckedCount();
+    wxString text = Text(kCountText, L"%d");
+    text.Replace(L"%d", wxString::Format(L"%d", marked));
+    m_count->SetLabel(text);
+    if (wxWindow* import = FindWindow(wxID_OK)) import->Enable(marked != 0 && !m_handedOver);
+    Layout();
+}
+
+bool CImportDialog::StartImport() {
+    if (!m_session || !m_model || !m_engine || m_handedOver || m_model->GetCheckedCount() == 0) return false;
+    const std::wstring destination = m_destination->GetValue().ToStdWstring();
+    if (const unsigned message = MakeImportFolders(*m_session, destination, nullptr)) {
+        ShowMessageBox(this, Text(message, L"The destination folder could not be created.").ToStdWstring(),
+                       GetTitle().ToStdWstring(), MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    m_session->SetSubfolder(L"", 0, CImportSession::kSubfolderFixed);
+    m_session->SetAutoRotate(m_rotate->GetValue() ? 1 : 0);
+    m_session->SetDeleteAfterImport(m_delete->GetValue() ? 1 : 0);
+    if (m_options) {
+        auto acquire = m_options->GetAcquireOptions();
+        auto locked = acquire.Lock();
+        locked->m_autoRotate = m_rotate->GetValue() ? 1 : 0;
+        locked->m_deleteFiles = m_delete->GetValue() ? 1 : 0;
+    }
+    if (!m_keyPath.empty()) SaveImportDialogPlacement(m_keyPath, this);
+    wxWindow* frameWindow = m_frame ? m_frame->GetFrameWnd() : nullptr;
+    m_progress = new CImportSmallDlg(m_session, frameWindow ? frameWindow : GetParent());
+    if (m_statusBar) m_progress->SetStatusBarPane(m_statusBar, m_pane);
+    m_progress->SetEngine(m_engine);
+    PlaceAtWorkAreaCorner(m_progress, frameWindow);
+    EnableOptionControls(false);
+    m_handedOver = true;
+    if (!m_progress->StartImport()) {
+        // The engine is stopping. The window owns the session now and takes it along; the
+        // dialog lets go of its list first and then closes with nothing imported.
+        DetachList();
+        m_session = nullptr;
+        m_progress->Destroy();
+        m_progress = nullptr;
+    }
+    return true;
+}
+
+void CImportDialog::OnImport(wxCommandEvent&) {
+    if (!m_handedOver && !StartImport()) return;
+    // A prepared dialog runs modally; a dialog shown without it only hides.
+    if (m_progress) {
+        m_progress->Show();
+        m_progress->Raise();
+    }
+    Release();
+    if (IsModal()) EndModal(wxID_OK);
+    else Hide();
+}
+
+void CImportDialog::OnBrowse(wxCommandEvent&) {
+    wxDirDialog chooser(this, L"Import to", m_destination->GetValue());
+    if (chooser.ShowModal() == wxID_OK) m_destination->SetValue(chooser.GetPath());
+}
+
+void CImportDialog::OnCharHook(wxKeyEvent& event) {
+    switch (event.GetKeyCode()) {
+    case WXK_ESCAPE:
+        Close();
+        return;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        if (m_list && FindFocus() == m_list) {
+            wxQueueEvent(this, new wxCommandEvent(wxEVT_BUTTON, wxID_OK));
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    event.Skip();
+}
+
+void CImportDialog::OnClose(wxCloseEvent&) {
+    if (!m_keyPath.empty() && !m_handedOver) SaveImportDialogPlacement(m_keyPath, this);
+    Release();
+    if (IsModal()) EndModal(0);
+    else Hide();
+}
+
+void CImportDialog::EnableOptionControls(bool on) {
+    for (wxWindow* control : {static_cast<wxWindow*>(m_list), static_cast<wxWindow*>(m_destination),
+                              static_cast<wxWindow*>(m_rotate), FindWindow(kBrowseId)})
+        if (control) control->Enable(on);
+    if (m_delete) m_delete->Enable(on && m_sourceKind != kCdSource);
+}
+
+void CImportDialog::Release() {
+    if (m_released) return;
+    m_released = true;
+    if (m_list) m_list->Painter().SetHeightReduction(0);
+}

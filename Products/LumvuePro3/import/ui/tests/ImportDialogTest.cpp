@@ -1,0 +1,236 @@
+// The import dialog over a folder of made JPEGs in the test's own process: the thumbnails with
+// their marks, the marked count and Import, the copy of the marked files through the progress
+// window on the background engine, a destination that cannot be made, a disc's delete box, and
+// Escape, after which the dialog deletes its session (ASan sees a leak or a second delete).
+// Light and dark shots.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <vector>
+#include <string>
+#include <thread>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "BatchBackground/BackgroundEngine.h"
+#include "ChromeUI/LumvueStatusBar.h"
+#include "ChromeUI/UiDrawing.h"
+#include "Data/DataManager.h"
+#include "FakeCatalog.h"
+#include "FileListUI/FileListCtrl.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "ImageLib/DIBManager.h"
+#include "ImageDocumentTesting/CodecPlugIns.h"
+#include "Import/ImportFolders.h"
+#include "Import/ImportSession.h"
+#include "ImportTestFrame.h"
+#include "ImportUI/ImportDialog.h"
+#include "ImportUI/ImportSmallDlg.h"
+#include "ImportWindowTesting.h"
+#include "Options/Options.h"
+#include "ProgramTesting/FrameTesting.h"
+#include "ProgramTesting/ToolkitWaits.h"
+#include "Win/TextCodec.h"
+#include "WinTesting/ScratchRegistry.h"
+
+namespace ImportDialogTest_cpp {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_frame::Pump;
+using testing_frame::PumpUntil;
+
+constexpr int kPictures = 30;
+
+class DialogFrame : public ImportScanFrame {
+public:
+    DialogFrame(CDataManager* data, wxFrame* window) : ImportScanFrame(data), m_window(window) {}
+    wxWindow* GetFrameWnd() override { return m_window; }
+
+private:
+    wxFrame* m_window;
+};
+
+class ImportDialogWindow : public import_testing::CardFixture {
+protected:
+    ImportDialogWindow() : CardFixture("lumvue-import-dialog") {}
+    void SetUp() override {
+        CardFixture::SetUp();
+        m_dest = folder_ / "photos" / "new";
+        import_testing::MakeJpegs(m_source, kPictures, 64, 48, 0);
+        m_window = import_testing::MakeFrameWithImportPane(m_bar, wxPoint(20, 20), wxSize(700, 500));
+        m_frame = std::make_unique<DialogFrame>(&m_data, m_window);
+        m_options = std::make_unique<COptions>(L"Software\\LumvueTest\\ImportDialog");
+        m_previous = SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, UINT type) {
+            m_messages.push_back({text, type});
+            return IDOK;
+        });
+    }
+    void TearDown() override {
+        delete m_dialog;
+        SetMessageBoxHandler(m_previous);
+        // An import still running ends before the engine goes.
+        if (CImportSmallDlg* progress = FindProgress()) {
+            progress->GetSession()->Cancel();
+            EXPECT_TRUE(PumpUntil([&] { return m_engine->GetTaskIds(kImportTaskType).empty(); }, 60s));
+            // A finished import's window stays until the user closes it.
+            if ((progress = FindProgress())) progress->Destroy();
+            EXPECT_TRUE(PumpUntil([&] { return FindProgress() == nullptr; }));
+        }
+        CardFixture::TearDown();
+    }
+    CImportSmallDlg* FindProgress() {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* progress = dynamic_cast<CImportSmallDlg*>(window))
+                if (!progress->IsBeingDeleted()) return progress;
+        return nullptr;
+    }
+
+    // The dialog as OpenImportDialog makes it: the session listed on a worker of its own, then
+    // the window, shown.
+    void Open(int sourceKind) {
+        m_dialog = new CImportDialog(m_frame.get(), sourceKind, m_bar, CLumvueStatusBar::kImportPane);
+        bool listed = false;
+        std::thread prepare([&] { listed = m_dialog->CreateSession(win::Utf8ToWide(m_source.string())); });
+        prepare.join();
+        ASSERT_TRUE(listed);
+        ASSERT_TRUE(m_dialog->Build(m_window, m_options.get()));
+        m_dialog->SetEngine(m_engine.get());
+        m_dialog->Show();
+        ASSERT_TRUE(PumpUntil([&] { return m_dialog->GetList()->GetItemCount() == kPictures; }));
+    }
+    wxString Count() { return m_dialog->FindWindow(CImportDialog::kCountId)->GetLabel(); }
+    bool ImportEnabled() { return m_dialog->FindWindow(wxID_OK)->IsEnabled(); }
+    // Marks rows 0 to 2 with Space: two selected together, then the third alone.
+    void MarkThree() {
+        CFileListCtrl* list = m_dialog->GetList();
+        list->SetFocus();
+        list->FocusAndSelect(0);
+        list->SetItemState(1, IFileListView::kSelected, IFileListView::kSelected);
+        wxKeyEvent space(wxEVT_KEY_DOWN);
+        space.m_keyCode = WXK_SPACE;
+        space.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(space);
+        list->FocusAndSelect(2);
+        list->GetEventHandler()->ProcessEvent(space);
+    }
+    size_t Imported() const { return import_testing::CountFiles(m_dest); }
+    void Shoot(const std::string& name) { import_testing::SaveShot(m_dialog, name); }
+
+    struct Message {
+        std::wstring text;
+        UINT type;
+    };
+    std::optional<wintest::ScratchRegistry> m_registry{std::in_place};
+    std::unique_ptr<DialogFrame> m_frame;
+    std::unique_ptr<COptions> m_options;
+    CImportDialog* m_dialog = nullptr;
+    MessageBoxHandler m_previous;
+    std::vector<Message> m_messages;
+};
+
+TEST_F(ImportDialogWindow, ThreeMarkedFilesAreCopiedThroughTheProgressWindow) {
+    Open(17);
+    EXPECT_EQ(Count(), L"0");
+    EXPECT_FALSE(ImportEnabled());
+    MarkThree();
+    ASSERT_TRUE(PumpUntil([&] { return Count() == L"3"; })) << Count();
+    LetToolkitFollowUiColorScheme();
+    for (const int scheme : {0, 2}) {
+        ApplyUiColorScheme(scheme);
+        m_dialog->Refresh();
+        Pump(100ms);
+        Shoot("import-dialog-scheme" + std::to_string(scheme));
+    }
+    ApplyUiColorScheme(0);
+    EXPECT_TRUE(ImportEnabled());
+    static_cast<wxTextCtrl*>(m_dialog->FindWindow(CImportDialog::kDestinationId))
+        ->SetValue(win::Utf8ToWide(m_dest.string()));
+    wxPostEvent(m_dialog, wxCommandEvent(wxEVT_BUTTON, wxID_OK));
+    ASSERT_TRUE(PumpUntil([&] { return m_dialog->IsHandedOver(); }));
+    EXPECT_FALSE(m_dialog->IsShown());
+    ASSERT_NE(m_dialog->GetProgressWindow(), nullptr);
+    // The frame is the active window again, as when the dialog was modal over it: the progress
+    // window asks an inactive frame for attention at the end, which the test display cannot give.
+    m_window->Raise();
+    m_window->SetFocus();
+    EXPECT_TRUE(PumpUntil([&] { return Imported() == 3; }, 60s)) << Imported();
+    // The session is the progress window's now: the dialog goes without it.
+    wxWindow* dialog = m_dialog;
+    m_dialog->Destroy();
+    m_dialog = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return wxTopLevelWindows.Find(dialog) == nullptr; }));
+    EXPECT_TRUE(PumpUntil([&] { return m_engine->GetTaskIds(kImportTaskType).empty(); }, 60s));
+    EXPECT_EQ(Imported(), 3u);
+}
+
+TEST_F(ImportDialogWindow, ADestinationThatCannotBeMadeIsToldAndTheDialogStays) {
+    Open(17);
+    MarkThree();
+    ASSERT_TRUE(PumpUntil([&] { return Count() == L"3"; }));
+    fs::create_directories(m_dest.parent_path().parent_path());
+    std::ofstream(m_dest.parent_path()) << "a file in the way";
+    static_cast<wxTextCtrl*>(m_dialog->FindWindow(CImportDialog::kDestinationId))
+        ->SetValue(win::Utf8ToWide(m_dest.string()));
+    wxPostEvent(m_dialog, wxCommandEvent(wxEVT_BUTTON, wxID_OK));
+    ASSERT_TRUE(PumpUntil([&] { return !m_messages.empty(); }));
+    EXPECT_EQ(m_messages.front().type & MB_ICONWARNING, MB_ICONWARNING);
+    EXPECT_FALSE(m_dialog->IsHandedOver());
+    EXPECT_TRUE(m_dialog->IsShown());
+    EXPECT_EQ(Count(), L"3") << "the marks stay";
+    EXPECT_TRUE(ImportEnabled());
+    EXPECT_EQ(m_dialog->GetProgressWindow(), nullptr);
+    EXPECT_TRUE(m_engine->GetTaskIds(kImportTaskType).empty());
+}
+
+TEST_F(ImportDialogWindow, EscapeClosesWithoutAnImport) {
+    Open(17);
+    MarkThree();
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(m_dialog);
+    m_dialog->GetEventHandler()->ProcessEvent(escape);
+    ASSERT_TRUE(PumpUntil([&] { return !m_dialog->IsShown(); }));
+    EXPECT_FALSE(m_dialog->IsHandedOver());
+    EXPECT_TRUE(m_engine->GetTaskIds(kImportTaskType).empty());
+    EXPECT_FALSE(fs::exists(m_dest));
+}
+
+// The rotate and delete boxes take the acquire options; a disc's delete box is cleared and off.
+TEST_F(ImportDialogWindow, TheDeleteBoxIsOffForADisc) {
+    {
+        auto acquire = m_options->GetAcquireOptions();
+        auto locked = acquire.Lock();
+        locked->m_autoRotate = 0;
+        locked->m_deleteFiles = 1;
+    }
+    struct Case {
+        int kind;
+        bool deleteOn, deleteEnabled;
+    };
+    for (const Case c : {Case{17, true, true}, Case{CImportDialog::kCdSource, false, false}}) {
+        SCOPED_TRACE(c.kind);
+        Open(c.kind);
+        auto* rotate = static_cast<wxCheckBox*>(m_dialog->FindWindow(CImportDialog::kRotateId));
+        auto* remove = static_cast<wxCheckBox*>(m_dialog->FindWindow(CImportDialog::kDeleteId));
+        EXPECT_FALSE(rotate->GetValue());
+        EXPECT_EQ(remove->GetValue(), c.deleteOn);
+        EXPECT_EQ(remove->IsEnabled(), c.deleteEnabled);
+        EXPECT_FALSE(m_dialog->FindWindow(CImportDialog::kPaneId)->IsEnabled()) << "the pane's place";
+        delete m_dialog;
+        m_dialog = nullptr;
+    }
+}
+
+}  // namespace
+}  // namespace ImportDialogTest_cpp
