@@ -25,7 +25,9 @@
 #include "ChromeUI/LumvueStatusBar.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Data/DataManager.h"
+#include "Data/ImageCache.h"
 #include "FakeCatalog.h"
+#include "FileList/FileListFrame.h"
 #include "FileListUI/FileListCtrl.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageLib/DIBManager.h"
@@ -61,6 +63,20 @@ private:
     wxFrame* m_window;
 };
 
+// What the file list reads through its frame: the options, the catalog and the image cache.
+class ListFrame : public IFileListFrame {
+public:
+    ListFrame(COptions* options, CDataManager* data) : m_options(options), m_data(data), m_cache(nullptr, 16ull << 20) {}
+    COptions* GetOptions() override { return m_options; }
+    CDataManager* GetDataManager() override { return m_data; }
+    CImageCache* GetImageCache() override { return &m_cache; }
+
+private:
+    COptions* m_options;
+    CDataManager* m_data;
+    CImageCache m_cache;
+};
+
 class ImportDialogWindow : public import_testing::CardFixture {
 protected:
     ImportDialogWindow() : CardFixture("lumvue-import-dialog") {}
@@ -71,6 +87,7 @@ protected:
         m_window = import_testing::MakeFrameWithImportPane(m_bar, wxPoint(20, 20), wxSize(700, 500));
         m_frame = std::make_unique<DialogFrame>(&m_data, m_window);
         m_options = std::make_unique<COptions>(L"Software\\LumvueTest\\ImportDialog");
+        m_listFrame = std::make_unique<ListFrame>(m_options.get(), &m_data);
         m_previous = SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, UINT type) {
             m_messages.push_back({text, type});
             return IDOK;
@@ -104,7 +121,7 @@ protected:
         std::thread prepare([&] { listed = m_dialog->CreateSession(win::Utf8ToWide(m_source.string())); });
         prepare.join();
         ASSERT_TRUE(listed);
-        ASSERT_TRUE(m_dialog->Build(m_window, m_options.get()));
+        ASSERT_TRUE(m_dialog->Build(m_window, m_options.get(), m_listFrame.get()));
         m_dialog->SetEngine(m_engine.get());
         m_dialog->Show();
         ASSERT_TRUE(PumpUntil([&] { return m_dialog->GetList()->GetItemCount() == kPictures; }));
@@ -134,6 +151,7 @@ protected:
     std::optional<wintest::ScratchRegistry> m_registry{std::in_place};
     std::unique_ptr<DialogFrame> m_frame;
     std::unique_ptr<COptions> m_options;
+    std::unique_ptr<ListFrame> m_listFrame;
     CImportDialog* m_dialog = nullptr;
     MessageBoxHandler m_previous;
     std::vector<Message> m_messages;
@@ -148,6 +166,7 @@ TEST_F(ImportDialogWindow, ThreeMarkedFilesAreCopiedThroughTheProgressWindow) {
     LetToolkitFollowUiColorScheme();
     for (const int scheme : {0, 2}) {
         ApplyUiColorScheme(scheme);
+        m_dialog->GetList()->OnOptionsChanged();
         m_dialog->Refresh();
         Pump(100ms);
         Shoot("import-dialog-scheme" + std::to_string(scheme));
