@@ -1,13 +1,18 @@
 #include "ImportUI/ImportDialog.h"
 
+#include <thread>
+#include <vector>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dirdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 #include <wx/thread.h>
 
+#include "BatchBackground/BackgroundEngine.h"
 #include "Browser/IBrowser.h"
 #include "ChromeUI/LumvueStatusBar.h"
 #include "FileListUI/FileListCtrl.h"
@@ -285,4 +290,37 @@ void CImportDialog::Release() {
     if (m_released) return;
     m_released = true;
     if (m_list) m_list->Painter().SetHeightReduction(0);
+}
+
+int OpenImportDialog(IBrowser* frame, int sourceKind, wxWindow* parent, const ImportDialogServices& services) {
+    wxASSERT(wxIsMainThread());
+    // One import at a time: the running one comes to the front.
+    if (services.engine) {
+        const std::vector<int> running = services.engine->GetTaskIds(kImportTaskType);
+        if (!running.empty()) {
+            services.engine->ActivateTask(running.front());
+            return 1;
+        }
+    }
+    if (GetCurrentImportDialog()) return 2;
+    const std::wstring source = services.chooseSource ? services.chooseSource(parent, sourceKind) : std::wstring();
+    if (source.empty()) return 3;
+    auto dialog = std::make_unique<CImportDialog>(frame, sourceKind, services.statusBar, services.pane);
+    // The session is listed off the user-interface thread; the window waits for it.
+    bool listed = false;
+    {
+        wxBusyCursor busy;
+        std::thread prepare([&] { listed = dialog->CreateSession(source); });
+        prepare.join();
+    }
+    if (!listed) return 3;
+    if (sourceKind == CImportFileListModel::kCameraSource &&
+        dialog->GetSession()->GetFileListController()->GetItemCount(1) == 0)
+        return 4;
+    if (!dialog->Build(parent, services.options, services.listFrame)) return 3;
+    dialog->SetEngine(services.engine);
+    SetCurrentImportDialog(dialog.get());
+    dialog->ShowModal();
+    SetCurrentImportDialog(nullptr);
+    return 0;
 }

@@ -5,6 +5,7 @@
 // Light and dark shots.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "BackgroundFixture.h"
 #include "BatchBackground/BackgroundEngine.h"
 #include "ChromeUI/LumvueStatusBar.h"
 #include "ChromeUI/UiDrawing.h"
@@ -61,6 +63,17 @@ public:
 
 private:
     wxFrame* m_window;
+};
+
+// An import task of the engine that runs until the test ends it, and counts its activations.
+class ImportGate : public bgtest::GateTask {
+public:
+    using GateTask::GateTask;
+    bool Activate() override {
+        ++activations;
+        return true;
+    }
+    std::atomic<int> activations{0};
 };
 
 // What the file list reads through its frame: the options, the catalog and the image cache.
@@ -223,6 +236,55 @@ TEST_F(ImportDialogWindow, EscapeClosesWithoutAnImport) {
     EXPECT_FALSE(m_dialog->IsHandedOver());
     EXPECT_TRUE(m_engine->GetTaskIds(kImportTaskType).empty());
     EXPECT_FALSE(fs::exists(m_dest));
+}
+
+// The routine's answers: a cancelled choice 3; an open dialog 2 without asking for a source; the
+// modal run 0, the current dialog set while it runs and cleared after; a running import 1, its
+// window shown, and nothing asked.
+TEST_F(ImportDialogWindow, OpenImportDialogAnswersInItsOrder) {
+    int asked = 0;
+    std::wstring source;
+    ImportDialogServices services;
+    services.engine = m_engine.get();
+    services.options = m_options.get();
+    services.statusBar = m_bar;
+    services.pane = CLumvueStatusBar::kImportPane;
+    services.listFrame = m_listFrame.get();
+    services.chooseSource = [&](wxWindow*, int kind) {
+        ++asked;
+        EXPECT_EQ(kind, 17);
+        return source;
+    };
+    EXPECT_EQ(OpenImportDialog(m_frame.get(), 17, m_window, services), 3);
+    EXPECT_EQ(asked, 1);
+
+    source = win::Utf8ToWide(m_source.string());
+    bool sawCurrent = false;
+    wxTheApp->CallAfter([&] {
+        CImportDialog* current = GetCurrentImportDialog();
+        sawCurrent = current != nullptr && current->IsModal();
+        if (current) current->Close();
+    });
+    EXPECT_EQ(OpenImportDialog(m_frame.get(), 17, m_window, services), 0);
+    EXPECT_TRUE(sawCurrent);
+    EXPECT_EQ(GetCurrentImportDialog(), nullptr);
+    EXPECT_EQ(asked, 2);
+
+    Open(17);
+    SetCurrentImportDialog(m_dialog);
+    EXPECT_EQ(OpenImportDialog(m_frame.get(), 17, m_window, services), 2);
+    EXPECT_EQ(asked, 2);
+
+    // An import running comes first, even beside an open dialog.
+    auto running = std::make_shared<ImportGate>(m_engine.get(), kImportTaskType, 0);
+    ASSERT_TRUE(m_engine->AddTask(running));
+    ASSERT_TRUE(PumpUntil([&] { return !m_engine->GetTaskIds(kImportTaskType).empty(); }));
+    EXPECT_EQ(OpenImportDialog(m_frame.get(), 17, m_window, services), 1);
+    EXPECT_EQ(running->activations.load(), 1);
+    EXPECT_EQ(asked, 2);
+    SetCurrentImportDialog(nullptr);
+    running->Finish(true);
+    EXPECT_TRUE(PumpUntil([&] { return m_engine->GetTaskIds(kImportTaskType).empty(); }));
 }
 
 // The rotate and delete boxes take the acquire options; a disc's delete box is cleared and off.

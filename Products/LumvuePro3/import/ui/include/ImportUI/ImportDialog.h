@@ -7,6 +7,7 @@
 // user-interface thread. The file list notifies on any thread: Update only posts.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -106,3 +107,19 @@ private:
 // The dialog open now, or null; read on the user-interface thread only.
 CImportDialog* GetCurrentImportDialog();
 void SetCurrentImportDialog(CImportDialog* dialog);
+
+// What the frame gives its import routine beside itself.
+struct ImportDialogServices {
+    CBackgroundEngine* engine = nullptr;
+    COptions* options = nullptr;
+    CLumvueStatusBar* statusBar = nullptr;
+    int pane = 0;
+    IFileListFrame* listFrame = nullptr;
+    // The source of the kind (a drive, a camera's id, a folder), or empty when the user cancelled.
+    std::function<std::wstring(wxWindow* parent, int kind)> chooseSource;
+};
+
+// The frame's import routine: 1 when an import runs (its window comes to the front), 2 when an
+// import dialog is open, 3 when the choice of the source was cancelled, 4 for a camera without
+// files; else the dialog runs modally over `parent` and 0 comes back when it closed.
+int OpenImportDialog(IBrowser* frame, int sourceKind, wxWindow* parent, const ImportDialogServices& services);
