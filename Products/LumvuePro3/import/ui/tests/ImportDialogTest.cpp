@@ -17,6 +17,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/stattext.h>
@@ -38,6 +39,7 @@
 #include "Import/ImportSession.h"
 #include "ImportTestFrame.h"
 #include "ImportUI/ImportDialog.h"
+#include "ImportUI/ImportDialogPlacement.h"
 #include "ImportUI/ImportSmallDlg.h"
 #include "ImportWindowTesting.h"
 #include "Options/Options.h"
@@ -56,14 +58,10 @@ using testing_frame::PumpUntil;
 
 constexpr int kPictures = 30;
 
-class DialogFrame : public ImportScanFrame {
-public:
-    DialogFrame(CDataManager* data, wxFrame* window) : ImportScanFrame(data), m_window(window) {}
-    wxWindow* GetFrameWnd() override { return m_window; }
-
-private:
-    wxFrame* m_window;
-};
+// The frame has no window of its own here: the progress window's parent is then the dialog's, and
+// it asks no frame for attention at the end (which the test's display, without a window
+// manager, cannot give).
+using DialogFrame = ImportScanFrame;
 
 // An import task of the engine that runs until the test ends it, and counts its activations.
 class ImportGate : public bgtest::GateTask {
@@ -98,7 +96,7 @@ protected:
         m_dest = folder_ / "photos" / "new";
         import_testing::MakeJpegs(m_source, kPictures, 64, 48, 0);
         m_window = import_testing::MakeFrameWithImportPane(m_bar, wxPoint(20, 20), wxSize(700, 500));
-        m_frame = std::make_unique<DialogFrame>(&m_data, m_window);
+        m_frame = std::make_unique<DialogFrame>(&m_data);
         m_options = std::make_unique<COptions>(L"Software\\LumvueTest\\ImportDialog");
         m_listFrame = std::make_unique<ListFrame>(m_options.get(), &m_data);
         m_previous = SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, UINT type) {
@@ -192,10 +190,6 @@ TEST_F(ImportDialogWindow, ThreeMarkedFilesAreCopiedThroughTheProgressWindow) {
     ASSERT_TRUE(PumpUntil([&] { return m_dialog->IsHandedOver(); }));
     EXPECT_FALSE(m_dialog->IsShown());
     ASSERT_NE(m_dialog->GetProgressWindow(), nullptr);
-    // The frame is the active window again, as when the dialog was modal over it: the progress
-    // window asks an inactive frame for attention at the end, which the test display cannot give.
-    m_window->Raise();
-    m_window->SetFocus();
     EXPECT_TRUE(PumpUntil([&] { return Imported() == 3; }, 60s)) << Imported();
     // The session is the progress window's now: the dialog goes without it.
     wxWindow* dialog = m_dialog;
@@ -285,6 +279,41 @@ TEST_F(ImportDialogWindow, OpenImportDialogAnswersInItsOrder) {
     SetCurrentImportDialog(nullptr);
     running->Finish(true);
     EXPECT_TRUE(PumpUntil([&] { return m_engine->GetTaskIds(kImportTaskType).empty(); }));
+}
+
+// Closing saves where the dialog was, and the next one comes up there.
+TEST_F(ImportDialogWindow, ComesBackWhereItWasClosed) {
+    Open(17);
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const wxRect placed(area.x + 30, area.y + 20, kImportDialogWidth + 40, kImportDialogHeight + 8);
+    m_dialog->SetSize(placed);
+    ASSERT_TRUE(PumpUntil([&] { return m_dialog->GetRect() == placed; }));
+    m_dialog->Close();
+    ASSERT_TRUE(PumpUntil([&] { return !m_dialog->IsShown(); }));
+    delete m_dialog;
+    m_dialog = nullptr;
+    Open(17);
+    EXPECT_EQ(m_dialog->GetRect(), placed);
+}
+
+// Enter in the file list is Import (here to a destination that cannot be made, so that it is
+// told at once).
+TEST_F(ImportDialogWindow, EnterInTheFileListIsImport) {
+    Open(17);
+    MarkThree();
+    ASSERT_TRUE(PumpUntil([&] { return Count() == L"3"; }));
+    std::ofstream(folder_ / "photos") << "a file in the way";
+    static_cast<wxTextCtrl*>(m_dialog->FindWindow(CImportDialog::kDestinationId))
+        ->SetValue(win::Utf8ToWide(m_dest.string()));
+    m_dialog->Raise();
+    m_dialog->GetList()->SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == m_dialog->GetList(); }));
+    wxKeyEvent enter(wxEVT_CHAR_HOOK);
+    enter.m_keyCode = WXK_RETURN;
+    enter.SetEventObject(m_dialog->GetList());
+    m_dialog->GetEventHandler()->ProcessEvent(enter);
+    EXPECT_TRUE(PumpUntil([&] { return m_messages.size() == 1; }));
+    EXPECT_FALSE(m_dialog->IsHandedOver());
 }
 
 // The rotate and delete boxes take the acquire options; a disc's delete box is cleared and off.
