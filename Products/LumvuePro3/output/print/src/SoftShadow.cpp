@@ -30,12 +30,7 @@ public:
 #endif
     }
 
-    uint8_t* At(int x, int y) const {
-        x -= m_canvas.originX;
-        y -= m_canvas.originY;
-        if (x < 0 || y < 0 || x >= m_canvas.width || y >= m_canvas.height) return nullptr;
-        return m_canvas.bits + y * m_canvas.stride + ptrdiff_t(x) * m_canvas.bytesPerPixel;
-    }
+    uint8_t* At(int x, int y) const { return PixelAt(m_canvas, x, y); }
 
     // Row y's pixels from x0 to x1 inside the canvas: the first, how many, and how many of the
     // row's first were left out; null for none.

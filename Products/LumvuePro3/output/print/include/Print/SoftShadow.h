@@ -31,6 +31,14 @@ struct PixelCanvas {
     int originY = 0;
 };
 
+// Pixel (x, y) of the device, or null when it lies outside the canvas.
+inline uint8_t* PixelAt(const PixelCanvas& canvas, int x, int y) {
+    x -= canvas.originX;
+    y -= canvas.originY;
+    if (x < 0 || y < 0 || x >= canvas.width || y >= canvas.height) return nullptr;
+    return canvas.bits + y * canvas.stride + ptrdiff_t(x) * canvas.bytesPerPixel;
+}
+
 // `right` and `bottom` are the object's last pixels.
 void DrawSoftShadow(PixelCanvas& canvas, int left, int top, int right, int bottom, COLORREF color, bool flat);
 
