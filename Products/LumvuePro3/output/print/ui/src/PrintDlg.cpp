@@ -41,7 +41,7 @@ constexpr UINT kDialogTitle = 13000, kPrinterSettingsTab = 13300, kPageSettingsT
 constexpr UINT kFooterTab = 13340, kCaptionTab = 13341, kHeaderTab = 13342, kMessageCaption = 13354;
 constexpr UINT kOutputTab = 13364, kOutputTitle = 13373, kContactSheetTitle = 13374, kPrintTitle = 13375;
 constexpr UINT kWriteButton = 13376, kLeftColumnWidth = 13398, kRightColumnWidth = 13399;
-constexpr UINT kNoPrinterText = 13355;
+constexpr UINT kNoPrinterText = 13355, kComposingText = 13391;
 constexpr UINT kFullPageFormatTitle = 13356, kContactSheetFormatTitle = 13357;
 // The help contexts of the kinds.
 constexpr uintptr_t kOutputHelp = 17000, kFullPageHelp = 2700, kPrintHelp = 2000;
@@ -596,6 +596,7 @@ void CPrintDlg::OnCompositionStarted(uint32_t run) {
 }
 
 void CPrintDlg::OnPagesComposed() {
+    m_composedOnce = true;
     test_events::Event("composition done")
         .Add("kind", m_printKind)
         .Add("pages", m_noPages ? 0 : m_pageCount)
@@ -641,20 +642,47 @@ void CPrintDlg::OnPaintPreview() {
     wxAutoBufferedPaintDC dc(m_preview);
     dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
     dc.Clear();
+    if (!m_layoutReady) return;
     const wxPoint origin = m_preview->GetPosition();
     RECT page = PreviewPageRect();
     page = {page.left - origin.x, page.top - origin.y, page.right - origin.x, page.bottom - origin.y};
-    dc.SetPen(wxPen(wxColour(128, 128, 128)));
-    dc.SetBrush(*wxWHITE_BRUSH);
-    dc.DrawRectangle(ToWx(page));
-    // The pictures' places until the page painter draws them; the pages are read only while
-    // no composition runs.
-    if (!m_workers->ArePagesReady() || m_currentPage < 1) return;
-    const PrintPageStruct* shown = m_pages.GetAt(m_currentPage - 1);
-    if (!shown) return;
-    dc.SetBrush(wxBrush(wxColour(210, 210, 210)));
-    for (int i = 0; i < shown->GetCount(); ++i)
-        if (const PrintItemStruct* item = shown->GetAt(i)) dc.DrawRectangle(ToWx(PreviewItemRect(*item, page)));
+    const wxRect shown = ToWx(page);
+    // The failure and the first composition show a text in place of the page. The worker
+    // writes the no-pages flag, so it is read only once it has returned.
+    const bool failed = m_workers->ArePagesReady() && m_noPages;
+    if (failed || (!m_composedOnce && !m_workers->ArePagesReady())) {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(*wxWHITE_BRUSH);
+        dc.DrawRectangle(shown);
+        dc.SetFont(m_print->GetFont());
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawLabel(failed ? WxText(kNoPagesString, L"The contact sheet does not fit the page.")
+                               : WxText(kComposingText, L"Composing the pages..."),
+                     shown, wxALIGN_CENTRE);
+        return;
+    }
+    if (shown.width <= 0 || shown.height <= 0) return;
+    wxBitmap bitmap(shown.GetSize());
+    PreviewPaintCount count;
+    {
+        wxMemoryDC memory(bitmap);
+        switch (m_printKind) {
+        case kPrintContactSheet:
+        case kPrintContactSheetOutput: count = DrawContactSheetPreview(memory, shown.GetSize()); break;
+        case kPrintLayout: count = PaintLayoutPreview(memory, shown.GetSize()); break;
+        default: count = PaintFullPagePreview(memory, shown.GetSize()); break;
+        }
+    }
+    dc.DrawBitmap(bitmap, shown.GetPosition());
+    test_events::Event("preview painted")
+        .Add("kind", m_printKind)
+        .Add("page", m_workers->ArePagesReady() ? std::max(m_currentPage, 1) : 0)
+        .Add("items", count.items)
+        .Add("skipped", count.skipped)
+        .Add("left", shown.x + origin.x)
+        .Add("top", shown.y + origin.y)
+        .Add("width", shown.width)
+        .Add("height", shown.height);
 }
 
 void CPrintDlg::LayoutControls() {

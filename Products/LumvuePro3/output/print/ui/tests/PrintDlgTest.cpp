@@ -19,6 +19,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
@@ -47,6 +48,7 @@
 #include "ProgramTesting/ToolkitWaits.h"
 #include "FakePrinterAccess.h"
 #include "ThreadLayer.h"
+#include "Win/MulDiv.h"
 
 namespace PrintDlgTest_cpp {
 namespace {
@@ -90,14 +92,33 @@ protected:
                                         file.string() + "'";
             EXPECT_EQ(std::system(command.c_str()), 0) << command;
         }
-        CDirRefTable items;
+        std::vector<fs::path> files;
         for (int i = 0; i < count; ++i) {
-            const fs::path copy = folder_ / ("p" + std::to_string(width) + "-" + std::to_string(i) + ".jpg");
+            files.push_back(folder_ / ("p" + std::to_string(width) + "-" + std::to_string(i) + ".jpg"));
             std::error_code ignored;
-            fs::copy_file(file, copy, fs::copy_options::overwrite_existing, ignored);
+            fs::copy_file(file, files.back(), fs::copy_options::overwrite_existing, ignored);
+        }
+        return Items(files);
+    }
+
+    // One 600 x 400 JPEG of each flat colour ("#rrggbb"), made by convert and cjpeg.
+    CDirRefTable FlatJpegs(const std::vector<std::string>& colours) {
+        std::vector<fs::path> files;
+        for (const std::string& colour : colours) {
+            files.push_back(folder_ / ("flat-" + colour.substr(1) + ".jpg"));
+            const std::string command = "convert -size 600x400 'xc:" + colour + "' -depth 8 ppm:- | cjpeg -quality 95 > '" +
+                                        files.back().string() + "'";
+            EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        }
+        return Items(files);
+    }
+
+    static CDirRefTable Items(const std::vector<fs::path>& files) {
+        CDirRefTable items;
+        for (const fs::path& file : files) {
             FindData data;
-            data.name = copy.filename().wstring();
-            items.Add(DirEntryRefCountPtr(new CDirEntry(copy.wstring(), std::move(data))));
+            data.name = file.filename().wstring();
+            items.Add(DirEntryRefCountPtr(new CDirEntry(file.wstring(), std::move(data))));
         }
         return items;
     }
@@ -174,6 +195,64 @@ TEST_F(PrintDlgTest, TheGeneralDialogComposesAPageAPicturePagesThroughThemAndRec
     // Cancel stored where the dialog was.
     CPrintDlgSettings::WindowPlacementStruct stored;
     EXPECT_TRUE(CPrintDlgSettings::LoadWindowPlacement(kPrintKey, stored));
+}
+
+// Each kind's preview, painted into a bitmap as the preview window's paint does, shows every
+// picture of the first page in its flat colour at the centre of its composed rectangle, and a
+// repaint while the kind recomposes shows a blank page.
+TEST_F(PrintDlgTest, ThePreviewShowsEachPictureAtItsComposedPlaceInEveryKind) {
+    const std::vector<std::string> colours = {"#d02020", "#20b040", "#2040d0", "#e0d020"};
+    const CDirRefTable items = FlatJpegs(colours);
+    const wxSize size(424, 600);
+    using Painter = CPrintDlg::PreviewPaintCount (CPrintDlg::*)(wxDC&, wxSize);
+    const struct {
+        int button, kind;
+        Painter paint;
+    } kinds[] = {
+        {CPrintDlg::kFullPageKindButton, kPrintFullPage, &CPrintDlg::PaintFullPagePreview},
+        {CPrintDlg::kContactSheetKindButton, kPrintContactSheet, &CPrintDlg::DrawContactSheetPreview},
+        {CPrintDlg::kLayoutKindButton, kPrintLayout, &CPrintDlg::PaintLayoutPreview},
+    };
+    int checked = 0;
+    Run(items, {CPrintDlgSettings::kLaunchGeneral, kPrintFullPage}, [&](CPrintDlg& dlg) {
+        for (const auto& k : kinds) {
+            SCOPED_TRACE(testing::Message() << "kind " << k.kind);
+            Choose(dlg, k.button);
+            ASSERT_EQ(dlg.GetPrintKind(), k.kind);
+            if (!Composed(dlg)) {
+                // Recomposing: no picture, and the page's centre keeps the page's colour.
+                wxBitmap blank(size);
+                wxMemoryDC dc(blank);
+                EXPECT_EQ((dlg.*k.paint)(dc, size).items, 0);
+                dc.SelectObject(wxNullBitmap);
+                const wxImage image = blank.ConvertToImage();
+                EXPECT_EQ(image.GetRed(size.x / 2, size.y / 2), 255);
+                EXPECT_EQ(image.GetBlue(size.x / 2, size.y / 2), 255);
+            }
+            ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+            const CPrintDlg::PrintPageStruct* page = dlg.CurrentPreviewPage();
+            ASSERT_NE(page, nullptr);
+            // The preview worker decodes the page's pictures one by one.
+            wxBitmap shown(size);
+            ASSERT_TRUE(PumpUntil([&] {
+                wxMemoryDC dc(shown);
+                return (dlg.*k.paint)(dc, size).items == page->GetCount();
+            }));
+            const wxImage image = shown.ConvertToImage();
+            for (int i = 0; i < page->GetCount(); ++i) {
+                const CPrintDlg::PrintItemStruct& item = *page->GetAt(i);
+                const int x = MulDiv(item.x + item.width / 2, size.x, dlg.m_page.paper.cx);
+                const int y = MulDiv(item.y + item.height / 2, size.y, dlg.m_page.paper.cy);
+                const unsigned long rgb = std::stoul(colours[size_t(item.sourceIndex)].substr(1), nullptr, 16);
+                SCOPED_TRACE(testing::Message() << "item " << i << " at " << x << ", " << y);
+                EXPECT_NEAR(image.GetRed(x, y), int(rgb >> 16), 6);
+                EXPECT_NEAR(image.GetGreen(x, y), int((rgb >> 8) & 0xFF), 6);
+                EXPECT_NEAR(image.GetBlue(x, y), int(rgb & 0xFF), 6);
+            }
+            ++checked;
+        }
+    });
+    EXPECT_EQ(checked, 3);
 }
 
 TEST_F(PrintDlgTest, TheLayoutKindHasThePrinterTabAloneAndTheCopiesEditStaysIn1To999) {

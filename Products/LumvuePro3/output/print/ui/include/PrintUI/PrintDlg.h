@@ -107,6 +107,20 @@ public:
     // The page counter's text.
     wxString PageText() const;
 
+    // The preview painters (PrintPainters.cpp) draw the current page into a bitmap of `size`
+    // standing for the paper; they answer the pictures drawn and those skipped as busy.
+    struct PreviewPaintCount {
+        int items = 0;
+        int skipped = 0;
+    };
+    PreviewPaintCount PaintFullPagePreview(wxDC& dc, wxSize size);
+    PreviewPaintCount PaintLayoutPreview(wxDC& dc, wxSize size);
+    PreviewPaintCount DrawContactSheetPreview(wxDC& dc, wxSize size);
+    bool DrawPreviewPicture(wxDC& dc, const PrintItemStruct& item, const RECT& rect, bool crop,
+                            PreviewPaintCount& count);
+    // Null while a composition runs.
+    const PrintPageStruct* CurrentPreviewPage() const;
+
     bool m_metric = false;
     double m_unitFactor = 1.0;
     std::wstring m_decimalSeparator = L".";
@@ -153,6 +167,7 @@ private:
     bool m_closing = false;
     bool m_printAllowed = false;
     bool m_firstCompositionStarted = false;
+    bool m_composedOnce = false;  // a composition of this dialog's life was done
     bool m_layoutsFilled = false;
     int m_leftColumn = 153, m_rightColumn = 167;  // dialog units
     WindowPlacementStruct m_placement{{0, 0, 768, 610}, 1};
