@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ImageLib/DIB.h"
+#include "ImageLib/DIBManager.h"
 #include "Win/MulDiv.h"
 
 // The edge effects scale and blend in doubles and truncate, as the pixels were read and written
@@ -116,6 +117,18 @@ void DrawColorEdgeFrame(PixelCanvas& canvas, int left, int top, int right, int b
         blend.Column(canvas, left + k, top + k + 1, bottom - k - 1, e, f);
         blend.Column(canvas, right - k, top + k + 1, bottom - k - 1, e, f);
     }
+}
+
+CDIBPtr EdgedThumbnail(const CDIBPtr& drawn, bool bevel, bool edgeFrame, COLORREF edge) {
+    if (drawn.IsNull() || drawn->GetBitCount() != 24) return {};
+    if (!bevel && !edgeFrame) return drawn;
+    CDIBPtr copy = GetDIBManager()->CopyDIB(drawn);
+    if (copy.IsNull()) return {};
+    PixelCanvas canvas = DibCanvas(*copy);
+    const int right = canvas.width - 1, bottom = canvas.height - 1;
+    if (bevel) DrawBevelEdges(canvas, 0, 0, right, bottom);
+    if (edgeFrame) DrawColorEdgeFrame(canvas, 0, 0, right, bottom, edge);
+    return copy;
 }
 
 SIZE PrintDecodeExtent(SIZE extent, int netDpi, int deviceDpi) {

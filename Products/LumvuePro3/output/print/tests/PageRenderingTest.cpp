@@ -178,6 +178,42 @@ TEST(EdgeEffectsTest, ThreeSamplesOfTheDeviceBlendOnAThumbnailBitmap) {
     EXPECT_EQ(inside[2], 120);
 }
 
+TEST(EdgeEffectsTest, TheEdgedThumbnailIsACopyWithTheBevelUnderTheEdgeFrame) {
+    InitDIBManager();
+    CDIBPtr drawn = GetDIBManager()->CreateDIB(41, 31, 24);  // bottom-up, rows padded to 124 bytes
+    ASSERT_FALSE(drawn.IsNull());
+    for (int y = 0; y < 31; ++y)
+        for (int x = 0; x < 41; ++x) drawn->SetPixelRGB(x, y, 0x646464);
+    const COLORREF edge = RGB(0, 0, 250);
+    const struct {
+        const char* name;
+        bool bevel, frame;
+        int x, y;
+        int blue, red;  // of a pixel of 100, 100, 100
+    } cases[] = {
+        {"bevel alone, top band", true, false, 20, 0, 125, 125},
+        {"bevel alone, right band", true, false, 40, 15, 75, 75},
+        {"frame alone, left band's outer column", false, true, 0, 15, int(250 * 0.5 + 100 * 0.5), 50},
+        // c = 2: the outer column keeps half; under it the bevel made 125.
+        {"both, left band's outer column", true, true, 0, 15, int(250 * 0.5 + 125 * 0.5), int(125 * 0.5)},
+        {"both, inside", true, true, 20, 15, 100, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CDIBPtr edged = EdgedThumbnail(drawn, c.bevel, c.frame, edge);
+        ASSERT_FALSE(edged.IsNull());
+        EXPECT_FALSE(edged.IsSameBlock(drawn));
+        uint8_t bgr[3], before[3];
+        edged->GetPixelRGB(c.x, c.y, bgr);
+        EXPECT_EQ(bgr[0], c.blue);
+        EXPECT_EQ(bgr[2], c.red);
+        drawn->GetPixelRGB(c.x, c.y, before);
+        EXPECT_EQ(before[0], 100);
+    }
+    EXPECT_TRUE(EdgedThumbnail(drawn, false, false, edge).IsSameBlock(drawn));
+    EXPECT_TRUE(EdgedThumbnail(GetDIBManager()->CreateDIB(8, 8, 8), true, true, edge).IsNull());
+}
+
 TEST(PrintDecodeSizeTest, FullPageItemsMoreThanTwiceTheNeedDecodeReduced) {
     const struct {
         const char* name;

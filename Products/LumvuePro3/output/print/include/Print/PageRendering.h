@@ -8,6 +8,7 @@
 #include "Win/WinTypes.h"
 
 class CDIB;
+class CDIBPtr;
 
 // A 24-bit image's pixels as a canvas, its top row first; an empty canvas for other depths.
 PixelCanvas DibCanvas(const CDIB& dib);
@@ -34,6 +35,12 @@ COLORREF ColorEdgePreviewColor(COLORREF edge);
 // outer edge and not at all at its inner one.
 void DrawBevelEdges(PixelCanvas& canvas, int left, int top, int right, int bottom);
 void DrawColorEdgeFrame(PixelCanvas& canvas, int left, int top, int right, int bottom, COLORREF edge);
+
+// A thumbnail as the device gets it with bevel edges and/or the colour edge frame (`edge`): a
+// copy of the drawn 24-bit thumbnail with the bevel first and the frame over it, on the whole
+// bitmap. The drawn thumbnail is left as it was; an empty reference for another depth or a
+// failed copy, and the thumbnail itself when neither effect is asked for.
+CDIBPtr EdgedThumbnail(const CDIBPtr& drawn, bool bevel, bool edgeFrame, COLORREF edge);
 
 // The printed extent in decoded pixels: `extent` device pixels at `deviceDpi`, converted to
 // `netDpi` when that is set.
