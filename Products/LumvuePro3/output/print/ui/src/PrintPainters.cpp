@@ -17,19 +17,20 @@ namespace {
 
 wxColour ToWxColour(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
-// Page pixels onto a preview bitmap of `size`, as a window extent of the paper onto a viewport
-// of the bitmap would.
+// Page pixels onto a context of `size` pixels standing for the paper, as a window extent of the
+// paper onto a viewport of the bitmap would, then moved by `shift` (a printer's offsets).
 class PreviewMap {
 public:
-    PreviewMap(SIZE paper, wxSize size) : m_paper(paper), m_size(size) {}
-    int X(int x) const { return MulDiv(x, m_size.x, std::max<LONG>(m_paper.cx, 1)); }
-    int Y(int y) const { return MulDiv(y, m_size.y, std::max<LONG>(m_paper.cy, 1)); }
+    PreviewMap(SIZE paper, wxSize size, POINT shift = {}) : m_paper(paper), m_size(size), m_shift(shift) {}
+    int X(int x) const { return MulDiv(x, m_size.x, std::max<LONG>(m_paper.cx, 1)) + m_shift.x; }
+    int Y(int y) const { return MulDiv(y, m_size.y, std::max<LONG>(m_paper.cy, 1)) + m_shift.y; }
     RECT Map(const RECT& r) const { return {X(r.left), Y(r.top), X(r.right), Y(r.bottom)}; }
-    int Length(int length) const { return std::max(1, X(length)); }
+    int Length(int length) const { return std::max(1, X(length) - m_shift.x); }
 
 private:
     SIZE m_paper;
     wxSize m_size;
+    POINT m_shift;
 };
 
 wxRect ToWxRect(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
@@ -117,6 +118,38 @@ CPrintDlg::PreviewPaintCount CPrintDlg::PaintLayoutPreview(wxDC& dc, wxSize size
     return count;
 }
 
+namespace {
+
+// The layers under a contact-sheet thumbnail: the solid frame with its bevel lines, the matte and
+// the outline. The texture of a frame image is not drawn yet.
+void DrawCellDecorations(wxDC& dc, const CPrintDlgCore::ContactSheetSettingsStruct& s,
+                         const CPrintDlgCore::PrintItemStruct& item, const PreviewMap& map) {
+    const RECT cell{item.cellX, item.cellY, item.cellX + s.siThumbFrame.cx, item.cellY + s.siThumbFrame.cy};
+    const RECT box = item.thumbnailBox;
+    const bool thick = box.left > cell.left && box.top > cell.top;
+    if (s.fUseFrame) {
+        const RECT c = map.Map(cell);
+        FillRect(dc, c, ToWxColour(s.clrFrame));
+        if (thick) {
+            const BevelLineColors bevel = BevelLinesOf(s.clrFrame);
+            dc.SetPen(wxPen(ToWxColour(bevel.light)));
+            dc.DrawLine(c.left, c.top, c.right - 1, c.top);
+            dc.DrawLine(c.left, c.top, c.left, c.bottom - 1);
+            dc.SetPen(wxPen(ToWxColour(bevel.dark)));
+            dc.DrawLine(c.right - 1, c.bottom - 1, c.right - 1, c.top);
+            dc.DrawLine(c.right - 1, c.bottom - 1, c.left, c.bottom - 1);
+        }
+    }
+    if (s.fUseColorMatte) FillRect(dc, map.Map(box), ToWxColour(s.clrColorMatte));
+    if (s.fUseFrame && (s.fUseFrameSolidColor || s.fUseColorMatte) && !s.fUseDropShadow && thick) {
+        dc.SetPen(*wxBLACK_PEN);
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(ToWxRect(map.Map({box.left - 10, box.top - 10, box.right + 10, box.bottom + 10})));
+    }
+}
+
+}  // namespace
+
 CPrintDlg::PreviewPaintCount CPrintDlg::DrawContactSheetPreview(wxDC& dc, wxSize size) {
     PreviewPaintCount count;
     const ContactSheetSettingsStruct& s = m_contactSheetSettings;
@@ -124,31 +157,10 @@ CPrintDlg::PreviewPaintCount CPrintDlg::DrawContactSheetPreview(wxDC& dc, wxSize
     FillRect(dc, {0, 0, size.x, size.y}, ToWxColour(s.clrBKGND));
     const RECT printable = PrintableRect();
     const PrintPageStruct* page = CurrentPreviewPage();
-    const BevelLineColors bevel = BevelLinesOf(s.clrFrame);
     for (int i = 0; page && i < page->GetCount(); ++i) {
         const PrintItemStruct* item = page->GetAt(i);
         if (!item) continue;
-        const RECT cell{item->cellX, item->cellY, item->cellX + s.siThumbFrame.cx, item->cellY + s.siThumbFrame.cy};
-        const RECT box = item->thumbnailBox;
-        const bool thick = box.left > cell.left && box.top > cell.top;
-        if (s.fUseFrame) {
-            const RECT c = map.Map(cell);
-            FillRect(dc, c, ToWxColour(s.clrFrame));
-            if (thick) {
-                dc.SetPen(wxPen(ToWxColour(bevel.light)));
-                dc.DrawLine(c.left, c.top, c.right - 1, c.top);
-                dc.DrawLine(c.left, c.top, c.left, c.bottom - 1);
-                dc.SetPen(wxPen(ToWxColour(bevel.dark)));
-                dc.DrawLine(c.right - 1, c.bottom - 1, c.right - 1, c.top);
-                dc.DrawLine(c.right - 1, c.bottom - 1, c.left, c.bottom - 1);
-            }
-        }
-        if (s.fUseColorMatte) FillRect(dc, map.Map(box), ToWxColour(s.clrColorMatte));
-        if (s.fUseFrame && (s.fUseFrameSolidColor || s.fUseColorMatte) && !s.fUseDropShadow && thick) {
-            dc.SetPen(*wxBLACK_PEN);
-            dc.SetBrush(*wxTRANSPARENT_BRUSH);
-            dc.DrawRectangle(ToWxRect(map.Map({box.left - 10, box.top - 10, box.right + 10, box.bottom + 10})));
-        }
+        DrawCellDecorations(dc, s, *item, map);
         const RECT shown = map.Map(ItemRect(*item));
         if (s.fUseColorEdgeFrame) {
             const int band = map.Length(ColorEdgeBandWidth(item->width, item->height));
@@ -161,6 +173,59 @@ CPrintDlg::PreviewPaintCount CPrintDlg::DrawContactSheetPreview(wxDC& dc, wxSize
     }
     DrawDottedBox(dc, map.Map({printable.left - 1, printable.top - 1, printable.right + 1, printable.bottom + 1}));
     return count;
+}
+
+bool CPrintDlg::DrawContactSheetItem(const PrintItemStruct& item, wxDC& dc, const RECT& rect) {
+    const ContactSheetSettingsStruct& s = m_contactSheetSettings;
+    if (!item.image || item.width < 1 || item.height < 1) return false;
+    CPrintImageLock lock(*item.image);
+    CPrintImage& image = *item.image;
+    image.SetCurrentPage(item.filePage);
+    // Decoded at its drawn size, in the file's orientation.
+    const int w = item.rotated ? item.height : item.width, h = item.rotated ? item.width : item.height;
+    if (image.IsPageDecoded() && (std::abs(image.GetWidth() - w) > 1 || std::abs(image.GetHeight() - h) > 1))
+        image.Reset(0);
+    if (!image.IsPageDecoded()) {
+        ImageLoadOptions options;
+        options.width = w;
+        options.height = h;
+        options.bitsPerPixel = 24;
+        options.gamma = s.fGamma ? s.gamma : 1.0;
+        options.renderMetafiles = 1;
+        image.Decode(options);
+    }
+    CDIBPtr picture = image.IsPageDecoded() ? image.GetPageDIB() : CDIBPtr();
+    if (picture.IsNull()) return false;
+    if (item.rotated) {
+        CImagePtr turned;
+        RotateDIB(turned, picture, 90);
+        picture = turned.GetDIB();
+    }
+    if (s.fUseBevelEdges || s.fUseColorEdgeFrame) {
+        const CDIBPtr edged = EdgedThumbnail(picture, s.fUseBevelEdges != 0, s.fUseColorEdgeFrame != 0, s.clrEdgeFade);
+        if (!edged.IsNull()) picture = edged;
+    }
+    return !picture.IsNull() && DrawDIB(picture, dc, rect) != 0;
+}
+
+int CPrintDlg::DrawContactSheetPage(wxDC& dc, int pageNumber, bool printer) {
+    const ContactSheetSettingsStruct& s = m_contactSheetSettings;
+    const PrintPageStruct* page = m_pages.GetAt(pageNumber - 1);
+    // A printer's context starts at its printable corner; an output picture at the paper's.
+    const POINT shift = m_printKind == kPrintContactSheet ? POINT{-m_page.offset.x, -m_page.offset.y} : POINT{};
+    const PreviewMap map(m_page.paper, wxSize(m_page.paper.cx, m_page.paper.cy), shift);
+    FillRect(dc, map.Map({0, 0, m_page.paper.cx, m_page.paper.cy}), ToWxColour(s.clrBKGND));
+    int drawn = 0;
+    for (int i = 0; page && i < page->GetCount(); ++i) {
+        const PrintItemStruct* item = page->GetAt(i);
+        if (!item) continue;
+        DrawCellDecorations(dc, s, *item, map);
+        const RECT rect = map.Map(ItemRect(*item));
+        // A picture that does not decode leaves its cell empty; the page goes on.
+        if (DrawContactSheetItem(*item, dc, rect)) ++drawn;
+        if (s.fUseDropShadow) DrawSoftShadow(dc, rect.left, rect.top, rect.right - 1, rect.bottom - 1, s.clrDropShadow, printer);
+    }
+    return drawn;
 }
 
 const CPrintDlg::PrintPageStruct* CPrintDlg::CurrentPreviewPage() const {

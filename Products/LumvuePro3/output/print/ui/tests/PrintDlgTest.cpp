@@ -3,6 +3,7 @@
 // stored placement, and cancelling at any moment while the workers compose and decode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -253,6 +254,55 @@ TEST_F(PrintDlgTest, ThePreviewShowsEachPictureAtItsComposedPlaceInEveryKind) {
         }
     });
     EXPECT_EQ(checked, 3);
+}
+
+// A contact sheet written to files, drawn 1:1 as the job draws it: each thumbnail decoded at its
+// drawn size in its flat colour with its bevel, inside its solid frame, at the composed pixels.
+TEST_F(PrintDlgTest, AContactSheetForFilesDrawsEachFramedThumbnailAtItsComposedPixels) {
+    const std::vector<std::string> colours = {"#d02020", "#20b040", "#2040d0", "#e0d020"};
+    const CDirRefTable items = FlatJpegs(colours);
+    bool ran = false;
+    Run(items, {CPrintDlgSettings::kLaunchContactSheetOutput, kPrintContactSheetOutput}, [&](CPrintDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        auto& s = dlg.m_contactSheetSettings;
+        s.fUseFrame = 1;
+        s.fUseFrameSolidColor = 1;
+        s.xFrameThickness = s.yFrameThickness = 12;  // pixels for files
+        s.clrFrame = RGB(10, 200, 230);
+        s.fUseBevelEdges = 1;
+        ASSERT_TRUE(dlg.Workers().StartComposition(true));
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        ASSERT_TRUE(dlg.StopPreviewThread());
+        const CPrintDlg::PrintPageStruct* page = dlg.CurrentPreviewPage();
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(page->GetCount(), 4);
+        wxBitmap sheet(dlg.m_page.paper.cx, dlg.m_page.paper.cy);
+        {
+            wxMemoryDC dc(sheet);
+            EXPECT_EQ(dlg.DrawContactSheetPage(dc, 1, false), 4);
+        }
+        const wxImage image = sheet.ConvertToImage();
+        for (int i = 0; i < page->GetCount(); ++i) {
+            const CPrintDlg::PrintItemStruct& item = *page->GetAt(i);
+            SCOPED_TRACE(testing::Message() << "item " << i);
+            const unsigned long rgb = std::stoul(colours[size_t(item.sourceIndex)].substr(1), nullptr, 16);
+            const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+            const int cx = item.x + item.width / 2, cy = item.y + item.height / 2;
+            EXPECT_NEAR(image.GetRed(cx, cy), r, 6);
+            EXPECT_NEAR(image.GetGreen(cx, cy), g, 6);
+            EXPECT_NEAR(image.GetBlue(cx, cy), b, 6);
+            // The bevel's left band: each channel times 1.25, clamped.
+            EXPECT_NEAR(image.GetRed(item.x, cy), std::min(255, r * 5 / 4), 8);
+            EXPECT_NEAR(image.GetGreen(item.x, cy), std::min(255, g * 5 / 4), 8);
+            // Inside the frame, left of the thumbnail box.
+            ASSERT_GT(item.thumbnailBox.left - item.cellX, 6);
+            EXPECT_EQ(image.GetRed(item.cellX + 5, cy), 10);
+            EXPECT_EQ(image.GetGreen(item.cellX + 5, cy), 200);
+            EXPECT_EQ(image.GetBlue(item.cellX + 5, cy), 230);
+        }
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(PrintDlgTest, TheLayoutKindHasThePrinterTabAloneAndTheCopiesEditStaysIn1To999) {

@@ -118,6 +118,12 @@ public:
     PreviewPaintCount DrawContactSheetPreview(wxDC& dc, wxSize size);
     bool DrawPreviewPicture(wxDC& dc, const PrintItemStruct& item, const RECT& rect, bool crop,
                             PreviewPaintCount& count);
+    // The device drawers, on the job's thread once both workers stopped: one thumbnail decoded at
+    // its drawn size (with its bevel and edge frame) into `rect` of the context, and a whole
+    // contact-sheet page 1:1 (kind 2 moved by the printer's offsets, kind 3 on the output
+    // picture's pixels). The page answers the thumbnails drawn; `printer` draws flat shadows.
+    bool DrawContactSheetItem(const PrintItemStruct& item, wxDC& dc, const RECT& rect);
+    int DrawContactSheetPage(wxDC& dc, int pageNumber, bool printer);
     // Null while a composition runs.
     const PrintPageStruct* CurrentPreviewPage() const;
 
