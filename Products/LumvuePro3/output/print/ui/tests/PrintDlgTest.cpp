@@ -305,6 +305,58 @@ TEST_F(PrintDlgTest, AContactSheetForFilesDrawsEachFramedThumbnailAtItsComposedP
     EXPECT_TRUE(ran);
 }
 
+// A printed contact sheet starts at the printer's printable corner: drawn with offsets, every
+// layer (background, frame, thumbnail) lies where the sheet without offsets has it, moved by them.
+TEST_F(PrintDlgTest, APrintedContactSheetMovesEveryLayerByThePrintersOffsets) {
+    const std::vector<std::string> colours = {"#d02020", "#20b040", "#2040d0"};
+    const CDirRefTable items = FlatJpegs(colours);
+    bool ran = false;
+    Run(items, {CPrintDlgSettings::kLaunchContactSheet, kPrintContactSheet}, [&](CPrintDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        // A small A4 page so that the sheet fits a bitmap.
+        dlg.m_page = {{827, 1169}, {100, 100}, {0, 0}};
+        auto& s = dlg.m_contactSheetSettings;
+        s.fUseFrame = 1;
+        s.fUseFrameSolidColor = 1;
+        s.clrFrame = RGB(10, 200, 230);
+        s.clrBKGND = RGB(250, 240, 200);
+        ASSERT_TRUE(dlg.Workers().StartComposition(true));
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        ASSERT_TRUE(dlg.StopPreviewThread());
+        const CPrintDlg::PrintPageStruct* page = dlg.CurrentPreviewPage();
+        ASSERT_NE(page, nullptr);
+        const POINT offsets[] = {{0, 0}, {23, 31}};
+        wxImage drawn[2];
+        for (int i = 0; i < 2; ++i) {
+            dlg.m_page.offset = offsets[i];
+            wxBitmap sheet(827, 1169);
+            {
+                wxMemoryDC dc(sheet);
+                dc.SetBackground(*wxBLACK_BRUSH);
+                dc.Clear();
+                EXPECT_EQ(dlg.DrawContactSheetPage(dc, 1, true), page->GetCount());
+            }
+            drawn[i] = sheet.ConvertToImage();
+        }
+        const int dx = offsets[1].x, dy = offsets[1].y;
+        int frames = 0, thumbnails = 0, background = 0;
+        for (int y = dy; y < 1169; y += 7)
+            for (int x = dx; x < 827; x += 7) {
+                const unsigned char* a = drawn[0].GetData() + (size_t(y) * 827 + x) * 3;
+                const unsigned char* b = drawn[1].GetData() + (size_t(y - dy) * 827 + (x - dx)) * 3;
+                ASSERT_TRUE(a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) << x << ", " << y;
+                frames += a[0] == 10 && a[1] == 200 && a[2] == 230;
+                background += a[0] == 250 && a[1] == 240 && a[2] == 200;
+                thumbnails += a[0] > 150 && a[1] < 60 && a[2] < 60;
+            }
+        EXPECT_GT(frames, 0);
+        EXPECT_GT(background, 0);
+        EXPECT_GT(thumbnails, 0);
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
+}
+
 TEST_F(PrintDlgTest, TheLayoutKindHasThePrinterTabAloneAndTheCopiesEditStaysIn1To999) {
     const CDirRefTable items = Jpegs(2);
     Run(items, {CPrintDlgSettings::kLaunchGeneral, kPrintFullPage}, [&](CPrintDlg& dlg) {
