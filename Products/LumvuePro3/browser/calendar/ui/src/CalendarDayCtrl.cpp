@@ -42,7 +42,7 @@ void CCalendarDayCtrl::RequestDateCounts() {
 }
 
 CalDateTime* CCalendarDayCtrl::HitTest(CalDateTime* out, int x, int y, int* kind, RECT* rect) {
-    return AnswerHit(CalendarDayHitTest(Grid(), UsesTwentyFourHours(), x, y), out, kind, rect);
+    return AnswerHit(CalendarDayHitTest(HitGrid(), UsesTwentyFourHours(), x, y), out, kind, rect);
 }
 
 void CCalendarDayCtrl::ClampFirstVisibleDate() {

@@ -46,8 +46,6 @@ protected:
     const CalendarDragPreview* DragPreview(CalendarDragPreview& out) const;
     // Whether a day [start, end] is painted selected: by the selection and the drag in progress.
     bool ShownSelected(const CalDateTime& start, const CalDateTime& end) const;
-    // The grid's fields for the headless hit test and layout.
-    CalendarMonthGrid Grid() const;
     // A new first date (SelectDate's and EnsureSelectionVisible's): the bar follows, the counts
     // are asked again.
     void MoveFirstDate(const CalDateTime& first);
