@@ -10,117 +10,206 @@ namespace {
 CalDateTime DayStart(const CalDateTime& date) { return CalDateTime(date.year, date.month, date.day, 0, 0, 0); }
 CalDateTime DayEnd(const CalDateTime& date) { return CalDateTime(date.year, date.month, date.day, 23, 59, 59); }
 
-}  // namespace
+// Rows run newest first and a month's header comes above its days: it is keyed just after the
+// month's last day.
+int RowKey(int dayNumber, bool header) { return dayNumber * 2 + (header ? 1 : 0); }
 
-void CCalendarEventsTables::AddDay(const CalendarEventsDay& day) {
-    CalendarEventsDay& stored = m_months[CalendarMonthKey(day.Date)][CalDateTimeToDayNumber(day.Date)];
-    stored = day;
-    stored.Date = DayStart(day.Date);
+int LastOfMonth(const CalDateTime& date) {
+    return DayNumberOfFields(date.year, date.month, CalDateTime::GetDaysInMonth(date.year, date.month));
 }
 
-void CCalendarEventsTables::RemoveDay(const CalDateTime& day) {
-    auto month = m_months.find(CalendarMonthKey(day));
-    if (month == m_months.end()) return;
-    month->second.erase(CalDateTimeToDayNumber(day));
-    if (month->second.empty()) m_months.erase(month);
+int LastOfMonth(int dayNumber) {
+    CalDateTime date;
+    DayNumberToCalDateTime(dayNumber, &date);
+    return LastOfMonth(date);
+}
+
+int RowKeyOf(const CalendarEventsRow& row) {
+    return row.Kind == kEventsMonthRow ? RowKey(LastOfMonth(row.Date), true)
+                                       : RowKey(CalDateTimeToDayNumber(row.Date), false);
+}
+
+}  // namespace
+
+size_t CCalendarEventsTables::RowAt(int dayNumber, bool header) const {
+    const int key = RowKey(dayNumber, header);
+    return size_t(std::lower_bound(m_rows.begin(), m_rows.end(), key,
+                                   [](const CalendarEventsRow& row, int k) { return RowKeyOf(row) > k; }) -
+                  m_rows.begin());
+}
+
+void CCalendarEventsTables::KeepInfo(int dayNumber, const CalendarEventsDay& day) {
+    if (day.PictureID || !day.Description.empty())
+        m_info[dayNumber] = {day.PictureID, day.Description};
+}
+
+void CCalendarEventsTables::AddDay(const CalendarEventsDay& day) {
+    const int number = CalDateTimeToDayNumber(day.Date);
+    const int last = LastOfMonth(number);
+    size_t header = RowAt(last, true);
+    if (header == m_rows.size() || RowKeyOf(m_rows[header]) != RowKey(last, true)) {
+        CalendarEventsRow row{kEventsMonthRow, CalDateTime(day.Date.year, day.Date.month, 1, 0, 0, 0), 0};
+        m_rows.insert(m_rows.begin() + std::ptrdiff_t(header), row);
+    }
+    const size_t at = RowAt(number, false);
+    if (at < m_rows.size() && RowKeyOf(m_rows[at]) == RowKey(number, false)) {
+        m_rows[at].Count = day.Count;
+    } else {
+        m_rows.insert(m_rows.begin() + std::ptrdiff_t(at), {kEventsDayRow, DayStart(day.Date), day.Count});
+        ++m_rows[header].Count;
+    }
+    KeepInfo(number, day);
+}
+
+void CCalendarEventsTables::RemoveDay(int dayNumber) {
+    const size_t at = RowAt(dayNumber, false);
+    if (at >= m_rows.size() || RowKeyOf(m_rows[at]) != RowKey(dayNumber, false)) return;
+    m_rows.erase(m_rows.begin() + std::ptrdiff_t(at));
+    m_info.erase(dayNumber);
+    const size_t header = RowAt(LastOfMonth(dayNumber), true);
+    if (header < m_rows.size() && --m_rows[header].Count == 0) m_rows.erase(m_rows.begin() + std::ptrdiff_t(header));
 }
 
 CCalendarEventsTables::LoadResult CCalendarEventsTables::Load(const std::vector<CalendarEventsDay>& days,
                                                               const std::function<bool()>& quit) {
     std::lock_guard<std::mutex> load(m_loadLock);
     LoadResult result;
-    std::unordered_map<int, int> counts;
-    counts.reserve(days.size());
-    for (const CalendarEventsDay& day : days)
-        if (day.Count > 0) counts[CalDateTimeToDayNumber(day.Date)] = day.Count;
+    // The day numbers with items, newest first, and where each came from; the cache answers
+    // in date order either way, anything else is sorted.
+    std::vector<std::pair<int, int>> order;
+    order.reserve(days.size());
+    for (size_t i = 0; i < days.size(); ++i)
+        if (days[i].Count > 0) order.emplace_back(CalDateTimeToDayNumber(days[i].Date), int(i));
+    auto newer = [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first > b.first; };
+    if (!std::is_sorted(order.begin(), order.end(), newer)) {
+        std::reverse(order.begin(), order.end());
+        if (!std::is_sorted(order.begin(), order.end(), newer)) std::stable_sort(order.begin(), order.end(), newer);
+    }
+    order.erase(std::unique(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                order.end());
+    DayKeys counts(order.size());
+    for (size_t i = 0; i < order.size(); ++i) counts[i] = {order[i].first, days[size_t(order[i].second)].Count};
 
-    std::unordered_map<int, int> loaded;
+    // What differs from the last load, found in one walk of both lists.
+    std::vector<int> upserts;  // indices into days
+    std::vector<int> vanished;
     {
         std::lock_guard<std::mutex> hold(m_countsLock);
         result.Full = !m_loaded;
-        if (!result.Full) loaded = m_loadedCounts;
+        if (!result.Full) {
+            size_t i = 0, j = 0;
+            const DayKeys& loaded = m_loadedCounts;
+            while (i < counts.size() || j < loaded.size()) {
+                if (j == loaded.size() || (i < counts.size() && counts[i].first > loaded[j].first)) {
+                    upserts.push_back(order[i++].second);
+                    ++result.Added;
+                } else if (i == counts.size() || loaded[j].first > counts[i].first) {
+                    vanished.push_back(loaded[j++].first);
+                } else {
+                    if (counts[i].second != loaded[j].second) {
+                        upserts.push_back(order[i].second);
+                        ++result.Changed;
+                    }
+                    ++i;
+                    ++j;
+                }
+            }
+            result.Removed = int(vanished.size());
+        }
     }
     if (quit && quit()) {
         result.Quit = true;
         return result;
     }
 
-    // Only what differs from the last load reaches the month tables.
-    std::vector<const CalendarEventsDay*> upserts;
-    for (const CalendarEventsDay& day : days) {
-        if (day.Count <= 0) continue;
-        auto was = loaded.find(CalDateTimeToDayNumber(day.Date));
-        if (was == loaded.end()) {
-            upserts.push_back(&day);
-            ++result.Added;
-        } else if (was->second != day.Count) {
-            upserts.push_back(&day);
-            ++result.Changed;
+    if (result.Full) {
+        std::vector<CalendarEventsRow> rows;
+        std::unordered_map<int, DayInfo> info;
+        rows.reserve(order.size() + order.size() / 28 + 1);
+        int month = -1;
+        size_t header = 0;
+        for (const auto& [number, index] : order) {
+            const CalendarEventsDay& day = days[size_t(index)];
+            if (CalendarMonthKey(day.Date) != month) {
+                month = CalendarMonthKey(day.Date);
+                header = rows.size();
+                rows.push_back({kEventsMonthRow, CalDateTime(day.Date.year, day.Date.month, 1, 0, 0, 0), 0});
+            }
+            rows.push_back({kEventsDayRow, DayStart(day.Date), day.Count});
+            ++rows[header].Count;
+            if (day.PictureID || !day.Description.empty()) info[number] = {day.PictureID, day.Description};
         }
-    }
-    std::vector<CalDateTime> vanished;
-    for (const auto& [number, count] : loaded) {
-        if (counts.count(number)) continue;
-        CalDateTime date;
-        DayNumberToCalDateTime(number, &date);
-        vanished.push_back(date);
-    }
-    result.Removed = int(vanished.size());
-    {
+        result.Added = int(order.size());
         std::lock_guard<std::mutex> hold(m_monthLock);
-        if (result.Full) m_months.clear();
-        for (const CalendarEventsDay* day : upserts) AddDay(*day);
-        for (const CalDateTime& date : vanished) RemoveDay(date);
+        m_rows.swap(rows);
+        m_info.swap(info);
+    } else if (!upserts.empty() || !vanished.empty()) {
+        std::lock_guard<std::mutex> hold(m_monthLock);
+        for (int index : upserts) AddDay(days[size_t(index)]);
+        for (int number : vanished) RemoveDay(number);
     }
     {
         std::lock_guard<std::mutex> hold(m_countsLock);
-        m_loadedCounts = std::move(counts);
+        m_loadedCounts.swap(counts);
         m_loaded = true;
     }
     return result;
 }
 
 std::vector<CalendarEventsRow> CCalendarEventsTables::BuildRows(const std::set<int>& collapsedMonths) const {
-    std::vector<CalendarEventsRow> rows;
     std::lock_guard<std::mutex> hold(m_monthLock);
-    for (const auto& [key, monthDays] : m_months) {
-        const CalDateTime& first = monthDays.begin()->second.Date;
-        rows.push_back({kEventsMonthRow, CalDateTime(first.year, first.month, 1, 0, 0, 0), int(monthDays.size())});
-        if (collapsedMonths.count(key)) continue;
-        for (const auto& entry : monthDays) rows.push_back({kEventsDayRow, entry.second.Date, entry.second.Count});
+    if (collapsedMonths.empty()) return m_rows;
+    std::vector<CalendarEventsRow> rows;
+    bool skipping = false;
+    for (const CalendarEventsRow& row : m_rows) {
+        if (row.Kind == kEventsMonthRow) skipping = collapsedMonths.count(CalendarMonthKey(row.Date)) != 0;
+        else if (skipping) continue;
+        rows.push_back(row);
     }
     return rows;
 }
 
 int CCalendarEventsTables::GetLoadedCount(const CalDateTime& day) const {
+    const int number = CalDateTimeToDayNumber(day);
     std::lock_guard<std::mutex> hold(m_countsLock);
-    auto found = m_loadedCounts.find(CalDateTimeToDayNumber(day));
-    return found == m_loadedCounts.end() ? 0 : found->second;
+    auto found = std::lower_bound(m_loadedCounts.begin(), m_loadedCounts.end(), number,
+                                  [](const std::pair<int, int>& e, int n) { return e.first > n; });
+    return found != m_loadedCounts.end() && found->first == number ? found->second : 0;
 }
 
 bool CCalendarEventsTables::SetDescription(const CalDateTime& day, const std::string& text) {
+    const int number = CalDateTimeToDayNumber(day);
     std::lock_guard<std::mutex> hold(m_monthLock);
-    auto month = m_months.find(CalendarMonthKey(day));
-    if (month == m_months.end()) return false;
-    auto found = month->second.find(CalDateTimeToDayNumber(day));
-    if (found == month->second.end()) return false;
-    found->second.Description = text;
+    const size_t at = RowAt(number, false);
+    if (at >= m_rows.size() || RowKeyOf(m_rows[at]) != RowKey(number, false)) return false;
+    m_info[number].Description = text;
     return true;
 }
 
 bool CCalendarEventsTables::GetDay(const CalDateTime& day, CalendarEventsDay* out) const {
+    const int number = CalDateTimeToDayNumber(day);
     std::lock_guard<std::mutex> hold(m_monthLock);
-    auto month = m_months.find(CalendarMonthKey(day));
-    if (month == m_months.end()) return false;
-    auto found = month->second.find(CalDateTimeToDayNumber(day));
-    if (found == month->second.end()) return false;
-    if (out) *out = found->second;
+    const size_t at = RowAt(number, false);
+    if (at >= m_rows.size() || RowKeyOf(m_rows[at]) != RowKey(number, false)) return false;
+    if (out) {
+        *out = {m_rows[at].Date, m_rows[at].Count, 0, {}};
+        auto info = m_info.find(number);
+        if (info != m_info.end()) {
+            out->PictureID = info->second.PictureID;
+            out->Description = info->second.Description;
+        }
+    }
     return true;
 }
 
 size_t CCalendarEventsTables::GetMonthCount() const {
     std::lock_guard<std::mutex> hold(m_monthLock);
-    return m_months.size();
+    return size_t(std::count_if(m_rows.begin(), m_rows.end(), [](const CalendarEventsRow& r) { return r.Kind == kEventsMonthRow; }));
+}
+
+size_t CCalendarEventsTables::GetRowCount() const {
+    std::lock_guard<std::mutex> hold(m_monthLock);
+    return m_rows.size();
 }
 
 CalendarRangeList CalendarEventsRangesOfRows(const std::vector<CalendarEventsRow>& rows,

@@ -7,11 +7,11 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "BrowserCalendar/CalendarRange.h"
@@ -62,17 +62,28 @@ public:
     bool SetDescription(const CalDateTime& day, const std::string& text);
     bool GetDay(const CalDateTime& day, CalendarEventsDay* out) const;
     size_t GetMonthCount() const;
+    size_t GetRowCount() const;
 
 private:
-    // Under the month lock.
+    struct DayInfo {
+        int64_t PictureID = 0;
+        std::string Description;
+    };
+    using DayKeys = std::vector<std::pair<int, int>>;  // day number, count; newest first
+
+    // Under the month lock. The rows are the month table itself: a header, then its days.
     void AddDay(const CalendarEventsDay& day);
-    void RemoveDay(const CalDateTime& day);
+    void RemoveDay(int dayNumber);
+    void KeepInfo(int dayNumber, const CalendarEventsDay& day);
+    // The first row at or after (older than) the day's row, the month's header before its days.
+    size_t RowAt(int dayNumber, bool header) const;
 
     std::mutex m_loadLock;  // one load at a time; taken before either of the two below
     mutable std::mutex m_monthLock;
-    std::map<int, std::map<int, CalendarEventsDay, std::greater<>>, std::greater<>> m_months;
+    std::vector<CalendarEventsRow> m_rows;
+    std::unordered_map<int, DayInfo> m_info;  // only the days with a description or picture
     mutable std::mutex m_countsLock;
-    std::unordered_map<int, int> m_loadedCounts;
+    DayKeys m_loadedCounts;
     bool m_loaded = false;
 };
 
