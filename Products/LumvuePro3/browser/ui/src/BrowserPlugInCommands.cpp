@@ -175,10 +175,11 @@ void CPlugInCommands::FillPlugInMenus() {
     ListPaneExtensions(menus);
     for (const PlugInMenuEntry& pane : PaneExtensionEntries(true)) entries.push_back(pane);
     std::vector<MenuItem> create = CreateMenuItems();
+    // The contact sheet written to files follows the built-in commands; the plug-ins' commands and
+    // panes end the menu.
+    create.insert(create.end() - 1, {MenuItem::Separator(), MenuItem::Command(kCreateContactSheetCommand, L"&Contact Sheet...")});
     PlaceCreatePlugInItems(create, loadedFixed, entries);
-    // The contact sheet written to files ends the menu, after the plug-ins' commands.
-    if (!create.empty()) create.push_back(MenuItem::Separator());
-    create.push_back(MenuItem::Command(kCreateContactSheetCommand, L"&Contact Sheet..."));
+    if (create.front().separator) create.erase(create.begin());  // no built-in command loaded
     std::erase_if(menus.menus, [](const MenuItem& m) { return m.popup && m.text == kCreateMenu; });
     const auto tools = std::find_if(menus.menus.begin(), menus.menus.end(),
                                     [](const MenuItem& m) { return m.popup && m.text == L"&Tools"; });

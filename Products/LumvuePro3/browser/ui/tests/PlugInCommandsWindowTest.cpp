@@ -202,10 +202,11 @@ TEST_F(PlugInCommands, TheCreateMenuListsTheCommandsOfTheCreatePlacement) {
     const int shortCommand = CustomCommand(L"Short"), fourth = CustomCommand(L"Fourth");
     ASSERT_NE(fourth, 0);
     // The archive extension's command 1 has its own id and place; its other commands are listed
-    // nowhere, and the fixed commands of extensions not loaded are gone. The contact sheet ends it.
+    // nowhere, and the fixed commands of extensions not loaded are gone. The contact sheet follows
+    // the built-in commands, the plug-ins' commands end the menu.
     const std::vector<std::pair<int, std::wstring>> expected = {
-        {2070, L"&Archive..."}, {-1, L""}, {shortCommand, L"Short"}, {fourth, L"Fourth"}, {-1, L""},
-        {2068, L"&Contact Sheet..."}};
+        {2070, L"&Archive..."}, {-1, L""}, {2068, L"&Contact Sheet..."}, {-1, L""}, {shortCommand, L"Short"},
+        {fourth, L"Fourth"}};
     EXPECT_EQ(items, expected);
 }
 
@@ -226,7 +227,7 @@ TEST_F(PlugInCommands, AMenuOpensWithoutTheCommandsOfPlugInsThatAreNotLoaded) {
     strip->SetMenus(menus);
     std::vector<int> shown;
     for (const MenuItem& item : strip->PrepareMenuItems(index)) shown.push_back(item.separator ? -1 : item.command);
-    const std::vector<int> expected = {2070, -1, CustomCommand(L"Short"), CustomCommand(L"Fourth"), -1, 2068};
+    const std::vector<int> expected = {2070, -1, 2068, -1, CustomCommand(L"Short"), CustomCommand(L"Fourth")};
     EXPECT_EQ(shown, expected);
 }
 
