@@ -186,7 +186,7 @@ TEST_F(PrintProgramTest, TheSheetAndOutputCommandsNeedASelectionAndOpenTheirMode
     Output("xdotool key ctrl+a");
     ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":6"}).empty()) << Events().Since();
 
-    FromFileMenu(frame, "t");
+    FromFileMenu(frame, "e");
     ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":2", "\"kind\":2"}).empty()) << Events().Since();
     EXPECT_FALSE(WaitForEvent("composition done", {"\"kind\":2", "\"pages\":1"}).empty()) << Events().Since();
     std::string dialog = FindWindow(pid, "^Lumvue Pro - Print Contact Sheet$");

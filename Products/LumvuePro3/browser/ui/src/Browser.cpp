@@ -150,7 +150,7 @@ MenuModel SkeletonMenus() {
                                                  MenuItem::Separator(),
                                                  MenuItem::Command(kGeneralPrintCommand, L"&Print\u2026"),
                                                  MenuItem::Command(kPrintFullPageCommand, L"Print F&ull Page\u2026"),
-                                                 MenuItem::Command(kPrintContactSheetCommand, L"Print Con&tact Sheet\u2026"),
+                                                 MenuItem::Command(kPrintContactSheetCommand, L"Print Contact Sh&eet\u2026"),
                                                  MenuItem::Command(kPrintLayoutMenuCommand, L"Print La&yout\u2026"),
                                                  MenuItem::Separator(),
                                                  MenuItem::Command(kCatalogueFoldersCommand, L"&Catalogue Folders\u2026"),
