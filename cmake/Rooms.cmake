@@ -65,6 +65,7 @@ lumvue_room(chrome ON app FOLDERS
 # with its pickers, and the print windows, which use those pickers.
 lumvue_room(browser ON chrome FOLDERS
   Products/LumvuePro3/output/print/ui
+  Products/LumvuePro3/output/slideshow/ui
   Products/LumvuePro3/batch/ui
   Products/LumvuePro3/batch/classic/ui
   Products/LumvuePro3/batch/raw/ui

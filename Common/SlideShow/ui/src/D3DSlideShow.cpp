@@ -298,6 +298,8 @@ BOOL CD3DSlideShow::CreateFullScreen(wxWindow* parent, BOOL) {
     if (!Bind(frame)) return 0;
     m_embedded = false;
     ShowFirstStill();
+    // A full-screen show is on the screen once made, as its callers expect of a created window.
+    frame->Show();
     return 1;
 }
 

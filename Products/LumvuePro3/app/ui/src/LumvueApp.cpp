@@ -56,6 +56,7 @@
 #include "ImageLibUI/SaveAsDialog.h"
 #include "PlugInsUI/PlugInSettingsDialog.h"
 #include "PlugIns/PlugInManager.h"
+#include "SlideShowRunUI/SlideShowRun.h"
 #include "Foundation/ThreadLib.h"
 #include "BrowserTrees/ImageListFile.h"
 #include "Foundation/ResourceModule.h"
@@ -224,6 +225,7 @@ bool CLumvueApp::OnInit() {
     m_printComponent.SetProgram(GetRegistryKeyPath(), LoadResourceStringOr(nullptr, 100, L"Lumvue Pro"),
                                 L"LumvuePro3.chm");
     SetPrintComponent(&m_printComponent);
+    RegisterSlideShowEngines(GetRegistryKeyPath());
     m_globalOptions = std::make_unique<CGlobalOptions>(GetRegistryKeyPath());
     IsFirstRun();
     m_optionsMs = MsSince(optionsStart);

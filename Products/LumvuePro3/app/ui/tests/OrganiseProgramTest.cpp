@@ -272,7 +272,7 @@ TEST_F(OrganiseProgramTest, TheEditorsDialogOpensFromTheEditorMenu) {
 }
 
 // Commands whose work this build cannot do are disabled, with menu help that says why: the slide
-// shows, which have no engine, and Share Online with pictures selected, which has no list of
+// shows' set-ups, which are still to come, and Share Online with pictures selected, which has no list of
 // online services to offer.
 TEST_F(OrganiseProgramTest, CommandsThatCannotDoTheirWorkAreDisabledWithTheirReason) {
     const std::string slideShows = "Not available yet: the slide-show engine is still to come";
@@ -282,7 +282,7 @@ TEST_F(OrganiseProgramTest, CommandsThatCannotDoTheirWorkAreDisabledWithTheirRea
         int command;
         const std::string& help;
     } cases[] = {
-        {"i", 2042, slideShows}, {"i", 2201, slideShows}, {"i", 2049, slideShows},
+        {"i", 2201, slideShows}, {"i", 2049, slideShows},
         {"i", 2193, slideShows}, {"y", 2894, services},
     };
     pid_t pid = -1;

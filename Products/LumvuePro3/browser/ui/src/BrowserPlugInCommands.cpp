@@ -31,6 +31,8 @@
 #include "PlugIns/CmdExtList.h"
 #include "PlugIns/PlugInManager.h"
 #include "PrintUI/PrintComponent.h"
+#include "SlideShowRunUI/SlideShowRun.h"
+#include "SlideShowUI/SlideShowEngine.h"
 #include "Win/TextCodec.h"
 #include "Win/WidePath.h"
 
@@ -39,11 +41,6 @@ namespace {
 constexpr int kPlugInSettingsCommand = 2051;
 constexpr int kSlideShowCommand = 2042, kSlideShowConfigureCommand = 2201, kScreenSaverCommand = 2049,
               kFlashGalleryCommand = 2193;
-constexpr unsigned kNoSlideShowEngineText = 1478, kSlideShowCaption = 32;
-
-// Whether a slide-show engine can run here: none is built yet, so the commands of the slide shows
-// stay disabled, their menu help saying why.
-bool SlideShowEnginesAvailable() { return false; }
 constexpr const wchar_t* kNoSlideShowEngineHelp = L"Not available yet: the slide-show engine is still to come";
 // The PDF wizard is not built yet: its command stays disabled. PowerPoint is never found here, so
 // the presentation wizard's command is disabled too and, run anyway, says that it could not start
@@ -138,9 +135,9 @@ void AddPlugInMenus(MenuModel& menus) {
                                                    MenuItem::Command(kWallpaperTiledCommand, L"&Tiled"),
                                                    MenuItem::Separator(),
                                                    MenuItem::Command(kWallpaperRestoreCommand, L"&Restore Wallpaper")}),
-            // The slide shows wait for their engines (SlideShowEnginesAvailable).
+            // The settings dialog, the screen saver and the gallery are still to come.
             MenuItem::Popup(L"Sl&ide Shows",
-                            {MenuItem::Command(kSlideShowCommand, L"&Start Slide Show").WithHelp(kNoSlideShowEngineHelp),
+                            {MenuItem::Command(kSlideShowCommand, L"&Start Slide Show"),
                              MenuItem::Command(kSlideShowConfigureCommand, L"&Configure Slide Show...")
                                  .WithHelp(kNoSlideShowEngineHelp),
                              MenuItem::Command(kScreenSaverCommand, L"Screen Sa&ver...").WithHelp(kNoSlideShowEngineHelp),
@@ -387,10 +384,15 @@ void CPlugInCommands::Run(wxCommandEvent& event) {
     const auto in = [command](int first, int last) { return command >= first && command <= last; };
     if (command == kSlideShowCommand || command == kSlideShowConfigureCommand || command == kScreenSaverCommand ||
         command == kFlashGalleryCommand) {
-        // The slide shows, the screen saver and the gallery run on a slide-show engine: without
-        // one the command tells so and ends.
-        if (SlideShowEnginesAvailable()) return;
         ModalScope modal(host_);
+        if (command == kSlideShowCommand) {
+            // Two files or more selected play alone; otherwise every listed item plays.
+            CDirRefTable entries = host_.SelectedListItems();
+            if (SlideFilesOf(entries).size() < 2) entries = host_.ListedItems();
+            StartSlideShow(slideShow_, entries, host_.KeyPath(), host_.Window(), kSlideShowFallbackNotice);
+            return;
+        }
+        // The settings dialog, the screen saver's set-up and the gallery are still to come.
         MessageBoxIDs(nullptr, host_.Window(), kNoSlideShowEngineText, kSlideShowCaption, MB_OK | MB_ICONINFORMATION);
     } else if (command == kCreatePptCommand) {
         ModalScope modal(host_);
@@ -422,7 +424,7 @@ void CPlugInCommands::UpdateUI(wxUpdateUIEvent& event) {
     const int command = event.GetId();
     if (command == kSlideShowCommand || command == kSlideShowConfigureCommand || command == kScreenSaverCommand ||
         command == kFlashGalleryCommand)
-        event.Enable(SlideShowEnginesAvailable());
+        event.Enable(command == kSlideShowCommand);
     else if (IsPrintCommand(command))
         event.Enable(PrintingAvailable() &&
                      ToolCommandRule(command, PaneKind(host_.FocusedPaneKind()), &host_.FileListSelection()).value_or(true));

@@ -30,15 +30,16 @@ protected:
 
 }  // namespace
 
-// The slide shows, the screen saver, the gallery, the print commands and the PDF and presentation
-// wizards are off; run anyway, the slide shows and the presentation wizard each say that what runs
-// them is missing, over the modal frame.
+// Start Slide Show is on; the slide shows' other commands, the print commands and the PDF and
+// presentation wizards are off. Run anyway, each says what it misses (here Start Slide Show has
+// no engine registered) over the modal frame.
 TEST_F(PlugInCommandGroup, ACommandWithoutItsEngineSaysSoOverTheModalFrame) {
     const int talking[] = {2042, 2201, 2049, 2193, 2536};
     for (int command : talking) Run(command);
     EXPECT_EQ(messages_.shown, std::vector<Message>(std::size(talking), Message{host_.Window(), true}));
     EXPECT_FALSE(host_.modal);
-    for (int command : {2042, 2201, 2049, 2193, 2106, 10377, 10376, 12230, 2068, 2535, 2536})
+    EXPECT_TRUE(Enabled(2042));
+    for (int command : {2201, 2049, 2193, 2106, 10377, 10376, 12230, 2068, 2535, 2536})
         EXPECT_FALSE(Enabled(command)) << command;
 }
 

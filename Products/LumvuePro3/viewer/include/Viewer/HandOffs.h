@@ -133,7 +133,6 @@ std::optional<HelpCall> HelpCallFor(int command, bool editMode, HelpPane focused
 // ---- Slide show ----
 
 inline constexpr int kSlideShowCommand = 2276, kSlideShowSettingsCommand = 21858;
-inline constexpr unsigned kNoSlideShowEngineText = 1478, kSlideShowEngineCaption = 32;
 // More than one item in the list, or more than one page in the current image.
 inline bool CanStartSlideShow(int itemCount, int pageCount) { return itemCount > 1 || pageCount > 1; }
 

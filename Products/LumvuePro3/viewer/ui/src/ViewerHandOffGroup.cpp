@@ -36,6 +36,8 @@
 #include "Shell/Associations.h"
 #include "Shell/ShellVerb.h"
 #include "ShellUI/ShellContextMenu.h"
+#include "SlideShowRunUI/SlideShowRun.h"
+#include "SlideShowUI/SlideShowEngine.h"
 #include "Viewer/HandOffs.h"
 #include "ViewerPanesUI/ImageViewWnd.h"
 #include "ViewerPanesUI/PlugInView.h"
@@ -57,9 +59,6 @@ constexpr const wchar_t* kAssociationFile = L"LumvuePro.sip";
 std::wstring Text(const ResourceModule* module, unsigned id, const wchar_t* fallback) {
     return LoadResourceStringOr(module, id, fallback);
 }
-
-// Whether a slide-show engine can run here: none is built yet, so its commands are off.
-bool SlideShowEnginesAvailable() { return false; }
 
 // The program's help book, beside the program.
 
@@ -299,11 +298,19 @@ bool ViewerHandOffGroup::OnCommand(int command) {
     case kShellOpenCommand:
     case kShellEditCommand: RunShellCommand(command == kShellOpenCommand ? L"open" : L"edit"); return true;
     case kAssociationsCommand: PerformAssociations(); return true;
-    case kSlideShowCommand:
-    case kSlideShowSettingsCommand:
-        if (SlideShowEnginesAvailable()) return true;
+    case kSlideShowCommand: {
+        // The viewer's items play as they are listed; the frame keeps the engine.
+        const ILumvueApp* app = GetLumvueApp();
+        if (!app) return true;
         m_host.SetModalDialogOpen(true);
-        MessageBoxIDs(m_host.Resources(), &m_host.Frame(), kNoSlideShowEngineText, kSlideShowEngineCaption, MB_OK | MB_ICONINFORMATION);
+        StartSlideShow(m_slideShow, m_host.Images().Items(), app->GetKeyPath(), &m_host.Frame(), kSlideShowFallbackNotice);
+        m_host.SetModalDialogOpen(false);
+        return true;
+    }
+    case kSlideShowSettingsCommand:
+        // The settings dialog is still to come.
+        m_host.SetModalDialogOpen(true);
+        MessageBoxIDs(m_host.Resources(), &m_host.Frame(), kNoSlideShowEngineText, kSlideShowCaption, MB_OK | MB_ICONINFORMATION);
         m_host.SetModalDialogOpen(false);
         return true;
     case kPrintListCommand: PrintList(); return true;
@@ -388,11 +395,10 @@ bool ViewerHandOffGroup::OnUpdate(wxUpdateUIEvent& event) {
         event.Enable(fs::exists(shell::AssociationCheck::ProgramFolder() / "Resources" / win::PathOfWide(kAssociationFile)));
         return true;
     case kSlideShowCommand:
-    case kSlideShowSettingsCommand:
-        // Without an engine the slide show stays off, as printing and the batch operations do.
-        event.Enable(!m_host.Modes().editMode && SlideShowEnginesAvailable() &&
+        event.Enable(!m_host.Modes().editMode &&
                      CanStartSlideShow(m_host.Images().GetCount(), image ? image->GetPageCount() : 0));
         return true;
+    case kSlideShowSettingsCommand: event.Enable(false); return true;
     case kPrintListCommand: {
         bool any = false;
         for (int i = 0; i < m_host.Images().GetCount() && !any; ++i) any = CanPrintItem(m_host.Images().Items(), i);

@@ -10,6 +10,7 @@
 
 #include "Browser/PlugInCommands.h"
 #include "BrowserUI/BrowserCommandGroup.h"
+#include "SlideShowUI/SlideShow.h"
 
 class CCmdExtList;
 class CLumvuePaneExtBar;
@@ -73,4 +74,6 @@ private:
     std::vector<CLumvuePaneExtBar*> paneExtBars_;
     std::unique_ptr<IPaneWindowHost> paneWindowHost_;
     std::unique_ptr<CPaneExtensions> paneExtensions_;
+    // The last slide show's engine, deleted before the next one and with the frame.
+    std::unique_ptr<CSlideShow> slideShow_;
 };

@@ -17,6 +17,7 @@
 #include "Chrome/MenuModel.h"
 #include "Data/DirEntry.h"
 #include "Shell/Associations.h"
+#include "SlideShowUI/SlideShow.h"
 #include "Viewer/HandOffs.h"
 #include "ViewerUI/ViewerCommandGroup.h"
 
@@ -106,5 +107,7 @@ private:
     IListPrinter* m_printer = &NullListPrinter();
     // The command extensions' commands, listed at the first one run on an item.
     std::unique_ptr<CCmdExtList> m_cmdExtList;
+    // The last slide show's engine, deleted before the next one and with the frame.
+    std::unique_ptr<CSlideShow> m_slideShow;
     bool m_bCmdExtPending = true;
 };
