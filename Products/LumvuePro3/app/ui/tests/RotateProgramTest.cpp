@@ -52,6 +52,25 @@ protected:
         return StartAndCloseWizard(wizard, kStartButton, count, "rotate item", "batch rotate",
                                    {"\"rotated\":" + std::to_string(count), "\"log\":0"});
     }
+    // The three pictures stored turned (EXIF orientation 6) and the program started over them in
+    // the light scheme: its frame once the first screen of thumbnails is painted.
+    std::string StartOverTurnedPictures(pid_t& pid) {
+        StoreColorScheme(kAppKey, 0);
+        for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+            Output("exiftool -q -overwrite_original -Orientation#=6 '" + (root_ / "pictures" / name).string() + "'");
+        Events().Mark();
+        pid = Start({}, log_);
+        const std::string frame = FindFrame(pid);
+        if (frame.empty() || WaitForEvent("first screen painted", {"\"cells\":3"}).empty()) {
+            ADD_FAILURE() << Events().Since() << ReadFile(log_);
+            return {};
+        }
+        return frame;
+    }
+    // The point (x, y) of cell `cell`'s thumbnail box, in the frame.
+    static std::string CellPoint(int cell, int x, int y) {
+        return std::to_string(kFirstCell.x + kCellPitch * cell + x) + " " + std::to_string(kFirstCell.y + y);
+    }
     fs::path log_;
 };
 
@@ -94,26 +113,18 @@ TEST_F(RotateProgramTest, ToolsRotateTurnsTheSelectedFilesInPlace) {
 // their thumbnails; a click on the mark of the one selected picture asks, then turns its file
 // upright.
 TEST_F(RotateProgramTest, TheOrientationMarkTurnsTheSelectedPictureUpright) {
-    StoreColorScheme(kAppKey, 0);
-    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
-        Output("exiftool -q -overwrite_original -Orientation#=6 '" + (root_ / "pictures" / name).string() + "'");
+    pid_t pid = 0;
+    const std::string frame = StartOverTurnedPictures(pid);
+    ASSERT_FALSE(frame.empty());
     Events().Mark();
-    const pid_t pid = Start({}, log_);
-    const std::string frame = FindFrame(pid);
-    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    ASSERT_FALSE(WaitForEvent("first screen painted", {"\"cells\":3"}).empty()) << Events().Since();
-    const auto cellPoint = [](int cell, int x, int y) {
-        return std::to_string(kFirstCell.x + kCellPitch * cell + x) + " " + std::to_string(kFirstCell.y + y);
-    };
-    Events().Mark();
-    Output("xdotool windowfocus --sync " + frame + " mousemove --window " + frame + " " + cellPoint(1, 50, 37) +
+    Output("xdotool windowfocus --sync " + frame + " mousemove --window " + frame + " " + CellPoint(1, 50, 37) +
            " click 1");
     ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":1", "b.jpg"}).empty()) << Events().Since();
     KeepForReader(SettledShot(frame), "rotate-orientation-marks.png");
     // The mark lies 4 pixels in from the left edge of the thumbnail's 100 × 75 box and 20 up from
     // its bottom edge (the upright picture stands in the middle of the box).
     const std::vector<std::string> before = Windows(pid);
-    Output("xdotool mousemove --window " + frame + " " + cellPoint(1, 4 + 8, 75 - 20 + 8) + " click 1");
+    Output("xdotool mousemove --window " + frame + " " + CellPoint(1, 4 + 8, 75 - 20 + 8) + " click 1");
     const std::string question = NewWindow(pid, before);
     ASSERT_FALSE(question.empty()) << Events().Since() << ReadFile(log_);
     KeepForReader(SettledShot(question), "rotate-orientation-question.png");
@@ -132,26 +143,18 @@ TEST_F(RotateProgramTest, TheOrientationMarkTurnsTheSelectedPictureUpright) {
 // With two pictures selected, a click on the orientation mark of one of them opens the rotate
 // wizard over the two.
 TEST_F(RotateProgramTest, TheOrientationMarkOfTwoSelectedPicturesOpensTheWizard) {
-    StoreColorScheme(kAppKey, 0);
-    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
-        Output("exiftool -q -overwrite_original -Orientation#=6 '" + (root_ / "pictures" / name).string() + "'");
+    pid_t pid = 0;
+    const std::string frame = StartOverTurnedPictures(pid);
+    ASSERT_FALSE(frame.empty());
     Events().Mark();
-    const pid_t pid = Start({}, log_);
-    const std::string frame = FindFrame(pid);
-    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    ASSERT_FALSE(WaitForEvent("first screen painted", {"\"cells\":3"}).empty()) << Events().Since();
-    const auto cellPoint = [](int cell, int x, int y) {
-        return std::to_string(kFirstCell.x + kCellPitch * cell + x) + " " + std::to_string(kFirstCell.y + y);
-    };
-    Events().Mark();
-    Output("xdotool windowfocus --sync " + frame + " mousemove --window " + frame + " " + cellPoint(0, 50, 37) +
+    Output("xdotool windowfocus --sync " + frame + " mousemove --window " + frame + " " + CellPoint(0, 50, 37) +
            " click 1");
     ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":1"}).empty()) << Events().Since();
     Events().Mark();
-    Output("xdotool mousemove --window " + frame + " " + cellPoint(1, 50, 37) + " keydown ctrl click 1 keyup ctrl");
+    Output("xdotool mousemove --window " + frame + " " + CellPoint(1, 50, 37) + " keydown ctrl click 1 keyup ctrl");
     ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":2"}).empty()) << Events().Since();
     Events().Mark();
-    Output("xdotool mousemove --window " + frame + " " + cellPoint(1, 4 + 8, 75 - 20 + 8) + " click 1");
+    Output("xdotool mousemove --window " + frame + " " + CellPoint(1, 4 + 8, 75 - 20 + 8) + " click 1");
     ASSERT_FALSE(WaitForEvent("rotate wizard shown", {"\"files\":2"}).empty()) << Events().Since() << ReadFile(log_);
     const std::string wizard = FindWindow(pid, "^Rotate$");
     ASSERT_FALSE(wizard.empty());

@@ -42,7 +42,7 @@ constexpr UINT kFooterTab = 13340, kCaptionTab = 13341, kHeaderTab = 13342, kMes
 constexpr UINT kOutputTab = 13364, kOutputTitle = 13373, kContactSheetTitle = 13374, kPrintTitle = 13375;
 constexpr UINT kWriteButton = 13376, kLeftColumnWidth = 13398, kRightColumnWidth = 13399;
 constexpr UINT kNoPrinterText = 13355, kComposingText = 13391;
-constexpr UINT kFullPageFormatTitle = 13356, kContactSheetFormatTitle = 13357;
+constexpr UINT kContactSheetFormatTitle = 13357;
 // The help contexts of the kinds.
 constexpr uintptr_t kOutputHelp = 17000, kFullPageHelp = 2700, kPrintHelp = 2000;
 
