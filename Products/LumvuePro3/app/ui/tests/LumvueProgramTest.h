@@ -139,6 +139,24 @@ protected:
         }
         return frame;
     }
+    // Starts the viewer (its log in `log`) on `picture` of `folder` and opens its Tools › Batch
+    // submenu once the picture is painted, for a key to choose an entry. The viewer's window, or
+    // empty (the failure added) when the viewer, its picture or the menu did not come.
+    std::string OpenViewersBatchMenu(const std::string& picture, const std::filesystem::path& folder,
+                                     const std::filesystem::path& log, pid_t& pid) {
+        std::string title;
+        for (const char c : picture) title += c == '.' ? std::string("\\.") : std::string(1, c);
+        Events().Mark();
+        pid = Start({picture}, log, folder);
+        const std::string viewer = FindWindow(pid, "^" + title + " - Lumvue Pro$");
+        if (viewer.empty() || WaitForEvent("image painted", {"\"item\":\"" + picture + "\""}).empty() ||
+            !Events().OpenMenu(viewer, "alt+t", "Tools")) {
+            ADD_FAILURE() << Events().Since() << testing_program::ReadFile(log);
+            return {};
+        }
+        PressSubmenuKey("b");
+        return viewer;
+    }
     // A click at `at` in `window` with the pointer coming from outside the control there: GTK takes
     // no click on a button that became sensitive under a pointer resting on it.
     static void ClickFromOutside(const std::string& window, const wxPoint& at) {

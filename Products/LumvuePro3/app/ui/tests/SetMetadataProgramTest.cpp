@@ -310,13 +310,8 @@ TEST_F(SetMetadataProgramTest, NoToTheReadOnlyQuestionWritesNothingAndGoesBack) 
 TEST_F(SetMetadataProgramTest, TheViewersToolsBatchSetMetadataOpensTheWizardOnThePicture) {
     StoreColorScheme(kAppKey, 0);
     MakeFive();
-    Events().Mark();
-    const pid_t pid = Start({"a.jpg"}, log_, root_ / "pictures");
-    const std::string viewer = FindWindow(pid, "^a\\.jpg - Lumvue Pro$");
-    ASSERT_FALSE(viewer.empty()) << ReadFile(log_);
-    ASSERT_FALSE(WaitForEvent("image painted", {"\"item\":\"a.jpg\""}).empty()) << Events().Since();
-    ASSERT_TRUE(Events().OpenMenu(viewer, "alt+t", "Tools")) << Events().Since();
-    PressSubmenuKey("b");
+    pid_t pid = 0;
+    ASSERT_FALSE(OpenViewersBatchMenu("a.jpg", root_ / "pictures", log_, pid).empty());
     Events().Mark();
     Output("xdotool key m");
     ASSERT_FALSE(WaitForEvent("set metadata shown", {"\"files\":1"}).empty()) << Events().Since() << ReadFile(log_);
