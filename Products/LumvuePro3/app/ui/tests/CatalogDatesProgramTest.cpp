@@ -39,6 +39,12 @@ const wxRect kStatusBar(0, 679, 1024, 20);
 // The calendar's dropped picture is a plain blue; the days' own pictures are red.
 const wxColour kBlue(0x20, 0x40, 0xd0);
 
+// A number field of an event line; -1 when it has none.
+int NumberIn(const std::string& line, const std::string& key) {
+    const size_t at = line.find("\"" + key + "\":");
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + key.size() + 3);
+}
+
 class CatalogDatesProgramTest : public LumvueProgramTest {
 protected:
     CatalogDatesProgramTest() : LumvueProgramTest("catalog-dates") {}
@@ -148,6 +154,14 @@ protected:
         ShowCalendar(frame);
         return frame;
     }
+    // A click on the strip's `button` ("year", "month", "day", "expanded") where the strip event
+    // `strip` placed it: the view's mode event of `mode`, empty when it did not come.
+    std::string PressStripButton(const std::string& strip, const std::string& button, int mode) {
+        events_.Mark();
+        Output("xdotool mousemove " + std::to_string(NumberIn(strip, button + "_x")) + " " +
+               std::to_string(NumberIn(strip, button + "_y")) + " click 1");
+        return events_.WaitFor("calendar mode", {"\"mode\":" + std::to_string(mode)}, 10s);
+    }
     // The last place the control of `kind` logged for its strip's buttons in this run.
     std::string LastStrip(int kind) {
         std::string last;
@@ -245,12 +259,6 @@ std::string MonthPainted(int year, int month) {
     for (const auto& [day, n] : days) listed += (listed.empty() ? "" : ",") + std::to_string(day) + ":" + std::to_string(n);
     return "\"year\":" + std::to_string(year) + ",\"month\":" + std::to_string(month) + ",\"count\":" +
            std::to_string(count) + ",\"days\":\"" + listed + "\"";
-}
-
-// A number field of an event line; -1 when it has none.
-int NumberIn(const std::string& line, const std::string& key) {
-    const size_t at = line.find("\"" + key + "\":");
-    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + key.size() + 3);
 }
 
 // A month cell on the screen as the control logged it, and where its title and days are drawn:
@@ -510,9 +518,7 @@ TEST_F(CatalogDatesProgramTest, ADayOfTheExpandedMonthTakesADroppedPictureAndGiv
                 << events_.Since();
             const std::string strip = LastStrip(1);
             ASSERT_FALSE(strip.empty()) << events_.Since();
-            events_.Mark();
-            Output("xdotool mousemove " + At(NumberIn(strip, "expanded_x"), NumberIn(strip, "expanded_y")) + " click 1");
-            EXPECT_FALSE(events_.WaitFor("calendar mode", {"\"mode\":4"}, 10s).empty()) << events_.Since();
+            EXPECT_FALSE(PressStripButton(strip, "expanded", 4).empty()) << events_.Since();
         }
         // The sheet shows the collection's last month (after a restart the mode is kept); the
         // wheel takes it to March.
@@ -548,14 +554,9 @@ TEST_F(CatalogDatesProgramTest, ADayOfTheExpandedMonthTakesADroppedPictureAndGiv
         // The month mode and back: the day keeps it.
         const std::string sheetStrip = LastStrip(3);
         ASSERT_FALSE(sheetStrip.empty()) << events_.Since();
-        events_.Mark();
-        Output("xdotool mousemove " + At(NumberIn(sheetStrip, "month_x"), NumberIn(sheetStrip, "month_y")) + " click 1");
-        ASSERT_FALSE(events_.WaitFor("calendar mode", {"\"mode\":2"}, 10s).empty()) << events_.Since();
+        ASSERT_FALSE(PressStripButton(sheetStrip, "month", 2).empty()) << events_.Since();
         const std::string monthStrip = LastStrip(1);
-        events_.Mark();
-        Output("xdotool mousemove " + At(NumberIn(monthStrip, "expanded_x"), NumberIn(monthStrip, "expanded_y")) +
-               " click 1");
-        ASSERT_FALSE(events_.WaitFor("calendar mode", {"\"mode\":4"}, 10s).empty()) << events_.Since();
+        ASSERT_FALSE(PressStripButton(monthStrip, "expanded", 4).empty()) << events_.Since();
         EXPECT_TRUE(ComesToShowBlue(fourteenth, true)) << events_.Since();
 
         // The pane made wider (the dock's sash to the right) and taller (the sash under it down):
@@ -678,9 +679,7 @@ TEST_F(CatalogDatesProgramTest, TheDayControlShowsTheHoursCountsAndListsTheHours
     // "D" shows the day control on the 14th with the hours' counts.
     const std::string strip = LastStrip(1);
     ASSERT_FALSE(strip.empty()) << events_.Since();
-    events_.Mark();
-    Output("xdotool mousemove " + At(NumberIn(strip, "day_x"), NumberIn(strip, "day_y")) + " click 1");
-    ASSERT_FALSE(events_.WaitFor("calendar mode", {"\"mode\":3"}, 10s).empty()) << events_.Since();
+    ASSERT_FALSE(PressStripButton(strip, "day", 3).empty()) << events_.Since();
     const std::string fourteenth = dayPainted(14, false);
     ASSERT_FALSE(fourteenth.empty()) << HoursPainted(14) << "\n" << events_.Since();
     EXPECT_EQ(NumberIn(fourteenth, "count"), 5);
@@ -698,9 +697,7 @@ TEST_F(CatalogDatesProgramTest, TheDayControlShowsTheHoursCountsAndListsTheHours
     // Back to the month control; a double click on the 15th opens that day.
     const std::string dayStrip = LastStrip(2);
     ASSERT_FALSE(dayStrip.empty()) << events_.Since();
-    events_.Mark();
-    Output("xdotool mousemove " + At(NumberIn(dayStrip, "month_x"), NumberIn(dayStrip, "month_y")) + " click 1");
-    ASSERT_FALSE(events_.WaitFor("calendar mode", {"\"mode\":2"}, 10s).empty()) << events_.Since();
+    ASSERT_FALSE(PressStripButton(dayStrip, "month", 2).empty()) << events_.Since();
     const std::string again = events_.WaitFor("calendar month painted", {"\"year\":2005,\"month\":3,"}, 30s);
     ASSERT_FALSE(again.empty()) << events_.Since();
     events_.Mark();
@@ -755,9 +752,7 @@ TEST_F(CatalogDatesProgramTest, TheYearModeListsThePicturesOfTheYearsDraggedOver
             }
             const std::string strip = LastStrip(1);
             ASSERT_FALSE(strip.empty()) << events_.Since();
-            events_.Mark();
-            Output("xdotool mousemove " + At(NumberIn(strip, "year_x"), NumberIn(strip, "year_y")) + " click 1");
-            EXPECT_FALSE(events_.WaitFor("calendar mode", {"\"mode\":1"}, 10s).empty()) << events_.Since();
+            EXPECT_FALSE(PressStripButton(strip, "year", 1).empty()) << events_.Since();
         }
         // After the restart (the dark theme) the year mode and the pane's size are kept.
         const std::string y2008 = events_.WaitFor("calendar year painted", {"\"year\":2008,\"count\":1,"}, 30s);
