@@ -193,12 +193,12 @@ function(lumvue_fuzz name)
   file(APPEND ${CMAKE_BINARY_DIR}/fuzz-targets.txt "${name}|${F_CORPUS}|${F_SUPPRESSIONS}\n")
 endfunction()
 
-# lumvue_window_tests(<test program> [LABELS labels...])
+# lumvue_window_tests(<test program> [PROCESSORS n])
 # Registers the window tests of a program (label `gui`). Each runs on an X server of its own,
 # started by scripts/own-display (the program's launcher), so that they run in parallel; one
 # whose server did not come up exits with LUMVUE_NO_DISPLAY_EXIT_CODE and is run once more.
 function(lumvue_window_tests target)
-  cmake_parse_arguments(W "" "PROCESSORS" "LABELS" ${ARGN})
+  cmake_parse_arguments(W "" "PROCESSORS" "" ${ARGN})
   if(NOT W_PROCESSORS)
     set(W_PROCESSORS 1)
   endif()
@@ -220,8 +220,11 @@ function(lumvue_window_tests target)
   # Tests that start the suite's programs take ten to a hundred times as long as the others: ctest
   # starts the costliest first, so that in a fresh tree (no times measured yet) a long one does not
   # start last and keep the run waiting while the other processors idle.
+  # `gui` is their one label: the discovered tests' properties reach set_tests_properties as one
+  # flat list, where a second label would be read as a property name and shift every property
+  # after it (the processors, the sanitizer options). ThreadSanitizer picks its window tests by name.
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120
-                       PROPERTIES LABELS "gui;${W_LABELS}" SKIP_RETURN_CODE ${LUMVUE_NO_DISPLAY_EXIT_CODE}
+                       PROPERTIES LABELS gui SKIP_RETURN_CODE ${LUMVUE_NO_DISPLAY_EXIT_CODE}
                                   PROCESSORS ${W_PROCESSORS} COST ${W_PROCESSORS} ${environment})
 endfunction()
 
@@ -396,7 +399,7 @@ function(lumvue_library name)
       if(L_PROGRAMS)
         set(processors 3)
       endif()
-      lumvue_window_tests(${name}_tests LABELS ${labels} PROCESSORS ${processors})
+      lumvue_window_tests(${name}_tests PROCESSORS ${processors})
     elseif(L_THREADED AND LUMVUE_TSAN_THREADS)
       foreach(threads IN LISTS LUMVUE_TSAN_THREADS)
         gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120 TEST_SUFFIX @${threads}
