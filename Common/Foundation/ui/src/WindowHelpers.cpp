@@ -400,6 +400,14 @@ wxTreeItemId GetDropOrCaretItem(wxTreeCtrl* tree) {
     return tree->GetSelection();
 }
 
+void RequestAttentionLater(wxTopLevelWindow& window, int flags) {
+    // The call waits in the window's own queue, which goes with the window.
+    window.CallAfter([&window, flags] {
+        if (wxEventLoopBase::GetActive() && !window.IsBeingDeleted() && !window.IsActive())
+            window.RequestUserAttention(flags);
+    });
+}
+
 void RemoveRedundantMenuSeparators(wxMenu* menu) {
     if (!menu) return;
     for (int i = int(menu->GetMenuItemCount()) - 1; i >= 0; --i) {

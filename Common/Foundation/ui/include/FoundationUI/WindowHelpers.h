@@ -21,6 +21,7 @@ class wxComboBox;
 class wxListBox;
 class wxListCtrl;
 class wxMenu;
+class wxTopLevelWindow;
 class wxTreeCtrl;
 class wxWindow;
 
@@ -130,6 +131,12 @@ private:
 intptr_t GetTreeItemData(wxTreeCtrl* tree, const wxTreeItemId& item);
 wxTreeItemId GetNextTreeItem(wxTreeCtrl* tree, const wxTreeItemId& item);
 wxTreeItemId GetDropOrCaretItem(wxTreeCtrl* tree);
+
+// Asks the desktop to draw the user's eye to `window` (wxUSER_ATTENTION_INFO or _ERROR) once the
+// current event has been handled, if the window is not active by then. The toolkit's request
+// runs the event loop inside itself (and fails without a running loop): called from a handler,
+// it could delete windows the handler goes on using.
+void RequestAttentionLater(wxTopLevelWindow& window, int flags);
 
 // Menus: removes separators that lead, trail or follow another one, in every sub-menu.
 void RemoveRedundantMenuSeparators(wxMenu* menu);

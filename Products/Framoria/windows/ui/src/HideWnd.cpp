@@ -14,6 +14,7 @@
 #include "Controls/menus/MenuTemplate.h"
 #include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceModule.h"
+#include "FoundationUI/WindowHelpers.h"
 #include "FramoriaApp/Settings.h"
 #include "FramoriaApp/StartSteps.h"
 #include "FramoriaWindowsUI/FrameWnd.h"
@@ -191,7 +192,7 @@ bool CHideWnd::BringDialogForward() {
     for (wxWindow* window : wxTopLevelWindows)
         if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsShown()) {
             dialog->Raise();
-            dialog->RequestUserAttention();
+            RequestAttentionLater(*dialog, wxUSER_ATTENTION_INFO);
             return true;
         }
     return false;

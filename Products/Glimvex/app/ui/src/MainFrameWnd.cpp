@@ -5,7 +5,6 @@
 
 #include <wx/dc.h>
 #include <wx/display.h>
-#include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/infobar.h>
 #include <wx/msgdlg.h>
@@ -16,6 +15,7 @@
 
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/AssociationQuestion.h"
+#include "FoundationUI/WindowHelpers.h"
 #include "GlimvexApp/FileKinds.h"
 #include "GlimvexApp/MainProgramLink.h"
 #include "GlimvexFramework/AboutBox.h"
@@ -526,8 +526,7 @@ void CMainFrameWnd::OnHandOver(WPARAM, const std::wstring& text) {
             top->Show();
             if (top->IsIconized()) top->Iconize(false);
             top->Raise();
-            // The toolkit's request yields to the running loop (and fails without one).
-            if (wxEventLoopBase::GetActive()) top->RequestUserAttention();
+            RequestAttentionLater(*top, wxUSER_ATTENTION_INFO);
         }
         OpenPath(path);
         return;

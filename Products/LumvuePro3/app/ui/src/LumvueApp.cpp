@@ -43,6 +43,7 @@
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
 #include "Data/DirEntry.h"
+#include "ImportUI/ImportDialog.h"
 #include "ImportUI/ImportSmallDlg.h"
 #include "Data/MetadataHandler.h"
 #include "Data/RequestLayerCatalog.h"
@@ -64,6 +65,7 @@
 #include "FoundationUI/AssociationQuestion.h"
 #include "FoundationUI/UiThread.h"
 #include "FoundationUI/WindowPlacement.h"
+#include "FoundationUI/WindowHelpers.h"
 #include "LumvueApp/StartupSteps.h"
 #include "Metadata/MetadataStrings.h"
 #include "Online/OnlineOptions.h"
@@ -439,6 +441,20 @@ CBrowser* CLumvueApp::OpenFrameRecord() {
     browser->SetCloseHandler([this](CBrowser* b) { CloseFrameRecord(b); });
     // The browser's open-viewer request hands the window to the record's viewer.
     browser->Bind(wxEVT_MENU, [this, browser](wxCommandEvent&) { OpenComparisonFromBrowser(browser); }, kToolsCompareCommand);
+    // File › Acquire › Import from Folder…: the import dialog over the frame, its progress in the
+    // frame's status bar; the other sources come with their choosers.
+    browser->Commands<CHandOverCommands>().SetImportRoutine(
+        [this, browser](IBrowser* frame, int sourceKind, wxWindow* parent) {
+            ImportDialogServices services;
+            services.engine = m_backgroundEngine.Engine();
+            services.statusBar = browser->StatusBar();
+            services.pane = CLumvueStatusBar::kImportPane;
+            services.chooseSource = [](wxWindow* owner, int kind) {
+                return kind == kImportFolderSource ? ChooseImportFolder(owner) : std::wstring();
+            };
+            return OpenImportDialog(frame, sourceKind, parent, services);
+        },
+        {kImportFolderSource});
     m_records.Add(browser, CatalogDataManager());
     m_backgroundEngine.AttachStatusBars();
     NoteCatalogAccess(*browser, m_catalogAccess);
@@ -528,7 +544,7 @@ void CLumvueApp::OpenFilesInViewer(CBrowser* browser, const CCommandLine& comman
         // No other process may raise our window (Wayland): the receiver does it.
         if (viewer->IsIconized()) viewer->Iconize(false);
         viewer->Raise();
-        viewer->RequestUserAttention();
+        RequestAttentionLater(*viewer, wxUSER_ATTENTION_INFO);
     }
 }
 
@@ -545,7 +561,7 @@ void CLumvueApp::ProcessHandOver(const std::wstring& payload) {
         // No other process may raise our window (Wayland): the receiver does it (files: its viewer).
         if (CBrowser* browser = GetActiveBrowserFrame()) {
             BringForward(browser);
-            browser->RequestUserAttention();
+            RequestAttentionLater(*browser, wxUSER_ATTENTION_INFO);
         }
     }
     ProcessCommandLine(commandLine, true);

@@ -741,17 +741,19 @@ TEST_F(CatalogDatesProgramTest, TheYearModeListsThePicturesOfTheYearsDraggedOver
         ASSERT_FALSE(frame.empty());
         if (light) {
             ASSERT_FALSE(events_.WaitFor("calendar month painted", {"\"year\":2011,"}, 30s).empty()) << events_.Since();
-            // The pane made wider and taller by its sashes, so that the four years have room.
-            // Each drag is done once the strip is laid out anew: a click before the second one's
-            // layout lands where the button no longer is.
-            for (const char* drag : {"mousemove 265 300 mousedown 1 mousemove 280 300 mousemove 720 300 mouseup 1",
-                                     "mousemove 130 370 mousedown 1 mousemove 130 385 mousemove 130 660 mouseup 1"}) {
-                events_.Mark();
-                Output(std::string("xdotool ") + drag);
-                ASSERT_FALSE(events_.WaitFor("calendar strip laid out", {"\"kind\":1,"}, 10s).empty()) << events_.Since();
-            }
-            const std::string strip = LastStrip(1);
-            ASSERT_FALSE(strip.empty()) << events_.Since();
+            // The pane made wider and taller by its sashes, so that the four years have room. The
+            // second drag starts once the first one's layout is there, and the strip's buttons are
+            // read from the layout of the pane's final size: a pane takes a drag's size in more
+            // than one step, and a click on an earlier step's place lands where no button is.
+            events_.Mark();
+            Output("xdotool mousemove 265 300 mousedown 1 mousemove 280 300 mousemove 720 300 mouseup 1");
+            ASSERT_FALSE(events_.WaitFor("calendar strip laid out", {"\"kind\":1,"}, 10s).empty()) << events_.Since();
+            Output("xdotool mousemove 130 370 mousedown 1 mousemove 130 385 mousemove 130 660 mouseup 1");
+            std::string strip;
+            ASSERT_TRUE(testing_program::WaitUntil([&] {
+                strip = LastStrip(1);
+                return NumberIn(strip, "width") > 600 && NumberIn(strip, "height") > 400;
+            }, 10s)) << strip << "\n" << events_.Since();
             EXPECT_FALSE(PressStripButton(strip, "year", 1).empty()) << events_.Since();
         }
         // After the restart (the dark theme) the year mode and the pane's size are kept.

@@ -352,12 +352,16 @@ TEST_F(ComparisonProgramTest, TheStripsOpenInViewerShowsThePicturesWhileTheWindo
     ActAndSettle(compare, [&] {
         Output("xdotool mousemove --window " + compare + " " + at(blue) + " keydown ctrl click 1 keyup ctrl");
     });
+    // The pointer rests on blue: its info tip comes up first, and the right click opens the menu
+    // all the same.
+    Output("xdotool mousemove_relative 1 1");
+    ASSERT_TRUE(testing_program::WaitUntil([] { return !Popups().empty(); }, 20s)) << "blue's info tip";
+    const std::vector<std::string> tip = Popups();
+    ASSERT_TRUE(ActAndWaitForPopup(
+        [&] { Output("xdotool mousemove --window " + compare + " " + at(blue) + " click 3"); }))
+        << "the cell's menu";
     Events().Mark();
-    Output("xdotool mousemove --window " + compare + " " + at(blue) + " click 3");
-    ASSERT_TRUE(testing_program::WaitUntil([&] {
-        Output("xdotool key o");
-        return !Events().WaitFor("image view opened", {}, 1s).empty();
-    }, 20s)) << Events().Since();
+    Output("xdotool key o");
     EXPECT_FALSE(WaitForEvent("image view opened", {"\"files\":3,", "\"ownerEnabled\":false"}).empty())
         << Events().Since();
     EXPECT_FALSE(WaitForEvent("image view shown", {"\"index\":0", "c-blue.jpg"}).empty()) << Events().Since();

@@ -1544,10 +1544,14 @@ TEST_F(ProgramTest, RestoredDefaultsRepaintTheMenuStripInTheDarkScheme) {
     Events().Mark();
     PressKeys(question, "Return");
     EXPECT_TRUE(WaitUntilClosed(question));
-    // OK once every page holds its defaults, on the dialog that is still in front of the frame.
-    EXPECT_FALSE(WaitForEvent("options defaults restored").empty()) << Events().Since();
-    ClickAt(dialog, wxPoint(shot.GetWidth() - kOkFromRight.x, shot.GetHeight() - kOkFromRight.y));
-    EXPECT_TRUE(WaitUntilClosed(dialog)) << "the options dialog takes its OK" << ReadFile(log);
+    // OK once every page holds its defaults, on the dialog that is still in front of the frame,
+    // at its place in the dialog as it is now: the restored pages are all made, and may have
+    // grown it.
+    ASSERT_FALSE(WaitForEvent("options defaults restored").empty()) << Events().Since();
+    const wxImage restored = SettledShot(dialog);
+    ASSERT_TRUE(restored.IsOk());
+    ClickAt(dialog, wxPoint(restored.GetWidth() - kOkFromRight.x, restored.GetHeight() - kOkFromRight.y));
+    EXPECT_TRUE(WaitUntilClosed(dialog)) << "the options dialog takes its OK\n" << Events().Since() << ReadFile(log);
     EXPECT_TRUE(testing_program::WaitUntil([&] { return stripLuminance() < 0.3; }, 10s))
         << "the dark strip" << ReadFile(log);
     ExpectClosesAndEnds(frame, pid, log);

@@ -473,12 +473,24 @@ void CHandOverCommands::OpenScreenCapture() {
 
 // ---- Imports ----
 
+namespace {
+// The source kind each import command runs: a device (2), a CD or DVD (5), a camera or scanner
+// (16), a folder the user chooses (17).
+int ImportSourceKind(int command) {
+    return command == kAcquireImagesCommand     ? 2
+           : command == kImportFromFolderCommand ? 5
+           : command == kImportFromScannerCommand ? 16
+                                                  : 17;
+}
+}  // namespace
+
+bool CHandOverCommands::CanImport(int command) const {
+    return importRoutine_ && std::ranges::find(importSourceKinds_, ImportSourceKind(command)) != importSourceKinds_.end();
+}
+
 void CHandOverCommands::RunImportCommand(int command) {
-    if (!importRoutine_) return;
-    const int kind = command == kAcquireImagesCommand     ? 2
-                     : command == kImportFromFolderCommand ? 5
-                     : command == kImportFromScannerCommand ? 16
-                                                            : 17;
+    if (!CanImport(command)) return;
+    const int kind = ImportSourceKind(command);
     host_.SetModal(true);
     const int answer = importRoutine_(&host_.Browser(), kind, host_.Window());
     // 1: a running import came to the front, 2: an import dialog is open, 3: cancelled.
@@ -539,7 +551,7 @@ CHandOverCommands::CHandOverCommands(IBrowserCommandHost& host) : CBrowserComman
     bind(kSoundEditCommand, [this] { EditSound(); }, [this] { return CanChangeSound(false); });
     bind(kSoundDeleteCommand, [this] { DeleteSound(); }, [this] { return CanChangeSound(true); });
     for (int command : {kAcquireImagesCommand, kImportFromFolderCommand, kImportFromScannerCommand, kImportFromDeviceCommand})
-        bind(command, [this, command] { RunImportCommand(command); }, [this] { return bool(importRoutine_); });
+        bind(command, [this, command] { RunImportCommand(command); }, [this, command] { return CanImport(command); });
     bind(kAcquireScannerCommand, [this] { if (scannerAcquisition_) scannerAcquisition_(); },
          [this] { return bool(scannerAcquisition_); });
     // The mobile-phone acquisition comes with its subsystem.

@@ -55,8 +55,11 @@ TEST_F(HandOverCommandGroup, ACommandIsOnlyOnWhenWhatItHandsToIsThere) {
     EXPECT_TRUE(Enabled(kReleaseNotesCommand));
     group_.SetPageAddressSource([](int) { return std::optional<std::wstring>(); });
     EXPECT_TRUE(Enabled(kHelpSupportCommand));
-    group_.SetImportRoutine([](IBrowser*, int, wxWindow*) { return 3; });
-    EXPECT_TRUE(Enabled(kImportFromFolderCommand));
+    // Only the commands of the source kinds the routine can choose from.
+    group_.SetImportRoutine([](IBrowser*, int, wxWindow*) { return 3; }, {17});
+    EXPECT_TRUE(Enabled(kImportFromDeviceCommand));
+    for (int command : {kAcquireImagesCommand, kImportFromFolderCommand, kImportFromScannerCommand})
+        EXPECT_FALSE(Enabled(command)) << command;
     EXPECT_FALSE(Enabled(kAcquireScannerCommand));
 }
 
@@ -70,7 +73,7 @@ TEST_F(HandOverCommandGroup, AnImportCommandGivesTheRoutineItsSourceKind) {
         EXPECT_EQ(parent, host_.Window());
         kinds.emplace_back(kind, host_.modal);
         return answer;
-    });
+    }, {2, 5, 16, 17});
     std::vector<bool> scans;
     group_.SetScannerAcquisition([&] { scans.push_back(host_.modal); });
     const std::pair<int, int> cases[] = {{kAcquireImagesCommand, 2}, {kImportFromFolderCommand, 5},

@@ -327,7 +327,7 @@ TEST_F(HandOverCommands, ImportAnswersAndTheScanner) {
     frame_->Commands<CHandOverCommands>().SetImportRoutine([&](IBrowser*, int kind, wxWindow*) {
         kinds.push_back(kind);
         return answer;
-    });
+    }, {2, 5, 16, 17});
     frame_->Commands<CHandOverCommands>().SetScannerAcquisition([&] { ++scans; });
     for (answer = 1; answer <= 4; ++answer)
         for (int command : {kAcquireImagesCommand, kImportFromFolderCommand, kImportFromDeviceCommand}) Run(command);

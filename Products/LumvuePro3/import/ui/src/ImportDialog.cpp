@@ -15,8 +15,10 @@
 #include "BatchBackground/BackgroundEngine.h"
 #include "Browser/IBrowser.h"
 #include "ChromeUI/LumvueStatusBar.h"
+#include "FileList/FileListFrame.h"
 #include "FileListUI/FileListCtrl.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Import/ImportFolders.h"
@@ -36,6 +38,21 @@ CImportDialog*& CurrentDialog() {
 }
 
 wxString Text(unsigned id, const wchar_t* fallback) { return LoadResourceStringOr(nullptr, id, fallback); }
+
+constexpr unsigned kChooseFolderTitle = 21655;
+
+// The dialog's list reads what the frame's own list reads: its options, catalog and pictures.
+// The frame's view filter stays the frame's: the dialog sorts its list itself.
+class FrameListLink : public IFileListFrame {
+public:
+    explicit FrameListLink(IBrowser* frame) : m_frame(frame) {}
+    COptions* GetOptions() override { return m_frame ? m_frame->GetOptions() : nullptr; }
+    CDataManager* GetDataManager() override { return m_frame ? m_frame->GetDataManager() : nullptr; }
+    CImageCache* GetImageCache() override { return m_frame ? m_frame->GetImageCache() : nullptr; }
+
+private:
+    IBrowser* m_frame;
+};
 
 // Until the offline property pane comes, its place says what will be there.
 constexpr wchar_t kPanePlaceText[] = L"Metadata for the imported files comes with the property pane";
@@ -199,6 +216,7 @@ void CImportDialog::OnSelectionChanged(wxCommandEvent&) {
     m_count->SetLabel(text);
     if (wxWindow* import = FindWindow(wxID_OK)) import->Enable(marked != 0 && !m_handedOver);
     Layout();
+    test_events::Event("import marks").Add("count", marked);
 }
 
 bool CImportDialog::StartImport() {
@@ -305,6 +323,10 @@ int OpenImportDialog(IBrowser* frame, int sourceKind, wxWindow* parent, const Im
     if (GetCurrentImportDialog()) return 2;
     const std::wstring source = services.chooseSource ? services.chooseSource(parent, sourceKind) : std::wstring();
     if (source.empty()) return 3;
+    // Declared before the dialog, whose list reads through it to the end.
+    FrameListLink frameLink(frame);
+    IFileListFrame* listFrame = services.listFrame ? services.listFrame : &frameLink;
+    COptions* options = services.options ? services.options : frame ? frame->GetOptions() : nullptr;
     auto dialog = std::make_unique<CImportDialog>(frame, sourceKind, services.statusBar, services.pane);
     // The session is listed off the user-interface thread; the window waits for it.
     bool listed = false;
@@ -317,10 +339,34 @@ int OpenImportDialog(IBrowser* frame, int sourceKind, wxWindow* parent, const Im
     if (sourceKind == CImportFileListModel::kCameraSource &&
         dialog->GetSession()->GetFileListController()->GetItemCount(1) == 0)
         return 4;
-    if (!dialog->Build(parent, services.options, services.listFrame)) return 3;
+    if (!dialog->Build(parent, options, listFrame)) return 3;
     dialog->SetEngine(services.engine);
     SetCurrentImportDialog(dialog.get());
+    if (test_events::Enabled())
+        // Where the program tests find the list and the destination in the dialog once it runs.
+        dialog->CallAfter([window = dialog.get()] {
+            const auto centre = [window](int id) {
+                const wxWindow* control = window->FindWindow(id);
+                return control ? window->ScreenToClient(control->GetScreenRect().GetPosition()) + control->GetSize() / 2
+                               : wxPoint();
+            };
+            const wxPoint list = centre(CImportDialog::kListId), destination = centre(CImportDialog::kDestinationId),
+                          import = centre(wxID_OK);
+            test_events::Event("import dialog shown")
+                .Add("list_x", list.x)
+                .Add("list_y", list.y)
+                .Add("destination_x", destination.x)
+                .Add("destination_y", destination.y)
+                .Add("import_x", import.x)
+                .Add("import_y", import.y);
+        });
     dialog->ShowModal();
     SetCurrentImportDialog(nullptr);
     return 0;
+}
+
+std::wstring ChooseImportFolder(wxWindow* parent) {
+    std::wstring folder;
+    const wxString title = Text(kChooseFolderTitle, L"Choose the folder to import pictures from");
+    return BrowseForFolderAt(parent, folder, title.wc_str(), false) ? folder : std::wstring();
 }

@@ -3,6 +3,7 @@
 #include <wx/renderer.h>
 
 #include "FileListUI/FileListCtrl.h"
+#include "Foundation/TestEvents.h"
 #include "Import/ImportSession.h"
 #include "Options/Options.h"
 
@@ -15,6 +16,9 @@ OptionsPtr<CFileListOptions> FileListOptionsOf(CImportFileListModel& model) {
     COptions* options = model.GetSession() ? model.GetSession()->GetOptions() : nullptr;
     return options ? options->GetFileListOptions() : OptionsPtr<CFileListOptions>();
 }
+
+// The program tests wait for the list to show the listing.
+void TellListFilled(int count) { test_events::Event("import list filled").Add("count", count); }
 
 }  // namespace
 
@@ -33,12 +37,15 @@ CImportFLController::~CImportFLController() {
 void CImportFLController::SetListCtrl(CFileListCtrl* list) {
     m_listCtrl = list;
     SetList(list, list);
-    if (list) list->UpdateItemCount(-1);
+    if (!list) return;
+    list->UpdateItemCount(-1);
+    TellListFilled(GetItemCount(TRUE));
 }
 
 void CImportFLController::Reload() {
     SetItems(m_model.GetItems());
     if (m_listCtrl) m_listCtrl->UpdateItemCount(FocusedIndex());
+    TellListFilled(GetItemCount(TRUE));
 }
 
 void CImportFLController::GetItemName(int index, std::wstring& out) {

@@ -23,6 +23,7 @@
 #include "Data/DataManagerHooks.h"
 #include "Data/DirEntry.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageLibUI/DrawDIB.h"
 #include "Import/ImportFileListModel.h"
@@ -389,6 +390,7 @@ void CImportSmallDlg::OnImportComplete(wxCommandEvent&) {
     }
     if (!IsShown()) Restore();
     const int cancelled = WaitForTaskEnd();
+    test_events::Event("import finished").Add("cancelled", cancelled).Add("errors", int(m_session->GetErrors().size()));
     if (IBrowser* frame = m_session->GetFrame()) {
         frame->ResumeFolderWatching();
         frame->RefreshView();
@@ -418,8 +420,8 @@ void CImportSmallDlg::OnImportComplete(wxCommandEvent&) {
     SetMinSize(wxDefaultSize);
     GetSizer()->SetSizeHints(this);
     if (wxWindow* frame = m_session->GetFrame() ? m_session->GetFrame()->GetFrameWnd() : nullptr)
-        if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(frame)); top && !top->IsActive())
-            top->RequestUserAttention(wxUSER_ATTENTION_INFO);
+        if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(frame)))
+            RequestAttentionLater(*top, wxUSER_ATTENTION_INFO);
 }
 
 void CImportSmallDlg::BrowseResults() {

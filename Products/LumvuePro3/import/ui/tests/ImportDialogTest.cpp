@@ -58,10 +58,16 @@ using testing_frame::PumpUntil;
 
 constexpr int kPictures = 30;
 
-// The frame has no window of its own here: the progress window's parent is then the dialog's, and
-// it asks no frame for attention at the end (which the test's display, without a window
-// manager, cannot give).
-using DialogFrame = ImportScanFrame;
+// The frame over the test's window, which the progress window stands over and, when that window
+// is not active at the end, asks for the user's attention.
+class DialogFrame : public ImportScanFrame {
+public:
+    DialogFrame(CDataManager* data, wxWindow* window) : ImportScanFrame(data), m_window(window) {}
+    wxWindow* GetFrameWnd() override { return m_window; }
+
+private:
+    wxWindow* m_window;
+};
 
 // An import task of the engine that runs until the test ends it, and counts its activations.
 class ImportGate : public bgtest::GateTask {
@@ -96,7 +102,7 @@ protected:
         m_dest = folder_ / "photos" / "new";
         import_testing::MakeJpegs(m_source, kPictures, 64, 48, 0);
         m_window = import_testing::MakeFrameWithImportPane(m_bar, wxPoint(20, 20), wxSize(700, 500));
-        m_frame = std::make_unique<DialogFrame>(&m_data);
+        m_frame = std::make_unique<DialogFrame>(&m_data, m_window);
         m_options = std::make_unique<COptions>(L"Software\\LumvueTest\\ImportDialog");
         m_listFrame = std::make_unique<ListFrame>(m_options.get(), &m_data);
         m_previous = SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, UINT type) {

@@ -490,8 +490,11 @@ void CCalendarBaseCtrl::LayoutStrip(const CalendarStripLayout& strip) {
         const wxRect month = m_buttons[kMonthButton]->GetScreenRect();
         const wxRect expanded = m_buttons[kExpandedButton]->GetScreenRect();
         const wxRect day = m_buttons[kDayButton]->GetScreenRect();
+        const wxSize client = GetClientSize();
         test_events::Event("calendar strip laid out")
             .Add("kind", Kind)
+            .Add("width", client.x)
+            .Add("height", client.y)
             .Add("year_x", year.x + year.width / 2)
             .Add("year_y", year.y + year.height / 2)
             .Add("month_x", month.x + month.width / 2)

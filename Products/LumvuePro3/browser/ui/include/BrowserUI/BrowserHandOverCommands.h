@@ -77,9 +77,14 @@ public:
     void EditSound();
     bool DeleteSound();
     // The import routine (frame, source kind, parent): 1 a running import came forward, 2 an import
-    // dialog is open, 3 cancelled, 4 the scanner chosen. And the scanner acquisition.
+    // dialog is open, 3 cancelled, 4 the scanner chosen; and the source kinds it can choose a source
+    // of (the commands of the others stay disabled). And the scanner acquisition.
     using ImportRoutine = std::function<int(IBrowser*, int sourceKind, wxWindow* parent)>;
-    void SetImportRoutine(ImportRoutine routine) { importRoutine_ = std::move(routine); }
+    void SetImportRoutine(ImportRoutine routine, std::vector<int> sourceKinds) {
+        importRoutine_ = std::move(routine);
+        importSourceKinds_ = std::move(sourceKinds);
+    }
+    bool CanImport(int command) const;
     void SetScannerAcquisition(std::function<void()> acquire) { scannerAcquisition_ = std::move(acquire); }
     // The screen-capture set-up, saving into the folder the frame shows.
     void OpenScreenCapture();
@@ -105,6 +110,7 @@ private:
     shell::AssociationQuestion associationQuestion_;
     std::function<bool(const DirEntryRefCountPtr&, const std::wstring&)> soundEditor_;
     ImportRoutine importRoutine_;
+    std::vector<int> importSourceKinds_;
     std::function<void()> scannerAcquisition_;
     std::unique_ptr<SoundAnnotationPlayer> player_;
     int playEnds_ = 0;

@@ -114,10 +114,17 @@ struct ImportDialogServices {
     COptions* options = nullptr;
     CLumvueStatusBar* statusBar = nullptr;
     int pane = 0;
+    // What the file list reads (options, catalog, pictures); the frame's own when null.
     IFileListFrame* listFrame = nullptr;
     // The source of the kind (a drive, a camera's id, a folder), or empty when the user cancelled.
     std::function<std::wstring(wxWindow* parent, int kind)> chooseSource;
 };
+
+inline constexpr int kImportFolderSource = 17;
+
+// The source of a folder import (kind 17): the folder picker titled 21655 over `parent`; empty
+// when the user cancelled.
+std::wstring ChooseImportFolder(wxWindow* parent);
 
 // The frame's import routine: 1 when an import runs (its window comes to the front), 2 when an
 // import dialog is open, 3 when the choice of the source was cancelled, 4 for a camera without

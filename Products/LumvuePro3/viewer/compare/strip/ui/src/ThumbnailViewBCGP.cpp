@@ -939,6 +939,10 @@ bool CAddFileView::OnItemClick(int item, const wxPoint& point, bool right) {
             ClearSelection();
             SelectItem(item);
         }
+        // No info tip while the menu is up: a tip that comes up over a menu that has just opened
+        // takes the menu's grab, and the menu closes unseen. The next motion gives the tip back.
+        UnsetToolTip();
+        m_tipRow = -1;
         CallAfter([this, item] {
             std::unique_ptr<wxMenu> menu = BuildContextMenu(item);
             const int command = GetPopupMenuSelectionFromUser(*menu);
