@@ -255,6 +255,9 @@ bool SaneSource::Scan(ScanKind kind) {
             SetImage(*outcome.image);
             outcome.image.reset();
             PostEvent(MSG_XFERREADY);
+        } else if (kind == ScanKind::Image && !outcome.cancelled && !m_cancel && !m_showsDialog) {
+            // Without a dialog to show the failure, the application is asked to close the source.
+            PostEvent(MSG_CLOSEDSREQ);
         }
         m_busy = false;
         Report(outcome);
@@ -366,15 +369,17 @@ ScanOutcome SaneSource::ScanOnWorker(ScanKind kind, const ScanSettings& settings
             image->width = p.pixels_per_line;
             image->height = image->height == 0 ? TW_INT32(lines) : std::min(image->height, TW_INT32(lines));
             image->bitsPerSample = TW_INT16(p.depth);
-            continue;
+        } else {
+            image->width = p.pixels_per_line;
+            image->height = TW_INT32(lines);
+            image->bitsPerSample = TW_INT16(p.depth);
+            image->samplesPerPixel = TW_INT16(layout.channels);
+            image->pixelType = rgb ? TWPT_RGB : (p.depth == 1 ? TWPT_BW : TWPT_GRAY);
+            image->rowBytes = uint32_t(rowBytes);
+            image->rows = std::move(frame);
         }
-        image->width = p.pixels_per_line;
-        image->height = TW_INT32(lines);
-        image->bitsPerSample = TW_INT16(p.depth);
-        image->samplesPerPixel = TW_INT16(layout.channels);
-        image->pixelType = rgb ? TWPT_RGB : (p.depth == 1 ? TWPT_BW : TWPT_GRAY);
-        image->rowBytes = uint32_t(rowBytes);
-        image->rows = std::move(frame);
+        // Each further frame of a three-pass scan starts on its own.
+        if (!last) status = sane_start(handle);
     }
     if (!outcome.error.empty() || (status != SANE_STATUS_GOOD)) {
         if (outcome.error.empty()) outcome.error = sane_strstatus(status);
@@ -447,6 +452,7 @@ TW_UINT16 SaneSource::Enable(const TW_USERINTERFACE& ui) {
     const std::string mode = ModeFor(Caps().pixelType);
     if (!mode.empty()) m_settings.mode = mode;
     m_settings.depth = Caps().pixelType == TWPT_BW ? 1 : Caps().bitDepth;
+    m_showsDialog = ui.ShowUI != 0;
     if (!ui.ShowUI) return Scan(ScanKind::Image) ? TWRC_SUCCESS : Fail(TWCC_SEQERROR);
     const SourceDialogFactory factory = GetSourceDialogFactory();
     if (!factory) return Fail(TWCC_OPERATIONERROR);

@@ -2,6 +2,8 @@
 // keeps the tokens a source posts so that the test hands them back through MSG_PROCESSEVENT.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -20,8 +22,16 @@ public:
         return posted;
     }
     static void Post(void*, uint32_t token) {
-        std::lock_guard lock(Get().m_lock);
-        Get().m_tokens.push_back(token);
+        {
+            std::lock_guard lock(Get().m_lock);
+            Get().m_tokens.push_back(token);
+        }
+        Get().m_posted.notify_all();
+    }
+    // Waits until a source posted something (a scan runs on its worker); false after a minute.
+    bool Wait() {
+        std::unique_lock lock(m_lock);
+        return m_posted.wait_for(lock, std::chrono::minutes(1), [&] { return !m_tokens.empty(); });
     }
     std::vector<uint32_t> Take() {
         std::lock_guard lock(m_lock);
@@ -30,6 +40,7 @@ public:
 
 private:
     std::mutex m_lock;
+    std::condition_variable m_posted;
     std::vector<uint32_t> m_tokens;
 };
 

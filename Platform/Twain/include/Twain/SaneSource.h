@@ -95,6 +95,7 @@ private:
     ScanSettings m_settings;
     std::unique_ptr<ISourceDialog> m_dialog;
 
+    std::atomic<bool> m_showsDialog{false};
     std::atomic<bool> m_busy{false};
     std::atomic<bool> m_cancel{false};
     std::mutex m_jobsLock;
