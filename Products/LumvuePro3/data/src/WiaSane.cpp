@@ -1,11 +1,11 @@
 // Scanners through SANE: each device is a root without children. Scanning itself belongs
-// to the acquire wizard; here a scanner is only listed.
-#include <sane/sane.h>
-
+// to the acquire wizard's TWAIN source; here a scanner is only listed, through the same
+// listing and the same SANE initialisation as that source's.
 #include <map>
 #include <mutex>
 
 #include "Data/WiaDevices.h"
+#include "Twain/SaneLibrary.h"
 #include "Win/TextCodec.h"
 
 namespace wia {
@@ -13,28 +13,18 @@ namespace {
 
 class SaneBackend : public IBackend {
 public:
-    explicit SaneBackend(ItemKey firstKey) : m_next(firstKey) {
-        SANE_Int version = 0;
-        m_initialised = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
-    }
-    ~SaneBackend() override {
-        if (m_initialised) sane_exit();
-    }
+    explicit SaneBackend(ItemKey firstKey) : m_next(firstKey) {}
 
     std::vector<DeviceInfo> EnumerateDevices() override {
         std::lock_guard lock(m_lock);
         m_roots.clear();
         std::vector<DeviceInfo> infos;
-        const SANE_Device** devices = nullptr;
-        if (!m_initialised || sane_get_devices(&devices, SANE_FALSE) != SANE_STATUS_GOOD || !devices) return infos;
-        for (; *devices; ++devices) {
-            const SANE_Device& device = **devices;
-            if (!device.name) continue;
-            const std::wstring id = win::Utf8ToWide(std::string("sane:") + device.name);
-            std::string description = device.vendor ? device.vendor : "";
-            if (device.model) description += (description.empty() ? "" : " ") + std::string(device.model);
+        for (const twain::SaneDeviceInfo& device : twain::ListSaneDevices()) {
+            const std::wstring id = win::Utf8ToWide("sane:" + device.name);
+            std::string description = device.vendor;
+            if (!device.model.empty()) description += (description.empty() ? "" : " ") + device.model;
             infos.push_back({{L"Unique Device ID", id}, {L"Description", win::Utf8ToWide(description)}});
-            m_roots.emplace(m_next++, Root{id, win::Utf8ToWide(device.model ? device.model : device.name)});
+            m_roots.emplace(m_next++, Root{id, win::Utf8ToWide(device.model.empty() ? device.name : device.model)});
         }
         return infos;
     }
@@ -77,8 +67,8 @@ private:
         std::wstring id;
         std::wstring name;
     };
-    std::mutex m_lock;  // SANE's device list is not shared between threads
-    bool m_initialised = false;
+    std::mutex m_lock;  // the roots; the listing keeps its own lock
+    twain::SaneUse m_sane;
     ItemKey m_next;
     std::map<ItemKey, Root> m_roots;
 };
