@@ -95,6 +95,11 @@ void DataSource::SetImage(ScannedImage image) {
     m_ready = std::move(image);
 }
 
+std::vector<uint8_t> DataSource::TakeSpareRows() {
+    std::lock_guard lock(m_lock);
+    return std::exchange(m_spare, {});
+}
+
 void DataSource::DropEvents() {
     std::lock_guard lock(m_lock);
     m_events.clear();
@@ -355,6 +360,10 @@ TW_UINT16 DataSource::MemoryTransfer(TW_IMAGEMEMXFER& xfer) {
 
 TW_UINT16 DataSource::EndTransfer(TW_PENDINGXFERS& pending) {
     if (m_state != 6 && m_state != 7) return Fail(TWCC_SEQERROR);
+    if (m_transferring) {
+        std::lock_guard lock(m_lock);
+        m_spare = std::move(m_transferring->rows);
+    }
     m_transferring.reset();
     m_rowsSent = 0;
     pending.Count = PendingAfterEnd();

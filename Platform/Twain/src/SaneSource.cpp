@@ -252,7 +252,7 @@ bool SaneSource::Scan(ScanKind kind) {
         ScanOutcome outcome = ScanOnWorker(kind, settings, caps);
         // An image goes to the slot before XFERREADY names it; a cancelled one goes nowhere.
         if (outcome.ok && !m_cancel && kind == ScanKind::Image && outcome.image) {
-            SetImage(*outcome.image);
+            SetImage(std::move(*outcome.image));
             outcome.image.reset();
             PostEvent(MSG_XFERREADY);
         } else if (kind == ScanKind::Image && !outcome.cancelled && !m_cancel && !m_showsDialog) {
@@ -319,7 +319,10 @@ ScanOutcome SaneSource::ScanOnWorker(ScanKind kind, const ScanSettings& settings
             break;
         }
         // Read the frame whole; a frame without a height grows up to the cap.
-        std::vector<uint8_t> frame(bytes != 0 ? size_t(bytes) : size_t(std::min<uint64_t>(kMaxScanBytes, 1 << 22)));
+        // The rows of the image transferred before, so that a page of the same size needs no new
+        // memory; resizing to the size it had touches nothing.
+        std::vector<uint8_t> frame = TakeSpareRows();
+        frame.resize(bytes != 0 ? size_t(bytes) : size_t(std::min<uint64_t>(kMaxScanBytes, 1 << 22)));
         size_t filled = 0;
         for (;;) {
             if (m_cancel) {

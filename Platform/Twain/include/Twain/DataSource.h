@@ -94,6 +94,8 @@ protected:
     // Hands a finished scan to the transfer requests (any thread).
     void SetImage(ScannedImage image);
     bool HasImage() const;
+    // The rows of the last image ended, for the next scan to fill (any thread).
+    std::vector<uint8_t> TakeSpareRows();
     // Forgets the queued events and the image not yet transferred.
     void DropEvents();
     CapabilitySet& Caps() { return m_caps; }
@@ -128,6 +130,7 @@ private:
     mutable std::mutex m_lock;  // the image slot and the posted events, shared with workers
     std::optional<ScannedImage> m_ready;
     std::optional<ScannedImage> m_transferring;  // user-interface thread only
+    std::vector<uint8_t> m_spare;
     std::deque<std::pair<uint32_t, TW_UINT16>> m_events;
 };
 

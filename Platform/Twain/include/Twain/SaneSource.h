@@ -41,7 +41,7 @@ struct ScanOutcome {
     bool ok = false;
     bool cancelled = false;
     std::string error;                          // SANE's status text on a failure
-    std::shared_ptr<const ScannedImage> image;  // a preview's pixels; null for images
+    std::shared_ptr<ScannedImage> image;  // a preview's pixels; null for images
 };
 
 // The largest image read from a device whose height is not known before the end (hand scanners).
