@@ -5,8 +5,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "../tests/TwainFixture.h"
@@ -14,26 +12,15 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // 762 dpi over 85 x 110 mm is 2550 x 3300 pixels.
-const fs::path& Config() {
-    static const fs::path folder = [] {
-        char templ[] = "/tmp/lumvue-twain-bench-XXXXXX";
-        fs::path path = mkdtemp(templ);
-        std::ofstream(path / "dll.conf") << "test\n";
-        std::ofstream(path / "test.conf") << "number_of_devices 1\nmode Color\nresolution 762\nbr_x 85\nbr_y 110\n"
-                                             "test-picture \"Color pattern\"\n";
-        setenv("SANE_CONFIG_DIR", path.c_str(), 1);
-        return path;
-    }();
-    return folder;
+void Config() {
+    static const twaintest::SaneConfig config("mode Color\nresolution 762\nbr_x 85\nbr_y 110\ntest-picture \"Color pattern\"\n");
 }
 
 void DsmMemoryTransfer(benchmark::State& state) {
     Config();
     twaintest::App app;
-    if (app.OpenManager() != TWRC_SUCCESS || app.OpenSource("Noname frontend-tester") != TWRC_SUCCESS) {
+    if (app.OpenManager() != TWRC_SUCCESS || app.OpenSource(twaintest::kTestScanner) != TWRC_SUCCESS) {
         state.SkipWithError("SANE's test backend is missing");
         return;
     }

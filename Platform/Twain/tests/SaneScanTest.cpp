@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 using namespace twain;
 using twaintest::App;
 
-constexpr char kTestScanner[] = "Noname frontend-tester";
+using twaintest::kTestScanner;
 
 #if defined(LUMVUE_ADDRESS_SANITIZER)
 #define SKIP_SANE_UNDER_ASAN() GTEST_SKIP() << "the SANE backends keep allocations LeakSanitizer reports"
@@ -30,22 +30,7 @@ constexpr char kTestScanner[] = "Noname frontend-tester";
 #define SKIP_SANE_UNDER_ASAN() (void)0
 #endif
 
-// SANE reads SANE_CONFIG_DIR once per process, so every case rewrites the test backend's
-// configuration in one folder.
-struct Config {
-    fs::path path;
-    explicit Config(const std::string& testConf) {
-        static const fs::path folder = [] {
-            char templ[] = "/tmp/lumvue-twain-XXXXXX";
-            return fs::path(mkdtemp(templ));
-        }();
-        path = folder;
-        std::ofstream(path / "dll.conf") << "test\n";
-        std::ofstream(path / "test.conf") << "number_of_devices 1\n" << testConf;
-        setenv("SANE_CONFIG_DIR", path.c_str(), 1);
-    }
-    ~Config() { fs::remove(path / "peer.pnm"); }
-};
+using Config = twaintest::SaneConfig;
 
 struct Pnm {
     int width = 0, height = 0, maxval = 0;

@@ -5,8 +5,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <vector>
+
+#include <stdlib.h>
 
 #include "Twain/SourceManager.h"
 #include "Twain/TwainTypes.h"
@@ -14,6 +19,25 @@
 namespace twaintest {
 
 inline constexpr int32_t kSourceEvent = 0x7E57;
+// The product name of SANE's test device.
+inline constexpr char kTestScanner[] = "Noname frontend-tester";
+
+// SANE's test backend, alone, with the lines of its configuration given. SANE reads
+// SANE_CONFIG_DIR once per process, so every configuration is written into one folder.
+struct SaneConfig {
+    std::filesystem::path path;
+    explicit SaneConfig(const std::string& testConf) {
+        static const std::filesystem::path folder = [] {
+            char templ[] = "/tmp/lumvue-twain-XXXXXX";
+            return std::filesystem::path(mkdtemp(templ));
+        }();
+        path = folder;
+        std::ofstream(path / "dll.conf") << "test\n";
+        std::ofstream(path / "test.conf") << "number_of_devices 1\n" << testConf;
+        setenv("SANE_CONFIG_DIR", path.c_str(), 1);
+    }
+    ~SaneConfig() { std::filesystem::remove(path / "peer.pnm"); }
+};
 
 class Posted {
 public:
