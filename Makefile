@@ -120,11 +120,12 @@ ASAN_WINDOW_TESTS    := ^(LoaderTest\.|ManageModeProgramTest\.BrowseSelectRate|V
 # comparison bar's slot decodes (a std::jthread each, reporting through CallAfter); the properties pane's workers (the
 # file page's size worker, the catalog page's requests); the batch progress page served from a
 # run's worker (its notifications wait for the user-interface thread until a stop lets them go);
-# the backup's erase dialog over its erase thread; the batch filter's preview renders.
+# the backup's erase dialog over its erase thread; the batch filter's preview renders; the scanner
+# source's dialog closed while its worker reads.
 # The render device's staging and upload under AddressSanitizer, its Run and Post from three
 # threads under ThreadSanitizer (Mesa's software renderer on each test's Xvfb).
 # The RAW export's worker runs under both sanitizers in its headless tests (BatchRaw_tests).
-TSAN_WINDOW_PROGRAMS := BrowserTreesUI_tests;BrowserUIThreads_tests;ImageLibUI_tests;GlimvexAppUI_tests;ViewerUI_tests;CompareUI_tests;PropertiesUI_tests;BatchUI_tests;RenderDevice_tests;MaintenanceUI_tests;BatchClassicUI_tests;ImportUI_tests;SlideShowUI_tests
+TSAN_WINDOW_PROGRAMS := BrowserTreesUI_tests;BrowserUIThreads_tests;ImageLibUI_tests;GlimvexAppUI_tests;ViewerUI_tests;CompareUI_tests;PropertiesUI_tests;BatchUI_tests;RenderDevice_tests;MaintenanceUI_tests;BatchClassicUI_tests;ImportUI_tests;SlideShowUI_tests;TwainUI_tests
 TSAN_WINDOW_TESTS    := ^(PrivateFolderDialogsTest\.APromptFromAWorker|FolderTreeWindow\.|PreviewThreadsTest\.|FrameWorkersThreadsTest\.|$\
   RenderDeviceTest\.RunAndPost|$\
   EmbedProgressThreadsTest\.|$\
@@ -133,7 +134,7 @@ TSAN_WINDOW_TESTS    := ^(PrivateFolderDialogsTest\.APromptFromAWorker|FolderTre
   ImageBarTest\.(OneDroppedFileLoads|SteppingSkips|ACachedDocumentShown|AStepThatOvertakesADecode)|$\
   PropsPagesWindow\.(FilePageAddsUpAFolderAfterTheDelay|MovingToTheNextPictureWritesTheOpenEdit)|CatalogPageWindow\.|$\
   BatchRunPagesTest\.|BackupDiscDialogs\.TheEraseRunsOnItsThread|FilterPreviewThreadsTest\.|$\
-  ImportWindow\.AWorkersNoticesNeverTouchTheWindow|D3DSlideShowPlayTest\.)
+  ImportWindow\.AWorkersNoticesNeverTouchTheWindow|D3DSlideShowPlayTest\.|SaneSourceDialog\.CloseWhileScanning)
 
 # The benchmark programs are built (not run) so that a change that breaks one fails the run.
 build-bench:

@@ -124,7 +124,7 @@ protected:
         }
         TW_PENDINGXFERS pending{};
         EXPECT_EQ(app.Source(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
-        EXPECT_EQ(pending.Count, 0);
+        EXPECT_EQ(twaintest::Val(pending.Count), 0);
         return true;
     }
     App app;
@@ -170,10 +170,10 @@ TEST_F(SaneScan, PixelsMatchScanimage) {
         Pnm pnm;
         ASSERT_EQ(Scanimage(c.scanimage, config.path / "peer.pnm"), 0);
         ASSERT_TRUE(ReadPnm(config.path / "peer.pnm", pnm));
-        EXPECT_EQ(info.ImageWidth, pnm.width);
-        EXPECT_EQ(info.ImageLength, pnm.height);
-        EXPECT_EQ(info.PixelType, c.pixelType);
-        EXPECT_EQ(info.BitsPerSample[0], c.depth);
+        EXPECT_EQ(twaintest::Val(info.ImageWidth), pnm.width);
+        EXPECT_EQ(twaintest::Val(info.ImageLength), pnm.height);
+        EXPECT_EQ(twaintest::Val(info.PixelType), c.pixelType);
+        EXPECT_EQ(twaintest::Val(info.BitsPerSample[0]), c.depth);
         EXPECT_GT(pnm.height, 0);
         // scanimage writes 16-bit samples big-endian; the transfer keeps the machine's order.
         if (c.depth == 16)

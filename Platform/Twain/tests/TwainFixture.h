@@ -19,6 +19,13 @@
 namespace twaintest {
 
 inline constexpr int32_t kSourceEvent = 0x7E57;
+
+// A field of a packed record by value: the test macros bind references, which a packed field's
+// address may not carry.
+template <class T>
+T Val(T value) {
+    return value;
+}
 // The product name of SANE's test device.
 inline constexpr char kTestScanner[] = "Noname frontend-tester";
 

@@ -121,11 +121,11 @@ TEST_F(Protocol, ConnectionOrderGivesTheCodes) {
     for (const Step& step : steps) EXPECT_EQ(step.call(), step.code) << step.what;
     EXPECT_STREQ(listed.ProductName, kScriptedSourceName);
     EXPECT_NE(app.self.Id, 0u);
-    EXPECT_EQ(info.ImageWidth, 5);
-    EXPECT_EQ(info.ImageLength, 3);
-    EXPECT_EQ(info.BitsPerPixel, 24);
-    EXPECT_EQ(info.PixelType, TWPT_RGB);
-    EXPECT_EQ(pending.Count, 0);
+    EXPECT_EQ(twaintest::Val(info.ImageWidth), 5);
+    EXPECT_EQ(twaintest::Val(info.ImageLength), 3);
+    EXPECT_EQ(twaintest::Val(info.BitsPerPixel), 24);
+    EXPECT_EQ(twaintest::Val(info.PixelType), TWPT_RGB);
+    EXPECT_EQ(twaintest::Val(pending.Count), 0);
     ASSERT_NE(dib, nullptr);
     GlobalFree(dib);
 }
@@ -158,7 +158,7 @@ TEST_F(Protocol, FaultsLeaveTheStateBefore) {
             EXPECT_EQ(app.Disable(), TWRC_FAILURE);  // still state 4
             TW_STATUS status{};
             EXPECT_EQ(app.Source(DG_CONTROL, DAT_STATUS, MSG_GET, &status), TWRC_SUCCESS);
-            EXPECT_EQ(status.ConditionCode, TWCC_SEQERROR);
+            EXPECT_EQ(twaintest::Val(status.ConditionCode), TWCC_SEQERROR);
         } else {
             ASSERT_EQ(app.Pump(), std::vector<TW_UINT16>{MSG_XFERREADY});
             TW_UINT8 buffer[64] = {};
@@ -253,7 +253,7 @@ TEST_F(Protocol, MemoryTransferRows) {
         ASSERT_EQ(app.Pump(), std::vector<TW_UINT16>{MSG_XFERREADY});
         TW_SETUPMEMXFER setup{};
         ASSERT_EQ(app.Source(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &setup), TWRC_SUCCESS);
-        ASSERT_EQ(setup.Preferred, c.buffer);
+        ASSERT_EQ(twaintest::Val(setup.Preferred), c.buffer);
         TW_HANDLE block = GlobalAlloc(GHND, setup.Preferred);
         std::vector<uint8_t> got;
         TW_UINT32 rows = 0;
@@ -263,11 +263,11 @@ TEST_F(Protocol, MemoryTransferRows) {
             xfer.Memory = {TWMF_APPOWNS | TWMF_HANDLE, setup.Preferred, block};
             rc = app.Source(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &xfer);
             if (rc != TWRC_SUCCESS && rc != TWRC_XFERDONE) break;
-            EXPECT_EQ(xfer.BytesPerRow, c.expectStride);
-            EXPECT_EQ(xfer.YOffset, rows);
-            EXPECT_EQ(xfer.Columns, TW_UINT32(c.image.width));
-            EXPECT_LE(xfer.BytesWritten, setup.Preferred);
-            EXPECT_EQ(xfer.BytesWritten, xfer.Rows * xfer.BytesPerRow);
+            EXPECT_EQ(twaintest::Val(xfer.BytesPerRow), c.expectStride);
+            EXPECT_EQ(twaintest::Val(xfer.YOffset), rows);
+            EXPECT_EQ(twaintest::Val(xfer.Columns), TW_UINT32(c.image.width));
+            EXPECT_LE(twaintest::Val(xfer.BytesWritten), setup.Preferred);
+            EXPECT_EQ(twaintest::Val(xfer.BytesWritten), xfer.Rows * xfer.BytesPerRow);
             const std::vector<uint8_t> bytes = Bytes(block);
             for (TW_UINT32 r = 0; r < xfer.Rows; ++r)
                 got.insert(got.end(), bytes.begin() + r * xfer.BytesPerRow,
@@ -313,13 +313,13 @@ TEST_F(Protocol, PendingCounts) {
         SCOPED_TRACE(i);
         TW_IMAGEINFO info{};
         ASSERT_EQ(app.Source(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_SUCCESS);
-        EXPECT_EQ(info.ImageWidth, 2 + i);
+        EXPECT_EQ(twaintest::Val(info.ImageWidth), 2 + i);
         TW_HANDLE dib = nullptr;
         ASSERT_EQ(app.Source(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib), TWRC_XFERDONE);
         GlobalFree(dib);
         TW_PENDINGXFERS pending{};
         ASSERT_EQ(app.Source(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
-        EXPECT_EQ(pending.Count, counts[i]);
+        EXPECT_EQ(twaintest::Val(pending.Count), counts[i]);
     }
     EXPECT_EQ(app.Disable(), TWRC_SUCCESS);
 }

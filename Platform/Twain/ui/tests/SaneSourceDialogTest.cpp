@@ -124,16 +124,16 @@ TEST_F(SaneSourceDialog, PreviewScanAndClose) {
     TW_IMAGEINFO info{};
     ASSERT_EQ(app.Source(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_SUCCESS);
     // 80 x 100 mm at 50 dpi.
-    EXPECT_EQ(info.ImageWidth, 157);
-    EXPECT_EQ(info.ImageLength, 196);
-    EXPECT_EQ(info.PixelType, TWPT_RGB);
+    EXPECT_EQ(twaintest::Val(info.ImageWidth), 157);
+    EXPECT_EQ(twaintest::Val(info.ImageLength), 196);
+    EXPECT_EQ(twaintest::Val(info.PixelType), TWPT_RGB);
     TW_HANDLE dib = nullptr;
     ASSERT_EQ(app.Source(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &dib), TWRC_XFERDONE);
     EXPECT_EQ(GlobalSize(dib), 40u + size_t((157 * 3 + 3) / 4 * 4) * 196);
     GlobalFree(dib);
     TW_PENDINGXFERS pending{};
     EXPECT_EQ(app.Source(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending), TWRC_SUCCESS);
-    EXPECT_EQ(pending.Count, 0);
+    EXPECT_EQ(twaintest::Val(pending.Count), 0);
 
     CloseByItsButton(dialog);
 }
