@@ -441,8 +441,6 @@ std::vector<TW_UINT32> SaneSource::Offered(TW_UINT16 cap) const {
     return DataSource::Offered(cap);
 }
 
-bool SaneSource::Accepts(TW_UINT16 cap, TW_UINT32 value) const { return DataSource::Accepts(cap, value); }
-
 TW_UINT16 SaneSource::Capability(TW_UINT16 msg, TW_CAPABILITY& cap) {
     const TW_UINT16 rc = DataSource::Capability(msg, cap);
     // Line art is one bit, whatever depth was asked before.

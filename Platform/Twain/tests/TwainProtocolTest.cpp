@@ -342,5 +342,23 @@ TEST_F(Protocol, ProcessEventKeepsOtherMessages) {
     EXPECT_EQ(app.Source(DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &none), TWRC_NOTDSEVENT);
 }
 
+// A manager loaded by path needs both the library and its entry; the linked one is always there.
+TEST(ManagerLoading, LibraryAndEntryOrNothing) {
+    EXPECT_EQ(LinkedEntry(), &DSM_Entry);
+    struct Case {
+        const char* what;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"no such library", "/nonexistent/lumvue-twain-manager.so"},
+        {"a library without DSM_Entry", "libm.so.6"},
+        {"not a library", "/etc/hostname"},
+    };
+    for (const Case& c : cases) {
+        LoadedManager loaded = LoadedManager::Load(c.path);
+        EXPECT_EQ(loaded.Entry(), nullptr) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace TwainProtocolTest_cpp

@@ -78,7 +78,6 @@ protected:
     TW_UINT16 Enable(const TW_USERINTERFACE& ui) override;
     void Disable() override;
     std::vector<TW_UINT32> Offered(TW_UINT16 cap) const override;
-    bool Accepts(TW_UINT16 cap, TW_UINT32 value) const override;
     TW_UINT16 Capability(TW_UINT16 msg, TW_CAPABILITY& cap) override;
 
 private:
