@@ -246,7 +246,8 @@ void SaneSource::Report(const ScanOutcome& outcome) {
 }
 
 bool SaneSource::Scan(ScanKind kind) {
-    if (!m_worker.joinable() || m_busy.exchange(true)) return false;
+    // A page not yet handed over keeps its slot; the next one waits for its MSG_ENDXFER.
+    if (!m_worker.joinable() || (kind == ScanKind::Image && HasImage()) || m_busy.exchange(true)) return false;
     m_cancel = false;
     Run([this, kind, settings = m_settings, caps = Caps()] {
         ScanOutcome outcome = ScanOnWorker(kind, settings, caps);

@@ -66,7 +66,8 @@ public:
     const SaneOptions& Options() const { return m_options; }
     const ScanSettings& Settings() const { return m_settings; }
     void SetSettings(const ScanSettings& settings);
-    // Starts a scan on the worker; XFERREADY follows a finished image. False while one runs.
+    // Starts a scan on the worker; XFERREADY follows a finished image. False while one runs, or
+    // while the image before is not yet ended.
     bool Scan(ScanKind kind = ScanKind::Image);
     bool Busy() const { return m_busy.load(); }
     // Asks the application to close the source (CLOSEDSREQ).
