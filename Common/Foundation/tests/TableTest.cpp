@@ -424,6 +424,27 @@ TEST(CollectionClass, AddsInAnyOrderAnswerAsAMapOfTheFirstRecordOfEachKey) {
     }
 }
 
+TEST(CollectionClass, TheSubscriptOfAnUnknownKeyLeavesANullSlotOutsideTheReadOrder) {
+    Record::destroyed = 0;
+    {
+        CollectionClass<Record> c;
+        auto* r5 = new Record(5);
+        ASSERT_TRUE(c.Add(5, r5));
+        EXPECT_EQ(c[5], r5);
+        EXPECT_EQ(c[7], nullptr);
+        EXPECT_EQ(c.Find(7), nullptr);
+        EXPECT_EQ(c.GetCount(), 1);
+        std::vector<int> order;
+        for (Record* r = c.GetFirst(); r; r = c.GetNext()) order.push_back(r->value);
+        EXPECT_EQ(order, std::vector<int>{5});
+        // The slot holds the key: a record added under it later is refused and stays the caller's.
+        Record late(7);
+        EXPECT_FALSE(c.Add(7, &late));
+        EXPECT_EQ(c.GetCount(), 1);
+    }
+    EXPECT_EQ(Record::destroyed, 2);  // the owned record and the refused one; the null slot frees nothing
+}
+
 TEST(VectorClassBase, DeletesOwnedRecordsUpToTheFirstNull) {
     Record::destroyed = 0;
     Record kept(3);

@@ -31,6 +31,10 @@ public:
         return it == m_index.end() ? nullptr : it->second;
     }
 
+    // The map's slot of a key, as the folder tree's look-up by id uses it: an unknown key gets
+    // a null slot in the map (so a later Add of it is refused) but no place in the read order.
+    T*& operator[](const K& key) { return m_index[key]; }
+
     T* GetFirst() {
         m_cursor = 0;
         return m_records.empty() ? nullptr : m_records[0];
