@@ -152,3 +152,7 @@ int32_t CRequestLayerCatalog::RebindFolder(int64_t folderID, int64_t rootID) {
         return result == CDBR_SUCCESS ? r.RebindFolder(db, folderID, rootID, path.c_str()) : result;
     });
 }
+
+int32_t CRequestLayerCatalog::RebindFolderAt(int64_t folderID, int64_t rootID, const std::wstring& path) {
+    return Run([&](Requests& r, CLocalDatabase* db) { return r.RebindFolder(db, folderID, rootID, path.c_str()); });
+}

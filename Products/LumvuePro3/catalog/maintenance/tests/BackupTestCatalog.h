@@ -46,6 +46,10 @@ public:
         if (swapped_) SetDefaultResourceModule(saved_);
     }
     CRequestLayerCatalog& Catalog() { return *catalog_; }
+    // Another catalog object on the same catalog, as a second user has it.
+    std::unique_ptr<CRequestLayerCatalog> SecondCatalog() {
+        return std::make_unique<CRequestLayerCatalog>(layer_.Requests(), folder_.wstring());
+    }
     const std::filesystem::path& Folder() const { return folder_; }
 
     // The catalog's folder record of an existing folder (made with its parents); 0 on failure.
