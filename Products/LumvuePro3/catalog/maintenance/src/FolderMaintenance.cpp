@@ -6,7 +6,6 @@
 
 #include "Catalog/requests/RequestCodes.h"
 #include "Data/CatalogSeam.h"
-#include "Data/RequestLayerCatalog.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TextHelpers.h"
 #include "Registry/Registry.h"
@@ -397,7 +396,7 @@ int32_t CFolderMaintenanceActions::RemoveMissingFolders(CFolderMaintenanceTree& 
 
 // ---- rebinding ----
 
-int32_t RebindFolderTo(CRequestLayerCatalog& catalog, const CVolumeQuery& volumes, int64_t folderID,
+int32_t RebindFolderTo(ICatalog& catalog, const CVolumeQuery& volumes, int64_t folderID,
                        const std::wstring& chosen) {
     VolumeInfo volume;
     if (!volumes.FindVolume(chosen, volume)) return 2;

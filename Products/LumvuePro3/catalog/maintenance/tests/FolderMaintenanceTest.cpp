@@ -9,6 +9,7 @@
 #include "BackupTestCatalog.h"
 #include "Maintenance/FolderMaintenance.h"
 #include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
 #include "ScratchFolder.h"
 
 namespace FolderMaintenanceTest_cpp {

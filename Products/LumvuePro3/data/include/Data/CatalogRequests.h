@@ -168,6 +168,9 @@ public:
     // The uppermost excluded folders of one root, each as its path below the root.
     virtual int32_t GetRootExclusionPaths(int64_t /*rootID*/, std::vector<std::wstring>&) { return 512; }
     virtual int32_t RebindFolder(int64_t /*folderID*/, int64_t /*rootID*/) { return 512; }
+    // The folder, with everything below it, takes the place of the folder at `path` (the catalog's
+    // form below the root, "\\a\\b\\") below `rootID`.
+    virtual int32_t RebindFolderAt(int64_t /*folderID*/, int64_t /*rootID*/, const std::wstring& /*path*/) { return 512; }
 
     // File types, asset types and field sets.
     virtual int32_t GetAssetTypeList(std::vector<CDBAssetTypeRec>&) { return 512; }

@@ -104,9 +104,7 @@ public:
     int32_t GetExclusionPaths(std::vector<std::wstring>&) override;
     int32_t GetRootExclusionPaths(int64_t rootID, std::vector<std::wstring>&) override;
     int32_t RebindFolder(int64_t folderID, int64_t rootID) override;
-    // The folder, with everything below it, takes the place of the folder at `path` (the catalog's
-    // form below the root, "\\a\\b\\") below `rootID`.
-    int32_t RebindFolderAt(int64_t folderID, int64_t rootID, const std::wstring& path);
+    int32_t RebindFolderAt(int64_t folderID, int64_t rootID, const std::wstring& path) override;
 
     // File types, asset types, field sets and lookup lists (RequestLayerCatalogTypes.cpp).
     int32_t GetAssetTypeList(std::vector<CDBAssetTypeRec>&) override;

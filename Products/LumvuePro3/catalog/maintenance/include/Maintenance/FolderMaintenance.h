@@ -17,7 +17,6 @@
 #include "Catalog/tables/VolumeQuery.h"
 
 class ICatalog;
-class CRequestLayerCatalog;
 
 // The tree's images: cells of bitmap 6305.
 enum FolderMaintenanceImage : int {
@@ -167,7 +166,7 @@ int FolderMaintenanceAnswer(bool foldersChanged, bool thumbnailsChanged);
 // Rebinds a catalogued folder to the folder `chosen` on disk: the folder with everything below it
 // moves to the root of the chosen place's volume (added when the catalog has none). 513, or the
 // catalog's failure; 2 (not found) when no volume holds `chosen`.
-int32_t RebindFolderTo(CRequestLayerCatalog& catalog, const CVolumeQuery& volumes, int64_t folderID,
+int32_t RebindFolderTo(ICatalog& catalog, const CVolumeQuery& volumes, int64_t folderID,
                        const std::wstring& chosen);
 // Where a folder is catalogued, as the rebind dialog shows it: the root's label and disc id (both
 // empty for a root the catalog does not list) and "\" with the folder's path below its root.
