@@ -1,8 +1,8 @@
 // The Database menu of the browser frame: the exclusive catalog operations, folder maintenance,
 // the export of catalog information, and the files beside the images (descriptions and RAW
 // parameters). Backup and Optimize run the catalog's jobs under a progress window and say how
-// they ended. Restore, Import Catalog, Convert Catalog, Folder Maintenance and Export Catalog
-// Information need wizards that are not there yet: they stay disabled, and their menu help says so.
+// they ended. Import Catalog, Convert Catalog and Export Catalog Information need wizards that are
+// not there yet: they stay disabled, and their menu help says so.
 #include <ctime>
 #include <filesystem>
 #include <string_view>
@@ -46,6 +46,7 @@
 #include "Maintenance/Backup.h"
 #include "Maintenance/Restore.h"
 #include "MaintenanceUI/BackupWizard.h"
+#include "MaintenanceUI/FolderMaintenanceDlg.h"
 #include "MaintenanceUI/MapImportedDrivesDlg.h"
 #include "MaintenanceUI/RestoreWizard.h"
 #include "Win/TextCodec.h"
@@ -75,7 +76,7 @@ wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
 constexpr int32_t kOptimizeOptions = 0x01 | 0x02;
 
 // The commands whose wizards are not there yet, disabled with the menu help that says so.
-constexpr int kCommandsWaitingForWizards[] = {kImportDatabaseCommand, kConvertDatabaseCommand, kFolderMaintenanceCommand,
+constexpr int kCommandsWaitingForWizards[] = {kImportDatabaseCommand, kConvertDatabaseCommand,
                                               kExportDatabaseInformationCommand};
 constexpr const wchar_t* kWaitingForWizardHelp = L"Not available yet: this command's wizard is still to come";
 constexpr const wchar_t* kEmbedIntoSelectionHelp =
@@ -163,7 +164,7 @@ void AddCatalogMenus(MenuModel& menus) {
         MenuItem::Command(kImportDatabaseCommand, L"&Import Catalog...").WithHelp(kWaitingForWizardHelp),
         MenuItem::Command(kConvertDatabaseCommand, L"Con&vert Catalog...").WithHelp(kWaitingForWizardHelp),
         MenuItem::Command(kOptimizeCommand, L"&Optimize..."),
-        MenuItem::Command(kFolderMaintenanceCommand, L"Folder &Maintenance...").WithHelp(kWaitingForWizardHelp),
+        MenuItem::Command(kFolderMaintenanceCommand, L"Folder &Maintenance..."),
         MenuItem::Command(kExportDatabaseInformationCommand, L"E&xport Catalog Information...")
             .WithHelp(kWaitingForWizardHelp),
         MenuItem::Command(kEmbedCatalogInfoCommand, L"Embed Catalog I&nformation..."),
@@ -350,6 +351,24 @@ void CCatalogCommands::RunRestore() {
         test_events::Event("restore").Add("done", done ? 1 : 0);
         // A restored catalog is opened by the program started again.
         return ExclusiveOutcome{MaintenanceNeedsRestart(*operation, done, false, false), operation->restartMessage};
+    });
+}
+
+void CCatalogCommands::RunFolderMaintenanceDialog() {
+    // Without a catalog there is nothing to look after (the command is off then).
+    if (!host_.DataManager() || !host_.DataManager()->GetAssetStore()) return;
+    CatalogOperationHost host(host_);
+    RunFolderMaintenance(host, [&] {
+        CDataManager* data = host_.DataManager();
+        std::unique_ptr<ICatalog> catalog = OpenRunCatalog("The catalog's folders could not be read");
+        if (!catalog) return 0;
+        ILumvueApp* app = GetLumvueApp();
+        const std::wstring help = win::WideOfPath(shell::AssociationCheck::ProgramFolder() / "LumvuePro3.chm");
+        CDBFolderMaintenance dialog(JobWindowParent(), std::move(catalog), data->GetCatalogPath(), help, data,
+                                    app ? app->GetKeyPath() : std::wstring());
+        const int answer = dialog.Run();
+        test_events::Event("folder maintenance").Add("answer", answer);
+        return answer;
     });
 }
 
@@ -761,6 +780,9 @@ CCatalogCommands::CCatalogCommands(IBrowserCommandHost& host) : CBoundCommandGro
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunRestore(); }, kRestoreCommand);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(host_.DataManager() && host_.DataManager()->HasAssetStore()); },
          kRestoreCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunFolderMaintenanceDialog(); }, kFolderMaintenanceCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(host_.DataManager() && host_.DataManager()->HasAssetStore()); },
+         kFolderMaintenanceCommand);
     for (const int command : kCommandsWaitingForWizards)
         Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, command);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ImportDescriptions({}, false); }, kImportDescriptionCommand);

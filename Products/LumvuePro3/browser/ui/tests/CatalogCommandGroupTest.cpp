@@ -38,11 +38,11 @@ TEST_F(CatalogCommandGroup, TheJobsNeedACatalogAndTheWizardsStillToComeStayOff) 
     };
     for (const auto& [command, enabled] : detached) EXPECT_EQ(::Enabled(group_, command), enabled) << command;
     host_.data = &data_;
-    for (int command : {kImportDatabaseCommand, kConvertDatabaseCommand, kFolderMaintenanceCommand,
-                        kExportDatabaseInformationCommand})
+    for (int command : {kImportDatabaseCommand, kConvertDatabaseCommand, kExportDatabaseInformationCommand})
         EXPECT_FALSE(::Enabled(group_, command)) << command;
-    // Restore goes with the catalog, as Backup does.
+    // Restore and Folder Maintenance go with the catalog, as Backup does.
     EXPECT_EQ(::Enabled(group_, kRestoreCommand), ::Enabled(group_, kBackupCommand));
+    EXPECT_EQ(::Enabled(group_, kFolderMaintenanceCommand), ::Enabled(group_, kBackupCommand));
 }
 
 // Export Description writes the captions of one shown folder: it is off with none or several.

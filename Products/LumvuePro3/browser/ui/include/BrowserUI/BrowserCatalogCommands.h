@@ -46,6 +46,9 @@ public:
     // Database › Restore: the unit of the set file the user picks restored under the progress
     // window, the program restarted when it replaced the catalog.
     void RunRestore();
+    // Database › Folder Maintenance: the dialog on a catalog object of its own, every frame hidden
+    // meanwhile; the program restarts when it changed the folders and refreshes after thumbnails.
+    void RunFolderMaintenanceDialog();
     // Tests answer the restore wizard's set-file dialog (empty: cancelled).
     void SetRestoreSetFileChooser(std::function<std::wstring()> chooser) { restoreSetFileChooser_ = std::move(chooser); }
     // The captions of a description file (`chosen`, else the one the user picks, below its
