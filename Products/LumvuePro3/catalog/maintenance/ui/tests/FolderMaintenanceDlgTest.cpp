@@ -2,11 +2,13 @@
 // tree, it ends only once the worker has ended, whatever the schedule; run under ThreadSanitizer too.
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/stattext.h>
 
 #include <cstdlib>
 
 #include "BackupTestCatalog.h"
 #include "MaintenanceDialogTest.h"
+#include "FoundationUI/WindowHelpers.h"
 #include "MaintenanceUI/FolderMaintenanceDlg.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
@@ -79,6 +81,61 @@ TEST_F(FolderMaintenanceDialog, ListsTheShareWholeAndOpensAtTheSmallestSize) {
         EXPECT_EQ(dialog.GetSize(), wxSize(780, 520));
         Shoot(dialog, std::string("folder-maintenance-") + name);
         dialog.Hide();
+    }
+}
+
+// The rebind dialog: OK leaves the folder where it is (0); Rebind to a place on a volume moves it
+// there (1, message 6240); a place on no volume is refused (0, message 6319).
+TEST_F(FolderMaintenanceDialog, TheRebindDialogAnswersWhetherTheFolderMoved) {
+    namespace fs = std::filesystem;
+    const fs::path oldVolume = scratch.path() / "old", newVolume = scratch.path() / "new";
+    fs::create_directories(newVolume / "trip");
+    VolumeInfo a, b;
+    a.root = oldVolume.wstring(), a.serial = 0x1111, a.fileSystem = L"ext4";
+    b.root = newVolume.wstring(), b.serial = 0x2222, b.fileSystem = L"ext4";
+    const CFixedVolumeQuery volumes({a, b});
+    struct Case {
+        const char* name;
+        int press;                // the button pressed
+        std::wstring chosen;      // what the folder browser answers
+        int answer;
+        unsigned message;         // 0: none
+        std::wstring pathAfter;   // the folder's catalogued path afterwards
+    };
+    const Case cases[] = {
+        {"OK", wxID_OK, L"", 0, 0, L"trip\\"},
+        {"a place on no volume", CDBFolderRebindDlg::kRebind, L"/nowhere/trip", 0, 6319, L"trip\\"},
+        {"the new volume", CDBFolderRebindDlg::kRebind, (newVolume / "trip").wstring(), 1, 6240, L"trip\\"},
+    };
+    CDBFolderRootRec root = RootForVolume(a);
+    ASSERT_EQ(made->Catalog().AddFolderRoot(root), 513);
+    CDBFolderRec top, folder;
+    ASSERT_EQ(made->Catalog().GetFolderInfo(root.ID, 0, L"\\", true, false, top), 513);
+    ASSERT_EQ(made->Catalog().GetFolderInfo(root.ID, top.ID, L"trip", true, false, folder), 513);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::wstring> messages;
+        SetMessageBoxHandler([&](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
+            messages.push_back(text);
+            return IDOK;
+        });
+        CDBFolderMaintenance::SetFolderChooser([&](wxWindow*) { return c.chosen; });
+        CDBFolderRebindDlg dialog(nullptr, made->Catalog(), folder, nullptr, volumes);
+        EXPECT_EQ(dynamic_cast<wxStaticText*>(dialog.FindWindow(CDBFolderRebindDlg::kDiscID))->GetLabel(), "00001111");
+        dialog.CallAfter([&] {
+            wxCommandEvent click(wxEVT_BUTTON, c.press);
+            dialog.ProcessWindowEvent(click);
+        });
+        EXPECT_EQ(dialog.ShowModal(), c.answer);
+        EXPECT_EQ(messages, c.message ? std::vector<std::wstring>{Text(c.message)} : std::vector<std::wstring>{});
+        CDBFolderRec now;
+        ASSERT_EQ(made->Catalog().GetFolderInfoByID(folder.ID, now), 513);
+        EXPECT_EQ(now.RootID == root.ID, c.answer == 0);
+        std::wstring path;
+        EXPECT_EQ(made->Catalog().GetFolderPath(folder.ID, path), 513);
+        EXPECT_EQ(path, c.pathAfter);
+        SetMessageBoxHandler({});
+        CDBFolderMaintenance::SetFolderChooser({});
     }
 }
 
