@@ -33,12 +33,14 @@ using testing_program::ReadFile;
 constexpr int kShareFolders = 49;
 const std::string kMissing = "lumvue-missing-folder";
 
-class FolderMaintenanceProgramTest : public LumvueProgramTest, public testing::WithParamInterface<int> {
+class FolderMaintenanceProgramBase : public LumvueProgramTest {
 protected:
+    // The colour scheme: 0 light, 2 dark.
+    virtual int Scheme() const { return 0; }
     void SetUp() override {
         LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
-        StoreUserDword(kAppKey, L"ColorScheme", DWORD(GetParam()));
+        StoreUserDword(kAppKey, L"ColorScheme", DWORD(Scheme()));
         pictures_ = root_ / "home/Pictures";
         fs::create_directories(pictures_);
         std::ofstream(root_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures_.string() << "\"\n";
@@ -87,12 +89,14 @@ protected:
                       "print('\\n'.join(sorted(str(r['NAME']).strip() for r in DBF(sys.argv[1], "
                       "ignore_missing_memofile=True))))\" '" + (Catalog() / "Folder.dbf").string() + "' 2>&1");
     }
-    // Database › Folder Maintenance from `frame`; the dialog's window once its tree is filled.
+    // Database › Folder Maintenance from `frame`; the dialog's window once its tree is filled
+    // (with `items` items, any number for -1).
     std::string OpenDialog(const std::string& frame, pid_t pid, int items) {
         Events().Mark();
         PressMenuKey(frame, "alt+d");
         Output("xdotool key m");
-        if (WaitForEvent("folder maintenance filled", {"\"items\":" + std::to_string(items)}).empty()) return {};
+        const std::vector<std::string> fields = {items < 0 ? "" : "\"items\":" + std::to_string(items)};
+        if (WaitForEvent("folder maintenance filled", fields).empty()) return {};
         return FindWindow(pid, "^Folder Maintenance$");
     }
     // Down in the tree, once, until the selection is `text`.
@@ -106,6 +110,12 @@ protected:
     CDBFolderRec tops_[2];
     int64_t missingID_ = 0;
 };
+
+class FolderMaintenanceProgramTest : public FolderMaintenanceProgramBase, public testing::WithParamInterface<int> {
+protected:
+    int Scheme() const override { return GetParam(); }
+};
+class FolderMaintenanceResizeProgramTest : public FolderMaintenanceProgramBase {};
 
 // Two groups, two roots, the missing folder and the share's folders.
 constexpr int kListed = 2 + 2 + 1 + kShareFolders;
@@ -197,6 +207,38 @@ TEST_P(FolderMaintenanceSizeProgramTest, OpensAtTheRememberedSizeButNoSmallerTha
     const std::string expected[] = {"\"width\":" + std::to_string(std::max(width, 780)),
                                     "\"height\":" + std::to_string(std::max(height, 520))};
     ASSERT_FALSE(WaitForEvent("folder maintenance shown", {expected[0], expected[1]}).empty()) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("folder maintenance filled").empty()) << Events().Since();
+    PressKeys(FindWindow(pid, "^Folder Maintenance$"), "Escape");
+    ASSERT_FALSE(WaitForEvent("folder maintenance", {"\"answer\":0"}).empty()) << Events().Since();
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
+// A size the user gave the dialog is the size it opens at next time.
+TEST_F(FolderMaintenanceResizeProgramTest, ADialogResizedOpensAtItsNewSize) {
+    const fs::path log = root_ / "resize.log";
+    pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
+    const std::string dialog = OpenDialog(frame, pid, -1);
+    ASSERT_FALSE(dialog.empty()) << Events().Since();
+    Events().Mark();
+    Output("xdotool windowsize " + dialog + " 900 600");
+    const std::string sized = WaitForEvent("folder maintenance sized", {"\"width\":9"});
+    ASSERT_FALSE(sized.empty()) << Events().Since();
+    // The size as the dialog took it ("width":900,"height":600).
+    const std::string size = sized.substr(sized.find("\"width\""));
+    const std::string width = size.substr(0, size.find(',')), height = size.substr(size.find(',') + 1, size.find('}') - size.find(',') - 1);
+    Events().Mark();
+    PressKeys(dialog, "Escape");
+    ASSERT_FALSE(WaitForEvent("folder maintenance", {"\"answer\":0"}).empty()) << Events().Since();
+    Events().Mark();
+    PressMenuKey(frame, "alt+d");
+    Output("xdotool key m");
+    // The same width and height as the resized dialog's last.
+    ASSERT_FALSE(WaitForEvent("folder maintenance shown", {width + ",", height + ","}).empty())
+        << sized << "\n" << Events().Since();
     ASSERT_FALSE(WaitForEvent("folder maintenance filled").empty()) << Events().Since();
     PressKeys(FindWindow(pid, "^Folder Maintenance$"), "Escape");
     ASSERT_FALSE(WaitForEvent("folder maintenance", {"\"answer\":0"}).empty()) << Events().Since();

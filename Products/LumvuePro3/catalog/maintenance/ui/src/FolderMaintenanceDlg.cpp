@@ -195,6 +195,7 @@ CDBFolderMaintenance::CDBFolderMaintenance(wxWindow* parent, std::unique_ptr<ICa
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         size_ = {GetSize().GetWidth(), GetSize().GetHeight()};
+        if (IsShown()) test_events::Event("folder maintenance sized").Add("width", size_.width).Add("height", size_.height);
     });
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
