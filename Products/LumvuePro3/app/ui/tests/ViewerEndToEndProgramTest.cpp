@@ -506,10 +506,10 @@ TEST_F(ViewerEndToEndProgramTest, TheMenusOfferWhatWorksWithASelectionAndWithout
         // Waiting for their windows.
         {"Database", "Import Catalog...", false, false},
         {"Database", "Convert Catalog...", false, false},
-        {"Database", "Folder Maintenance...", false, false},
         {"View", "Burn Basket", false, false},
         // Always there.
         {"Database", "Restore...", true, true},
+        {"Database", "Folder Maintenance...", true, true},
         {"File", "Open\u2026", true, true},
         {"File", "New Folder", true, true},
         {"File", "Exit", true, true},
