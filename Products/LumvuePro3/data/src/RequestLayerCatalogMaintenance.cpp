@@ -188,6 +188,113 @@ int32_t CRequestLayerCatalog::OptimizeCatalog(int32_t options, const JobProgress
                   progress);
 }
 
+// ---- the maintenance wizard's jobs ----
+
+int32_t CRequestLayerCatalog::WaitForReportedJob(
+    const std::function<int(std::unique_ptr<CLocalDatabase>&, CMaintenanceCallback)>& post, const JobReport& report,
+    const std::function<void(CQueryPayload&)>& final) {
+    // Shared with the job's thread, which may outlive a waiter that gave up on a refused post.
+    struct JobEnd {
+        std::mutex lock;
+        std::condition_variable ended;
+        bool done = false;
+        int32_t code = CDBR_SUCCESS;
+    };
+    auto end = std::make_shared<JobEnd>();
+    const auto finish = [end](int32_t code) {
+        std::lock_guard lock(end->lock);
+        end->done = true;
+        end->code = code;
+        end->ended.notify_all();
+    };
+    const auto callback = [report, final, finish](const CRequestStatus& status, const std::wstring& text,
+                                                  CQueryPayload payload, int32_t, int done) {
+        const int percent = std::clamp(status.Percent, 0, 100);
+        if (done) {
+            if (final) final(payload);
+            if (report) report(status.Code, percent, text);
+            finish(status.Code);
+            return 0;
+        }
+        if (!report || report(status.Code, percent, text)) return 0;
+        // A job asked to cancel is not called again: for the waiter it ends here.
+        finish(CDBS_CANCELLED);
+        return 1;
+    };
+    std::unique_ptr<CLocalDatabase> handle = m_requests.CreateDatabase(m_path);
+    {
+        std::shared_lock lock(m_handleLock);
+        if (m_heldKind == kHoldFirst || m_heldKind == kHoldSecond) handle->BindConnection(m_db->GetBoundConnection());
+    }
+    const int posted = post(handle, callback);
+    if (posted != CDBR_SUCCESS) return posted == CDBR_REFUSED ? int32_t(CDBR_BUSY) : int32_t(posted);
+    std::unique_lock lock(end->lock);
+    end->ended.wait(lock, [&] { return end->done; });
+    return end->code;
+}
+
+int32_t CRequestLayerCatalog::ExportCatalog(const ExportJob& job, const JobReport& report) {
+    if (job.target.empty()) return CDBS_INVALID_ARGUMENT;
+    CAsyncExportCatalogArgs args;
+    args.Value1 = job.mode;
+    args.Value2 = job.selectionKind;
+    args.Value3 = job.flags;
+    args.Text1 = job.target;
+    args.IDs = job.ids;
+    args.Text2 = job.documents;
+    args.Text3 = job.desktop;
+    return WaitForReportedJob(
+        [&](std::unique_ptr<CLocalDatabase>& handle, CMaintenanceCallback callback) {
+            args.Callback = std::move(callback);
+            return m_requests.AsyncExportCatalog(handle, std::move(args));
+        },
+        report);
+}
+
+int32_t CRequestLayerCatalog::GetOrphanCheckRecords(const std::vector<int64_t>& rootIDs, const OrphanRecordsSink& sink,
+                                                    const JobReport& report) {
+    CAsyncGetOrphanAssetCheckRecMapArgs args;
+    args.IDs = rootIDs;
+    return WaitForReportedJob(
+        [&](std::unique_ptr<CLocalDatabase>& handle, CMaintenanceCallback callback) {
+            args.Callback = std::move(callback);
+            return m_requests.AsyncGetOrphanAssetCheckRecMap(handle, std::move(args));
+        },
+        report, [&sink](CQueryPayload& payload) {
+            const auto* records = payload.Get<CountedArray<CDBOrphanAssetCheckRec>>();
+            if (sink && records && records->GetCount() > 0) sink(&(*records)[0], size_t(records->GetCount()));
+        });
+}
+
+int32_t CRequestLayerCatalog::RemoveOrphans(const std::vector<int64_t>& folderEntryIDs,
+                                            const std::vector<int64_t>& assetIDs) {
+    return Run([&](Requests& r, CLocalDatabase* db) {
+        return r.RemoveOrphans(db, folderEntryIDs.empty() ? nullptr : folderEntryIDs.data(), int(folderEntryIDs.size()),
+                               assetIDs.empty() ? nullptr : assetIDs.data(), int(assetIDs.size()));
+    });
+}
+
+int32_t CRequestLayerCatalog::OptimizeWordTable(const JobReport& report) {
+    return WaitForReportedJob(
+        [&](std::unique_ptr<CLocalDatabase>& handle, CMaintenanceCallback callback) {
+            CAsyncOptimizeWordTableArgs args;
+            args.Callback = std::move(callback);
+            return m_requests.AsyncOptimizeWordTable(handle, std::move(args));
+        },
+        report);
+}
+
+int32_t CRequestLayerCatalog::OptimizeCatalogReporting(int32_t options, const JobReport& report) {
+    return WaitForReportedJob(
+        [&](std::unique_ptr<CLocalDatabase>& handle, CMaintenanceCallback callback) {
+            CAsyncOptimizeDBArgs args;
+            args.Options = options;
+            args.Callback = std::move(callback);
+            return m_requests.AsyncOptimizeDB(handle, std::move(args));
+        },
+        report);
+}
+
 int32_t CRequestLayerCatalog::RestoreCatalog(const std::wstring& folder, const JobProgress& progress) {
     if (folder.empty()) return CDBS_INVALID_ARGUMENT;
     CAsyncRestoreCatalogArgs args;

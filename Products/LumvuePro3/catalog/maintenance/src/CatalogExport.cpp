@@ -12,7 +12,12 @@
 #include <mutex>
 #include <thread>
 
+#include "Catalog/records/DBStatus.h"
+#include "Catalog/records/EntityRecords.h"
 #include "Catalog/tables/VolumeQuery.h"
+#include "Data/CatalogSeam.h"
+#include "Foundation/RegistryKey.h"
+#include "Maintenance/BackupHelpers.h"
 #include "Win/CaseFold.h"
 #include "Win/WidePath.h"
 
@@ -221,4 +226,92 @@ std::wstring BrowseStartFolder(const std::wstring& path) {
         if (start == L"/") break;
     }
     return start;
+}
+
+std::wstring VolumeRelativeSpecialFolder(const std::wstring& folder, const CVolumeQuery& volumes) {
+    VolumeInfo volume;
+    if (folder.empty() || !volumes.FindVolume(folder, volume)) return {};
+    const std::wstring root = RootForVolume(volume).GetDisplayPath();
+    return root.empty() ? std::wstring() : MakeVolumeRelativePath(folder, volume.root, root);
+}
+
+namespace {
+
+constexpr int32_t kJobDone = 513, kJobCancelled = 514;
+constexpr int kSpaceRow = 0, kExportRow = 1;
+
+void StoreExportPath(const std::wstring& keyPath, const std::wstring& path) {
+    RegistryKey key;
+    if (keyPath.empty() || key.Open(HKEY_CURRENT_USER, keyPath.c_str()) != ERROR_SUCCESS) return;
+    key.SetString(L"ExportPath", path.c_str());
+}
+
+std::optional<int64_t> FreeKB(const ExportRun& run, const std::wstring& destination) {
+    if (run.freeKB) return run.freeKB(destination);
+    const std::optional<double> bytes = BackupFreeBytes(destination);
+    if (!bytes) return std::nullopt;
+    return int64_t(*bytes / 1024);
+}
+
+std::wstring SpecialFolder(const ExportRun& run, bool desktop) {
+    if (run.specialFolder) return run.specialFolder(desktop);
+    std::wstring folder;
+    GetSpecialFolderPath(&folder, desktop ? BackupSpecialFolder::Desktop : BackupSpecialFolder::Documents);
+    return folder;
+}
+
+}  // namespace
+
+std::wstring ExportStartPath(const std::wstring& catalogFolder, const std::wstring& maintenanceKey) {
+    RegistryKey key;
+    std::wstring stored;
+    if (!maintenanceKey.empty() && key.OpenReadKey(HKEY_CURRENT_USER, maintenanceKey.c_str()) == ERROR_SUCCESS &&
+        key.QueryStringValue(L"ExportPath", stored) == ERROR_SUCCESS && !stored.empty())
+        return stored;
+    std::wstring folder = catalogFolder;
+    while (folder.size() > 1 && folder.back() == L'/') folder.pop_back();
+    const size_t cut = folder.find_last_of(L'/');
+    return (cut == std::wstring::npos ? std::wstring() : folder.substr(0, cut + 1)) + L"Export";
+}
+
+int RunExport(const ExportChoices& choices, const ExportRun& run, int& resultFlag) {
+    resultFlag = kMaintenanceSucceeded;
+    CMaintenanceProgress& progress = *run.progress;
+    StoreExportPath(run.maintenanceKey, choices.path);
+    const ExportRequestValues values = MakeExportRequestValues(choices);
+
+    progress.SetRow(kSpaceRow, RowState::kRunning);
+    const std::optional<int64_t> free = FreeKB(run, WithSeparator(choices.path));
+    if (!free || !HasRoomForExport(*free, CatalogSizeKB(run.catalogFolder))) {
+        progress.Tell(kExportNoSpace);
+        return 0;
+    }
+    progress.SetRow(kSpaceRow, RowState::kDone);
+    progress.SetRow(kExportRow, RowState::kRunning);
+    progress.ShowBar(true);
+    progress.ShowStatus(true);
+
+    ICatalog& catalog = *run.catalog;
+    int32_t status = catalog.HoldConnection(run.catalogFolder, kHoldFirst, 0);
+    const bool held = status == kJobDone;
+    if (held) {
+        ICatalog::ExportJob job;
+        job.mode = values.mode;
+        job.selectionKind = values.selectionKind;
+        job.flags = values.flags;
+        job.target = values.target;
+        job.ids = values.ids;
+        job.documents = VolumeRelativeSpecialFolder(SpecialFolder(run, false), *run.volumes);
+        job.desktop = VolumeRelativeSpecialFolder(SpecialFolder(run, true), *run.volumes);
+        status = catalog.ExportCatalog(job, [&](int32_t code, int percent, const std::wstring& text) {
+            if (code == kJobDone) progress.SetText(text, percent);
+            return true;
+        });
+        catalog.ReleaseConnection(run.catalogFolder, kHoldFirst);
+    }
+    progress.ShowBar(false);
+    progress.ShowStatus(false);
+    progress.SetRow(kExportRow, status == kJobDone ? RowState::kDone : RowState::kFailed);
+    if (status != kJobDone) resultFlag = status == kJobCancelled ? kMaintenanceExportCancelled : kMaintenanceFailed;
+    return 1;
 }

@@ -9,6 +9,7 @@
 #include "Catalog/records/EntityRecords.h"
 #include "Catalog/records/MiscRecords.h"
 #include "Catalog/tables/VolumeQuery.h"
+#include "Data/CatalogSeam.h"
 #include "Win/TextCodec.h"
 
 namespace {
@@ -177,33 +178,158 @@ std::vector<COptimisePhaseDisplay::Step> COptimisePhaseDisplay::OnReport(int32_t
     const auto row = [&](Step::Kind kind, unsigned phase) {
         if (const int n = Row(phase); n >= 0) steps.push_back({kind, n});
     };
-    const auto ended = [&](unsigned phase) { row(status == kSuccess ? Step::kRowDone : Step::kRowFailed, phase); };
     const wchar_t phase = text.empty() ? 0 : text.front();
     if (phase != m_last) {
-        switch (phase) {
-            case L'1':
-                steps.push_back({Step::kShowStatus});
-                row(Step::kRowRunning, kPhasePackTables);
-                steps.push_back({Step::kShowBar});
-                break;
-            case L'2':
-                ended(kPhasePackTables);
-                row(Step::kRowRunning, kPhaseRebuildIndexes);
-                steps.push_back({Step::kShowBar});
-                break;
-            case L'3':
-                ended(kPhaseRebuildIndexes);
-                row(Step::kRowRunning, kPhaseThumbnails);
-                steps.push_back({Step::kShowBar});
-                break;
-            default:
-                steps.push_back({Step::kHideStatus});
-                ended(kPhaseThumbnails);
-                steps.push_back({Step::kHideBar});
-                break;
+        // Each stage names its own row and a new one ends the one before: the engine runs its
+        // stages as 1, 3, 2 (packing, thumbnails, memos), so no row may be left running.
+        const unsigned stage = phase == L'1'   ? unsigned(kPhasePackTables)
+                               : phase == L'2' ? unsigned(kPhaseRebuildIndexes)
+                               : phase == L'3' ? unsigned(kPhaseThumbnails)
+                                               : 0u;
+        if (stage && !m_stage) steps.push_back({Step::kShowStatus});
+        if (!stage) steps.push_back({Step::kHideStatus});
+        if (m_stage) row(status == kSuccess ? Step::kRowDone : Step::kRowFailed, m_stage);
+        if (stage) {
+            row(Step::kRowRunning, stage);
+            steps.push_back({Step::kShowBar});
+        } else {
+            steps.push_back({Step::kHideBar});
         }
         m_last = phase;
+        m_stage = stage;
     }
     if (status == kSuccess) steps.push_back({Step::kText, 0, ReportTextAfterLastComma(text), position});
     return steps;
+}
+
+namespace {
+
+constexpr int32_t kJobDone = 513;
+constexpr int32_t kOrphanCheckMode = 3, kOptimiseFlags = 7;
+
+// The run's holds: at most one at a time, and none left when the run ends.
+class RunHold {
+public:
+    RunHold(ICatalog& catalog, std::wstring folder) : m_catalog(catalog), m_folder(std::move(folder)) {}
+    ~RunHold() { Release(); }
+    int32_t Take(CatalogHoldKind kind, int32_t mode) {
+        Release();
+        const int32_t status = m_catalog.HoldConnection(m_folder, kind, mode);
+        if (status == kJobDone) m_kind = kind;
+        return status;
+    }
+    void Release() {
+        if (m_kind) m_catalog.ReleaseConnection(m_folder, m_kind);
+        m_kind = CatalogHoldKind{};
+    }
+
+private:
+    ICatalog& m_catalog;
+    std::wstring m_folder;
+    CatalogHoldKind m_kind{};
+};
+
+// The lists are the process's: emptied however the run ends.
+struct ListsEmptied {
+    ~ListsEmptied() { ProcessOrphanLists().Clear(); }
+};
+
+}  // namespace
+
+OptimisationOutcome RunOptimisation(const OptimisationRun& run) {
+    OptimisationOutcome outcome;
+    CMaintenanceProgress& progress = *run.progress;
+    ICatalog& catalog = *run.catalog;
+    const std::map<unsigned, int> rows = OptimisationPhaseRows(run.orphans, run.optimise);
+    const auto mark = [&](unsigned phase, RowState state) {
+        if (const auto row = rows.find(phase); row != rows.end()) progress.SetRow(row->second, state);
+    };
+    const auto text = [&](int32_t code, int percent, const std::wstring& shown) {
+        if (code == kJobDone) progress.SetText(shown, percent);
+        return true;
+    };
+    const ListsEmptied emptied;
+    RunHold hold(catalog, run.catalogFolder);
+    int32_t status = hold.Take(run.orphans ? kHoldSecond : kHoldFirst, run.orphans ? kOrphanCheckMode : 0);
+    if (status != kJobDone) {
+        outcome.resultFlag = kMaintenanceFailed;
+        return outcome;
+    }
+
+    if (run.orphans) {
+        progress.ShowBar(true);
+        progress.ShowStatus(true);
+        mark(kPhaseCollectOrphans, RowState::kRunning);
+        std::vector<CDBFolderRootRec> roots;
+        catalog.GetLocalFolderRootRecs(roots);
+        const std::map<int64_t, std::wstring> rootPaths = MapMountedRoots(roots, *run.volumes);
+        const std::map<int64_t, std::wstring> serials = RootSerials(roots);
+        // No root on a mounted volume: nothing is asked, since no roots would mean every root.
+        if (!rootPaths.empty()) {
+            std::vector<int64_t> kept;
+            for (const auto& [id, path] : rootPaths) kept.push_back(id);
+            OrphanCheck check;
+            check.rootPaths = &rootPaths;
+            check.rootSerials = &serials;
+            check.volumes = run.volumes;
+            check.confirmItem = run.confirmItem;
+            check.lists = &ProcessOrphanLists();
+            check.checked = [&](const std::wstring& path) { progress.SetText(path, 0); };
+            status = catalog.GetOrphanCheckRecords(
+                kept, [&](const CDBOrphanAssetCheckRec* records, size_t count) { CheckOrphanBatch(check, records, count); },
+                text);
+        }
+        const int32_t taken = hold.Take(kHoldFirst, 0);
+        progress.ShowBar(false);
+        progress.ShowStatus(false);
+        if (taken != kJobDone || status != kJobDone) {
+            mark(kPhaseCollectOrphans, RowState::kFailed);
+            outcome.resultFlag = kMaintenanceFailed;
+            return outcome;
+        }
+        mark(kPhaseCollectOrphans, RowState::kDone);
+        mark(kPhaseCheckOrphans, RowState::kRunning);
+        auto [first, second] = ProcessOrphanLists().Take();
+        // Looked at once more: a medium taken out since the check empties nothing.
+        const std::vector<int64_t> assets = ConfirmOrphans(first, rootPaths, serials, *run.volumes);
+        const std::vector<int64_t> entries = ConfirmOrphans(second, rootPaths, serials, *run.volumes);
+        mark(kPhaseCheckOrphans, RowState::kDone);
+        mark(kPhaseRemoveOrphans, RowState::kRunning);
+        if (!assets.empty() || !entries.empty()) status = catalog.RemoveOrphans(entries, assets);
+        mark(kPhaseRemoveOrphans, status == kJobDone ? RowState::kDone : RowState::kFailed);
+        if (status == kJobDone && (!assets.empty() || !entries.empty())) {
+            outcome.restart = true;
+            outcome.removed = assets.size() + entries.size();
+        }
+    }
+
+    if (run.optimise) {
+        progress.ShowBar(true);
+        progress.ShowStatus(true);
+        mark(kPhaseWordTable, RowState::kRunning);
+        status = catalog.OptimizeWordTable(text);
+        mark(kPhaseWordTable, RowState::kDone);
+        if (status == kJobDone) {
+            COptimisePhaseDisplay display(rows);
+            status = catalog.OptimizeCatalogReporting(kOptimiseFlags, [&](int32_t code, int percent, const std::wstring& shown) {
+                for (const COptimisePhaseDisplay::Step& step : display.OnReport(code, percent, shown)) {
+                    using S = COptimisePhaseDisplay::Step;
+                    switch (step.kind) {
+                        case S::kRowRunning: progress.SetRow(step.row, RowState::kRunning); break;
+                        case S::kRowDone: progress.SetRow(step.row, RowState::kDone); break;
+                        case S::kRowFailed: progress.SetRow(step.row, RowState::kFailed); break;
+                        case S::kShowBar: progress.ShowBar(true); break;
+                        case S::kHideBar: progress.ShowBar(false); break;
+                        case S::kShowStatus: progress.ShowStatus(true); break;
+                        case S::kHideStatus: progress.ShowStatus(false); break;
+                        case S::kText: progress.SetText(step.text, step.position); break;
+                    }
+                }
+                return true;
+            });
+        }
+    }
+    hold.Release();
+    if (status != kJobDone) outcome.resultFlag = kMaintenanceFailed;
+    return outcome;
 }

@@ -9,7 +9,7 @@
 
 #include "Catalog/records/EntityRecords.h"
 #include "Catalog/records/MiscRecords.h"
-#include "Catalog/tables/VolumeQuery.h"
+#include "ChangingVolumes.h"
 #include "Maintenance/CatalogOptimisation.h"
 #include "ScratchFolder.h"
 #include "Win/WidePath.h"
@@ -19,27 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Step = COptimisePhaseDisplay::Step;
-
-// A volume table that the test changes while a check runs (a medium taken out).
-class ChangingVolumes : public CVolumeQuery {
-public:
-    void Set(std::vector<VolumeInfo> volumes) {
-        std::lock_guard lock(m_lock);
-        m_volumes = std::move(volumes);
-    }
-    bool FindVolume(const std::wstring& path, VolumeInfo& out) const override {
-        std::lock_guard lock(m_lock);
-        return CFixedVolumeQuery(m_volumes).FindVolume(path, out);
-    }
-    std::vector<VolumeInfo> Volumes() const override {
-        std::lock_guard lock(m_lock);
-        return m_volumes;
-    }
-
-private:
-    mutable std::mutex m_lock;
-    std::vector<VolumeInfo> m_volumes;
-};
 
 VolumeInfo Volume(const std::wstring& root, DWORD serial, bool removable = false) {
     VolumeInfo volume;
@@ -99,6 +78,16 @@ TEST(CatalogOptimisation, PhaseDisplayMarksRowsOnEachNewPhaseAndShowsTheTextAfte
         {513, 100, L"", {{Step::kHideStatus}, {Step::kRowDone, 3}, {Step::kHideBar}, {Step::kText, 0, L"", 100}}},
     };
     for (const Report& r : reports) EXPECT_EQ(display.OnReport(r.status, r.position, r.text), r.steps) << r.text;
+
+    // The engine's own order: packing, thumbnails, memos, then its end.
+    COptimisePhaseDisplay engine(OptimisationPhaseRows(true, true));
+    const Report engineReports[] = {
+        {513, 1, L"1,Packing", {{Step::kShowStatus}, {Step::kRowRunning, 4}, {Step::kShowBar}, {Step::kText, 0, L"Packing", 1}}},
+        {513, 2, L"3,Thumbs", {{Step::kRowDone, 4}, {Step::kRowRunning, 6}, {Step::kShowBar}, {Step::kText, 0, L"Thumbs", 2}}},
+        {513, 3, L"2,Memos", {{Step::kRowDone, 6}, {Step::kRowRunning, 5}, {Step::kShowBar}, {Step::kText, 0, L"Memos", 3}}},
+        {513, 100, L"4,Done", {{Step::kHideStatus}, {Step::kRowDone, 5}, {Step::kHideBar}, {Step::kText, 0, L"Done", 100}}},
+    };
+    for (const Report& r : engineReports) EXPECT_EQ(engine.OnReport(r.status, r.position, r.text), r.steps) << r.text;
 }
 
 TEST(CatalogOptimisation, RootsAreMappedOnlyToTheVolumeOfTheirSerial) {

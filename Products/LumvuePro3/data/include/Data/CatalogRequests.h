@@ -310,6 +310,36 @@ public:
     virtual std::unique_ptr<ICatalog> OpenOtherCatalog(const std::wstring& folder);
     // The catalog packed and its indexes rebuilt, with the `options` of the optimisation.
     virtual int32_t OptimizeCatalog(int32_t /*options*/, const JobProgress&) { return 512; }
+
+    // The maintenance wizard's jobs hear every report on the job's own thread, as it is made:
+    // its status (513 while it goes well), percent and progress text ("<phase>,<text>" for the
+    // catalog's optimisation). Answering false asks to cancel. A hold bound through
+    // HoldConnection serves these jobs; without one each takes the catalog's exclusive mode.
+    using JobReport = std::function<bool(int32_t status, int percent, const std::wstring& text)>;
+    // The export into a folder (mode 1) or as an XML text file (mode 0, `flags` 1 categories,
+    // 2 keywords, 4 assets), of the whole catalog (selection kind 0) or of `ids`; the user's
+    // Documents and Desktop folders as volume-relative texts.
+    struct ExportJob {
+        int32_t mode = 0, selectionKind = 0;
+        uint16_t flags = 0;
+        std::wstring target;
+        std::vector<int64_t> ids;
+        std::wstring documents, desktop;
+    };
+    virtual int32_t ExportCatalog(const ExportJob&, const JobReport&) { return 512; }
+    // The files the roots' assets name, handed whole to `records` on the job's thread when the
+    // walk ended well.
+    using OrphanRecordsSink = std::function<void(const CDBOrphanAssetCheckRec* records, size_t count)>;
+    virtual int32_t GetOrphanCheckRecords(const std::vector<int64_t>& /*rootIDs*/, const OrphanRecordsSink&,
+                                          const JobReport&) {
+        return 512;
+    }
+    // Removes the sub-folder entries and the assets (exclusive mode).
+    virtual int32_t RemoveOrphans(const std::vector<int64_t>& /*folderEntryIDs*/, const std::vector<int64_t>& /*assetIDs*/) {
+        return 512;
+    }
+    virtual int32_t OptimizeWordTable(const JobReport&) { return 512; }
+    virtual int32_t OptimizeCatalogReporting(int32_t /*options*/, const JobReport&) { return 512; }
     // The catalog replaced by the one in `folder` (a backup's copy).
     virtual int32_t RestoreCatalog(const std::wstring& /*folder*/, const JobProgress&) { return 512; }
     // A restore's requests on the restored catalog: the newest copy of each asset among the units

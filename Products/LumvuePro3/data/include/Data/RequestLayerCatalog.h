@@ -190,6 +190,12 @@ public:
     std::unique_ptr<ICatalog> OpenSeparateCatalog() override;
     std::unique_ptr<ICatalog> OpenOtherCatalog(const std::wstring& folder) override;
     int32_t OptimizeCatalog(int32_t options, const JobProgress&) override;
+    int32_t ExportCatalog(const ExportJob&, const JobReport&) override;
+    int32_t GetOrphanCheckRecords(const std::vector<int64_t>& rootIDs, const OrphanRecordsSink&,
+                                  const JobReport&) override;
+    int32_t RemoveOrphans(const std::vector<int64_t>& folderEntryIDs, const std::vector<int64_t>& assetIDs) override;
+    int32_t OptimizeWordTable(const JobReport&) override;
+    int32_t OptimizeCatalogReporting(int32_t options, const JobReport&) override;
     int32_t RestoreCatalog(const std::wstring& folder, const JobProgress&) override;
     int32_t GetRestoreAssets(const std::vector<int64_t>& unitIDs, std::vector<CBackupAsset>&) override;
     int32_t RebindSpecialFolder(const std::wstring& newPath, const std::wstring& oldPath) override;
@@ -250,6 +256,11 @@ private:
             },
             progress);
     }
+    // Posts a job (`post` gives it its callback on a handle that carries the bound hold, if any)
+    // and waits for its end; `report` hears each report on the job's thread and `final` sees the
+    // last report's result.
+    int32_t WaitForReportedJob(const std::function<int(std::unique_ptr<CLocalDatabase>&, CMaintenanceCallback)>& post,
+                               const JobReport& report, const std::function<void(CQueryPayload&)>& final = {});
     // Calls `call` again while it answers 618 (the catalog in a mode), for a few seconds at most.
     int32_t RetryWhileBusy(const std::function<int32_t()>& call, const JobProgress& progress);
 

@@ -6,10 +6,15 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Maintenance/MaintenanceProgress.h"
+
 class CVolumeQuery;
+class ICatalog;
 
 // The strings the export pages show.
 enum ExportString : unsigned {
@@ -99,3 +104,30 @@ std::wstring MakeVolumeRelativePath(const std::wstring& path, const std::wstring
 // The folder a picker starts in: the path made absolute, its trailing separator dropped, and
 // cut at its last separator until it names something that exists.
 std::wstring BrowseStartFolder(const std::wstring& path);
+
+// The user's Documents or Desktop folder as the export's folder texts name it: the folder's
+// volume as its catalog root ("<Local\0A1B2C3D>") and the path below the volume's mount point;
+// empty when the desktop names no such folder or its volume is not known.
+std::wstring VolumeRelativeSpecialFolder(const std::wstring& folder, const CVolumeQuery& volumes);
+
+// The folder the export and import pages start with: the last "ExportPath", else "Export"
+// beside the catalog folder (/data/Catalogs/Default/ gives /data/Catalogs/Export).
+std::wstring ExportStartPath(const std::wstring& catalogFolder, const std::wstring& maintenanceKey);
+
+// What an export run works with.
+struct ExportRun {
+    ICatalog* catalog = nullptr;  // the run's own catalog object
+    std::wstring catalogFolder;
+    std::wstring maintenanceKey;  // where "ExportPath" is kept (under HKEY_CURRENT_USER)
+    const CVolumeQuery* volumes = nullptr;
+    CMaintenanceProgress* progress = nullptr;
+    // The free kilobytes for the user at a destination; empty: the file system's.
+    std::function<std::optional<int64_t>(const std::wstring& destination)> freeKB;
+    // The user's Documents and Desktop folders; empty: the desktop's user directories.
+    std::function<std::wstring(bool desktop)> specialFolder;
+};
+// The export run: "ExportPath" first, the space check (6123 and 0 when the destination lacks
+// room: the wizard then offers Back), then the export request on the catalog's exclusive hold.
+// 1 when the request ran, whatever its result, which `resultFlag` reports (0, 1, or 3 for 514).
+// The catalog itself is only read.
+int RunExport(const ExportChoices& choices, const ExportRun& run, int& resultFlag);

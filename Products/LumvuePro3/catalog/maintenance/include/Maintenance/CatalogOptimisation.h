@@ -12,9 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "Maintenance/MaintenanceProgress.h"
+
 class CDBFolderRootRec;
 class CDBOrphanAssetCheckRec;
 class CVolumeQuery;
+class ICatalog;
 
 // The phases, named by their row labels.
 enum OptimisePhase : unsigned {
@@ -86,8 +89,8 @@ std::vector<int64_t> ConfirmOrphans(const std::vector<OrphanEntry>& entries,
                                     const std::map<int64_t, std::wstring>& rootSerials, const CVolumeQuery& volumes);
 
 // The catalog optimisation's phase display. Reports carry "<phase character>,<text>"; a new
-// phase character marks the rows as they go: "1" packs, "2" rebuilds the indexes, "3" the
-// thumbnails, anything else ends.
+// phase character ends the row of the one before and marks its own running: "1" packs, "2" the
+// memos and indexes, "3" the thumbnails, anything else ends.
 class COptimisePhaseDisplay {
 public:
     struct Step {
@@ -103,13 +106,34 @@ public:
     explicit COptimisePhaseDisplay(std::map<unsigned, int> rows) : m_rows(std::move(rows)) {}
     // The steps one report makes, in order.
     std::vector<Step> OnReport(int32_t status, int32_t position, const std::wstring& text);
-    void Reset() { m_last = 0; }
+    void Reset() { m_last = 0, m_stage = 0; }
 
 private:
     int Row(unsigned phase) const;
     std::map<unsigned, int> m_rows;
     wchar_t m_last = 0;
+    unsigned m_stage = 0;  // the phase whose row runs
 };
 
 // The text a report shows: what follows its last comma (the whole text without one).
 std::wstring ReportTextAfterLastComma(const std::wstring& text);
+
+// What an optimisation run works with.
+struct OptimisationRun {
+    ICatalog* catalog = nullptr;  // the run's own catalog object
+    std::wstring catalogFolder;
+    const CVolumeQuery* volumes = nullptr;
+    CMaintenanceProgress* progress = nullptr;
+    std::function<bool(const std::wstring& path)> confirmItem;  // OrphanCheck::confirmItem
+    bool orphans = false, optimise = false;
+};
+struct OptimisationOutcome {
+    int resultFlag = 0;    // 0 success, 1 failure
+    bool restart = false;  // orphans were removed: the program starts again on the catalog
+    size_t removed = 0;
+};
+// The orphan job (under the optimisation hold, mode 3, so that the catalog stays readable while
+// the files are looked at; then the exclusive hold for the removal), then the word table's and
+// the catalog's optimisation. Every hold taken is given back and the orphan lists are empty
+// when it returns.
+OptimisationOutcome RunOptimisation(const OptimisationRun& run);
