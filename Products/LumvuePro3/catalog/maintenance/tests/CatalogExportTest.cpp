@@ -7,6 +7,7 @@
 #include <map>
 
 #include "Catalog/tables/VolumeQuery.h"
+#include "ExportTestChoices.h"
 #include "Maintenance/CatalogExport.h"
 #include "ScratchFolder.h"
 #include "Win/WidePath.h"
@@ -162,16 +163,9 @@ TEST(CatalogExport, RequestValuesFollowModeOptionsAndSelection) {
         {"text: assets of a selection handed in without kind", 1, 1, 0, 0, 1, 0, 0, 1, 4, L"/x/Export/list.txt", 3},
     };
     for (const Case& c : cases) {
-        ExportChoices choices;
-        choices.mode = c.mode;
-        choices.variant = c.variant;
-        choices.optionA = c.a;
-        choices.optionB = c.b;
-        choices.optionC = c.c;
+        ExportChoices choices = ExportTestChoices(c.mode, c.variant, c.a, c.b, c.c);
         choices.selectionKind = c.kind;
         choices.selection = {11, 12, 13};
-        choices.path = L"/x/Export";
-        choices.fileName = L"list.txt";
         const ExportRequestValues values = MakeExportRequestValues(choices);
         EXPECT_EQ(values.mode, c.modeValue) << c.what;
         EXPECT_EQ(values.selectionKind, c.selectionKind) << c.what;

@@ -2,6 +2,7 @@
 // the options kept across modes, and the summary's texts.
 #include <gtest/gtest.h>
 
+#include "ExportTestChoices.h"
 #include "Maintenance/ExportWizardFlow.h"
 
 namespace ExportWizardFlowTest_cpp {
@@ -117,14 +118,7 @@ TEST(ExportWizardFlow, SummaryNamesWhatIsExportedAndWhere) {
         {"assets alone", 1, 1, 0, 0, 1, 11503, 0, 0, L"  /x/Export/list.txt"},
     };
     for (const Case& c : cases) {
-        ExportChoices choices;
-        choices.mode = c.mode;
-        choices.variant = c.variant;
-        choices.optionA = c.a;
-        choices.optionB = c.b;
-        choices.optionC = c.c;
-        choices.path = L"/x/Export";
-        choices.fileName = L"list.txt";
+        ExportChoices choices = ExportTestChoices(c.mode, c.variant, c.a, c.b, c.c);
         const MaintenanceSummary summary = ExportSummaryOf(choices);
         EXPECT_EQ(summary.line1, 6138u) << c.what;
         EXPECT_EQ(summary.line2, c.heading) << c.what;
