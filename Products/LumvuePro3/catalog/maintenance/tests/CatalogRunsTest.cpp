@@ -273,5 +273,22 @@ TEST_F(CatalogRuns, OptimisationMarksItsFourRowsAndGivesItsHoldBack) {
     EXPECT_EQ(CatalogAssets().size(), 5u);
 }
 
+TEST_F(CatalogRuns, ACatalogHeldByOtherWorkRunsNothingAndEndsAsAFailure) {
+    const std::unique_ptr<ICatalog> other = made.Catalog().OpenSeparateCatalog();
+    ASSERT_EQ(other->HoldConnection(catalogFolder.wstring(), kHoldFirst, 0), 513);
+    const OptimisationOutcome outcome = RunOptimisation(Optimisation(true, true));
+    EXPECT_EQ(outcome.resultFlag, kMaintenanceFailed);
+    EXPECT_TRUE(page.Rows().empty());
+
+    ExportChoices choices;
+    choices.path = (scratch.path() / "Held").wstring();
+    int flag = -1;
+    EXPECT_EQ(RunExport(choices, Export(), flag), 1);
+    EXPECT_EQ(flag, kMaintenanceFailed);
+    EXPECT_EQ(page.Rows(), (std::map<int, RowState>{{0, RowState::kDone}, {1, RowState::kFailed}}));
+    EXPECT_FALSE(fs::exists(fs::path(choices.path) / "Config.dbf"));
+    EXPECT_EQ(other->ReleaseConnection(catalogFolder.wstring(), kHoldFirst), 513);
+}
+
 }  // namespace
 }  // namespace CatalogRunsTest_cpp
