@@ -255,6 +255,9 @@ TEST_F(CatalogRuns, OrphansAreRemovedOnlyWhileTheirVolumeIsMounted) {
             << c.what;
         EXPECT_EQ(CatalogAssets(), c.left) << c.what;
         EXPECT_EQ(ProcessOrphanLists().Count(), 0u) << c.what;
+        // Both holds the run took are given back.
+        EXPECT_EQ(made.Catalog().HoldConnection(catalogFolder.wstring(), kHoldFirst, 0), 513) << c.what;
+        EXPECT_EQ(made.Catalog().ReleaseConnection(catalogFolder.wstring(), kHoldFirst), 513) << c.what;
         if (c.unplugBefore) {
             EXPECT_TRUE(page.Texts().empty()) << c.what;  // nothing was checked
         }
