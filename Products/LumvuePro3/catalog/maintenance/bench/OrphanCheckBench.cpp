@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,9 +68,8 @@ Library& TheLibrary() {
 void BM_OrphanCheckOfMountedRoot(benchmark::State& state) {
     Library& library = TheLibrary();
     const CFixedVolumeQuery volumes({library.volume});
-    wchar_t serial[16];
-    std::swprintf(serial, 16, L"%08X", unsigned(library.volume.serial));
-    const std::map<int64_t, std::wstring> rootPaths{{1, library.volume.root}}, serials{{1, serial}};
+    const std::map<int64_t, std::wstring> rootPaths{{1, library.volume.root}},
+        serials{{1, VolumeSerialText(library.volume.serial)}};
     COrphanLists lists;
     OrphanCheck check;
     check.rootPaths = &rootPaths;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <utility>
@@ -14,12 +15,6 @@
 
 namespace {
 
-std::wstring SerialText(DWORD serial) {
-    wchar_t text[16];
-    std::swprintf(text, 16, L"%08X", unsigned(serial));
-    return text;
-}
-
 // Only a file the system says is not there counts as missing: a device that fails (EIO) or
 // refuses (EACCES) says nothing about the file.
 bool IsMissing(const std::string& path) {
@@ -31,7 +26,7 @@ bool IsMissing(const std::string& path) {
 // empty mount folder on the parent volume, in which every file would seem missing.
 bool StillMounted(const CVolumeQuery& volumes, const std::wstring& mountPoint, const std::wstring& serial) {
     VolumeInfo volume;
-    return volumes.FindVolume(mountPoint, volume) && volume.root == mountPoint && SerialText(volume.serial) == serial;
+    return volumes.FindVolume(mountPoint, volume) && volume.root == mountPoint && VolumeSerialText(volume.serial) == serial;
 }
 
 // The roots of a run checked once each against the volume table.
@@ -61,6 +56,12 @@ private:
 
 }  // namespace
 
+std::wstring VolumeSerialText(uint32_t serial) {
+    wchar_t text[16];
+    std::swprintf(text, 16, L"%08X", unsigned(serial));
+    return text;
+}
+
 std::map<unsigned, int> OptimisationPhaseRows(bool orphans, bool optimise) {
     std::map<unsigned, int> rows;
     int row = 0;
@@ -75,7 +76,7 @@ std::map<unsigned, int> OptimisationPhaseRows(bool orphans, bool optimise) {
 std::wstring FindDriveByVolumeSerial(const CVolumeQuery& volumes, const std::wstring& serial) {
     if (serial.empty()) return {};
     for (const VolumeInfo& volume : volumes.Volumes())
-        if (SerialText(volume.serial) == serial) return volume.root;
+        if (VolumeSerialText(volume.serial) == serial) return volume.root;
     return {};
 }
 
@@ -93,14 +94,25 @@ std::map<int64_t, std::wstring> RootSerials(const std::vector<CDBFolderRootRec>&
     return serials;
 }
 
-std::wstring OrphanFilePath(const std::wstring& mountPoint, const std::wstring& relative) {
-    std::wstring path = mountPoint;
+namespace {
+
+// The full path into `path`, whose buffer the batch reuses.
+void BuildOrphanFilePath(std::wstring& path, const std::wstring& mountPoint, const std::wstring& relative) {
+    path.assign(mountPoint);
     if (path.empty() || path.back() != L'/') path += L'/';
     size_t start = 0;
     while (start < relative.size() && relative[start] == L'\\') ++start;
+    const size_t below = path.size();
     path.append(relative, start);
-    for (size_t i = mountPoint.size(); i < path.size(); ++i)
+    for (size_t i = below; i < path.size(); ++i)
         if (path[i] == L'\\') path[i] = L'/';
+}
+
+}  // namespace
+
+std::wstring OrphanFilePath(const std::wstring& mountPoint, const std::wstring& relative) {
+    std::wstring path;
+    BuildOrphanFilePath(path, mountPoint, relative);
     return path;
 }
 
@@ -130,19 +142,51 @@ COrphanLists& ProcessOrphanLists() {
     return lists;
 }
 
+namespace {
+
+// Appends the path below a root as the system spells it: backslashes become slashes (a
+// backslash byte is never part of a longer UTF-8 sequence), ASCII without the codec.
+void AppendRelativeUtf8(std::string& out, std::wstring_view relative) {
+    while (!relative.empty() && relative.front() == L'\\') relative.remove_prefix(1);
+    for (size_t i = 0; i < relative.size(); ++i) {
+        const wchar_t c = relative[i];
+        if (c >= 0x80) {
+            const size_t from = out.size();
+            out += win::WideToUtf8(relative.substr(i));
+            std::replace(out.begin() + std::ptrdiff_t(from), out.end(), '\\', '/');
+            return;
+        }
+        out += c == L'\\' ? '/' : char(c);
+    }
+}
+
+}  // namespace
+
 size_t CheckOrphanBatch(const OrphanCheck& check, const CDBOrphanAssetCheckRec* records, size_t count) {
     if (!check.rootPaths || !check.volumes || !check.lists) return 0;
     static const std::map<int64_t, std::wstring> noSerials;
     MountedRoots roots(*check.rootPaths, check.rootSerials ? *check.rootSerials : noSerials, *check.volumes);
+    // The mount points in the system's spelling, each made once per batch.
+    std::map<int64_t, std::string> mounts;
     size_t listed = 0;
+    std::wstring path;
+    std::string bytes;
     for (size_t i = 0; i < count; ++i) {
         const CDBOrphanAssetCheckRec& record = records[i];
         const std::wstring* mount = roots.Find(record.FolderRootID);
         if (!mount) continue;
-        const std::wstring path = OrphanFilePath(*mount, record.Path);
+        auto [known, added] = mounts.try_emplace(record.FolderRootID);
+        if (added) {
+            known->second = win::WideToUtf8(*mount);
+            if (known->second.empty() || known->second.back() != '/') known->second += '/';
+        }
+        bytes.assign(known->second);
+        AppendRelativeUtf8(bytes, record.Path);
+        const bool missing = IsMissing(bytes);
+        if (!missing && !check.checked) continue;
+        BuildOrphanFilePath(path, *mount, record.Path);
         if (check.checked) check.checked(path);
-        const std::string bytes = win::WideToUtf8(path);
-        if (!IsMissing(bytes)) continue;
+        if (!missing) continue;
         if (check.confirmItem && !check.confirmItem(path)) continue;
         if (!IsMissing(bytes)) continue;
         check.lists->Add({record.AssetID, record.FolderRootID, path}, record.FileTypeOne != 0);

@@ -185,6 +185,18 @@ TEST_F(OrphanCheckTest, NothingIsListedOrRemovedWhenTheMediumIsNotThere) {
     }
 }
 
+TEST_F(OrphanCheckTest, PathsBeyondAsciiAreLookedAtUnderTheirOwnName) {
+    scratch.Write("card/Photos/Caf\xc3\xa9 \xe6\x9d\xb1.jpg", "x");
+    fs::create_directories(scratch.path() / "card" / "\xc3\x9c" "ber");
+    const std::vector<CDBOrphanAssetCheckRec> named = {Record(4, 7, L"Photos\\Caf\u00e9 \u6771.jpg"),
+                                                       Record(5, 7, L"\u00dcber\\gone \u00e9.jpg")};
+    EXPECT_EQ(CheckOrphanBatch(Check(), named.data(), named.size()), 1u);
+    const std::vector<OrphanEntry> first = ProcessOrphanLists().Take().first;
+    ASSERT_EQ(IDs(first), std::vector<int64_t>{5});
+    EXPECT_EQ(first[0].path, mount + L"/\u00dcber/gone \u00e9.jpg");
+    EXPECT_EQ(checked.size(), 2u);
+}
+
 TEST_F(OrphanCheckTest, RootsOfUnpluggedVolumesAreNeverChecked) {
     volumes.Set({Volume(L"/", 0x10)});
     rootPaths = MapMountedRoots(roots, volumes);

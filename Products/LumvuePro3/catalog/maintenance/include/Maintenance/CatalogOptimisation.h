@@ -29,6 +29,8 @@ enum OptimisePhase : unsigned {
 // optimise option its four phases the next rows.
 std::map<unsigned, int> OptimisationPhaseRows(bool orphans, bool optimise);
 
+// A volume serial as the catalog's roots keep it: eight upper-case hexadecimal digits.
+std::wstring VolumeSerialText(uint32_t serial);
 // The mount point of the mounted volume whose serial ("%08X") is `serial`, or empty. A medium
 // with another serial under the same mount point is not the root's.
 std::wstring FindDriveByVolumeSerial(const CVolumeQuery& volumes, const std::wstring& serial);
