@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "PlugIns/PlugInKinds.h"
+
+#include "PlugIns/ExtensionList.h"
 #include "PlugIns/PlugInManager.h"
 #include "Win/TextCodec.h"
 
@@ -38,13 +40,11 @@ bool EqualsNoCase(const char* a, const std::string& b) {
 template <size_t N>
 bool ListHolds(const char (&list)[N], const std::string& extension) {
     if (extension.empty()) return false;
-    size_t i = 0;
-    while (i < N && list[i] != '\0') {
-        const size_t len = strnlen(list + i, N - i);
-        if (EqualsNoCase(std::string(list + i, len).c_str(), extension)) return true;
-        i += len + 1;
-    }
-    return false;
+    bool found = false;
+    ForEachListedExtension(list, N, [&](std::string_view name) {
+        return found = EqualsNoCase(std::string(name).c_str(), extension);
+    });
+    return found;
 }
 
 const PI_InitInfo* InitRecord(PlugIn* p) {
