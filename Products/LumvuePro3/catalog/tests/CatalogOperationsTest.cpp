@@ -1133,7 +1133,7 @@ TEST_F(FamilyTest, ExportThenImport) {
             EXPECT_EQ(exportReport.LastCode, CDBR_SUCCESS);
             EXPECT_TRUE(WaitUntil([&] { return Modes() == 0; }));
             CAsyncImportCatalogArgs importArgs{Recording(importReport), c.Kind, exported.wstring(), 0, 0, docs, desktop,
-                                               &rootMap};
+                                               &rootMap, {}};
             local.AsyncImportCatalog(target.get(), importArgs);
             EXPECT_EQ(importReport.Done, 1);
             EXPECT_EQ(importReport.LastCode, CDBR_SUCCESS);

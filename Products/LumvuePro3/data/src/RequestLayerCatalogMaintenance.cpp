@@ -295,6 +295,42 @@ int32_t CRequestLayerCatalog::OptimizeCatalogReporting(int32_t options, const Jo
         report);
 }
 
+int32_t CRequestLayerCatalog::GetImportFolderRoots(int32_t kind, const std::wstring& source,
+                                                   std::vector<CDBFolderRootRec>& roots) {
+    roots.clear();
+    if (source.empty()) return CDBS_INVALID_ARGUMENT;
+    CDBFolderRootList list;
+    const int32_t status = Run([&](Requests& r, CLocalDatabase* db) {
+        return r.GetImportLocalFolderRootList(db, source.c_str(), kind, &list);
+    });
+    if (status == CDBR_SUCCESS)
+        for (CDBFolderRootRec* root = list.GetFirst(); root; root = list.GetNext()) roots.push_back(*root);
+    return status;
+}
+
+int32_t CRequestLayerCatalog::ImportCatalog(const CatalogImport& import, const JobProgress& progress) {
+    if (import.source.empty()) return CDBS_INVALID_ARGUMENT;
+    // The job writes the map of the roots it merged; ours stays the caller's.
+    std::map<std::wstring, int64_t> roots = import.roots;
+    CAsyncImportCatalogArgs args;
+    args.Value1 = import.kind;
+    args.Text1 = import.source;
+    args.Value3 = import.option;
+    args.Text2 = import.documents;
+    args.Text3 = import.desktop;
+    args.RootMap = &roots;
+    if (!import.imageTypes.empty())
+        args.ImageTypes = std::make_shared<const std::map<std::wstring, int32_t>>(import.imageTypes);
+    // Never cancelled: the job may still write the map after a cancel, and it merges on a copy
+    // that it exchanges whole, so a stop halfway would keep nothing anyway.
+    const JobProgress shown = [&](int percent) {
+        if (progress) progress(percent);
+        return true;
+    };
+    return RunJob(std::move(args), [](Requests& r, auto& handle, auto a) { return r.AsyncImportCatalog(handle, std::move(a)); },
+                  shown);
+}
+
 int32_t CRequestLayerCatalog::RestoreCatalog(const std::wstring& folder, const JobProgress& progress) {
     if (folder.empty()) return CDBS_INVALID_ARGUMENT;
     CAsyncRestoreCatalogArgs args;

@@ -243,9 +243,11 @@ void CLocalProtocols::AsyncImportCatalog(CAssetDatabase* db, CAsyncImportCatalog
     spec.PayloadKind = 6;
     const CDBImportRequest request = ImportRequestOf(args.Value1, args.Text1.c_str(), args.Value2, args.Value3,
                                                      args.Text2.c_str(), args.Text3.c_str(), args.RootMap, nullptr);
-    spec.Work = Maintenance([request](CDBMaintenanceInterface* s, CQueryResultQueue* queue) {
+    // The job's connection takes the map; the import clears it when it ends.
+    spec.Work = Maintenance([request, types = args.ImageTypes](CDBMaintenanceInterface* s, CQueryResultQueue* queue) {
         CDBImportRequest posted = request;
         posted.Queue = queue;
+        if (types) s->SetImageTypeMap(types.get());
         return s->ImportCatalog(posted);
     });
     spec.Report = TextReport(args.Callback);

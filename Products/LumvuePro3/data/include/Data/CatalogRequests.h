@@ -85,6 +85,19 @@ struct ThumbnailSizeItem {
     double size = 0;
 };
 
+// Another catalog merged into this one: `kind` 1 the catalog in the folder `source`, 0 an XML
+// catalog file; `option` the merged categories' icon; the exporting user's Documents and Desktop
+// folders placed at ours; the source's roots paired with ours by display path (an unpaired one
+// becomes a root of its own); the extensions' image formats for the merged assets.
+struct CatalogImport {
+    int32_t kind = 1;
+    std::wstring source;
+    int32_t option = 0;
+    std::wstring documents, desktop;
+    std::map<std::wstring, int64_t> roots;
+    std::map<std::wstring, int32_t> imageTypes;
+};
+
 class ICatalog;
 
 class CatalogRequests {
@@ -340,6 +353,14 @@ public:
     }
     virtual int32_t OptimizeWordTable(const JobReport&) { return 512; }
     virtual int32_t OptimizeCatalogReporting(int32_t /*options*/, const JobReport&) { return 512; }
+    // The folder roots of an import's source (`kind` as CatalogImport's), read without opening it
+    // as a catalog of ours.
+    virtual int32_t GetImportFolderRoots(int32_t /*kind*/, const std::wstring& /*source*/,
+                                         std::vector<CDBFolderRootRec>&) {
+        return 512;
+    }
+    // The import's merge, as a job; it leaves the catalog as it was when it fails.
+    virtual int32_t ImportCatalog(const CatalogImport&, const JobProgress&) { return 512; }
     // The catalog replaced by the one in `folder` (a backup's copy).
     virtual int32_t RestoreCatalog(const std::wstring& /*folder*/, const JobProgress&) { return 512; }
     // A restore's requests on the restored catalog: the newest copy of each asset among the units

@@ -196,6 +196,8 @@ public:
     int32_t RemoveOrphans(const std::vector<int64_t>& folderEntryIDs, const std::vector<int64_t>& assetIDs) override;
     int32_t OptimizeWordTable(const JobReport&) override;
     int32_t OptimizeCatalogReporting(int32_t options, const JobReport&) override;
+    int32_t GetImportFolderRoots(int32_t kind, const std::wstring& source, std::vector<CDBFolderRootRec>&) override;
+    int32_t ImportCatalog(const CatalogImport&, const JobProgress&) override;
     int32_t RestoreCatalog(const std::wstring& folder, const JobProgress&) override;
     int32_t GetRestoreAssets(const std::vector<int64_t>& unitIDs, std::vector<CBackupAsset>&) override;
     int32_t RebindSpecialFolder(const std::wstring& newPath, const std::wstring& oldPath) override;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -90,6 +91,7 @@ struct CAsyncImportCatalogArgs {  // kind 108
     int32_t Value3 = 0;
     std::wstring Text2, Text3;
     std::map<std::wstring, int64_t>* RootMap = nullptr;  // database root path -> root id, filled by the import
+    std::shared_ptr<const std::map<std::wstring, int32_t>> ImageTypes;  // extension -> image format, for the merge
 };
 struct CAsyncBackupCatalogArgs {  // kind 109
     CMaintenanceCallback Callback;
