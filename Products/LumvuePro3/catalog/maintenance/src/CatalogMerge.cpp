@@ -115,6 +115,8 @@ unsigned MergeFailureText(int32_t status) {
     switch (status) {
     case 1022:
     case 1023: return 6089;
+    // A document the merge refused: unreadable, foreign, or naming folders it may not write.
+    case 1048:
     case 1052: return 6281;
     case 1063: return 11505;
     default: return 0;

@@ -50,6 +50,7 @@ public:
     std::unique_ptr<CRequestLayerCatalog> SecondCatalog() {
         return std::make_unique<CRequestLayerCatalog>(layer_.Requests(), folder_.wstring());
     }
+    RequestLayer& Layer() { return layer_; }
     const std::filesystem::path& Folder() const { return folder_; }
 
     // The catalog's folder record of an existing folder (made with its parents); 0 on failure.

@@ -233,7 +233,7 @@ TEST(CatalogMerge, TheRememberedFolderAndTheFailureTexts) {
     EXPECT_EQ(ImportRememberedFolder(L"/exports/list.txt", true), L"/exports");
     EXPECT_EQ(ImportRememberedFolder(L"/list.txt", true), L"/");
     EXPECT_EQ(ImportRememberedFolder(L"/exports/Catalog", false), L"/exports/Catalog");
-    const std::pair<int32_t, unsigned> texts[] = {{1022, 6089}, {1023, 6089}, {1052, 6281},
+    const std::pair<int32_t, unsigned> texts[] = {{1022, 6089}, {1023, 6089}, {1048, 6281}, {1052, 6281},
                                                   {1063, 11505}, {1033, 0},  {512, 0}};
     for (const auto& [status, text] : texts) EXPECT_EQ(MergeFailureText(status), text) << status;
 }

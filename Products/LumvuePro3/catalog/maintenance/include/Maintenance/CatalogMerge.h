@@ -54,7 +54,7 @@ unsigned CheckImportSource(const std::wstring& source, const std::wstring& catal
 // The folder the import remembers as the last path: the source folder, or a file's folder.
 std::wstring ImportRememberedFolder(const std::wstring& source, bool fileMode);
 // The finish page's text of a failed import or conversion's status: 6089 (1022, 1023),
-// 6281 (1052), 11505 (1063), else 0 for the page's own text.
+// 6281 (1048, 1052), 11505 (1063), else 0 for the page's own text.
 unsigned MergeFailureText(int32_t status);
 
 // The progress page as the merge's reports reach it. Called on the job's thread: an
