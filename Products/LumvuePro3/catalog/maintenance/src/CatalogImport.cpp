@@ -82,6 +82,7 @@ int32_t CCatalogImport::UserFolderTexts(std::wstring& documents, std::wstring& d
 
 int32_t CCatalogImport::Run(const CatalogImportChoice& choice, CCatalogImportPage& page) {
     m_status = kCatalogDone;
+    m_imported = false;
     RegistryKey key;
     if (!m_keyPath.empty() && key.Open(HKEY_CURRENT_USER, m_keyPath.c_str()) == ERROR_SUCCESS)
         key.SetString(kExportPath, ImportRememberedFolder(choice.source, choice.fileMode).c_str());
@@ -108,6 +109,7 @@ int32_t CCatalogImport::Run(const CatalogImportChoice& choice, CCatalogImportPag
         page.SetRow(0, CCatalogImportPage::Row::failed);
         return m_status;
     }
+    m_imported = true;
     page.SetRow(0, CCatalogImportPage::Row::done);
     if (!choice.optimise) return m_status;
     // The import stays when the optimisation after it fails.

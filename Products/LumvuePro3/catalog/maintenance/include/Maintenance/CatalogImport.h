@@ -61,6 +61,8 @@ public:
     // The finish page's text of the last run's failure, 0 for the page's own.
     unsigned FailureText() const { return MergeFailureText(m_status); }
     bool Failed() const { return m_status != 513; }
+    // Whether the last run's merge was made (a later optimisation may still have failed).
+    bool Imported() const { return m_imported; }
 
     // The last "ExportPath", or the catalog folder's parent + "Export".
     std::wstring RememberedPath() const;
@@ -77,4 +79,5 @@ private:
     MapDrives m_mapDrives;
     FolderTexts m_folderTexts;
     int32_t m_status = 513;
+    bool m_imported = false;
 };
