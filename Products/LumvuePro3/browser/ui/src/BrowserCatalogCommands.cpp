@@ -1,8 +1,9 @@
 // The Database menu of the browser frame: the exclusive catalog operations, folder maintenance,
 // the export of catalog information, and the files beside the images (descriptions and RAW
 // parameters). Backup and Optimize run the catalog's jobs under a progress window and say how
-// they ended. Import Catalog, Convert Catalog and Export Catalog Information need wizards that are
-// not there yet: they stay disabled, and their menu help says so.
+// they ended; Restore and Import Catalog run their wizards, Folder Maintenance its dialog. Convert
+// Catalog and Export Catalog Information need wizards that are not there yet: they stay disabled,
+// and their menu help says so.
 #include <ctime>
 #include <filesystem>
 #include <string_view>
@@ -43,10 +44,13 @@
 #include "Foundation/NumberFormat.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
+#include "Catalog/tables/VolumeQuery.h"
 #include "Maintenance/Backup.h"
+#include "Maintenance/CatalogImport.h"
 #include "Maintenance/Restore.h"
 #include "MaintenanceUI/BackupWizard.h"
 #include "MaintenanceUI/FolderMaintenanceDlg.h"
+#include "MaintenanceUI/ImportWizard.h"
 #include "MaintenanceUI/MapImportedDrivesDlg.h"
 #include "MaintenanceUI/RestoreWizard.h"
 #include "Win/TextCodec.h"
@@ -76,7 +80,7 @@ wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
 constexpr int32_t kOptimizeOptions = 0x01 | 0x02;
 
 // The commands whose wizards are not there yet, disabled with the menu help that says so.
-constexpr int kCommandsWaitingForWizards[] = {kImportDatabaseCommand, kConvertDatabaseCommand,
+constexpr int kCommandsWaitingForWizards[] = {kConvertDatabaseCommand,
                                               kExportDatabaseInformationCommand};
 constexpr const wchar_t* kWaitingForWizardHelp = L"Not available yet: this command's wizard is still to come";
 constexpr const wchar_t* kEmbedIntoSelectionHelp =
@@ -161,7 +165,7 @@ void AddCatalogMenus(MenuModel& menus) {
         MenuItem::Separator(),
         MenuItem::Command(kBackupCommand, L"&Backup..."),
         MenuItem::Command(kRestoreCommand, L"&Restore..."),
-        MenuItem::Command(kImportDatabaseCommand, L"&Import Catalog...").WithHelp(kWaitingForWizardHelp),
+        MenuItem::Command(kImportDatabaseCommand, L"&Import Catalog..."),
         MenuItem::Command(kConvertDatabaseCommand, L"Con&vert Catalog...").WithHelp(kWaitingForWizardHelp),
         MenuItem::Command(kOptimizeCommand, L"&Optimize..."),
         MenuItem::Command(kFolderMaintenanceCommand, L"Folder &Maintenance..."),
@@ -369,6 +373,27 @@ void CCatalogCommands::RunFolderMaintenanceDialog() {
         const int answer = dialog.Run();
         test_events::Event("folder maintenance").Add("answer", answer);
         return answer;
+    });
+}
+
+// -- Import Catalog ---------------------------------------------------------------------------
+
+void CCatalogCommands::RunImportCatalog() {
+    const MaintenanceOperation* operation = FindMaintenanceOperation(kImportDatabaseCommand);
+    if (!operation || !host_.DataManager() || !host_.DataManager()->GetAssetStore()) return;
+    RunExclusiveCatalogOperation(kImportDatabaseCommand, [&] {
+        CDataManager* data = host_.DataManager();
+        std::unique_ptr<ICatalog> catalog = OpenRunCatalog("The catalog could not be imported into");
+        if (!catalog) return ExclusiveOutcome{};
+        ILumvueApp* app = GetLumvueApp();
+        static const CVolumeQuery volumes;
+        CCatalogImport import(*catalog, data->GetCatalogPath(), app ? app->GetKeyPath() : std::wstring(),
+                              data->GetPlugInManager(), volumes);
+        const std::wstring help = win::WideOfPath(shell::AssociationCheck::ProgramFolder() / "LumvuePro3.chm");
+        const bool done = RunImportWizard(import, JobWindowParent(), help);
+        test_events::Event("import catalog").Add("done", done ? 1 : 0);
+        // The merged catalog is opened by the program started again.
+        return ExclusiveOutcome{MaintenanceNeedsRestart(*operation, done, false, false), operation->restartMessage};
     });
 }
 
@@ -778,6 +803,9 @@ CCatalogCommands::CCatalogCommands(IBrowserCommandHost& host) : CBoundCommandGro
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(host_.DataManager() && host_.DataManager()->HasAssetStore()); },
          kOptimizeCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunRestore(); }, kRestoreCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunImportCatalog(); }, kImportDatabaseCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(host_.DataManager() && host_.DataManager()->HasAssetStore()); },
+         kImportDatabaseCommand);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(host_.DataManager() && host_.DataManager()->HasAssetStore()); },
          kRestoreCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunFolderMaintenanceDialog(); }, kFolderMaintenanceCommand);

@@ -38,11 +38,12 @@ TEST_F(CatalogCommandGroup, TheJobsNeedACatalogAndTheWizardsStillToComeStayOff) 
     };
     for (const auto& [command, enabled] : detached) EXPECT_EQ(::Enabled(group_, command), enabled) << command;
     host_.data = &data_;
-    for (int command : {kImportDatabaseCommand, kConvertDatabaseCommand, kExportDatabaseInformationCommand})
+    for (int command : {kConvertDatabaseCommand, kExportDatabaseInformationCommand})
         EXPECT_FALSE(::Enabled(group_, command)) << command;
-    // Restore and Folder Maintenance go with the catalog, as Backup does.
+    // Restore, Folder Maintenance and Import Catalog go with the catalog, as Backup does.
     EXPECT_EQ(::Enabled(group_, kRestoreCommand), ::Enabled(group_, kBackupCommand));
     EXPECT_EQ(::Enabled(group_, kFolderMaintenanceCommand), ::Enabled(group_, kBackupCommand));
+    EXPECT_EQ(::Enabled(group_, kImportDatabaseCommand), ::Enabled(group_, kBackupCommand));
 }
 
 // Export Description writes the captions of one shown folder: it is off with none or several.

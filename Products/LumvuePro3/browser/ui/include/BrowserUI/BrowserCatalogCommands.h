@@ -51,6 +51,9 @@ public:
     void RunFolderMaintenanceDialog();
     // Tests answer the restore wizard's set-file dialog (empty: cancelled).
     void SetRestoreSetFileChooser(std::function<std::wstring()> chooser) { restoreSetFileChooser_ = std::move(chooser); }
+    // Database › Import Catalog: another catalog folder or an XML catalog merged through the
+    // import wizard, the program restarted on the merged catalog.
+    void RunImportCatalog();
     // The captions of a description file (`chosen`, else the one the user picks, below its
     // folder too with `subfolders`).
     void ImportDescriptions(const std::wstring& chosen, bool subfolders);
