@@ -504,12 +504,12 @@ TEST_F(ViewerEndToEndProgramTest, TheMenusOfferWhatWorksWithASelectionAndWithout
         // A picture is no archive.
         {"Edit", "Extract to Folder...", false, false},
         // Waiting for their windows.
-        {"Database", "Import Catalog...", false, false},
         {"Database", "Convert Catalog...", false, false},
         {"View", "Burn Basket", false, false},
         // Always there.
         {"Database", "Restore...", true, true},
         {"Database", "Folder Maintenance...", true, true},
+        {"Database", "Import Catalog...", true, true},
         {"File", "Open\u2026", true, true},
         {"File", "New Folder", true, true},
         {"File", "Exit", true, true},

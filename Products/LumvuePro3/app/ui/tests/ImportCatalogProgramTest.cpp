@@ -1,0 +1,112 @@
+// Database › Import Catalog in the started program: the export folder of a second catalog that the
+// test makes (remembered as the last path) is imported through the wizard's source, progress and
+// finish pages; the program says that it starts again on the merged catalog, whose tables (read by
+// dbfread) hold the other catalog's picture beside its own. The source page shot in the light and
+// the dark scheme.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "BackupTestCatalog.h"
+#include "Foundation/RegistryKey.h"
+#include "LumvueProgramTest.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+
+namespace ImportCatalogProgramTest_cpp {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_program::Output;
+using testing_program::ReadFile;
+
+// The picture names of a catalog's asset table as Debian's dbfread reads them, sorted.
+std::string CatalogPictures(const fs::path& catalog) {
+    const std::string script = "import sys\nfrom dbfread import DBF\n"
+                               "rows = [str(r['NAME']).strip() for r in DBF(sys.argv[1], ignore_missing_memofile=True, "
+                               "char_decode_errors='replace') if str(r['NAME']).strip().endswith('.jpg')]\n"
+                               "print(' '.join(sorted(rows)))\n";
+    return Output("/usr/bin/python3 -c \"" + script + "\" '" + (catalog / "Asset.dbf").string() + "' 2>&1");
+}
+
+class ImportCatalogProgramTest : public LumvueProgramTest, public testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        LumvueProgramTest::SetUp();
+        StoreQuietNormalStart(kAppKey);
+        StoreUserDword(kAppKey, L"ColorScheme", DWORD(GetParam()));
+    }
+    // A second catalog with one picture, written out as the export's folder mode writes it.
+    void ExportOtherCatalog(const fs::path& target) {
+        BackupTestCatalog other;
+        ASSERT_TRUE(other.Open(root_ / "other-catalog"));
+        ASSERT_NE(other.AddPicture(root_ / "home/Theirs/theirs.jpg", 300), 0);
+        auto handle = other.Layer().Requests().CreateDatabase(other.Folder().wstring());
+        ASSERT_EQ(other.Layer().Requests().ExportCatalog(handle.get(), 1, 0, 0, target.wstring().c_str(), nullptr, 0,
+                                                        L"", L""),
+                  513);
+    }
+};
+
+TEST_P(ImportCatalogProgramTest, AnExportFolderIsMergedAndTheProgramSaysItStartsAgain) {
+    if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
+    const fs::path pictures = root_ / "home/Pictures";
+    fs::create_directories(pictures);
+    Output("convert -size 64x48 xc:'#3060c0' '" + (pictures / "one.jpg").string() + "'");
+    const fs::path exported = root_ / "home/Exports/Other";
+    ExportOtherCatalog(exported);
+    // The source page opens on the last path of the export and import.
+    {
+        RegistryKey key;
+        ASSERT_EQ(key.Open(HKEY_CURRENT_USER, (std::wstring(kAppKey) + L"\\DBMaint").c_str()), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetString(L"ExportPath", exported.wstring().c_str()), ERROR_SUCCESS);
+    }
+    registry::CloseHives();
+
+    std::ofstream(root_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
+    const fs::path log = root_ / "import.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
+    const auto place = [](const std::string& shown, const std::string& key) {
+        return wxPoint(EventNumber(shown, key + "x"), EventNumber(shown, key + "y"));
+    };
+
+    Events().Mark();
+    PressMenuKey(frame, "alt+d");
+    Output("xdotool key i");  // Database › Import Catalog
+    const std::string wizard = FindWindow(pid, "^Import Catalog$");
+    ASSERT_FALSE(wizard.empty()) << ReadFile(log);
+    std::string shown = WaitForEvent("import wizard page", {"\"page\":6007", "\"ready\":1"});
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    SettledShot(wizard);
+    Output("timeout 10 import -window " + wizard + " " +
+           (fs::current_path() / (std::string("import-source") + (GetParam() ? "-dark" : "") + ".png")).string());
+    // Next: the progress page runs the import and goes on to the finish page by itself.
+    ClickFromOutside(wizard, place(shown, "next"));
+    ASSERT_FALSE(WaitForEvent("import wizard run", {"\"status\":513"}, 60s).empty()) << Events().Since() << ReadFile(log);
+    shown = WaitForEvent("import wizard page", {"\"page\":6009", "\"failed\":0", "\"imported\":1"});
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    ClickFromOutside(wizard, place(shown, "next"));  // Finish
+    ASSERT_FALSE(WaitForEvent("import catalog", {"\"done\":1"}).empty()) << Events().Since() << ReadFile(log);
+    // The program says that it starts again on the merged catalog.
+    ASSERT_FALSE(WaitForEvent("message shown", {"Lumvue Pro will now close and start again"}).empty()) << Events().Since();
+    ASSERT_TRUE(testing_program::AnswerQuestion(FindWindow(pid, "^Lumvue Pro$"))) << ReadFile(log);
+    // What the program does next (it closes and starts itself again) is the restart's own; the
+    // merged catalog is on the disc already.
+    ::kill(pid, SIGTERM);
+    Wait(pid);
+    EXPECT_EQ(CatalogPictures(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default"), "one.jpg theirs.jpg\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, ImportCatalogProgramTest, testing::Values(0, 2),
+                         [](const testing::TestParamInfo<int>& info) { return info.param ? "dark" : "light"; });
+
+}  // namespace
+}  // namespace ImportCatalogProgramTest_cpp
