@@ -1,5 +1,5 @@
-// Database › Import Catalog in the started program: the export folder of a second catalog that the
-// test makes (remembered as the last path) is imported through the wizard's source, progress and
+// Database › Import Catalog in the started program: the export folder, and the XML catalog file,
+// of a second catalog that the test makes (remembered as the last path) is imported through the wizard's source, progress and
 // finish pages; the program says that it starts again on the merged catalog, whose tables (read by
 // dbfread) hold the other catalog's picture beside its own. The source page shot in the light and
 // the dark scheme.
@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "BackupTestCatalog.h"
@@ -34,31 +35,39 @@ std::string CatalogPictures(const fs::path& catalog) {
     return Output("/usr/bin/python3 -c \"" + script + "\" '" + (catalog / "Asset.dbf").string() + "' 2>&1");
 }
 
-class ImportCatalogProgramTest : public LumvueProgramTest, public testing::WithParamInterface<int> {
+// The colour scheme (0 light, 2 dark) and the export's kind (1 a folder, 0 an XML catalog file).
+struct Case {
+    int scheme, kind;
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << "scheme " << c.scheme << ", kind " << c.kind; }
+
+class ImportCatalogProgramTest : public LumvueProgramTest, public testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
         LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
-        StoreUserDword(kAppKey, L"ColorScheme", DWORD(GetParam()));
+        StoreUserDword(kAppKey, L"ColorScheme", DWORD(GetParam().scheme));
     }
-    // A second catalog with one picture, written out as the export's folder mode writes it.
+    // A second catalog with one picture, written out as the export writes it.
     void ExportOtherCatalog(const fs::path& target) {
         BackupTestCatalog other;
         ASSERT_TRUE(other.Open(root_ / "other-catalog"));
         ASSERT_NE(other.AddPicture(root_ / "home/Theirs/theirs.jpg", 300), 0);
         auto handle = other.Layer().Requests().CreateDatabase(other.Folder().wstring());
-        ASSERT_EQ(other.Layer().Requests().ExportCatalog(handle.get(), 1, 0, 0, target.wstring().c_str(), nullptr, 0,
-                                                        L"", L""),
+        const int kind = GetParam().kind;
+        ASSERT_EQ(other.Layer().Requests().ExportCatalog(handle.get(), kind, 0, kind == 0 ? 7 : 0, target.wstring().c_str(),
+                                                        nullptr, 0, L"", L""),
                   513);
     }
 };
 
-TEST_P(ImportCatalogProgramTest, AnExportFolderIsMergedAndTheProgramSaysItStartsAgain) {
+TEST_P(ImportCatalogProgramTest, AnExportIsMergedAndTheProgramSaysItStartsAgain) {
     if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
     const fs::path pictures = root_ / "home/Pictures";
     fs::create_directories(pictures);
     Output("convert -size 64x48 xc:'#3060c0' '" + (pictures / "one.jpg").string() + "'");
-    const fs::path exported = root_ / "home/Exports/Other";
+    const bool file = GetParam().kind == 0;
+    const fs::path exported = root_ / (file ? "home/Exports/catalog.txt" : "home/Exports/Other");
     ExportOtherCatalog(exported);
     // The source page opens on the last path of the export and import.
     {
@@ -83,11 +92,18 @@ TEST_P(ImportCatalogProgramTest, AnExportFolderIsMergedAndTheProgramSaysItStarts
     Output("xdotool key i");  // Database › Import Catalog
     const std::string wizard = FindWindow(pid, "^Import Catalog$");
     ASSERT_FALSE(wizard.empty()) << ReadFile(log);
-    std::string shown = WaitForEvent("import wizard page", {"\"page\":6007", "\"ready\":1"});
+    std::string shown = WaitForEvent("import wizard page", {"\"page\":6007", file ? "\"ready\":0" : "\"ready\":1"});
     ASSERT_FALSE(shown.empty()) << Events().Since();
+    if (file) {
+        // The remembered path is the file: it does in file mode.
+        ClickFromOutside(wizard, place(shown, "fileControl"));
+        ASSERT_FALSE(WaitForEvent("import source state", {"\"fileMode\":1", "\"ready\":1"}).empty()) << Events().Since();
+    }
     SettledShot(wizard);
     Output("timeout 10 import -window " + wizard + " " +
-           (fs::current_path() / (std::string("import-source") + (GetParam() ? "-dark" : "") + ".png")).string());
+           (fs::current_path() / (std::string("import-source") + (file ? "-file" : "") + (GetParam().scheme ? "-dark" : "") +
+                                  ".png"))
+               .string());
     // Next: the progress page runs the import and goes on to the finish page by itself.
     ClickFromOutside(wizard, place(shown, "next"));
     ASSERT_FALSE(WaitForEvent("import wizard run", {"\"status\":513"}, 60s).empty()) << Events().Since() << ReadFile(log);
@@ -105,8 +121,10 @@ TEST_P(ImportCatalogProgramTest, AnExportFolderIsMergedAndTheProgramSaysItStarts
     EXPECT_EQ(CatalogPictures(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default"), "one.jpg theirs.jpg\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, ImportCatalogProgramTest, testing::Values(0, 2),
-                         [](const testing::TestParamInfo<int>& info) { return info.param ? "dark" : "light"; });
+INSTANTIATE_TEST_SUITE_P(Exports, ImportCatalogProgramTest, testing::Values(Case{0, 1}, Case{2, 1}, Case{0, 0}),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.kind ? "folder" : "xml") + (info.param.scheme ? "_dark" : "_light");
+                         });
 
 }  // namespace
 }  // namespace ImportCatalogProgramTest_cpp

@@ -134,7 +134,9 @@ bool CImportSourcePage::SourceReady() const { return IsKind(m_source->GetValue()
 void CImportSourcePage::ShowMode() {
     Wizard().Choice().fileMode = m_file->GetValue();
     FindWindow(kFileHint)->Enable(m_file->GetValue());
-    if (Sheet().GetCurrentPage() == this) Sheet().SetWizardButtons(SourceReady() ? PSWIZB_BACK | PSWIZB_NEXT : PSWIZB_BACK);
+    if (Sheet().GetCurrentPage() != this) return;
+    Sheet().SetWizardButtons(SourceReady() ? PSWIZB_BACK | PSWIZB_NEXT : PSWIZB_BACK);
+    test_events::Event("import source state").Add("fileMode", m_file->GetValue() ? 1 : 0).Add("ready", SourceReady() ? 1 : 0);
 }
 
 void CImportSourcePage::Browse() {
