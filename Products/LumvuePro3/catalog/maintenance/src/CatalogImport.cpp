@@ -93,11 +93,9 @@ int32_t CCatalogImport::Run(const CatalogImportChoice& choice, CCatalogImportPag
     import.kind = choice.fileMode ? 0 : 1;
     import.source = choice.source;
     import.option = kCategoryIcon;
-    if (m_status == kCatalogDone) {
-        page.SetRow(0, CCatalogImportPage::Row::running);
-        if (m_plugIns) BuildImageTypeMap(*m_plugIns, import.imageTypes);
-        m_status = PairRoots(choice, import.roots);
-    }
+    page.SetRow(0, CCatalogImportPage::Row::running);
+    if (m_plugIns) BuildImageTypeMap(*m_plugIns, import.imageTypes);
+    m_status = PairRoots(choice, import.roots);
     // After the pairing, which made every fixed volume a root.
     if (m_status == kCatalogDone) m_status = UserFolderTexts(import.documents, import.desktop);
     const auto shown = [&page](int percent) {
