@@ -282,12 +282,12 @@ void SetDefaultFonts(R& r) {
     r.fntFooter = r.fntCaption;
 }
 
-bool IsKeyName(const std::wstring& name) {
+}  // namespace
+
+bool IsPresetKeyName(const std::wstring& name) {
     if (name.find(L'\\') != std::wstring::npos) return false;
     return name.find_first_not_of(L" \t\r\n") != std::wstring::npos;
 }
-
-}  // namespace
 
 LOGFONTW DefaultPrintFont() {
     LOGFONTW font;
@@ -334,10 +334,13 @@ std::wstring CPrintDlgSettings::PresetKeyPath(const std::wstring& presetName, bo
     std::wstring name = presetName;
     if (asDefault) name = L"Default";
     else if (name.empty()) return {};
-    else if (!IsKeyName(name)) return {};
-    const wchar_t* collection = m_nLaunchMode == kLaunchContactSheetOutput ? L"\\Presets\\OutputContactSheet\\"
-                                                                             : L"\\Presets\\PrintContactSheet\\";
-    return m_printKey + collection + name;
+    else if (!IsPresetKeyName(name)) return {};
+    return PresetFolderPath() + L"\\" + name;
+}
+
+std::wstring CPrintDlgSettings::PresetFolderPath() const {
+    return m_printKey + (m_nLaunchMode == kLaunchContactSheetOutput ? L"\\Presets\\OutputContactSheet"
+                                                                     : L"\\Presets\\PrintContactSheet");
 }
 
 LONG CPrintDlgSettings::LoadContactSheetPreset(ContactSheetSettingsStruct& settings) const {

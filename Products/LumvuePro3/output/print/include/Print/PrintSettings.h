@@ -175,6 +175,8 @@ public:
     // The preset's key below the print key ("\Presets\PrintContactSheet\Default", ...); empty
     // when saving writes nothing or the name is refused.
     std::wstring PresetKeyPath(const std::wstring& presetName, bool asDefault) const;
+    // The collection the launch mode's presets are subkeys of, below the print key.
+    std::wstring PresetFolderPath() const;
 
     // `DlgPosSize` and `bIsMaximized` under HKEY_CURRENT_USER\keyPath. Reading leaves what is
     // missing or of another size as it is and answers whether the rectangle was stored (the
@@ -194,6 +196,8 @@ private:
 
 // The message shown for a refused preset name (a file name's rules).
 inline constexpr UINT kPresetNameMessage = 101;
+// A preset name is one key name: no "\\" and not only blanks.
+bool IsPresetKeyName(const std::wstring& name);
 // The face name of the records' default font.
 inline constexpr UINT kDefaultPrintFontFaceString = 13302;
 
