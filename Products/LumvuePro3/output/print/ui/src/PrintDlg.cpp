@@ -26,6 +26,8 @@
 #include "Foundation/TestEvents.h"
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "PrintUI/ContactSheetFormatPage.h"
+#include "PrintUI/HeaderFooterPage.h"
 #include "PrintUI/LayoutListBox.h"
 #include "PrintUI/PageSettingsPage.h"
 #include "PrintUI/PrintDocument.h"
@@ -42,7 +44,6 @@ constexpr UINT kFooterTab = 13340, kCaptionTab = 13341, kHeaderTab = 13342, kMes
 constexpr UINT kOutputTab = 13364, kOutputTitle = 13373, kContactSheetTitle = 13374, kPrintTitle = 13375;
 constexpr UINT kWriteButton = 13376, kLeftColumnWidth = 13398, kRightColumnWidth = 13399;
 constexpr UINT kNoPrinterText = 13355, kComposingText = 13391;
-constexpr UINT kContactSheetFormatTitle = 13357;
 // The help contexts of the kinds.
 constexpr uintptr_t kOutputHelp = 17000, kFullPageHelp = 2700, kPrintHelp = 2000;
 
@@ -195,6 +196,9 @@ void CPrintDlg::PrepareDialog() {
     CreateHeaderFooterFonts(*this, m_workers->Fonts(), m_page.resolution.cy, m_screenResolution.cy);
 
     m_copiesEdit->ChangeValue("1");
+    // The pages show the settings read above; the contact sheet's takes its Default preset.
+    m_sheetFormat->Details().OnInitDialog();
+    for (CHeaderFooterDlg* page : m_textPages) page->OnInitDialog();
 
     if (m_request.show) {
         EnableThemeTexture({m_fullPageFormat, m_contactSheetFormat});
@@ -259,10 +263,7 @@ void CPrintDlg::CreateControls() {
     m_layoutKind = new wxRadioButton(this, kLayoutKindButton, WxText(kLayoutKindButton, L"La&yout"));
 
     m_fullPageFormat = m_sizesPage = new CFullPageFormatDlg(this);
-    // The contact sheet's format page waits for its window: it shows its title.
-    m_contactSheetFormat = new wxPanel(this, kContactSheetFormatPage);
-    new wxStaticText(m_contactSheetFormat, wxID_ANY, WxText(kContactSheetFormatTitle, L"Contact sheet format"),
-                     wxPoint(8, 8));
+    m_contactSheetFormat = m_sheetFormat = new CContactSheetFormatDlg(this, this);
     m_layoutList = new CLayoutListBox(this);
     m_copiesLabel = new wxStaticText(this, kCopiesLabel, WxText(kCopiesLabel, L"Copies of each picture:"));
     m_copiesEdit = new wxTextCtrl(this, kLayoutCopiesEdit, "1");
@@ -271,9 +272,17 @@ void CPrintDlg::CreateControls() {
     m_copiesSpin->SetValue(1);
 
     m_textTabs = new wxNotebook(this, kTextTabs);
-    AddEmptyPage(m_textTabs, kHeaderTab, L"Caption");
-    AddEmptyPage(m_textTabs, kFooterTab, L"Header");
-    AddEmptyPage(m_textTabs, kCaptionTab, L"Footer");
+    // Tab 0 shows the caption page, tab 1 the header's and tab 2 the footer's.
+    const struct {
+        int kind;
+        UINT title;
+        const wchar_t* fallback;
+    } textTabs[] = {{2, kHeaderTab, L"Caption"}, {0, kFooterTab, L"Header"}, {1, kCaptionTab, L"Footer"}};
+    for (const auto& tab : textTabs) {
+        auto* page = m_textPages[tab.kind] = new CHeaderFooterDlg(this);
+        page->Create(tab.kind, m_textTabs);
+        m_textTabs->AddPage(page, WxText(tab.title, tab.fallback));
+    }
     m_settingsTabs = new wxNotebook(this, kSettingsTabs);
     FillSettingsTabs();
 
@@ -375,6 +384,10 @@ void CPrintDlg::SelectPrintKind(int kind) {
     }
     m_unitFactor = PrintUnitFactor(m_metric, kind);
     if (m_pageSettings) m_pageSettings->LoadFromSettings();
+    if (m_initialised && (kind == kPrintContactSheet || kind == kPrintContactSheetOutput))
+        m_sheetFormat->Details().UpdateControls();
+    if (m_initialised && !layout)
+        for (CHeaderFooterDlg* page : m_textPages) page->UpdateControls();
     UpdateTitle();
     m_layoutReady = wasReady || m_initialised;
     if (m_layoutReady) LayoutControls();
@@ -553,8 +566,22 @@ void CPrintDlg::StartFirstComposition() {
     m_firstCompositionTimer.Stop();
 }
 
-void CPrintDlg::StartComposition() {
+void CPrintDlg::StartComposition(int keepPresetSelection) {
+    CContactSheetFormatDetailDlg* details = ContactSheetDetails();
+    if (details && !details->m_bReady) return;
+    for (CHeaderFooterDlg* page : m_textPages)
+        if (page && !page->m_bReady) return;
+    if (!keepPresetSelection && details) details->ClearPresetSelection();
     if (!m_workers->StartComposition(false)) m_firstCompositionTimer.Start(kFirstCompositionPeriodMs);
+}
+
+CContactSheetFormatDetailDlg* CPrintDlg::ContactSheetDetails() const {
+    return m_sheetFormat ? &m_sheetFormat->Details() : nullptr;
+}
+
+COverwriteWarning& CPrintDlg::OverwriteWarning() {
+    if (!m_overwriteWarning) m_overwriteWarning = new COverwriteWarning(this);
+    return *m_overwriteWarning;
 }
 
 void CPrintDlg::OnTimer(wxTimerEvent& event) {
@@ -577,6 +604,11 @@ void CPrintDlg::OnDefaultsReset() {
     m_sizesPage->SaveCustomSizes();
     m_sizesPage->SelectKind(kPrintSizeLastBuiltIn);
     SelectPrintKind(m_printKind);
+    if (m_printKind == kPrintContactSheet || m_printKind == kPrintContactSheetOutput) {
+        // The reset settings become the Default preset beside the listed ones.
+        ContactSheetDetails()->SaveAllPresets();
+        ContactSheetDetails()->UpdateControls();
+    }
 }
 
 bool CPrintDlg::IsReadyToCompose() { return m_initialised && m_layoutReady && !m_closing; }
@@ -602,6 +634,12 @@ void CPrintDlg::OnPagesComposed() {
         .Add("pages", m_noPages ? 0 : m_pageCount)
         .Add("failed", m_noPages);
     if (m_printerSettings) m_printerSettings->SetPageRange(1, m_noPages ? 1 : m_pageCount, 0);
+    if (m_printKind == kPrintContactSheet || m_printKind == kPrintContactSheetOutput) {
+        // The composition found how many columns and rows fit.
+        const auto& sheet = m_contactSheetSettings;
+        ContactSheetDetails()->SetColumnsControls(1, sheet.iMaxColumns, sheet.iThumbColumns);
+        ContactSheetDetails()->SetRowsControls(1, sheet.iMaxRows, sheet.iThumbRows);
+    }
     UpdatePageControls();
 }
 

@@ -19,6 +19,10 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/fontdata.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
@@ -37,7 +41,14 @@
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageDocumentTesting/CodecPlugIns.h"
 #include "ImageLib/DIBManager.h"
+#include "Chrome/UiColorScheme.h"
+#include "ChromeUI/UiDrawing.h"
+#include "PrintUI/ContactSheetFormatPage.h"
+#include "PrintUI/PrintDocument.h"
+#include "PrintUI/HeaderFooterPage.h"
 #include "PrintUI/PrintComponent.h"
+#include "ControlsUI/choosers/FontDialogRunner.h"
+#include "Print/ContactSheetPageRules.h"
 #include "PrintUI/PageSettingsPage.h"
 #include "PrintUI/PrintDlg.h"
 #include "PrintUI/PrinterSettingsPage.h"
@@ -776,6 +787,282 @@ TEST_F(PrintDlgTest, ThePrinterTabOffersToAddAPrinterAndKeepsCopiesAndPageRanges
     SetLinkLauncher(nullptr);
     SetPrinterAccessFactory([] { return MakeCupsPrinterAccess(); });
     SetPrinterSetupProgram("system-config-printer");
+}
+
+// The contact sheet's details page: a length spun and typed in inches, a refused text reset to
+// zero with the stored length kept, the grid slider, and the page's scroll range and its reset
+// on a resize.
+TEST_F(PrintDlgTest, TheContactSheetDetailsPageSpinsAndTypesItsLengthsAndScrollsWithinItsRange) {
+    const CDirRefTable items = Jpegs(4);
+    bool ran = false;
+    Run(items, {CPrintDlgSettings::kLaunchContactSheet, kPrintContactSheet}, [&](CPrintDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        CContactSheetFormatDetailDlg& page = *dlg.ContactSheetDetails();
+        dlg.m_unitFactor = 1.0;
+        dlg.m_decimalSeparator = L".";
+        page.UpdateControls();
+        auto* spacing = testing_controls::Control<wxTextCtrl>(&page, CContactSheetFormatDetailDlg::kXSpacingEdit);
+        ASSERT_NE(spacing, nullptr);
+        spacing->SetValue("0.25");
+        EXPECT_FLOAT_EQ(dlg.m_contactSheetSettings.xThumbSpacing, 0.25f);
+        wxSpinEvent up(wxEVT_SPIN_UP, CContactSheetFormatDetailDlg::kXSpacingSpin);
+        up.SetEventObject(page.FindWindow(CContactSheetFormatDetailDlg::kXSpacingSpin));
+        page.FindWindow(CContactSheetFormatDetailDlg::kXSpacingSpin)->ProcessWindowEvent(up);
+        EXPECT_EQ(spacing->GetValue(), "0.35");
+        EXPECT_FLOAT_EQ(dlg.m_contactSheetSettings.xThumbSpacing, 0.35f);
+        for (const char* refused : {"-", "1,5", ""}) {
+            SCOPED_TRACE(refused);
+            spacing->SetValue(refused);
+            EXPECT_EQ(spacing->GetValue(), "0.00");
+            EXPECT_FLOAT_EQ(dlg.m_contactSheetSettings.xThumbSpacing, 0.35f);
+        }
+        // Three columns of four rows: twelve pictures would fill one page.
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        ASSERT_GE(dlg.m_contactSheetSettings.iMaxColumns, 3);
+        testing_controls::Slide(&page, CContactSheetFormatDetailDlg::kColumnsSlider, 3);
+        EXPECT_EQ(dlg.m_contactSheetSettings.iThumbColumns, 3);
+        EXPECT_EQ(testing_controls::Control<wxTextCtrl>(&page, CContactSheetFormatDetailDlg::kColumnsEdit)->GetValue(), "3");
+
+        // Scrolled past its end the page stops at the range; a new size starts at the top.
+        const wxSize laidOut = page.GetSize();
+        page.SetSize(page.GetSize().x, 200);
+        ASSERT_GT(page.DesignHeight(), 200);
+        const SheetScrollSteps steps = SheetScrollStepsOf(page.DesignHeight(), page.GetClientSize().y);
+        page.ScrollPage(int(SheetScroll::Thumb), 100000);
+        EXPECT_EQ(page.ScrollPosition(), steps.range);
+        page.ScrollPage(int(SheetScroll::LineDown));
+        EXPECT_EQ(page.ScrollPosition(), steps.range);
+        page.ScrollPage(int(SheetScroll::PageUp));
+        EXPECT_EQ(page.ScrollPosition(), steps.range - steps.page);
+        page.SetSize(page.GetSize().x, 260);
+        EXPECT_EQ(page.ScrollPosition(), 0);
+        page.SetSize(laidOut);
+        // The program's scheme colours the page.
+        InstallUiColorSchemeSources();
+        FillUiColorSchemeTable();
+        SetUiColorScheme(GetDefaultUiColorScheme());
+        EnableThemeTexture({dlg.FindWindow(CPrintDlg::kContactSheetFormatPage)});
+        KeepShotsForReader(dlg, "print-contact-sheet-format");
+        ResetUiColorSchemeForTesting();
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
+}
+
+// Presets in the dialog's own registry: a saved name is listed again, a listed name answered No
+// changes nothing, "default" saves the Default settings and is not listed, a changed value
+// clears the selection and an applied one keeps it, and deleting the last empties the list.
+TEST_F(PrintDlgTest, ContactSheetPresetsAreListedReplacedOnlyOnYesAppliedAndDeleted) {
+    const CDirRefTable items = Jpegs(4);
+    std::vector<std::wstring> names;
+    CContactSheetFormatDetailDlg::SetPresetNameRunner([&](wxWindow*, std::wstring& name) {
+        if (names.empty()) return int(wxID_CANCEL);
+        name = names.front();
+        names.erase(names.begin());
+        return int(wxID_OK);
+    });
+    std::vector<int> answers;
+    std::vector<std::wstring> asked;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
+        asked.push_back(text);
+        const int answer = answers.empty() ? IDOK : answers.front();
+        if (!answers.empty()) answers.erase(answers.begin());
+        return answer;
+    });
+    bool ran = false;
+    Run(items, {CPrintDlgSettings::kLaunchContactSheet, kPrintContactSheet}, [&](CPrintDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        CContactSheetFormatDetailDlg& page = *dlg.ContactSheetDetails();
+        auto* list = testing_controls::Control<wxChoice>(&page, CContactSheetFormatDetailDlg::kPresetList);
+        ASSERT_NE(list, nullptr);
+        wxWindow* remove = page.FindWindow(CContactSheetFormatDetailDlg::kDeletePreset);
+        const std::wstring folder = dlg.PresetFolderPath();
+        const auto storedColumns = [&](const wchar_t* name) {
+            RegistryKey key;
+            if (key.Open(HKEY_CURRENT_USER, (folder + L"\\" + name).c_str()) != ERROR_SUCCESS) return -1;
+            return int(key.GetDWORD(L"iThumbColumns", DWORD(-1)));
+        };
+        EXPECT_FALSE(list->IsEnabled());
+
+        dlg.m_contactSheetSettings.iThumbColumns = 2;
+        names = {L"Studio"};
+        testing_controls::Click(&page, CContactSheetFormatDetailDlg::kSavePreset);
+        ASSERT_EQ(list->GetCount(), 1u);
+        EXPECT_EQ(page.SelectedPresetName(), L"Studio");
+        EXPECT_TRUE(remove->IsEnabled());
+        EXPECT_EQ(storedColumns(L"Studio"), 2);
+        page.FillPresetList();
+        ASSERT_EQ(list->GetCount(), 1u);
+        EXPECT_EQ(list->GetString(0), "Studio");
+        EXPECT_EQ(list->GetSelection(), wxNOT_FOUND);
+
+        // The same name again, answered No.
+        list->SetSelection(0);
+        dlg.m_contactSheetSettings.iThumbColumns = 3;
+        dlg.m_contactSheetSettings.strPresetName = L"Studio";
+        names = {L"Studio"};
+        answers = {IDNO};
+        asked.clear();
+        testing_controls::Click(&page, CContactSheetFormatDetailDlg::kSavePreset);
+        EXPECT_EQ(asked.size(), 1u);
+        EXPECT_EQ(list->GetCount(), 1u);
+        EXPECT_EQ(storedColumns(L"Studio"), 2);
+        EXPECT_EQ(dlg.m_contactSheetSettings.strPresetName, L"Studio");
+
+        // "default" is the Default settings.
+        names = {L"default"};
+        testing_controls::Click(&page, CContactSheetFormatDetailDlg::kSavePreset);
+        EXPECT_EQ(storedColumns(L"Default"), 3);
+        page.FillPresetList();
+        EXPECT_EQ(list->GetCount(), 1u);
+
+        // Applying keeps the selection through its composition; a change clears it.
+        list->SetSelection(0);
+        wxCommandEvent chosen(wxEVT_CHOICE, CContactSheetFormatDetailDlg::kPresetList);
+        chosen.SetEventObject(list);
+        chosen.SetInt(0);
+        list->ProcessWindowEvent(chosen);
+        EXPECT_EQ(dlg.m_contactSheetSettings.iThumbColumns, 2);
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        EXPECT_EQ(page.SelectedPresetName(), L"Studio");
+        testing_controls::Toggle(&page, CContactSheetFormatDetailDlg::kBevelEdges,
+                                 dlg.m_contactSheetSettings.fUseBevelEdges == 0);
+        EXPECT_EQ(list->GetSelection(), wxNOT_FOUND);
+        EXPECT_FALSE(remove->IsEnabled());
+
+        // Deleting the last one, answered Yes.
+        list->SetSelection(0);
+        answers = {IDYES};
+        asked.clear();
+        testing_controls::Click(&page, CContactSheetFormatDetailDlg::kDeletePreset);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_NE(asked[0].find(L"Studio"), std::wstring::npos) << win::WideToUtf8(asked[0]);
+        EXPECT_EQ(list->GetCount(), 0u);
+        EXPECT_FALSE(list->IsEnabled());
+        EXPECT_FALSE(remove->IsEnabled());
+        EXPECT_EQ(storedColumns(L"Studio"), -1);
+        EXPECT_EQ(storedColumns(L"Default"), 3);
+        ran = true;
+    });
+    SetMessageBoxHandler(previous);
+    CContactSheetFormatDetailDlg::SetPresetNameRunner(nullptr);
+    EXPECT_TRUE(ran);
+}
+
+// The caption page of a contact sheet: the position list, the font in points and at the screen's
+// pixels, and the line count whose up arrow raises it and which never goes below zero.
+TEST_F(PrintDlgTest, TheCaptionPageStoresPositionsFontsInPointsAndLineCountsFromZeroUp) {
+    const CDirRefTable items = Jpegs(2);
+    bool ran = false;
+    int opened = 0;
+    SetFontDialogRunner([&](wxWindow*, wxFontData& data) {
+        ++opened;
+        data.SetChosenFont(wxFont(wxFontInfo(12).FaceName("Serif")));
+        data.SetColour(wxColour(10, 20, 30));
+        return true;
+    });
+    Run(items, {CPrintDlgSettings::kLaunchContactSheet, kPrintContactSheet}, [&](CPrintDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        CHeaderFooterDlg& page = *dlg.TextPage(CHeaderFooterDlg::kCaption);
+        auto& sheet = dlg.m_contactSheetSettings;
+        sheet.capAlign = 7;
+        page.UpdateControls();
+        auto* position = testing_controls::Control<wxChoice>(&page, CHeaderFooterDlg::kCaptionPosition);
+        ASSERT_NE(position, nullptr);
+        EXPECT_TRUE(position->IsShown());
+        EXPECT_FALSE(page.FindWindow(CHeaderFooterDlg::kAlignment)->IsShown());
+        EXPECT_EQ(position->GetSelection(), 4);
+        position->SetSelection(2);
+        wxCommandEvent chosen(wxEVT_CHOICE, CHeaderFooterDlg::kCaptionPosition);
+        chosen.SetEventObject(position);
+        position->ProcessWindowEvent(chosen);
+        EXPECT_EQ(sheet.capAlign, 2);
+
+        sheet.fntCaption.lfHeight = 20;
+        testing_controls::Click(&page, CHeaderFooterDlg::kFont);
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(sheet.fntCaption.lfHeight, 12);
+        EXPECT_EQ(sheet.clrCaption, RGB(10, 20, 30));
+        dlg.m_screenResolution = {96, 96};
+        EXPECT_EQ(page.FontDialogFont().lfHeight, -16);
+
+        const auto spin = [&](wxEventType type) {
+            wxSpinEvent event(type, CHeaderFooterDlg::kLinesSpin);
+            event.SetEventObject(page.FindWindow(CHeaderFooterDlg::kLinesSpin));
+            page.FindWindow(CHeaderFooterDlg::kLinesSpin)->ProcessWindowEvent(event);
+        };
+        auto* lines = testing_controls::Control<wxTextCtrl>(&page, CHeaderFooterDlg::kLines);
+        sheet.CaptionNumLines = 1;
+        spin(wxEVT_SPIN_UP);
+        EXPECT_EQ(sheet.CaptionNumLines, 2);
+        EXPECT_EQ(lines->GetValue(), "2");
+        sheet.CaptionNumLines = 0;
+        spin(wxEVT_SPIN_DOWN);
+        EXPECT_EQ(sheet.CaptionNumLines, 0);
+        lines->SetValue("-3");
+        EXPECT_EQ(sheet.CaptionNumLines, 0);
+        EXPECT_EQ(lines->GetValue(), "0");
+
+        // The header's placeholders reach the text at the caret.
+        CHeaderFooterDlg& header = *dlg.TextPage(CHeaderFooterDlg::kHeader);
+        auto* text = testing_controls::Control<wxTextCtrl>(&header, CHeaderFooterDlg::kText);
+        text->ChangeValue("Page ");
+        text->SetInsertionPointEnd();
+        wxCommandEvent insert(wxEVT_MENU, CHeaderFooterDlg::kInsertPage);
+        header.ProcessWindowEvent(insert);
+        EXPECT_EQ(sheet.strHdrText, L"Page [page]");
+        auto* tabs = testing_controls::Control<wxNotebook>(&dlg, CPrintDlg::kTextTabs);
+        for (int tab = 0; tab < 3; ++tab) {
+            tabs->SetSelection(size_t(tab));
+            KeepShotsForReader(dlg, "print-text-tab-" + std::to_string(tab));
+        }
+        ran = true;
+    });
+    SetFontDialogRunner(nullptr);
+    EXPECT_TRUE(ran);
+}
+
+// The output job's question answers the button that ended it.
+TEST_F(PrintDlgTest, TheOverwriteQuestionAnswersEachOfItsFourButtons) {
+    const CDirRefTable items = Jpegs(1);
+    bool ran = false;
+    Run(items, {CPrintDlgSettings::kLaunchContactSheet, kPrintContactSheet}, [&](CPrintDlg& dlg) {
+        COverwriteWarning& question = dlg.OverwriteWarning();
+        for (int button : {IDYES, IDNO, IDCANCEL, COverwriteWarning::kYesToAll}) {
+            SCOPED_TRACE(button);
+            question.CallAfter([&question, button] {
+                EXPECT_TRUE(question.IsModal());
+                testing_controls::Click(&question, button);
+            });
+            EXPECT_EQ(question.Ask(L"sheet2.jpg exists. Replace it?"), button);
+            EXPECT_EQ(testing_controls::Control<wxStaticText>(&question, COverwriteWarning::kText)->GetLabel(),
+                      "sheet2.jpg exists. Replace it?");
+        }
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
+}
+
+// The details page made and destroyed over three stored presets: each time it lists them, and
+// its records go with it (the sanitizers' build runs this).
+TEST_F(PrintDlgTest, TheDetailsPageMadeAndDestroyedFiftyTimesListsAndFreesItsPresets) {
+    CPrintDlg dlg(owner);
+    dlg.SetPrintKey(kPrintKey);
+    dlg.m_nLaunchMode = CPrintDlgSettings::kLaunchContactSheet;
+    dlg.m_printKind = kPrintContactSheet;
+    for (const wchar_t* name : {L"One", L"Two", L"Three"}) {
+        CPrintDlgSettings::ContactSheetSettingsStruct preset;
+        preset.strPresetName = name;
+        ASSERT_EQ(dlg.SaveContactSheetPreset(preset, false), ERROR_SUCCESS);
+    }
+    for (int round = 0; round < 50; ++round) {
+        auto* format = new CContactSheetFormatDlg(owner, &dlg);
+        format->Details().OnInitDialog();
+        ASSERT_EQ(testing_controls::Control<wxChoice>(&format->Details(), CContactSheetFormatDetailDlg::kPresetList)->GetCount(),
+                  3u);
+        format->Destroy();
+        testing_frame::Pump();
+    }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // component (PrintUI/PrintComponent.h) makes it on its stack, sets the launch mode and kind,
 // calls a setup and runs ShowModal.
 //
-// The child pages come with their own windows; until then each tab holds an empty page under its
+// The output page comes with its own window; until then its tab holds an empty page under its
 // title. The print job comes with its own thread; until then Print answers a missing printer and
 // is otherwise disabled.
 #pragma once
@@ -20,7 +20,11 @@
 #include "Print/PrintDialogRules.h"
 #include "PrintUI/PrintWorkers.h"
 
+class CContactSheetFormatDetailDlg;
+class CContactSheetFormatDlg;
 class CFullPageFormatDlg;
+class CHeaderFooterDlg;
+class COverwriteWarning;
 class CPageSettingsDlg;
 class CPrinterSettingsDlg;
 class CLayoutListBox;
@@ -93,8 +97,15 @@ public:
     void OnCopiesText();
     // The cancel paths: both workers stop, the custom sizes and the placement are stored.
     void CancelDialog();
-    // A page's accepted change: the pages are composed again.
-    void StartComposition();
+    // A page's accepted change: the pages are composed again, unless a page is still being filled.
+    // 0 also clears the contact sheet's preset selection, which the settings no longer equal; 1
+    // (a preset applied) keeps it.
+    void StartComposition(int keepPresetSelection = 0);
+    CContactSheetFormatDetailDlg* ContactSheetDetails() const;
+    // The header (0), footer (1) or caption (2) page.
+    CHeaderFooterDlg* TextPage(int kind) const { return kind >= 0 && kind < 3 ? m_textPages[kind] : nullptr; }
+    // The question the output job asks before it replaces a file; made once, owned here.
+    COverwriteWarning& OverwriteWarning();
     CFullPageFormatDlg* SizesPage() const { return m_sizesPage; }
     // The page tab; none in the layout kind and in launch mode 3.
     CPageSettingsDlg* PageSettingsPage() const { return m_pageSettings; }
@@ -189,6 +200,9 @@ private:
     wxWindow* m_kindBand = nullptr;
     wxPanel *m_fullPageFormat = nullptr, *m_contactSheetFormat = nullptr;
     CFullPageFormatDlg* m_sizesPage = nullptr;
+    CContactSheetFormatDlg* m_sheetFormat = nullptr;
+    CHeaderFooterDlg* m_textPages[3] = {};
+    COverwriteWarning* m_overwriteWarning = nullptr;
     CPageSettingsDlg* m_pageSettings = nullptr;
     CPrinterSettingsDlg* m_printerSettings = nullptr;
     wxNotebook *m_settingsTabs = nullptr, *m_textTabs = nullptr;
