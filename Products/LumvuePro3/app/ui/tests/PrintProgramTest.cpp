@@ -2,7 +2,8 @@
 // print dialog at the last kind with a page a picture, Next pages on, the contact-sheet button
 // recomposes to one page, Escape cancels and the dialog opens again where it was left; the
 // contact-sheet and output commands open their own modes; the viewer prints its list and, from the
-// picture's menu, its picture. Both colour schemes, with the dialog kept for the reader.
+// picture's menu, its picture; the contact sheet's sliders over twelve. Both colour schemes, with
+// the dialog kept for the reader.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -206,6 +207,56 @@ TEST_F(PrintProgramTest, TheSheetAndOutputCommandsNeedASelectionAndOpenTheirMode
     ASSERT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - Create Contact Sheet$"));
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+// File › Print Contact Sheet… over twelve pictures: the columns and rows sliders, clicked and
+// moved with the keyboard as a person does, set three columns of four rows, which recomposes to
+// one page. Both colour schemes, with the page kept for the reader.
+TEST_F(PrintProgramTest, TheContactSheetSlidersSetThreeColumnsOfFourRowsOnOnePage) {
+    MakePictures({{"g", "#804020"}, {"h", "#208040"}, {"i", "#204080"}, {"j", "#808020"}, {"k", "#208080"},
+                  {"l", "#802080"}},
+                 {}, "160x120");
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        StoreColorScheme(kAppKey, scheme);
+        pid_t pid = 0;
+        const std::string frame = StartAndSelectAll(log_, 12, pid);
+        ASSERT_FALSE(frame.empty());
+        FromFileMenu(frame, "e");
+        ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":2", "\"kind\":2"}).empty())
+            << Events().Since() << ReadFile(log_);
+        ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":2"}).empty()) << Events().Since();
+        const std::string dialog = FindWindow(pid, "^Lumvue Pro - Print Contact Sheet$");
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+        KeepForReader(SettledShot(dialog), std::string("print-contact-sheet-page") + (scheme ? "-dark" : "") + ".png");
+        const std::vector<std::string> laidOut = Events().LinesOf("contact sheet page laid out");
+        ASSERT_FALSE(laidOut.empty()) << Events().Since();
+        // Each key's move is waited for, so that the last one is the one that composes.
+        const auto slide = [&](const std::string& name, int target) {
+            const wxPoint at(EventNumber(laidOut.back(), name + "X"), EventNumber(laidOut.back(), name + "Y"));
+            Events().Mark();
+            ClickFromOutside(dialog, at);
+            Output("xdotool key Home");
+            ASSERT_FALSE(WaitForEvent("contact sheet grid", {"\"" + name + "\":1"}).empty()) << Events().Since();
+            for (int value = 2; value <= target; ++value) {
+                Events().Mark();
+                Output("xdotool key Right");
+                ASSERT_FALSE(WaitForEvent("contact sheet grid", {"\"" + name + "\":" + std::to_string(value)}).empty())
+                    << Events().Since();
+            }
+        };
+        slide("columns", 3);
+        // Three columns of three rows need two pages; of four, one.
+        slide("rows", 4);
+        EXPECT_NE(Events().LinesOf("contact sheet grid").back().find("\"columns\":3"), std::string::npos);
+        EXPECT_FALSE(WaitForEvent("composition done", {"\"kind\":2", "\"pages\":1"}).empty()) << Events().Since();
+        EXPECT_FALSE(WaitForEvent("print page shown", {"\"text\":\"1/1\""}).empty()) << Events().Since();
+        KeepForReader(SettledShot(dialog), std::string("print-contact-sheet-3x4") + (scheme ? "-dark" : "") + ".png");
+        Output("xdotool windowfocus --sync " + dialog + " key Escape");
+        ASSERT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - Print Contact Sheet$")) << ReadFile(log_);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
 }
 
 TEST_F(PrintProgramTest, TheViewerPrintsItsListAndFromThePicturesMenuItsPicture) {

@@ -370,6 +370,19 @@ void Page::LayoutPage() {
     m_nClientHeight = client.y;
     GetSizer()->SetDimension(wxPoint(0, -m_nScrollPos), wxSize(client.x, std::max(client.y, m_rcDesign.height)));
     SetScrollbar(wxVERTICAL, m_nScrollPos, m_nClientHeight, m_rcDesign.height);
+    // Where the sliders are, in the print dialog's client area, for the program's tests.
+    if (!test_events::Enabled()) return;
+    const auto centre = [this](wxWindow* w) {
+        wxPoint at(w->GetSize().x / 2, w->GetSize().y / 2);
+        for (wxWindow* step = w; step && step != m_pPrintDlg; step = step->GetParent()) at += step->GetPosition();
+        return at;
+    };
+    const wxPoint columns = centre(m_columns), rows = centre(m_rows);
+    test_events::Event("contact sheet page laid out")
+        .Add("columnsX", columns.x)
+        .Add("columnsY", columns.y)
+        .Add("rowsX", rows.x)
+        .Add("rowsY", rows.y);
 }
 
 void Page::OnSize(wxSizeEvent&) {
@@ -470,6 +483,7 @@ void Page::OnSlider(bool columns) {
     count = int16_t(value);
     if (columns) SetColumnsControls(1, s.iMaxColumns, value);
     else SetRowsControls(1, s.iMaxRows, value);
+    test_events::Event("contact sheet grid").Add("columns", int(s.iThumbColumns)).Add("rows", int(s.iThumbRows));
     Recompose();
 }
 
