@@ -259,6 +259,52 @@ TEST_F(PrintProgramTest, TheContactSheetSlidersSetThreeColumnsOfFourRowsOnOnePag
     }
 }
 
+// The header page of a contact sheet: its tab, its printed box, then "Page " and Ctrl+Shift+P typed in
+// its text, which is stored with the page-number placeholder and recomposes once, half a second
+// after the last key.
+TEST_F(PrintProgramTest, TypingAHeaderWithItsPageNumberKeyRecomposesOnceAfterTheLastKey) {
+    pid_t pid = 0;
+    const std::string frame = StartAndSelectAll(log_, 6, pid);
+    ASSERT_FALSE(frame.empty());
+    FromFileMenu(frame, "e");
+    ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":2", "\"kind\":2"}).empty()) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":2"}).empty()) << Events().Since();
+    const std::string dialog = FindWindow(pid, "^Lumvue Pro - Print Contact Sheet$");
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+    // The header's tab, where the dialog found it; the header page tells where its controls are
+    // once it shows.
+    const std::vector<std::string> tabs = Events().LinesOf("print text tabs laid out");
+    ASSERT_FALSE(tabs.empty()) << Events().Since();
+    const wxPoint headerTab(EventNumber(tabs.back(), "tab1X"), EventNumber(tabs.back(), "tab1Y"));
+    ASSERT_GE(headerTab.x, 0) << tabs.back();
+    Events().Mark();
+    ClickFromOutside(dialog, headerTab);
+    ASSERT_FALSE(WaitForEvent("print text tab chosen", {"\"tab\":1"}).empty()) << tabs.back() << "\n" << Events().Since();
+    const std::string laidOut = WaitForEvent("print text page laid out", {"\"kind\":0"});
+    ASSERT_FALSE(laidOut.empty()) << Events().Since();
+    const auto at = [&](const std::string& name) {
+        return wxPoint(EventNumber(laidOut, name + "X"), EventNumber(laidOut, name + "Y"));
+    };
+    Events().Mark();
+    ClickFromOutside(dialog, at("printed"));
+    ASSERT_FALSE(WaitForEvent("composition started", {"\"kind\":2"}).empty()) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":2"}).empty()) << Events().Since();
+    ClickFromOutside(dialog, at("text"));
+    Events().Mark();
+    Output("xdotool type --delay 20 'Page '");
+    Output("xdotool key ctrl+shift+p");
+    const std::string stored = WaitForEvent("print text stored", {"\"kind\":0"});
+    ASSERT_FALSE(stored.empty()) << Events().Since();
+    EXPECT_NE(stored.find("\"text\":\"Page [page]\""), std::string::npos) << stored;
+    ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":2", "\"pages\":1"}).empty()) << Events().Since();
+    EXPECT_EQ(Events().LinesOf("composition started").size(), 1u) << Events().Since();
+    KeepForReader(SettledShot(dialog), "print-header-page.png");
+    Output("xdotool windowfocus --sync " + dialog + " key Escape");
+    ASSERT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - Print Contact Sheet$")) << ReadFile(log_);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
 TEST_F(PrintProgramTest, TheViewerPrintsItsListAndFromThePicturesMenuItsPicture) {
     pid_t pid = 0;
     const std::string frame = StartListed(pid);

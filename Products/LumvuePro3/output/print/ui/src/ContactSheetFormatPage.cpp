@@ -370,13 +370,13 @@ void Page::LayoutPage() {
     m_nClientHeight = client.y;
     GetSizer()->SetDimension(wxPoint(0, -m_nScrollPos), wxSize(client.x, std::max(client.y, m_rcDesign.height)));
     SetScrollbar(wxVERTICAL, m_nScrollPos, m_nClientHeight, m_rcDesign.height);
+    ReportLayout();
+}
+
+void Page::ReportLayout() const {
     // Where the sliders are, in the print dialog's client area, for the program's tests.
-    if (!test_events::Enabled()) return;
-    const auto centre = [this](wxWindow* w) {
-        wxPoint at(w->GetSize().x / 2, w->GetSize().y / 2);
-        for (wxWindow* step = w; step && step != m_pPrintDlg; step = step->GetParent()) at += step->GetPosition();
-        return at;
-    };
+    if (!test_events::Enabled() || !m_columns) return;
+    const auto centre = [this](wxWindow* w) { return m_pPrintDlg->CentreInClientArea(w); };
     const wxPoint columns = centre(m_columns), rows = centre(m_rows);
     test_events::Event("contact sheet page laid out")
         .Add("columnsX", columns.x)

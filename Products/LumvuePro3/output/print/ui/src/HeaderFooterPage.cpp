@@ -22,6 +22,7 @@
 #include "PrintUI/PrintDlg.h"
 #include "PrintUI/PrintFont.h"
 #include "PropertiesUI/PropertyPickers.h"
+#include "Win/TextCodec.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ bool CHeaderFooterDlg::Create(int kind, wxWindow* tabs) {
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { InsertText(PageCountText()); }, kInsertPages);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         m_textTimer.Stop();
+        test_events::Event("print text stored").Add("kind", m_kind).Add("text", win::WideToUtf8(m_text->GetValue().ToStdWstring()));
         Recompose();
     }, kTextTimer);
     m_text->Bind(wxEVT_KEY_DOWN, &CHeaderFooterDlg::OnKey, this);
@@ -333,4 +335,19 @@ void CHeaderFooterDlg::LayoutPage() {
     m_printed->SetSize(kGap, kGap, printed.x, printed.y);
     const int textTop = kGap + printed.y + kGap;
     m_text->SetSize(kGap, textTop, std::max(0, client.x - 2 * kGap), std::max(0, buttonTop - kGap - textTop));
+    ReportLayout();
+}
+
+void CHeaderFooterDlg::ReportLayout() const {
+    // Where the printed box and the text are, in the print dialog's client area, for the
+    // program's tests.
+    if (!test_events::Enabled() || !m_printed) return;
+    const auto centre = [this](wxWindow* w) { return m_pPrintDlg->CentreInClientArea(w); };
+    const wxPoint box = centre(m_printed), text = centre(m_text);
+    test_events::Event("print text page laid out")
+        .Add("kind", m_kind)
+        .Add("printedX", box.x)
+        .Add("printedY", box.y)
+        .Add("textX", text.x)
+        .Add("textY", text.y);
 }

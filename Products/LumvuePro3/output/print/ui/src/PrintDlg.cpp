@@ -220,8 +220,15 @@ void CPrintDlg::PrepareDialog() {
         StartFirstComposition();
         if (!m_firstCompositionStarted) m_firstCompositionTimer.Start(kFirstCompositionPeriodMs);
         Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
-            if (event.IsShown())
-                test_events::Event("print dialog shown").Add("mode", m_nLaunchMode).Add("kind", m_printKind);
+            if (event.IsShown()) {
+                // The pages tell where their controls are once the dialog is on the screen.
+                CallAfter([this] {
+                    m_sheetFormat->Details().ReportLayout();
+                    for (CHeaderFooterDlg* page : m_textPages) page->ReportLayout();
+                    ReportTextTabs();
+                    test_events::Event("print dialog shown").Add("mode", m_nLaunchMode).Add("kind", m_printKind);
+                });
+            }
             event.Skip();
         });
     } else {
@@ -311,6 +318,12 @@ void CPrintDlg::CreateControls() {
         if (!layout || layout->id == m_fullPageSettings.iLastUsedLayout) return;
         m_fullPageSettings.iLastUsedLayout = layout->id;
         StartComposition();
+    });
+    m_textTabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+        test_events::Event("print text tab chosen").Add("tab", event.GetSelection());
+        if (auto* page = dynamic_cast<CHeaderFooterDlg*>(m_textTabs->GetPage(size_t(event.GetSelection()))))
+            CallAfter([page] { page->ReportLayout(); });
+        event.Skip();
     });
     m_settingsTabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
         if (m_printKind == kPrintLayout) return;
@@ -427,6 +440,30 @@ void CPrintDlg::UpdatePageControls() {
         .Add("pages", pages)
         .Add("text", win::WideToUtf8(PageText().ToStdWstring()));
     if (composed && pages > 0) m_workers->StartPreviewThread(false);
+}
+
+void CPrintDlg::ReportTextTabs() const {
+    // The toolkit draws the tabs: each is found where the notebook's hit test names it.
+    if (!test_events::Enabled()) return;
+    auto event = test_events::Event("print text tabs laid out");
+    const int rows = std::min(m_textTabs->GetSize().y, 60), columns = m_textTabs->GetSize().x;
+    for (int tab = 0; tab < int(m_textTabs->GetPageCount()); ++tab) {
+        wxPoint found(-1, -1);
+        for (int y = 2; y < rows && found.x < 0; y += 4)
+            for (int x = 2; x < columns && found.x < 0; x += 4)
+                if (m_textTabs->HitTest(wxPoint(x, y)) == tab) found = wxPoint(x + 8, y + 4);
+        const wxPoint at = found.x < 0 ? found : ScreenToClient(m_textTabs->ClientToScreen(found));
+        event.Add("tab" + std::to_string(tab) + "X", at.x).Add("tab" + std::to_string(tab) + "Y", at.y);
+    }
+}
+
+wxPoint CPrintDlg::CentreInClientArea(const wxWindow* window) const {
+    const wxPoint half(window->GetSize().x / 2, window->GetSize().y / 2);
+    // A notebook's pages are placed by the toolkit: once mapped, the screen tells where.
+    if (window->IsShownOnScreen() && IsShownOnScreen()) return ScreenToClient(window->GetScreenPosition()) + half;
+    wxPoint at = half;
+    for (const wxWindow* step = window; step && step != this; step = step->GetParent()) at += step->GetPosition();
+    return at;
 }
 
 wxString CPrintDlg::PageText() const { return m_pageText ? m_pageText->GetValue() : wxString(); }

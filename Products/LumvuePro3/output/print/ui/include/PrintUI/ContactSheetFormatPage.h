@@ -75,6 +75,8 @@ public:
     void ScrollPage(int request, int thumb = 0);
     int ScrollPosition() const { return m_nScrollPos; }
     int DesignHeight() const { return m_rcDesign.height; }
+    // The test event of where the sliders are.
+    void ReportLayout() const;
 
     int m_bReady = 0;
 

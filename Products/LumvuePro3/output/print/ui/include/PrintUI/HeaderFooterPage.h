@@ -46,6 +46,8 @@ public:
     // Inserts at the caret of the text, replacing the selection, and focuses it.
     void InsertText(const std::wstring& text);
     int PageKind() const { return m_kind; }
+    // The test event of where the page's controls are.
+    void ReportLayout() const;
 
     int m_bReady = 0;
 

@@ -115,6 +115,11 @@ public:
     bool IsClosing() const { return m_closing; }
     CPrintWorkers& Workers() { return *m_workers; }
     wxWindow* Control(int id) const { return FindWindow(id); }
+    // The centre of a window inside the dialog, in the dialog's client area, as its pages lay
+    // it out (for the program tests' clicks).
+    wxPoint CentreInClientArea(const wxWindow* window) const;
+    // The test event of where the text tabs' tabs are.
+    void ReportTextTabs() const;
     // The page counter's text.
     wxString PageText() const;
 
