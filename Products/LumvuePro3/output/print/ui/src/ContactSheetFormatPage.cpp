@@ -268,7 +268,7 @@ void Page::BuildControls() {
     column->Add(spacing, 0, wxLEFT | wxTOP, FromDIP(20));
 
     // The frame.
-    column->Add(new wxCheckBox(this, kUseFrame, L"&Frame around each picture"), 0, wxLEFT | wxTOP, gap);
+    column->Add(new wxCheckBox(this, kUseFrame, L"Fra&me around each picture"), 0, wxLEFT | wxTOP, gap);
     auto* frame = new wxFlexGridSizer(3, gap, gap);
     lengthRow(frame, kFrameWidthLabel, L"Width:", kFrameWidthEdit, kFrameWidthSpin, kFrameUnit);
     lengthRow(frame, kFrameHeightLabel, L"Height:", kFrameHeightEdit, kFrameHeightSpin, 0);
@@ -290,8 +290,8 @@ void Page::BuildControls() {
     // The effects, each with its colour.
     for (auto [check, colour, fallback] : {std::tuple{kDropShadow, kShadowColour, L"Drop &shadow"},
                                            std::tuple{kBevelEdges, 0, L"&Bevel edges"},
-                                           std::tuple{kEdgeFade, kEdgeFadeColour, L"Coloured &edge fade"},
-                                           std::tuple{kColourMatte, kMatteColour, L"Colour &matte"}}) {
+                                           std::tuple{kEdgeFade, kEdgeFadeColour, L"Colo&ured edge fade"},
+                                           std::tuple{kColourMatte, kMatteColour, L"Colour ma&tte"}}) {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(new wxCheckBox(this, check, fallback), 1, wxALIGN_CENTER_VERTICAL);
         if (colour) row->Add(swatch(colour), 0, wxALIGN_CENTER_VERTICAL);

@@ -49,13 +49,13 @@ bool CHeaderFooterDlg::Create(int kind, wxWindow* tabs) {
     m_textTimer.SetOwner(this, kTextTimer);
     const bool caption = m_kind == kCaption;
     m_printed = new wxCheckBox(this, kPrinted,
-                               caption             ? WxText(kCaptionPrinted, L"Print a &caption under each picture")
-                               : m_kind == kFooter ? WxText(kFooterPrinted, L"Print a &footer")
-                                                   : WxText(kHeaderPrinted, L"Print a &header"));
+                               caption             ? WxText(kCaptionPrinted, L"Print a caption &with each picture")
+                               : m_kind == kFooter ? WxText(kFooterPrinted, L"Print a f&ooter")
+                                                   : WxText(kHeaderPrinted, L"Print a hea&der"));
     m_text = new wxTextCtrl(this, kText, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
     m_insert = new wxButton(this, kInsert,
                             caption ? WxText(kInsertField, L"&Insert Field...") : WxText(kInsertPlaceholder, L"&Insert"));
-    m_font = new wxButton(this, kFont, L"&Font...");
+    m_font = new wxButton(this, kFont, L"Fo&nt...");
     m_alignmentLabel = new wxStaticText(this, kAlignmentLabel, L"Alignment:");
     m_alignment = new wxChoice(this, kAlignment);
     m_position = new wxChoice(this, kCaptionPosition);
