@@ -43,6 +43,7 @@
 #include "ImageLib/DIBManager.h"
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/UiDrawing.h"
+#include "ImageLibUI/ImageOpenDialog.h"
 #include "PrintUI/ContactSheetFormatPage.h"
 #include "PrintUI/PrintDocument.h"
 #include "PrintUI/HeaderFooterPage.h"
@@ -823,6 +824,27 @@ TEST_F(PrintDlgTest, TheContactSheetDetailsPageSpinsAndTypesItsLengthsAndScrolls
         EXPECT_EQ(dlg.m_contactSheetSettings.iThumbColumns, 3);
         EXPECT_EQ(testing_controls::Control<wxTextCtrl>(&page, CContactSheetFormatDetailDlg::kColumnsEdit)->GetValue(), "3");
 
+        // A cancelled frame picture goes back to the frame's colour.
+        auto& sheet = dlg.m_contactSheetSettings;
+        sheet.fUseFrame = 1;
+        sheet.fUseFrameSolidColor = 0;
+        page.UpdateControls();
+        EXPECT_TRUE(page.FindWindow(CContactSheetFormatDetailDlg::kFrameImage)->IsEnabled());
+        std::function<void()> cancel = [&] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* chooser = dynamic_cast<CImageOpenDialog*>(window); chooser && chooser->IsModal()) {
+                    chooser->EndModal(wxID_CANCEL);
+                    return;
+                }
+            page.CallAfter(cancel);  // not modal yet
+        };
+        page.CallAfter(cancel);
+        testing_controls::Click(&page, CContactSheetFormatDetailDlg::kFrameImage);
+        EXPECT_EQ(sheet.fUseFrameSolidColor, 1);
+        EXPECT_TRUE(testing_controls::Control<wxRadioButton>(&page, CContactSheetFormatDetailDlg::kFrameColourRadio)->GetValue());
+        EXPECT_TRUE(page.FindWindow(CContactSheetFormatDetailDlg::kFrameColour)->IsEnabled());
+        EXPECT_FALSE(page.FindWindow(CContactSheetFormatDetailDlg::kFrameImage)->IsEnabled());
+
         // Scrolled past its end the page stops at the range; a new size starts at the top.
         const wxSize laidOut = page.GetSize();
         page.SetSize(page.GetSize().x, 200);
@@ -1002,6 +1024,16 @@ TEST_F(PrintDlgTest, TheCaptionPageStoresPositionsFontsInPointsAndLineCountsFrom
         lines->SetValue("-3");
         EXPECT_EQ(sheet.CaptionNumLines, 0);
         EXPECT_EQ(lines->GetValue(), "0");
+
+        // Not printed: everything but the arrows is off; printed again, the count only with its box.
+        testing_controls::Toggle(&page, CHeaderFooterDlg::kPrinted, false);
+        for (int id : {CHeaderFooterDlg::kText, CHeaderFooterDlg::kInsert, CHeaderFooterDlg::kFont, CHeaderFooterDlg::kLimitLines,
+                       CHeaderFooterDlg::kLines, CHeaderFooterDlg::kCaptionPosition})
+            EXPECT_FALSE(page.FindWindow(id)->IsEnabled()) << id;
+        EXPECT_TRUE(page.FindWindow(CHeaderFooterDlg::kLinesSpin)->IsEnabled());
+        testing_controls::Toggle(&page, CHeaderFooterDlg::kPrinted, true);
+        EXPECT_TRUE(page.FindWindow(CHeaderFooterDlg::kText)->IsEnabled());
+        EXPECT_EQ(page.FindWindow(CHeaderFooterDlg::kLines)->IsEnabled(), sheet.bCaptionNumLines != 0);
 
         // The header's placeholders reach the text at the caret.
         CHeaderFooterDlg& header = *dlg.TextPage(CHeaderFooterDlg::kHeader);
