@@ -12,3 +12,8 @@ void CalendarViewState::Clear(int cleared) {
 }
 
 void CalendarViewState::Reset() { Clear(kAllParts); }
+
+void CalendarViewState::Reset(bool stayValid) {
+    Clear(kAllParts);
+    valid = stayValid;
+}

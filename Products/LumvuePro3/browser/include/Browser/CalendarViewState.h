@@ -24,6 +24,7 @@ struct CalendarViewState {
     // Empties the named parts (the selection goes with the focused date); the state stays valid
     // while a part is left.
     void Clear(int cleared);
-    // Nothing held, not valid.
+    // Nothing held, not valid; or, for a state about to be filled, valid.
     void Reset();
+    void Reset(bool stayValid);
 };

@@ -3,6 +3,7 @@
 #include "BrowserUI/BrowserCategoryMenu.h"
 #include "BrowserUI/BrowserHandOverCommands.h"
 #include "BrowserUI/BrowserModeSwitch.h"
+#include "BrowserUI/CalendarBar.h"
 #include "BrowserUI/BrowserCatalogCommands.h"
 #include "BrowserUI/BrowserFileCommands.h"
 #include "BrowserUI/BrowserViewCommands.h"
@@ -383,6 +384,8 @@ CBrowser::~CBrowser() {
         if (auto* pane = dynamic_cast<CFavoritesTreeBar*>(FindDockingPane(name))) pane->DestroyContent();
     // So does the category pane's tree.
     if (auto* categories = dynamic_cast<CCategoryTreeBar*>(FindDockingPane("CategoryTree"))) categories->DestroyContent();
+    // The calendar's view keeps its first dates and mode in the options as it goes.
+    if (auto* calendar = dynamic_cast<CCalendarBar*>(FindDockingPane("Calendar"))) calendar->DestroyContent();
     m_clipboardTimer.Stop();
     m_categoryKeysTimer.Stop();
     m_pCrossModeFilter.reset();

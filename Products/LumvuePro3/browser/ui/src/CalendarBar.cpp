@@ -2,7 +2,6 @@
 
 #include <wx/aui/auibook.h>
 
-#include "Browser/CalendarDays.h"
 #include "Browser/IBrowser.h"
 #include "BrowserCalendar/CalendarCache.h"
 #include "BrowserCalendarUI/CalendarBaseCtrl.h"
@@ -16,13 +15,6 @@ wxString LoadText(unsigned id) {
     std::wstring text;
     if (const ResourceModule* module = GetDefaultResourceModule()) module->LoadString(id, text);
     return wxString(text);
-}
-
-// The day a focused date stands for, as the view keeps it (day 0: none).
-CalDateTime FocusOf(const CDBDate& date) {
-    if (date.IsEmpty()) return CalDateTime(0, 0, 0, 12, 0, 0);
-    const CalendarDay day = DayOf(date);
-    return CalDateTime(day.year, day.month, day.day, 0, 0, 0);
 }
 
 }  // namespace
@@ -54,22 +46,17 @@ void CCalendarBar::CreateContent() {
     }
 }
 
+void CCalendarBar::DestroyContent() {
+    if (!m_view) return;
+    m_view->Destroy();
+    m_view = nullptr;
+}
+
 int CCalendarBar::GetViewMode() const { return m_view ? m_view->GetMode() : kCalendarYearMode; }
 
 bool CCalendarBar::SaveState(CalendarViewState& state) const {
     if (!m_view) return false;
-    state.Reset();
-    state.valid = true;
-    state.parts = CalendarViewState::kAllParts;
-    m_view->GetSelectionTable(&state.selection);
-    state.collapsedMonths = m_collapsedMonths;
-    const CCalendarBaseCtrl* month = m_view->GetControl(kCalendarMonthCtrl);
-    const CalDateTime focus = month ? month->GetFocusDate() : CalDateTime();
-    if (IsCalendarDateSet(focus)) {
-        CDBTimestamp start;
-        state.focusedDate = CDBDate(DayRange({focus.year, focus.month, focus.day}).GetStartDate(start));
-    }
-    state.mode = m_view->GetMode();
+    m_view->Capture(state, CalendarViewState::kAllParts);
     return true;
 }
 
@@ -78,24 +65,12 @@ void CCalendarBar::RestoreState(const CalendarViewState& state) {
         m_pending = state;
         return;
     }
-    if (state.parts & CalendarViewState::kSelectionPart) {
-        CalendarRangeList& selection = m_view->GetCalendarSelection();
-        selection.RemoveAll();
-        for (const CCalendarDateRange& range : state.selection) selection.Add(FromCalendarDateRange(range));
-        m_view->GetPreviousSelection() = selection;
-        m_view->SetFocusDate(FocusOf(state.focusedDate));
-        if (CCalendarBaseCtrl* month = m_view->GetControl(kCalendarMonthCtrl)) {
-            month->EnsureSelectionVisible();
-            month->Refresh(false);
-        }
-    }
-    if (state.parts & CalendarViewState::kCollapsedMonthsPart) m_collapsedMonths = state.collapsedMonths;
-    if (state.parts & CalendarViewState::kModePart) m_view->SetMode(state.mode);
+    m_view->Restore(state);
 }
 
 std::vector<CCalendarDateRange> CCalendarBar::GetSelectedRanges() const {
     std::vector<CCalendarDateRange> ranges;
-    if (m_view) m_view->GetSelectionTable(&ranges);
+    if (m_view) m_view->AppendSelectionAsDateRanges(&ranges);
     return ranges;
 }
 

@@ -824,7 +824,7 @@ void CCalendarBaseCtrl::BrowseSelection(int flag) {
     if (!Browser || !View) return;
     std::vector<CCalendarDateRange> table;
     table.reserve(32);
-    View->GetSelectionTable(&table);
+    View->AppendSelectionAsDateRanges(&table);
     Browser->BrowseDateRanges(table, flag);
 }
 

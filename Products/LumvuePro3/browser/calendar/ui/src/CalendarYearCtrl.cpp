@@ -295,7 +295,7 @@ void CCalendarYearCtrl::OnLeftDoubleClick(wxMouseEvent& event) {
         const CalendarRange* only = selection->GetSize() == 1 ? &selection->GetAt(0) : nullptr;
         if (only && only->Start.year == only->End.year && only->Start.month == only->End.month) {
             View->GoToMonth(CalDateTime(only->Start.year, only->Start.month, 1, 0, 0, 0));
-            View->ShowMonth();
+            View->ShowMonthFromYear();
             m_releaseOpensMonth = View->GetMode() == kCalendarMonthViewMode;
         }
     }

@@ -56,6 +56,7 @@ protected:
             view_->AdoptControl(control);
             controls_[size_t(kind)] = control;
         }
+        view_->SetMode(kCalendarMonthViewMode);  // the settings' default is the events list
         host_->Show();
         // The shown control is laid out at its size before the tests place their grids, so
         // that no size event comes after them.

@@ -47,9 +47,8 @@ protected:
     void SetUp() override {
         CalendarWindowHarness::SetUp();
         saved_ = GetDefaultResourceModule();
+        calendar_test::LoadBundle(bundle_);
         std::wstring error;
-        ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle_, error));
-        ASSERT_TRUE(LoadStringTableFile(std::filesystem::path(LUMVUE_BUNDLE) / "strings.txt", bundle_, error));
         ASSERT_TRUE(LoadStringTableFile(std::filesystem::path(LUMVUE_BUNDLE) / "strings.txt", stringsOnly_, error));
     }
     void TearDown() override {

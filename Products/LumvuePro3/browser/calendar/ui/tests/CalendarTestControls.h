@@ -28,6 +28,7 @@
 #include "ChromeUI/UiDrawing.h"
 #include "Options/Options.h"
 #include "CalendarTestDates.h"
+#include "Foundation/ResourceBundle.h"
 #include "ProgramTesting/FrameTesting.h"
 #include "ProgramTesting/ToolkitWaits.h"
 
@@ -52,6 +53,13 @@ protected:
     }
     wxFrame* host_ = nullptr;
 };
+
+// The bundle's pictures and strings, as the program has them.
+inline void LoadBundle(ResourceModule& module) {
+    std::wstring error;
+    ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, module, error));
+    ASSERT_TRUE(LoadStringTableFile(std::filesystem::path(LUMVUE_BUNDLE) / "strings.txt", module, error));
+}
 
 // The colour schemes the window shots are taken in.
 struct ShotScheme {

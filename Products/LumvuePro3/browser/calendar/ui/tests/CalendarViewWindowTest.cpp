@@ -83,6 +83,7 @@ protected:
         frame_.window = host_;
         view_ = new CCalendarView(&frame_, 1);
         ASSERT_TRUE(view_->Create(host_, wxID_ANY, &cache_));
+        view_->SetMode(kCalendarMonthViewMode);  // the settings' default is the events list
         host_->Show();
         month_ = view_->GetControl(kCalendarMonthCtrl);
         ASSERT_NE(month_, nullptr);

@@ -40,6 +40,9 @@ public:
     bool HasPendingState() const { return m_pending.valid; }
     // Null until the content is made.
     CCalendarView* GetView() const { return m_view; }
+    // The view goes while the frame is whole: it writes its settings and leaves the frame's
+    // observers as it goes.
+    void DestroyContent();
     int GetResizeStep() const { return kResizeStep; }
 
 protected:
@@ -55,6 +58,4 @@ private:
     IBrowser* m_frame;
     CCalendarView* m_view = nullptr;
     CalendarViewState m_pending;
-    // The events list's closed months, kept as given until the events list comes.
-    std::vector<CDBDate> m_collapsedMonths;
 };

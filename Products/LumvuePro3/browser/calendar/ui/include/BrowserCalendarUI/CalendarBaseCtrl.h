@@ -84,6 +84,11 @@ public:
     void SetSelectionKind(int kind) { SelectionKind = kind; }
     const CalDateTime& GetFocusDate() const { return FocusDate; }
     int GetSelectionKind() const { return SelectionKind; }
+    void SetAnchor(CalDateTime date) { DragAnchor = date; }
+    const CalDateTime& GetAnchor() const { return DragAnchor; }
+    // What a mode button does: the own button pressed again, then for another mode the target
+    // shows the selection and the view its mode.
+    void SwitchViewMode(int mode) { OnViewMode(mode); }
 
     // The grid: the scroll bar made anew for the view's orientation, the first date truncated to
     // the layout unit, a date placed in the first (atEnd 0) or last (1) cell, the bar following

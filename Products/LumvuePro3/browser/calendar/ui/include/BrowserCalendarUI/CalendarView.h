@@ -1,8 +1,10 @@
 // The calendar pane's view: it owns the selection and the selection last handed to the frame,
-// the fonts, the date-count and date-info caches and the controls, and hosts the calendar's commands between
-// them. The controls that exist yet are made here (the month, day and expanded-month controls); a mode whose
-// control is not built yet shows the month control and keeps the mode. The events list, the year view and
-// the mode box come later in this class.
+// the fonts, the date-count and date-info caches and the five mode controls, and hosts the
+// calendar's commands between them. Above the shown control sit the mode box (142) and the
+// date-field button (300). The events list's place (mode 0, id 143) holds a stand-in showing the
+// no-dates text until the events list is adopted. The view keeps the mode and each date control's
+// first date in the calendar settings, and captures and restores what it shows for the pane and
+// the history.
 #pragma once
 
 #include <functional>
@@ -13,14 +15,18 @@
 #include <wx/timer.h>
 #include <wx/window.h>
 
+#include "Browser/CalendarViewState.h"
 #include "BrowserCalendar/CalendarCache.h"
 #include "BrowserCalendar/CalendarDateInfo.h"
 #include "BrowserCalendar/CalendarGrid.h"
 #include "BrowserCalendar/CalendarRange.h"
 #include "BrowserCalendarUI/CalendarFonts.h"
 
+class CButtonST;
 class CCalendarBaseCtrl;
 class CCalendarViewOptions;
+class CCVComboBoxEx;
+class wxMenu;
 class CDataManager;
 class IBrowser;
 class wxCommandEvent;
@@ -31,11 +37,35 @@ wxDECLARE_EVENT(EVT_CALENDAR_VIEW_MESSAGE, wxCommandEvent);
 // Runs `use` on the frame's calendar settings under the group's lock; false without them.
 bool WithCalendarSettings(IBrowser* browser, const std::function<void(CCalendarViewOptions&)>& use);
 
+// What the view asks of the events list (mode 0); the list's window implements it beside its
+// wxWindow. Without one the view keeps the closed months itself.
+class ICalendarEventsList {
+public:
+    virtual ~ICalendarEventsList() = default;
+    // Message 1025: the selection array and, when shown, the row selection emptied.
+    virtual void ClearSelection() = 0;
+    // Selects the rows of the view's selection and brings the first into view.
+    virtual void ShowSelection() = 0;
+    virtual int GetSelectedRowCount() const = 0;
+    virtual void EditSelectedDescription() = 0;
+    // False while an edit cannot be left (its text is refused).
+    virtual bool CanLeaveEdit() = 0;
+    virtual std::vector<CDBDate> GetCollapsedMonths() const = 0;
+    virtual void SetCollapsedMonths(const std::vector<CDBDate>& months) = 0;
+    // Empty for none.
+    virtual CDBDate GetFocusedDate() const = 0;
+    virtual void SetFocusedDate(const CDBDate& date) = 0;
+};
+
 class CCalendarView : public wxWindow, public ICalendarView {
 public:
     // The refresh timer's id and delay.
     static constexpr int kRefreshTimer = 7;
     static constexpr int kRefreshDelayMs = 700;
+    // The children's ids, and the height of the row of the mode box and the button.
+    static constexpr int kEventsListId = 143, kModeBoxId = 142, kOptionsButtonId = 300, kBarHeight = 22;
+    // Performs a pending refresh, then switches to the stored mode when it differs.
+    static constexpr uint32_t kModeCheckMessage = 0x0400 + 3;
 
     // layout 1: always vertical; -1: vertical while the window is taller than wide.
     CCalendarView(IBrowser* browser, int layout);
@@ -53,29 +83,76 @@ public:
     CCalendarDateInfoCache* GetDateInfoCache() const { return m_dateInfo.get(); }
 
     int GetMode() const { return m_mode; }
-    // Shows the mode's control, gives it the focus, stores the mode and lays the view out again.
+    // ShowMode: shows the mode's control, hides the four others, gives it the focus, stores the
+    // mode and lays the view out again; an unknown mode is stored and changes nothing shown.
     void SetMode(int mode);
+    // As SetMode, after the target date control shows the selection (the mode box's choice).
+    void SwitchMode(int mode);
     // The modes a control's Ctrl + wheel opens.
     // While a control's calendar menu runs, a mode change waits for it to end: the control that
     // opened it is not hidden nor re-laid out under its own handler.
     void SetMenuOpen(bool open);
     bool IsMenuOpen() const { return m_menuOpen; }
-    void ShowEventsList() { SetMode(kCalendarEventsMode); }
-    void ShowYear() { SetMode(kCalendarYearViewMode); }
-    void ShowMonth() { SetMode(kCalendarMonthViewMode); }
-    void ShowExpandedMonth() { SetMode(kCalendarExpandedViewMode); }
-    void ShowDay() { SetMode(kCalendarDayViewMode); }
-    // The day control selects the date; the view then shows the day mode (while the day
-    // control is not there the month control stands in and the mode is kept).
+    // The frame's, the pane's and the controls' mode changes: the mode box follows. From the
+    // events list the target shows the selection first; from a date mode the shown control's
+    // mode button does the switch.
+    void ShowEventsList();
+    void ShowYear() { ShowDateMode(kCalendarYearViewMode); }
+    void ShowMonth() { ShowDateMode(kCalendarMonthViewMode); }
+    void ShowExpandedMonth() { ShowDateMode(kCalendarExpandedViewMode); }
+    void ShowDay() { ShowDateMode(kCalendarDayViewMode); }
+    // A double click opens the month or the day: the box and the mode, no showing of the selection.
+    void ShowMonthFromYear();
+    void ShowDayFromMonth();
+    // GoToDay: the day control selects the date; SwitchToDayView then shows the day mode.
     void ShowDayInDayView(CalDateTime date);
-    void SwitchToDayView();
+    void SwitchToDayView() { ShowDayFromMonth(); }
     // The month control selects the month the year view opens.
     void GoToMonth(CalDateTime month);
     void SetFocusDate(CalDateTime date);
+    // SetLastDragKindAll: the four date controls' last drag kind.
     void SetSelectionKind(int kind);
-    // Appends one catalog range per selected range.
-    void GetSelectionTable(std::vector<CCalendarDateRange>* out) const;
+    void SetAnchorAll(CalDateTime date);
+    // The selected ranges appended in order, their local fields as they stand (the catalog's dates
+    // are local), milliseconds 0.
+    void AppendSelectionAsDateRanges(std::vector<CCalendarDateRange>* out) const;
     int IsVerticalLayout() const { return m_vertical; }
+    // Now in local time.
+    static CalDateTime LocalNow();
+
+    // The showing date control moves to the previous or next date with items; nothing in mode 0.
+    void GoToPreviousDate();
+    void GoToNextDate();
+    // The frame's questions about the events list.
+    bool IsEventsListWithOneSelected() const;
+    void EditSelectedDescription();
+    bool CanLeaveEventsEdit();
+
+    // The messages to itself (posted) and the refresh timer.
+    void PostClearSelection() { PostViewMessage(kClearSelectionMessage, 0, 0); }
+    void PostRefreshState(uintptr_t kinds) { PostViewMessage(kDateFieldsChangedMessage, kinds, 0); }
+    void PostModeCheck() { PostViewMessage(kModeCheckMessage, 0, 0); }
+    void StartRefreshTimer() { m_refreshTimer.StartOnce(kRefreshDelayMs); }
+    void SetRefreshPending(bool pending) { m_refreshDue = pending; }
+
+    // The settings the controls read, each under the group's lock.
+    int GetDateGroup() const;
+    int GetDateTag() const;
+    int GetStartOfWeek() const;
+    int GetUse24HourClock() const;
+    int GetUseFileListFilters() const;
+
+    // What the view shows: the parts `flags` names (CalendarViewState's parts), and back.
+    void Capture(CalendarViewState& state, int flags) const;
+    void Restore(const CalendarViewState& state);
+
+    // The events list's place; the stand-in until one is adopted (the view owns it as a child).
+    wxWindow* GetEventsList() const { return m_eventsList; }
+    void AdoptEventsList(wxWindow* list);
+    CCVComboBoxEx* GetModeBox() const { return m_modeBox; }
+    CButtonST* GetOptionsButton() const { return m_optionsButton; }
+    // The date-field menu of button 300: the frame's date-field commands, the counted one checked.
+    wxMenu* BuildDateFieldMenu() const;
 
     CalendarRangeList& GetCalendarSelection() { return CalendarSelection; }
     CalendarRangeList& GetPreviousSelection() { return PreviousSelection; }
@@ -97,7 +174,23 @@ public:
     void CollectionRangeArrived();
     bool IsRefreshTimerRunning() const { return m_refreshTimer.IsRunning(); }
 
+protected:
+    // Commands go to the shown control first, then to the view.
+    bool TryBefore(wxEvent& event) override;
+
 private:
+    void MakeModeBox();
+    void MakeOptionsButton();
+    void LoadPositions();
+    void SavePositions();
+    void ShowDateMode(int mode);
+    void SelectModeItem(int mode);
+    void PerformRefresh();
+    void OnModeChosen(wxCommandEvent& event);
+    void OnOptionsButton(wxCommandEvent& event);
+    void OnSetFocus(wxFocusEvent& event);
+    ICalendarEventsList* EventsList() const;
+    wxWindow* ShownChild() const;
     void OnViewMessage(wxCommandEvent& event);
     void OnRefreshTimer(wxTimerEvent& event);
     void OnShow(wxShowEvent& event);
@@ -119,6 +212,10 @@ private:
     CCalendarCache* m_cache = nullptr;
     std::unique_ptr<CCalendarDateInfoCache> m_dateInfo;
     std::array<CCalendarBaseCtrl*, 4> m_controls{};
+    wxWindow* m_eventsList = nullptr;
+    CCVComboBoxEx* m_modeBox = nullptr;
+    CButtonST* m_optionsButton = nullptr;
+    std::vector<CDBDate> m_collapsedMonths;  // kept while no events list holds them
     wxTimer m_refreshTimer;
     bool m_refreshDue = false;
     bool m_updating = false;  // the parent was told of a refresh under way
