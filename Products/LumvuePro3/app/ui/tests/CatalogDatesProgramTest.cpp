@@ -55,6 +55,8 @@ protected:
         events_ = TestEventLog(root_ / "events.jsonl");
         SetEnvironment("LUMVUE_TEST_EVENTS", events_.File().string());
         StoreQuietNormalStart(kAppKey);
+        // The calendar's tests start from the month mode (the setting's default is the events list).
+        StoreUserDword(kAppKey, L"CalendarViewMode", 2);
     }
     // A small JPEG encoded by cjpeg, dated taken by exiftool (none when `taken` is empty) and
     // written on `written` (touch's form); a red gradient unless `fill` names another picture.
@@ -144,6 +146,7 @@ protected:
     }
     // Starts the program in the light or the dark theme and shows the calendar; the frame's window.
     std::string StartWithCalendar(bool light, pid_t& pid) {
+        ForgetCalendarPositions();
         SetEnvironment("GTK_THEME", light ? "Adwaita" : "Adwaita:dark");
         StoreColorScheme(kAppKey, light ? 0 : 2);
         events_.Mark();
@@ -153,6 +156,16 @@ protected:
         events_.Mark();
         ShowCalendar(frame);
         return frame;
+    }
+    // The date controls' first dates kept at the last exit: each start shows the latest dates.
+    void ForgetCalendarPositions() {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        for (const wchar_t* name : {L"CalendarYearTime", L"CalendarMonthTime", L"CalendarMonthExpandedTime", L"CalendarDayTime"})
+            RegDeleteValueW(key, name);
+        RegCloseKey(key);
+        registry::CloseHives();
     }
     // A click on the strip's `button` ("year", "month", "day", "expanded") where the strip event
     // `strip` placed it: the view's mode event of `mode`, empty when it did not come.
@@ -779,6 +792,39 @@ TEST_F(CatalogDatesProgramTest, TheYearModeListsThePicturesOfTheYearsDraggedOver
         KeepShot(frame, "calendar-year-program-dragged.png");
         EXPECT_EQ(Quit(pid), 0) << ReadFile(log_);
     }
+}
+
+// View › Calendar, then each of the five modes chosen in the view's mode box: a click opens the
+// box's list, a click on an item once the list painted it shows that mode; a shot of each.
+TEST_F(CatalogDatesProgramTest, TheModeBoxShowsEachOfTheFiveModes) {
+    if (Output("command -v xdotool | wc -l") != "1\n") GTEST_SKIP() << "xdotool is missing";
+    MakePicture("a-2008.jpg", "2008:03:04 10:00:00", "2019-11-20 16:45:00");
+    MakePicture("b-2009.jpg", "2009:07:20 10:00:00", "2019-11-20 16:45:00");
+    pid_t pid = 0;
+    const std::string frame = StartWithCalendar(true, pid);
+    ASSERT_FALSE(frame.empty());
+    const std::string box = events_.WaitFor("calendar mode box painted", {"\"item\":2,"}, 30s);
+    ASSERT_FALSE(box.empty()) << events_.Since();
+    const std::string centre = std::to_string(NumberIn(box, "x") + NumberIn(box, "width") / 2) + " " +
+                               std::to_string(NumberIn(box, "y") + NumberIn(box, "height") / 2);
+    const char* names[] = {"events", "year", "month", "day", "expanded"};
+    for (int mode : {0, 1, 3, 4, 2}) {
+        SCOPED_TRACE(mode);
+        events_.Mark();
+        Output("xdotool mousemove " + centre + " click 1");
+        const std::string item = events_.WaitFor("calendar mode item painted", {"\"item\":" + std::to_string(mode) + ","}, 10s);
+        ASSERT_FALSE(item.empty()) << events_.Since();
+        events_.Mark();
+        Output("xdotool mousemove " + std::to_string(NumberIn(item, "x")) + " " + std::to_string(NumberIn(item, "y")) +
+               " click 1");
+        ASSERT_FALSE(events_.WaitFor("calendar mode chosen", {"\"mode\":" + std::to_string(mode)}, 10s).empty())
+            << events_.Since();
+        ASSERT_FALSE(events_.WaitFor("calendar mode", {"\"mode\":" + std::to_string(mode)}, 10s).empty()) << events_.Since();
+        ASSERT_FALSE(events_.WaitFor("calendar mode box painted", {"\"item\":" + std::to_string(mode) + ","}, 10s).empty())
+            << events_.Since();
+        KeepShot(frame, std::string("calendar-mode-box-program-") + names[mode] + ".png");
+    }
+    EXPECT_EQ(Quit(pid), 0) << ReadFile(log_);
 }
 
 }  // namespace

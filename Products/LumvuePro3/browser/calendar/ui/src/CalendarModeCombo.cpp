@@ -111,7 +111,14 @@ void CCVComboBoxEx::OnPaint(wxPaintEvent&) {
     }
     dc.DrawBitmap(field, 0, 0);
     m_field = field;
-    test_events::Event("calendar mode box painted").Add("hot", m_hot ? 1 : 0).Add("item", GetSelection());
+    const wxRect screen = GetScreenRect();
+    test_events::Event("calendar mode box painted")
+        .Add("hot", m_hot ? 1 : 0)
+        .Add("item", GetSelection())
+        .Add("x", screen.x)
+        .Add("y", screen.y)
+        .Add("width", screen.width)
+        .Add("height", screen.height);
 }
 
 void CCVComboBoxEx::OnMotion(wxMouseEvent& event) {
@@ -138,6 +145,17 @@ void CCVComboBoxEx::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags
     const wxRect text(rect.x + 22, rect.y, std::max(rect.width - 24, 0), rect.height);
     if (!(flags & wxODCB_PAINTING_SELECTED)) dc.SetTextForeground(GetForegroundColour());
     dc.DrawLabel(GetString(unsigned(item)), text, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+    // Where a list item shows on the screen, for the program tests' clicks.
+    if (wxWindow* window = (flags & wxODCB_PAINTING_CONTROL) ? nullptr : GetPopupWindow()) {
+        // The list is the popup window's only child.
+        if (wxWindow* list = window->GetChildren().empty() ? nullptr : window->GetChildren().front()) {
+            const wxPoint at = list->ClientToScreen(rect.GetPosition());
+            test_events::Event("calendar mode item painted")
+                .Add("item", item)
+                .Add("x", at.x + rect.width / 2)
+                .Add("y", at.y + rect.height / 2);
+        }
+    }
 }
 
 wxCoord CCVComboBoxEx::OnMeasureItem(size_t) const { return std::max(GetCharHeight(), kIconSize) + 3; }

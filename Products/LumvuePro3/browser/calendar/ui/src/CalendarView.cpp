@@ -215,7 +215,8 @@ void CCalendarView::SavePositions() {
         if (!control) continue;
         CalDateTime first;
         control->GetFirstDate(&first);
-        if (!IsCalendarDateSet(first)) continue;  // never shown: the saved one stays
+        // A control that never placed a date (no range came) leaves the saved one.
+        if (!control->GetPositionSet() || !IsCalendarDateSet(first)) continue;
         const std::wstring text = first.FormatCompact();
         WithCalendarSettings(m_browser, [&](CCalendarViewOptions& settings) { (settings.*kPositionSetters[kind])(text); });
     }
