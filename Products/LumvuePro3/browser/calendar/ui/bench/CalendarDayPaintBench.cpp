@@ -52,9 +52,10 @@ struct Scene {
     Scene() {
         day.Open(kCalendarDayViewMode, kCalendarDayCtrl);
         month.Open(kCalendarMonthViewMode, kCalendarMonthCtrl);
-        // Seven columns and three rows of cells, the strip along the bottom; the same for both.
+        // Seven columns and three rows of cells, the strip along the bottom, the mode box above;
+        // the same for both.
         const wxSize grid(day.control->GetCellWidth() * 7 + 4,
-                          day.control->GetCellHeight() * 3 + day.control->GetStripSize() + 4);
+                          day.control->GetCellHeight() * 3 + day.control->GetStripSize() + 4 + CCalendarView::kBarHeight);
         std::vector<CDBDateCountRec> hours =
             CalendarBenchCounts(CalDateTime(2008, 1, 1, 0, 0, 0), CalTimeSpan(0, 1, 0, 0), 2009);
         CalendarDateCountSetUT hourCounts(kUpdateCalendarHourCounts, hours.data(), int(hours.size()));

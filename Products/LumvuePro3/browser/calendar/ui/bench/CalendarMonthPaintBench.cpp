@@ -39,8 +39,9 @@ struct Scene {
         view = new CCalendarView(&frame, -1);
         view->Create(host, wxID_ANY, &cache);
         month = dynamic_cast<CCalendarMonthCtrl*>(view->GetControl(kCalendarMonthCtrl));
-        // Four columns and three rows of cells, the strip along the bottom.
-        const wxSize grid(month->GetCellWidth() * 4 + 4, month->GetCellHeight() * 3 + month->GetStripSize() + 4);
+        // Four columns and three rows of cells, the strip along the bottom, the mode box above.
+        const wxSize grid(month->GetCellWidth() * 4 + 4,
+                          month->GetCellHeight() * 3 + month->GetStripSize() + 4 + CCalendarView::kBarHeight);
         host->SetClientSize(grid);
         SettleOnScreen(host);
         CalendarDateRangeUT range(kUpdateCalendarCollectionRange, CalDateTime(2008, 1, 1, 0, 0, 0),
