@@ -217,21 +217,34 @@ CalendarRangeList CalendarEventsRangesOfRows(const std::vector<CalendarEventsRow
     std::vector<int> indices;
     for (int index : selected)
         if (index >= 0 && size_t(index) < rows.size()) indices.push_back(index);
-    // Rows run newest first: walking them backwards hands the merge ranges in date order.
     std::sort(indices.begin(), indices.end(), std::greater<>());
     indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    auto chosen = [&indices](size_t row) { return std::binary_search(indices.begin(), indices.end(), int(row), std::greater<>()); };
+    // Each day's header, and the months selected whole: every day, or the collapsed header.
+    std::vector<size_t> headerOf(rows.size(), 0);
+    std::vector<int> selectedDays(rows.size(), 0);
+    for (size_t i = 0, header = 0; i < rows.size(); ++i) {
+        if (rows[i].Kind == kEventsMonthRow) header = i;
+        headerOf[i] = header;
+        if (rows[i].Kind == kEventsDayRow && chosen(i)) ++selectedDays[header];
+    }
+    auto whole = [&](size_t header) {
+        const bool collapsed = header + 1 >= rows.size() || rows[header + 1].Kind == kEventsMonthRow;
+        return rows[header].Kind == kEventsMonthRow &&
+               (collapsed ? chosen(header) : selectedDays[header] == rows[header].Count);
+    };
+    // Rows run newest first: walking them backwards hands the merge ranges in date order.
     CalendarRangeList list;
-    for (int index : indices) {
-        const CalendarEventsRow& row = rows[size_t(index)];
-        if (row.Kind == kEventsDayRow) {
+    for (size_t i = rows.size(); i-- > 0;) {
+        const CalendarEventsRow& row = rows[i];
+        if (row.Kind == kEventsMonthRow) {
+            if (whole(i)) {
+                const int last = CalDateTime::GetDaysInMonth(row.Date.year, row.Date.month);
+                list.Add({CalDateTime(row.Date.year, row.Date.month, 1, 0, 0, 0),
+                          CalDateTime(row.Date.year, row.Date.month, last, 23, 59, 59)});
+            }
+        } else if (chosen(i) && !whole(headerOf[i])) {
             list.Add({DayStart(row.Date), DayEnd(row.Date)});
-            continue;
-        }
-        const bool collapsed = size_t(index) + 1 >= rows.size() || rows[size_t(index) + 1].Kind == kEventsMonthRow;
-        if (collapsed) {
-            const int last = CalDateTime::GetDaysInMonth(row.Date.year, row.Date.month);
-            list.Add({CalDateTime(row.Date.year, row.Date.month, 1, 0, 0, 0),
-                      CalDateTime(row.Date.year, row.Date.month, last, 23, 59, 59)});
         }
     }
     for (int size = list.GetSize() + 1; list.GetSize() < size;) {
@@ -262,6 +275,16 @@ std::vector<int> CalendarEventsRowsOfRanges(const std::vector<CalendarEventsRow>
 bool CalendarEventsShouldBrowse(const CalendarRangeList& shown, const CalendarRangeList& selected,
                                 bool filteringByDates) {
     return !(filteringByDates && shown == selected);
+}
+
+std::wstring CalendarEventsOneLine(const std::wstring& text) {
+    std::wstring out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') continue;  // the LF makes the space
+        out += text[i] == L'\n' || text[i] == L'\t' ? L' ' : text[i];
+    }
+    return out;
 }
 
 int CalendarEventsRowOfDate(const std::vector<CalendarEventsRow>& rows, const CalDateTime& date) {

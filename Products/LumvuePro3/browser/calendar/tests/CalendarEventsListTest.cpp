@@ -132,6 +132,9 @@ TEST(CalendarEventsList, SelectedRowsBrowseMergedDayRanges) {
          "[2009-03-01 00:00:00..2009-03-31 23:59:59]"},
         {"two adjacent days", {2, 3}, "[2009-04-10 00:00:00..2009-04-11 23:59:59]"},
         {"days apart", {1, 3}, "[2009-04-10 00:00:00..2009-04-10 23:59:59][2009-04-20 00:00:00..2009-04-20 23:59:59]"},
+        // Every day April has items on: the month, days without items included.
+        {"every listed day of April", {1, 2, 3}, "[2009-04-01 00:00:00..2009-04-30 23:59:59]"},
+        {"April's header with its days", {0, 1, 2, 3}, "[2009-04-01 00:00:00..2009-04-30 23:59:59]"},
         {"a header alone", {0}, ""},
         {"outside the rows", {-1, 99}, ""},
     };
@@ -141,6 +144,16 @@ TEST(CalendarEventsList, SelectedRowsBrowseMergedDayRanges) {
     const auto collapsed = tables.BuildRows({CalendarMonthKey(At(2009, 3, 1))});
     ASSERT_EQ(collapsed.size(), 5u);
     EXPECT_EQ(Text(CalendarEventsRangesOfRows(collapsed, {4})), "[2009-03-01 00:00:00..2009-03-31 23:59:59]");
+}
+
+TEST(CalendarEventsList, ADescriptionShowsOnOneLine) {
+    struct Case {
+        std::wstring text, shown;
+    } cases[] = {
+        {L"Snow\r\nand ice", L"Snow and ice"}, {L"a\nb\tc", L"a b c"}, {L"lone\r", L"lone\r"},
+        {L"\r\n\r\n", L"  "},                {L"Tom & Ann", L"Tom & Ann"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CalendarEventsOneLine(c.text), c.shown);
 }
 
 TEST(CalendarEventsList, TheSameSelectionIsNotBrowsedAgainWhileDateRangesAreShown) {

@@ -87,8 +87,8 @@ private:
     bool m_loaded = false;
 };
 
-// The selected rows as merged ranges of whole days (a collapsed header stands for its month's
-// days); indices outside the rows are skipped.
+// The selected rows as merged ranges of whole days; a month whose days are all selected, or whose
+// collapsed header is, stands for the whole month. Indices outside the rows are skipped.
 CalendarRangeList CalendarEventsRangesOfRows(const std::vector<CalendarEventsRow>& rows,
                                              const std::vector<int>& selected);
 // The day rows that meet one of the ranges, in row order; headers are never selected.
@@ -96,6 +96,8 @@ std::vector<int> CalendarEventsRowsOfRanges(const std::vector<CalendarEventsRow>
 // A new selection is browsed unless it is the one shown while the frame shows date ranges.
 bool CalendarEventsShouldBrowse(const CalendarRangeList& shown, const CalendarRangeList& selected,
                                 bool filteringByDates);
+// A description on one line as a row or a tip shows it: CR LF, LF and TAB each become one space.
+std::wstring CalendarEventsOneLine(const std::wstring& text);
 // The row to keep at the top after a rebuild: the row of the date, else the first row after
 // it (rows run newest first), else the last row; -1 without rows.
 int CalendarEventsRowOfDate(const std::vector<CalendarEventsRow>& rows, const CalDateTime& date);
