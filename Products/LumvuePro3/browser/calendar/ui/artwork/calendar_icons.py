@@ -6,7 +6,9 @@ groups of 16 and 32 pixels in the resource bundle (docs/resources.md), with the 
 indicators' dark outline so that they read on light and dark strips; their shapes and writers.
 The expanded month's arrows (2172 previous, 2021 next) are the same heads at 24 pixels; its
 placeholder of a day without a picture (bitmap 10709, 48 x 36, 32 bits with alpha) is a framed
-landscape, and its day menu 11188 holds the command that takes a day's picture off (11187).
+landscape, and its day menu 11188 holds the command that takes a day's picture off (11187). The
+events list's day menu 12227 takes the selected days' pictures off (11185) and expands (12261) or
+collapses (12260) every month.
 Usage: calendar_icons.py <bundle folder, e.g. Resources/1033>
 """
 import importlib.util
@@ -115,6 +117,9 @@ def main(bundle):
     art.write(os.path.join(bundle, 'bitmaps', '10709.bmp'), art.bitmap(placeholder(), 32))
     art.write(os.path.join(bundle, 'menus', '11188.menu'),
               art.menu([(art.MF_POPUP | art.MF_END, None, 'Day'), (art.MF_END, 11187, '&Remove Date Thumbnail')]))
+    art.write(os.path.join(bundle, 'menus', '12227.menu'),
+              art.menu([(art.MF_POPUP | art.MF_END, None, 'Day'), (0, 11185, '&Remove Date Thumbnails'),
+                        (0, 12261, '&Expand All Months'), (art.MF_END, 12260, '&Collapse All Months')]))
 
 
 if __name__ == '__main__':

@@ -18,6 +18,7 @@
 #include "BrowserCalendar/CalendarMonthExpanded.h"
 #include "BrowserCalendarUI/CalendarMonthExpandedCtrl.h"
 #include "BrowserCalendarUI/CalendarView.h"
+#include "CalendarCatalogFiles.h"
 #include "CalendarCatalogFixtures.h"
 #include "CalendarTestControls.h"
 #include "CalendarTestDates.h"
@@ -35,6 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace testing_frame;
+using calendar_test::FileListSource;
 using calendar_test::At;
 using calendar_test::Keep;
 using testing_program::Output;
@@ -50,22 +52,6 @@ public:
     CImageCache* GetImageCache() override { return images.get(); }
     CDataManager* manager = nullptr;
     std::unique_ptr<CImageCache> images;
-};
-
-// The files of a drag as the drop site hands them over, a URI list.
-class FileListSource : public IDropDataSource {
-public:
-    explicit FileListSource(std::vector<fs::path> files) : m_files(std::move(files)) {}
-    bool HasFormat(const std::string& format) override { return format == dropformat::kUriList; }
-    std::optional<std::vector<uint8_t>> GetData(const std::string& format) override {
-        if (format != dropformat::kUriList) return std::nullopt;
-        std::string list;
-        for (const fs::path& file : m_files) list += "file://" + file.string() + "\r\n";
-        return std::vector<uint8_t>(list.begin(), list.end());
-    }
-
-private:
-    std::vector<fs::path> m_files;
 };
 
 CDIBPtr Plain(const wxColour& colour, int width, int height) {
@@ -91,20 +77,7 @@ protected:
         CalendarWindowHarness::SetUp();
         InitDIBManager();
         // The bundle's arrows, placeholder and menu.
-        m_savedModule = GetDefaultResourceModule();
-        std::wstring error;
-        ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, m_bundle, error));
-        ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", m_bundle, error));
-        SetDefaultResourceModule(&m_bundle);
-        m_folder = fs::temp_directory_path() / ("calendar-expanded-" + std::to_string(::getpid()));
-        fs::create_directories(m_folder);
-        for (const char* name : {"a.jpg", "b.jpg", "clip.mp4"}) {
-            std::ofstream(m_folder / name) << "x";
-            m_catalog.byPath[win::Utf8ToWide((m_folder / name).string())] =
-                m_catalog.AddAssetRecord(win::Utf8ToWide(m_folder.string()), win::Utf8ToWide(name));
-        }
-        m_manager = calendar_test::OpenCatalogSession<calendar_test::RootedDataManager>(m_catalog);
-        m_manager->SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+        ASSERT_TRUE(m_files.Open("calendar-expanded", {"a.jpg", "b.jpg", "clip.mp4"}));
         frame_.manager = m_manager.get();
         frame_.images = std::make_unique<CImageCache>(nullptr, uint64_t(1) << 30);
         frame_.images->SetCapacity(64);
@@ -119,11 +92,8 @@ protected:
         host_ = nullptr;
         Pump();
         frame_.images.reset();
-        calendar_test::CloseCatalogSession(m_manager);
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
+        m_files.Close();
         CalendarWindowHarness::TearDown();
-        SetDefaultResourceModule(m_savedModule);
         ShutdownDIBManager();
     }
     // The view in the expanded mode over January to March 2005; the latest month shows first.
@@ -163,19 +133,17 @@ protected:
         const wxPoint p = sheet_->ClientToScreen(client);
         return std::to_string(p.x) + " " + std::to_string(p.y);
     }
-    fs::path File(const char* name) const { return m_folder / name; }
-    int64_t Asset(const char* name) { return m_catalog.byPath[win::Utf8ToWide(File(name).string())]; }
+    fs::path File(const char* name) const { return m_files.File(name); }
+    int64_t Asset(const char* name) { return m_files.Asset(name); }
     // The catalog's record of 14 March: its picture, 0 for none.
     int64_t StoredPicture() {
         const auto found = m_catalog.records.find(CDBDate(calendar_test::Stamp(At(2005, 3, 14))).GetValue());
         return found == m_catalog.records.end() ? 0 : found->second.AssetID;
     }
 
-    const ResourceModule* m_savedModule = nullptr;
-    ResourceModule m_bundle;
-    fs::path m_folder;
-    calendar_test::InfoCatalog m_catalog;
-    std::unique_ptr<CDataManager> m_manager;
+    calendar_test::CatalogFiles m_files;
+    calendar_test::InfoCatalog& m_catalog = m_files.catalog;
+    std::unique_ptr<CDataManager>& m_manager = m_files.manager;
     PictureFrame frame_;
     calendar_test::CountingCache cache_;
     CCalendarView* view_ = nullptr;

@@ -1,4 +1,5 @@
-// What the calendar controls' window tests stand on: a frame that records the hand-overs, a
+// What the calendar controls' window tests stand on: a frame that records the hand-overs, the
+// files of a drag, a
 // cache that answers the next and previous dates without a catalog, and a control of any kind
 // that paints plain cells (a month of days per cell for the month controls, a day of hours for
 // the day control, a year of months for the year control) and selects with the mouse as the
@@ -7,6 +8,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <functional>
 #include <map>
 #include <thread>
@@ -18,6 +21,8 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include "Browser/DropData.h"
+#include "Browser/DropFormats.h"
 #include "Browser/IBrowser.h"
 #include "BrowserCalendar/CalendarCache.h"
 #include "BrowserCalendar/CalendarGrid.h"
@@ -121,6 +126,22 @@ inline wxPoint PointOfHit(CCalendarBaseCtrl* control, int kind, const CalDateTim
     }
     return {-1, -1};
 }
+
+// The files of a drag as the drop site hands them over, a URI list.
+class FileListSource : public IDropDataSource {
+public:
+    explicit FileListSource(std::vector<std::filesystem::path> files) : m_files(std::move(files)) {}
+    bool HasFormat(const std::string& format) override { return format == dropformat::kUriList; }
+    std::optional<std::vector<uint8_t>> GetData(const std::string& format) override {
+        if (format != dropformat::kUriList) return std::nullopt;
+        std::string list;
+        for (const std::filesystem::path& file : m_files) list += "file://" + file.string() + "\r\n";
+        return std::vector<uint8_t>(list.begin(), list.end());
+    }
+
+private:
+    std::vector<std::filesystem::path> m_files;
+};
 
 class RecordingFrame : public IBrowser {
 public:
