@@ -382,7 +382,6 @@ int32_t CEventsListCtrl::Update(Observable*, UpdateType* update) {
                 const CalDateTime start = range->Start, end = range->End;
                 CallAfter([this, start, end] {
                     if (IsCalendarDateSet(start) && IsCalendarDateSet(end)) StartLoad(start, end);
-                    m_loadedOnce = true;
                 });
             }
             break;

@@ -251,6 +251,13 @@ TEST_F(EventsListWindow, TipsShowTheDescriptionAsWrittenOrThePrompt) {
     m_catalog.failWrites = false;
     ASSERT_TRUE(list->SetDescription(At(2009, 4, 2), L"Tom & Ann\ton the\r\nlake"));
     EXPECT_EQ(list->TipAt(DescriptionPoint(m_first, row)), wxString(L"Tom & Ann on the lake"));
+    // Rows outside the list have no parts, texts or editor.
+    for (int outside : {-1, 7, 99}) {
+        EXPECT_TRUE(list->CardRect(outside).IsEmpty()) << outside;
+        EXPECT_TRUE(list->DescriptionRect(outside).IsEmpty()) << outside;
+        EXPECT_EQ(list->CountText(outside), wxString()) << outside;
+    }
+    EXPECT_FALSE(list->FocusDate(At(2009, 5, 1)));
 }
 
 TEST_F(EventsListWindow, EnterEditsTheSingleSelectedDayAndASecondFrameReadsIt) {

@@ -42,7 +42,8 @@ public:
     // A child of `parent` (the view, or a test's window) over the view's caches and selection;
     // observes the frame, the date-count cache and the date-info cache.
     CEventsListCtrl(CCalendarView* view, wxWindow* parent, wxWindowID id);
-    // Asks a running load to quit and waits for it before the tables go.
+    // Asks a running load to quit and waits for it before the tables go. The view calls Detach
+    // before it frees its caches.
     ~CEventsListCtrl() override;
 
     int32_t Update(Observable* observable, UpdateType* update) override;
@@ -141,7 +142,6 @@ private:
     std::unique_ptr<CCalendarEventsLoader> m_loader;
     mutable std::mutex m_rangeLock;
     CalDateTime m_loadStart, m_loadEnd;  // the running load's, under m_rangeLock
-    bool m_loadedOnce = false;
     std::vector<CalendarEventsRow> m_rows;  // the rows shown, built on this thread
     std::set<int> m_collapsed;
     wxFont m_bold;
