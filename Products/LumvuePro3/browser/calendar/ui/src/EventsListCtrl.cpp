@@ -230,6 +230,11 @@ void CEventsListCtrl::Rebuild(bool incremental) {
     const int first = Model().FirstVisibleRow();
     const bool keepTop = incremental && first >= 0 && size_t(first) < m_rows.size();
     if (keepTop) top = m_rows[size_t(first)].Date;
+    const bool topIsHeader = keepTop && m_rows[size_t(first)].Kind == kEventsMonthRow;
+    // The days selected now: a click whose hand-over to the view is still queued is kept too.
+    std::vector<CalDateTime> selected;
+    for (int row : Model().SelectedRows())
+        if (IsDayRow(row)) selected.push_back(m_rows[size_t(row)].Date);
     if (m_editor) SetFocus();  // the rows under the editor change
     // Collapsed months keep their day rows; the base lays them out of sight.
     m_rows = m_tables->BuildRows();
@@ -252,8 +257,13 @@ void CEventsListCtrl::Rebuild(bool incremental) {
     }
     SetRows(std::move(items), true);
     if (incremental) {
-        SelectFromRanges(false);
-        const int row = keepTop ? CalendarEventsRowOfDate(m_rows, top) : -1;
+        SelectDays(selected);
+        // A header at the top stays there while its month is listed; a day's date alone would
+        // find the month's first day instead.
+        int row = -1;
+        for (size_t i = 0; topIsHeader && row < 0 && i < m_rows.size(); ++i)
+            if (m_rows[i].Kind == kEventsMonthRow && CalendarMonthKey(m_rows[i].Date) == CalendarMonthKey(top)) row = int(i);
+        if (row < 0 && keepTop) row = CalendarEventsRowOfDate(m_rows, top);
         if (row >= 0) Model().ScrollRowToTop(row, true, false);
     } else if (m_view && m_view->GetCalendarSelection().GetSize() > 0) {
         SelectFromRanges(true);
@@ -277,6 +287,19 @@ void CEventsListCtrl::SelectFromRanges(bool ensureVisible) {
     if (ensureVisible && !rows.empty() && model.IsValidRow(rows.front())) {
         model.SetFocusedRow(rows.front());
         model.EnsureRowVisible(rows.front(), false);
+    }
+    InvalidateList();
+}
+
+void CEventsListCtrl::SelectDays(const std::vector<CalDateTime>& days) {
+    CGroupingListModel& model = Model();
+    PaintHold hold(*this);
+    model.DeselectAll();
+    for (size_t i = 0, d = 0; i < m_rows.size() && d < days.size(); ++i) {
+        if (m_rows[i].Kind != kEventsDayRow) continue;  // a header's date is older than its days
+        // Both run newest first.
+        while (d < days.size() && days[d] > m_rows[i].Date) ++d;
+        if (d < days.size() && m_rows[i].Date == days[d] && model.IsValidRow(int(i))) model.SelectRow(int(i), false, false);
     }
     InvalidateList();
 }

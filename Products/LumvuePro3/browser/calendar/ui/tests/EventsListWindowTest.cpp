@@ -346,6 +346,30 @@ TEST_F(EventsListWindow, OneDroppedImageBecomesTheDaysPicture) {
     }
 }
 
+TEST_F(EventsListWindow, LoadsInQuickSuccessionWhileRowsAreSelectedAndTheListGoesDuringOne) {
+    Open(m_first);
+    CEventsListCtrl* list = m_first.list;
+    const int days[] = {1, 2, 4};  // the 20th and 2nd of April, 15 March
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(list->StartLoad(At(2009, 1, 1), At(2009, 12, 31, 23, 59, 59)));
+        Click(m_first, CardCentre(m_first, days[round]), round > 0);
+    }
+    // Whichever load ends last, the rows are the same days and keep what was selected.
+    ASSERT_TRUE(PumpUntil([&] { return list->GetLoadBusy() == 0; }));
+    Pump();
+    EXPECT_EQ(list->GetRows().size(), 7u);
+    EXPECT_EQ(list->Model().SelectedRows(), (std::set<int>{1, 2, 4}));
+    // Both of April's days: the whole month.
+    EXPECT_EQ(calendar_test::Text(m_first.view->GetCalendarSelection()),
+              "[2009-03-15 00:00:00..2009-03-15 23:59:59][2009-04-01 00:00:00..2009-04-30 23:59:59]");
+    // Gone while a load may still run: the destructor waits for the worker, whose posts go
+    // with the window.
+    ASSERT_TRUE(list->StartLoad(At(2009, 1, 1), At(2009, 12, 31, 23, 59, 59)));
+    Close(m_first);
+    Pump();
+    SUCCEED();
+}
+
 TEST_F(EventsListWindow, ControlWheelDownShowsTheExpandedMonth) {
     Open(m_first);
     wxMouseEvent wheel(wxEVT_MOUSEWHEEL);

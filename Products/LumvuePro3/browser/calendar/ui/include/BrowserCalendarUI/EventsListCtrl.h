@@ -117,7 +117,10 @@ protected:
 
 private:
     void OnLoaderMessage(int message, const CCalendarEventsTables::LoadResult& result);
+    // An incremental rebuild keeps the selected days: the rows are the selection's source, and
+    // the view's ranges lag behind a click whose hand-over is still queued.
     void Rebuild(bool incremental);
+    void SelectDays(const std::vector<CalDateTime>& newestFirst);
     void OnNotify(CControlEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
