@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 
 #include "Browser/BrowserUpdates.h"
@@ -25,6 +26,7 @@
 #include "CalendarTestControls.h"
 #include "CalendarTestDates.h"
 #include "ChromeUI/UiDrawing.h"
+#include "ControlsUI/menus/TemplateMenu.h"
 #include "Data/ImageCache.h"
 #include "Foundation/ResourceBundle.h"
 #include "ImageLib/DIBManager.h"
@@ -246,11 +248,20 @@ TEST_F(EventsListWindow, TipsShowTheDescriptionAsWrittenOrThePrompt) {
     ASSERT_TRUE(PumpUntil([&] { return list->Model().GetSelectedCount() == 1; }));
     std::wstring prompt;
     m_bundle.LoadString(CEventsListCtrl::kAddDescriptionText, prompt);
-    EXPECT_EQ(list->TipAt(DescriptionPoint(m_first, row)), wxString(prompt));
+    // The pointer over the line: the window's tip.
+    auto hover = [&](wxPoint at) {
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(at);
+        motion.SetEventObject(list);
+        list->ProcessWindowEvent(motion);
+        return list->GetToolTipText();
+    };
+    EXPECT_EQ(hover(DescriptionPoint(m_first, row)), wxString(prompt));
     EXPECT_EQ(list->TipAt(wxPoint(list->ThumbnailRect(row).x + 3, list->ThumbnailRect(row).y + 3)), wxString());
     m_catalog.failWrites = false;
     ASSERT_TRUE(list->SetDescription(At(2009, 4, 2), L"Tom & Ann\ton the\r\nlake"));
-    EXPECT_EQ(list->TipAt(DescriptionPoint(m_first, row)), wxString(L"Tom & Ann on the lake"));
+    // As written: a toolkit tip shows no mnemonics, so a doubled "&" would show.
+    EXPECT_EQ(hover(DescriptionPoint(m_first, row)), wxString(L"Tom & Ann on the lake"));
     // Rows outside the list have no parts, texts or editor.
     for (int outside : {-1, 7, 99}) {
         EXPECT_TRUE(list->CardRect(outside).IsEmpty()) << outside;
@@ -344,6 +355,68 @@ TEST_F(EventsListWindow, OneDroppedImageBecomesTheDaysPicture) {
         const CDBDateInfoRec* stored = Stored(At(2009, 4, 20));
         EXPECT_EQ(stored ? stored->AssetID : 0, r.stored) << r.what;
     }
+
+    // The day's menu takes the selected days' pictures off, once there is one among them.
+    auto enabled = [&](int command) {
+        wxUpdateUIEvent update(command);
+        update.SetEventObject(list);
+        list->ProcessWindowEvent(update);
+        return update.GetEnabled();
+    };
+    Click(m_first, CardCentre(m_first, RowOf(m_first, At(2009, 4, 2))));
+    ASSERT_TRUE(PumpUntil([&] { return list->Model().GetSelectedCount() == 1; }));
+    EXPECT_FALSE(enabled(CEventsListCtrl::kClearPicturesCommand));
+    Click(m_first, day, true);
+    ASSERT_TRUE(PumpUntil([&] { return list->Model().GetSelectedCount() == 2; }));
+    EXPECT_TRUE(enabled(CEventsListCtrl::kClearPicturesCommand));
+    wxCommandEvent clear(wxEVT_MENU, CEventsListCtrl::kClearPicturesCommand);
+    list->ProcessWindowEvent(clear);
+    const CDBDateInfoRec* stored = Stored(At(2009, 4, 20));
+    EXPECT_EQ(stored ? stored->AssetID : 0, 0);
+    EXPECT_FALSE(enabled(CEventsListCtrl::kClearPicturesCommand));
+    const std::unique_ptr<wxMenu> menu = PopupMenuFromTemplate(nullptr, CEventsListCtrl::kDayMenu, 0);
+    ASSERT_TRUE(menu);
+    for (int command : {CEventsListCtrl::kClearPicturesCommand, CEventsListCtrl::kExpandAllCommand,
+                        CEventsListCtrl::kCollapseAllCommand})
+        EXPECT_NE(menu->FindItem(command), nullptr) << command;
+}
+
+TEST_F(EventsListWindow, MonthsCollapseAndExpandAllAtOnce) {
+    Open(m_first);
+    CEventsListCtrl* list = m_first.list;
+    auto enabled = [&](int command) {
+        wxUpdateUIEvent update(command);
+        update.SetEventObject(list);
+        list->ProcessWindowEvent(update);
+        return update.GetEnabled();
+    };
+    EXPECT_TRUE(enabled(CEventsListCtrl::kCollapseAllCommand));
+    EXPECT_FALSE(enabled(CEventsListCtrl::kExpandAllCommand));
+    wxCommandEvent collapse(wxEVT_MENU, CEventsListCtrl::kCollapseAllCommand);
+    list->ProcessWindowEvent(collapse);
+    std::set<int> months;
+    list->AppendCollapsedMonths(&months);
+    EXPECT_EQ(months, (std::set<int>{CalendarMonthKey(At(2009, 3, 1)), CalendarMonthKey(At(2009, 4, 1))}));
+    // The days stay rows but are laid out of sight: March's header follows April's.
+    EXPECT_EQ(list->Model().Row(3).top, list->Model().Row(0).bottom);
+    EXPECT_FALSE(enabled(CEventsListCtrl::kCollapseAllCommand));
+    EXPECT_TRUE(enabled(CEventsListCtrl::kExpandAllCommand));
+    wxCommandEvent expand(wxEVT_MENU, CEventsListCtrl::kExpandAllCommand);
+    list->ProcessWindowEvent(expand);
+    months.clear();
+    list->AppendCollapsedMonths(&months);
+    EXPECT_TRUE(months.empty());
+    EXPECT_GT(list->Model().Row(3).top, list->Model().Row(2).top);
+
+    // The button at a header's left closes its month alone.
+    const wxRect april = wxRect(list->CardRect(0)).Inflate(20, 3);
+    Click(m_first, wxPoint(april.x + 10, april.y + april.height / 2));
+    ASSERT_TRUE(PumpUntil([&] {
+        months.clear();
+        list->AppendCollapsedMonths(&months);
+        return !months.empty();
+    }));
+    EXPECT_EQ(months, std::set<int>{CalendarMonthKey(At(2009, 4, 1))});
 }
 
 TEST_F(EventsListWindow, LoadsInQuickSuccessionWhileRowsAreSelectedAndTheListGoesDuringOne) {
