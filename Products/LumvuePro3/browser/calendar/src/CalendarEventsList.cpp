@@ -10,29 +10,25 @@ namespace {
 CalDateTime DayStart(const CalDateTime& date) { return CalDateTime(date.year, date.month, date.day, 0, 0, 0); }
 CalDateTime DayEnd(const CalDateTime& date) { return CalDateTime(date.year, date.month, date.day, 23, 59, 59); }
 
+// A day's key: in date order like its day number, without the divisions that a walk of every
+// answered day would pay for. The loaded counts and the rows are keyed by it.
+int PackedDay(const CalDateTime& date) { return (date.year << 9) | (date.month << 5) | date.day; }
+// Above every day of its month and below the next month's first.
+int MonthEnd(int key) { return key | 31; }
+
 // Rows run newest first and a month's header comes above its days: it is keyed just after the
 // month's last day.
-int RowKey(int dayNumber, bool header) { return dayNumber * 2 + (header ? 1 : 0); }
-
-int LastOfMonth(const CalDateTime& date) {
-    return DayNumberOfFields(date.year, date.month, CalDateTime::GetDaysInMonth(date.year, date.month));
-}
-
-int LastOfMonth(int dayNumber) {
-    CalDateTime date;
-    DayNumberToCalDateTime(dayNumber, &date);
-    return LastOfMonth(date);
-}
+int RowKey(int key, bool header) { return key * 2 + (header ? 1 : 0); }
 
 int RowKeyOf(const CalendarEventsRow& row) {
-    return row.Kind == kEventsMonthRow ? RowKey(LastOfMonth(row.Date), true)
-                                       : RowKey(CalDateTimeToDayNumber(row.Date), false);
+    const int key = PackedDay(row.Date);
+    return row.Kind == kEventsMonthRow ? RowKey(MonthEnd(key), true) : RowKey(key, false);
 }
 
 }  // namespace
 
-size_t CCalendarEventsTables::RowAt(int dayNumber, bool header) const {
-    const int key = RowKey(dayNumber, header);
+size_t CCalendarEventsTables::RowAt(int dayKey, bool header) const {
+    const int key = RowKey(dayKey, header);
     return size_t(std::lower_bound(m_rows.begin(), m_rows.end(), key,
                                    [](const CalendarEventsRow& row, int k) { return RowKeyOf(row) > k; }) -
                   m_rows.begin());
@@ -44,29 +40,29 @@ void CCalendarEventsTables::KeepInfo(int dayNumber, const CalendarEventsDay& day
 }
 
 void CCalendarEventsTables::AddDay(const CalendarEventsDay& day) {
-    const int number = CalDateTimeToDayNumber(day.Date);
-    const int last = LastOfMonth(number);
+    const int key = PackedDay(day.Date);
+    const int last = MonthEnd(key);
     size_t header = RowAt(last, true);
     if (header == m_rows.size() || RowKeyOf(m_rows[header]) != RowKey(last, true)) {
         CalendarEventsRow row{kEventsMonthRow, CalDateTime(day.Date.year, day.Date.month, 1, 0, 0, 0), 0};
         m_rows.insert(m_rows.begin() + std::ptrdiff_t(header), row);
     }
-    const size_t at = RowAt(number, false);
-    if (at < m_rows.size() && RowKeyOf(m_rows[at]) == RowKey(number, false)) {
+    const size_t at = RowAt(key, false);
+    if (at < m_rows.size() && RowKeyOf(m_rows[at]) == RowKey(key, false)) {
         m_rows[at].Count = day.Count;
     } else {
         m_rows.insert(m_rows.begin() + std::ptrdiff_t(at), {kEventsDayRow, DayStart(day.Date), day.Count});
         ++m_rows[header].Count;
     }
-    KeepInfo(number, day);
+    KeepInfo(CalDateTimeToDayNumber(day.Date), day);
 }
 
-void CCalendarEventsTables::RemoveDay(int dayNumber) {
-    const size_t at = RowAt(dayNumber, false);
-    if (at >= m_rows.size() || RowKeyOf(m_rows[at]) != RowKey(dayNumber, false)) return;
+void CCalendarEventsTables::RemoveDay(int dayKey) {
+    const size_t at = RowAt(dayKey, false);
+    if (at >= m_rows.size() || RowKeyOf(m_rows[at]) != RowKey(dayKey, false)) return;
+    m_info.erase(CalDateTimeToDayNumber(m_rows[at].Date));
     m_rows.erase(m_rows.begin() + std::ptrdiff_t(at));
-    m_info.erase(dayNumber);
-    const size_t header = RowAt(LastOfMonth(dayNumber), true);
+    const size_t header = RowAt(MonthEnd(dayKey), true);
     if (header < m_rows.size() && --m_rows[header].Count == 0) m_rows.erase(m_rows.begin() + std::ptrdiff_t(header));
 }
 
@@ -74,21 +70,37 @@ CCalendarEventsTables::LoadResult CCalendarEventsTables::Load(const std::vector<
                                                               const std::function<bool()>& quit) {
     std::lock_guard<std::mutex> load(m_loadLock);
     LoadResult result;
-    // The day numbers with items, newest first, and where each came from; the cache answers
-    // in date order either way, anything else is sorted.
-    std::vector<std::pair<int, int>> order;
-    order.reserve(days.size());
-    for (size_t i = 0; i < days.size(); ++i)
-        if (days[i].Count > 0) order.emplace_back(CalDateTimeToDayNumber(days[i].Date), int(i));
-    auto newer = [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first > b.first; };
-    if (!std::is_sorted(order.begin(), order.end(), newer)) {
-        std::reverse(order.begin(), order.end());
-        if (!std::is_sorted(order.begin(), order.end(), newer)) std::stable_sort(order.begin(), order.end(), newer);
+    if (LoadSameDays(days, quit, &result)) return result;
+    // The days with items (PackedDay) and their counts, newest first. The cache answers oldest first
+    // with one record a day, which gives them in one walk; any other answer is sorted, where
+    // `order` keeps each key's place in `days`.
+    DayKeys counts;
+    counts.reserve(days.size());
+    bool straight = true;
+    for (size_t i = 0; i < days.size() && straight; ++i) {
+        const int key = PackedDay(days[i].Date);
+        straight = days[i].Count > 0 && (counts.empty() || counts.back().first < key);
+        counts.emplace_back(key, days[i].Count);
     }
-    order.erase(std::unique(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-                order.end());
-    DayKeys counts(order.size());
-    for (size_t i = 0; i < order.size(); ++i) counts[i] = {order[i].first, days[size_t(order[i].second)].Count};
+    std::vector<std::pair<int, int>> order;
+    if (straight) {
+        std::reverse(counts.begin(), counts.end());
+    } else {
+        order.reserve(days.size());
+        for (size_t i = 0; i < days.size(); ++i)
+            if (days[i].Count > 0) order.emplace_back(PackedDay(days[i].Date), int(i));
+        auto newer = [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first > b.first; };
+        if (!std::is_sorted(order.begin(), order.end(), newer)) {
+            std::reverse(order.begin(), order.end());
+            if (!std::is_sorted(order.begin(), order.end(), newer)) std::stable_sort(order.begin(), order.end(), newer);
+        }
+        order.erase(std::unique(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                    order.end());
+        counts.resize(order.size());
+        for (size_t i = 0; i < order.size(); ++i) counts[i] = {order[i].first, days[size_t(order[i].second)].Count};
+    }
+    // The place in `days` of the i-th key.
+    auto source = [&](size_t i) { return straight ? int(days.size() - 1 - i) : order[i].second; };
 
     // What differs from the last load, found in one walk of both lists.
     std::vector<int> upserts;  // indices into days
@@ -101,13 +113,13 @@ CCalendarEventsTables::LoadResult CCalendarEventsTables::Load(const std::vector<
             const DayKeys& loaded = m_loadedCounts;
             while (i < counts.size() || j < loaded.size()) {
                 if (j == loaded.size() || (i < counts.size() && counts[i].first > loaded[j].first)) {
-                    upserts.push_back(order[i++].second);
+                    upserts.push_back(source(i++));
                     ++result.Added;
                 } else if (i == counts.size() || loaded[j].first > counts[i].first) {
                     vanished.push_back(loaded[j++].first);
                 } else {
                     if (counts[i].second != loaded[j].second) {
-                        upserts.push_back(order[i].second);
+                        upserts.push_back(source(i));
                         ++result.Changed;
                     }
                     ++i;
@@ -125,28 +137,31 @@ CCalendarEventsTables::LoadResult CCalendarEventsTables::Load(const std::vector<
     if (result.Full) {
         std::vector<CalendarEventsRow> rows;
         std::unordered_map<int, DayInfo> info;
-        rows.reserve(order.size() + order.size() / 28 + 1);
+        rows.reserve(counts.size() + counts.size() / 28 + 1);
         int month = -1;
         size_t header = 0;
-        for (const auto& [number, index] : order) {
-            const CalendarEventsDay& day = days[size_t(index)];
+        for (size_t i = 0; i < counts.size(); ++i) {
+            const CalendarEventsDay& day = days[size_t(source(i))];
             if (CalendarMonthKey(day.Date) != month) {
                 month = CalendarMonthKey(day.Date);
                 header = rows.size();
                 rows.push_back({kEventsMonthRow, CalDateTime(day.Date.year, day.Date.month, 1, 0, 0, 0), 0});
             }
-            rows.push_back({kEventsDayRow, DayStart(day.Date), day.Count});
+            CalendarEventsRow row{kEventsDayRow, day.Date, day.Count};
+            row.Date.hour = row.Date.minute = row.Date.second = 0;
+            rows.push_back(row);
             ++rows[header].Count;
-            if (day.PictureID || !day.Description.empty()) info[number] = {day.PictureID, day.Description};
+            if (day.PictureID || !day.Description.empty())
+                info[CalDateTimeToDayNumber(day.Date)] = {day.PictureID, day.Description};
         }
-        result.Added = int(order.size());
+        result.Added = int(counts.size());
         std::lock_guard<std::mutex> hold(m_monthLock);
         m_rows.swap(rows);
         m_info.swap(info);
     } else if (!upserts.empty() || !vanished.empty()) {
         std::lock_guard<std::mutex> hold(m_monthLock);
         for (int index : upserts) AddDay(days[size_t(index)]);
-        for (int number : vanished) RemoveDay(number);
+        for (int key : vanished) RemoveDay(key);
     }
     {
         std::lock_guard<std::mutex> hold(m_countsLock);
@@ -154,6 +169,39 @@ CCalendarEventsTables::LoadResult CCalendarEventsTables::Load(const std::vector<
         m_loaded = true;
     }
     return result;
+}
+
+bool CCalendarEventsTables::LoadSameDays(const std::vector<CalendarEventsDay>& days, const std::function<bool()>& quit,
+                                         LoadResult* result) {
+    // The usual refresh answers the days of the last load again, oldest first: only counts can
+    // differ, found in one walk and stored in place without building the keys again.
+    std::vector<size_t> changed;
+    const size_t n = days.size();
+    {
+        std::lock_guard<std::mutex> hold(m_countsLock);
+        if (!m_loaded || n == 0 || m_loadedCounts.size() != n) return false;
+        const std::pair<int, int>* loaded = m_loadedCounts.data() + n;
+        for (size_t i = 0; i < n; ++i) {
+            --loaded;
+            if (PackedDay(days[i].Date) != loaded->first) return false;
+            if (days[i].Count == loaded->second) continue;
+            if (days[i].Count <= 0) return false;  // a day gone: the general path removes it
+            changed.push_back(i);
+        }
+    }
+    result->Changed = int(changed.size());
+    if (quit && quit()) {
+        result->Quit = true;
+        return true;
+    }
+    if (changed.empty()) return true;
+    {
+        std::lock_guard<std::mutex> hold(m_monthLock);
+        for (size_t i : changed) AddDay(days[i]);
+    }
+    std::lock_guard<std::mutex> hold(m_countsLock);
+    for (size_t i : changed) m_loadedCounts[n - 1 - i].second = days[i].Count;
+    return true;
 }
 
 std::vector<CalendarEventsRow> CCalendarEventsTables::BuildRows(const std::set<int>& collapsedMonths) const {
@@ -170,27 +218,29 @@ std::vector<CalendarEventsRow> CCalendarEventsTables::BuildRows(const std::set<i
 }
 
 int CCalendarEventsTables::GetLoadedCount(const CalDateTime& day) const {
-    const int number = CalDateTimeToDayNumber(day);
+    const int key = PackedDay(day);
     std::lock_guard<std::mutex> hold(m_countsLock);
-    auto found = std::lower_bound(m_loadedCounts.begin(), m_loadedCounts.end(), number,
+    auto found = std::lower_bound(m_loadedCounts.begin(), m_loadedCounts.end(), key,
                                   [](const std::pair<int, int>& e, int n) { return e.first > n; });
-    return found != m_loadedCounts.end() && found->first == number ? found->second : 0;
+    return found != m_loadedCounts.end() && found->first == key ? found->second : 0;
 }
 
 bool CCalendarEventsTables::SetDescription(const CalDateTime& day, const std::string& text) {
     const int number = CalDateTimeToDayNumber(day);
+    const int key = PackedDay(day);
     std::lock_guard<std::mutex> hold(m_monthLock);
-    const size_t at = RowAt(number, false);
-    if (at >= m_rows.size() || RowKeyOf(m_rows[at]) != RowKey(number, false)) return false;
+    const size_t at = RowAt(key, false);
+    if (at >= m_rows.size() || RowKeyOf(m_rows[at]) != RowKey(key, false)) return false;
     m_info[number].Description = text;
     return true;
 }
 
 bool CCalendarEventsTables::GetDay(const CalDateTime& day, CalendarEventsDay* out) const {
     const int number = CalDateTimeToDayNumber(day);
+    const int key = PackedDay(day);
     std::lock_guard<std::mutex> hold(m_monthLock);
-    const size_t at = RowAt(number, false);
-    if (at >= m_rows.size() || RowKeyOf(m_rows[at]) != RowKey(number, false)) return false;
+    const size_t at = RowAt(key, false);
+    if (at >= m_rows.size() || RowKeyOf(m_rows[at]) != RowKey(key, false)) return false;
     if (out) {
         *out = {m_rows[at].Date, m_rows[at].Count, 0, {}};
         auto info = m_info.find(number);

@@ -80,6 +80,14 @@ TEST(CalendarEventsList, TheFirstLoadIsFullAndLaterOnesMergeWhatChanged) {
     // The full load focuses the newest day.
     EXPECT_EQ(CalendarEventsRowOfDate(rows, rows[1].Date), 1);
 
+    // The same days again, one of them with another count.
+    const auto same = tables.Load({Day(2009, 3, 2, 3), Day(2009, 3, 20, 5), Day(2009, 4, 7, 1)});
+    EXPECT_FALSE(same.Full);
+    EXPECT_EQ(same.Changed, 1);
+    EXPECT_EQ(tables.GetLoadedCount(At(2009, 3, 20)), 5);
+    EXPECT_EQ(tables.BuildRows()[3].Count, 5);
+    ASSERT_EQ(tables.Load({Day(2009, 3, 2, 3), Day(2009, 3, 20, 2), Day(2009, 4, 7, 1)}).Changed, 1);
+
     // 2009-03-02 goes from 3 to 4 and April's only day vanishes, with its month.
     const auto next = tables.Load({Day(2009, 3, 2, 4), Day(2009, 3, 20, 2)});
     EXPECT_FALSE(next.Full);

@@ -69,14 +69,18 @@ private:
         int64_t PictureID = 0;
         std::string Description;
     };
-    using DayKeys = std::vector<std::pair<int, int>>;  // day number, count; newest first
+    using DayKeys = std::vector<std::pair<int, int>>;  // packed day, count; newest first
 
+    // An answer of the same days as the last load, merged in place; false, with nothing
+    // changed, for any other answer.
+    bool LoadSameDays(const std::vector<CalendarEventsDay>& days, const std::function<bool()>& quit, LoadResult* result);
     // Under the month lock. The rows are the month table itself: a header, then its days.
     void AddDay(const CalendarEventsDay& day);
-    void RemoveDay(int dayNumber);
+    void RemoveDay(int dayKey);
     void KeepInfo(int dayNumber, const CalendarEventsDay& day);
-    // The first row at or after (older than) the day's row, the month's header before its days.
-    size_t RowAt(int dayNumber, bool header) const;
+    // The first row at or after (older than) the day's row, the month's header before its days;
+    // day keys are the days packed in date order (year, month, day bits).
+    size_t RowAt(int dayKey, bool header) const;
 
     std::mutex m_loadLock;  // one load at a time; taken before either of the two below
     mutable std::mutex m_monthLock;
