@@ -349,13 +349,23 @@ bool CEventsListCtrl::FocusDate(const CalDateTime& date) {
     return false;
 }
 
-void CEventsListCtrl::AppendCollapsedMonths(std::set<int>* months) const {
-    if (months) months->insert(m_collapsed.begin(), m_collapsed.end());
+void CEventsListCtrl::AppendCollapsedMonths(std::vector<CDBDate>* months) const {
+    if (!months) return;
+    for (int key : m_collapsed) months->push_back(KeyOf(CalDateTime(key / 12, key % 12 + 1, 1, 0, 0, 0)));
 }
 
-void CEventsListCtrl::ApplyCollapsedMonths(const std::set<int>& months) {
-    if (months == m_collapsed) return;
-    m_collapsed = months;
+void CEventsListCtrl::ApplyCollapsedMonths(const std::vector<CDBDate>& months) {
+    std::set<int> keys;
+    for (const CDBDate& month : months) {
+        const SYSTEMTIME time = month.GetSystemTime();
+        keys.insert(CalendarMonthKey(CalDateTime(time.wYear, time.wMonth, 1, 0, 0, 0)));
+    }
+    SetCollapsed(keys);
+}
+
+void CEventsListCtrl::SetCollapsed(const std::set<int>& monthKeys) {
+    if (monthKeys == m_collapsed) return;
+    m_collapsed = monthKeys;
     Rebuild(true);
 }
 
@@ -364,7 +374,7 @@ void CEventsListCtrl::SetAllExpanded(bool expanded) {
     if (!expanded)
         for (const CalendarEventsRow& row : m_rows)
             if (row.Kind == kEventsMonthRow) months.insert(CalendarMonthKey(row.Date));
-    ApplyCollapsedMonths(months);
+    SetCollapsed(months);
 }
 
 void CEventsListCtrl::OnNotify(CControlEvent& event) {

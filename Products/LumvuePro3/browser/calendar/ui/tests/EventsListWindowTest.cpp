@@ -394,29 +394,40 @@ TEST_F(EventsListWindow, MonthsCollapseAndExpandAllAtOnce) {
     EXPECT_FALSE(enabled(CEventsListCtrl::kExpandAllCommand));
     wxCommandEvent collapse(wxEVT_MENU, CEventsListCtrl::kCollapseAllCommand);
     list->ProcessWindowEvent(collapse);
-    std::set<int> months;
-    list->AppendCollapsedMonths(&months);
-    EXPECT_EQ(months, (std::set<int>{CalendarMonthKey(At(2009, 3, 1)), CalendarMonthKey(At(2009, 4, 1))}));
+    // The pane keeps them as the months' first days.
+    auto collapsed = [&] {
+        std::vector<CDBDate> months;
+        list->AppendCollapsedMonths(&months);
+        std::set<std::string> texts;
+        for (const CDBDate& month : months) {
+            const SYSTEMTIME time = month.GetSystemTime();
+            texts.insert(std::to_string(time.wYear) + "-" + std::to_string(time.wMonth) + "-" + std::to_string(time.wDay));
+        }
+        return texts;
+    };
+    EXPECT_EQ(collapsed(), (std::set<std::string>{"2009-3-1", "2009-4-1"}));
     // The days stay rows but are laid out of sight: March's header follows April's.
     EXPECT_EQ(list->Model().Row(3).top, list->Model().Row(0).bottom);
     EXPECT_FALSE(enabled(CEventsListCtrl::kCollapseAllCommand));
     EXPECT_TRUE(enabled(CEventsListCtrl::kExpandAllCommand));
     wxCommandEvent expand(wxEVT_MENU, CEventsListCtrl::kExpandAllCommand);
     list->ProcessWindowEvent(expand);
-    months.clear();
-    list->AppendCollapsedMonths(&months);
-    EXPECT_TRUE(months.empty());
+    EXPECT_TRUE(collapsed().empty());
     EXPECT_GT(list->Model().Row(3).top, list->Model().Row(2).top);
 
-    // The button at a header's left closes its month alone.
+    // The button at a header's left closes its month alone; a state given back closes others.
     const wxRect april = wxRect(list->CardRect(0)).Inflate(20, 3);
     Click(m_first, wxPoint(april.x + 10, april.y + april.height / 2));
-    ASSERT_TRUE(PumpUntil([&] {
-        months.clear();
-        list->AppendCollapsedMonths(&months);
-        return !months.empty();
-    }));
-    EXPECT_EQ(months, std::set<int>{CalendarMonthKey(At(2009, 4, 1))});
+    ASSERT_TRUE(PumpUntil([&] { return !collapsed().empty(); }));
+    EXPECT_EQ(collapsed(), std::set<std::string>{"2009-4-1"});
+    std::vector<CDBDate> march;
+    SYSTEMTIME time{};
+    time.wYear = 2009, time.wMonth = 3, time.wDay = 1;
+    march.push_back(CDBDate(time));
+    list->ApplyCollapsedMonths(march);
+    EXPECT_EQ(collapsed(), std::set<std::string>{"2009-3-1"});
+    EXPECT_EQ(list->Model().Row(3).expanded, 0);
+    EXPECT_EQ(list->Model().Row(0).expanded, 1);
 }
 
 TEST_F(EventsListWindow, LoadsInQuickSuccessionWhileRowsAreSelectedAndTheListGoesDuringOne) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BrowserCalendar/CalendarEventsList.h"
+#include "Catalog/records/DBTime.h"
 #include "ControlsUI/grouping/GroupingListCtrl.h"
 #include "DataUI/DropTarget.h"
 #include "Foundation/Observer.h"
@@ -62,9 +63,10 @@ public:
     bool GetFocusedDate(CalDateTime* date) const;
     // A date without fields takes the focus off; false when no day row has the date.
     bool FocusDate(const CalDateTime& date);
-    // The months whose headers are collapsed, as month keys (CalendarMonthKey).
-    void AppendCollapsedMonths(std::set<int>* months) const;
-    void ApplyCollapsedMonths(const std::set<int>& months);
+    // The months whose headers are collapsed, each as its first day, as the pane's state keeps
+    // them (CalendarViewState::collapsedMonths).
+    void AppendCollapsedMonths(std::vector<CDBDate>* months) const;
+    void ApplyCollapsedMonths(const std::vector<CDBDate>& months);
     // Ends a running edit (false then), true when none runs.
     bool CanLeaveEdit();
     // With exactly one selected day, opens the editor over its description once the event loop turns.
@@ -121,6 +123,7 @@ private:
     // the view's ranges lag behind a click whose hand-over is still queued.
     void Rebuild(bool incremental);
     void SelectDays(const std::vector<CalDateTime>& newestFirst);
+    void SetCollapsed(const std::set<int>& monthKeys);
     void OnNotify(CControlEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
