@@ -23,7 +23,7 @@ void TellListFilled(int count) { test_events::Event("import list filled").Add("c
 }  // namespace
 
 CImportFLController::CImportFLController(CImportFileListModel& model, IFileListFrame* frame)
-    : CFileListControllerBase(frame, FileListOptionsOf(model), 0), m_model(model) {
+    : CFileListControllerBase(frame, FileListOptionsOf(model), 0), CMyDropTargetHandler(m_pDataManager), m_model(model) {
     SetItems(m_model.GetItems());
     m_model.SetListView(this);
 }
@@ -35,9 +35,11 @@ CImportFLController::~CImportFLController() {
 }
 
 void CImportFLController::SetListCtrl(CFileListCtrl* list) {
+    m_dropTarget.Revoke();
     m_listCtrl = list;
     SetList(list, list);
     if (!list) return;
+    m_dropTarget.Register(list, this);
     list->UpdateItemCount(-1);
     TellListFilled(GetItemCount(TRUE));
 }

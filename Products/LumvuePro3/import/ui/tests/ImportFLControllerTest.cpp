@@ -1,6 +1,7 @@
 // The import dialog's file list bound to a CFileListCtrl over a folder made by the test: every
 // thumbnail carries its mark's box in both colour schemes, and Space marks and then unmarks the
-// two selected rows.
+// two selected rows. The controller's fixed answers stay whatever the file-list options say, and
+// files dragged from another program are neither taken nor copied.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <wx/imagpng.h>
 
 #include "../../tests/ImportTestFrame.h"
+#include "BrowserTesting/UriListDrop.h"
 #include "Chrome/UiColorScheme.h"
 #include "Data/DataManager.h"
 #include "Data/ImageCache.h"
@@ -45,6 +47,30 @@ public:
 class ImportFileListWindow : public testing_frame::FrameHarness {
 protected:
     ImportFileListWindow() : FrameHarness("lumvue-import-list") {}
+};
+
+// A browser frame whose options are the list frame's, so that the session reads them too.
+class OptionsFrame : public ImportTestFrame {
+public:
+    explicit OptionsFrame(ListFrame& frame) : ImportTestFrame(&frame.manager), m_options(&frame.options) {}
+    COptions* GetOptions() override { return m_options; }
+
+private:
+    COptions* m_options;
+};
+
+// The import of a folder "card" of one JPEG made by the test, its options those of `frame`.
+struct OneFileImport {
+    OneFileImport(const fs::path& folder, ListFrame& frame)
+        : browser(frame), session(&browser, win::Utf8ToWide((folder / "card").string()).c_str()) {
+        fs::create_directories(folder / "card");
+        std::ofstream(folder / "card" / "a.jpg") << "x";
+        session.SetSourceKind(17);
+        model = std::make_unique<CImportFileListModel>(&session);
+    }
+    OptionsFrame browser;
+    CImportSession session;
+    std::unique_ptr<CImportFileListModel> model;
 };
 
 // The cell's picture as the list paints it.
@@ -125,6 +151,90 @@ TEST_F(ImportFileListWindow, TheBoxesShowTheMarksAndSpaceTogglesTheSelectedRows)
     SetUiColorScheme(0);
     list->GetEventHandler()->ProcessEvent(space);
     EXPECT_EQ(model.GetMarks(), (std::vector<unsigned char>{0, 0, 0, 0}));
+
+    controller.SetListCtrl(nullptr);
+    window->Destroy();
+    Settle(5);
+}
+
+TEST_F(ImportFileListWindow, TheFixedAnswersStayWhateverTheOptionsSay) {
+    ListFrame frame;
+    frame.manager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    OneFileImport import(folder_, frame);
+    CImportFLController controller(*import.model, &frame);
+    ASSERT_EQ(controller.GetItemCount(1), 1);
+
+    struct Settings {
+        const char* what;
+        int style, spacingX, spacingY, clickToRename, showLabels, overlay;
+    };
+    for (const Settings& s : {Settings{"as stored", 0, 2, 2, 1, 1, 1}, Settings{"details", 1, 20, 30, 1, 0, 0},
+                              Settings{"tiles", 4, 0, 9, 1, 0, 0}, Settings{"thumbs plus", 5, 7, 1, 1, 0, 0}}) {
+        {
+            auto list = frame.options.GetFileListOptions().Lock();
+            list->m_flStyle = s.style;
+            list->m_clickToRename = s.clickToRename;
+            auto thumbs = frame.options.GetThumbnailOptions().Lock();
+            thumbs->m_thumbSpacingX = s.spacingX;
+            thumbs->m_thumbSpacingY = s.spacingY;
+            thumbs->m_showLabels = s.showLabels;
+            for (int i = 0; i < CThumbnailOptions::kOverlayCount; ++i) thumbs->SetOverlay(i, s.overlay);
+        }
+        wxSize spacing;
+        controller.GetThumbSpacing(&spacing);
+        DirEntryRefCountPtr target = controller.GetItem(0);
+        const bool hit = controller.HitTestDropTarget(target, nullptr, -1, kDragFiles);
+        const struct {
+            const char* operation;
+            long answer, fixed;
+        } answers[] = {
+            {"drag over", long(controller.OnDragOver(nullptr, nullptr, kKeyLeftButton, {1, 1})), 0},
+            {"drop", long(controller.OnDrop(nullptr, nullptr, kDropEffectCopy, {1, 1})), 0},
+            {"extended drop", long(controller.OnDropEx(nullptr, nullptr, kDropEffectCopy, kDropEffectCopy, {1, 1})), 0},
+            {"drop target found", long(hit), 0},
+            {"drop target empty", long(target.IsNull()), 1},
+            {"style 0", long(controller.IsThumbnailsMode()), 1},
+            {"style 1", long(controller.IsDetailsMode()), 0},
+            {"style 4", long(controller.IsTilesMode()), 0},
+            {"style 5", long(controller.IsThumbsPlusMode()), 0},
+            {"style", long(controller.GetViewStyle()), 0},
+            {"spacing x", long(spacing.x), 3},
+            {"spacing y", long(spacing.y), 3},
+            {"click to rename", long(controller.GetClickToRename()), 0},
+            {"overlays shown", long(controller.IsAnyOverlayShown()), 1},
+            {"labels shown", long(controller.GetShowLabels()), 1},
+        };
+        for (const auto& a : answers) EXPECT_EQ(a.answer, a.fixed) << s.what << ": " << a.operation;
+        controller.OnDragLeave(nullptr);
+        controller.OnBeginDrag();
+        EXPECT_EQ(controller.GetItemCount(1), 1) << s.what;
+    }
+}
+
+TEST_F(ImportFileListWindow, FilesDraggedFromAnotherProgramAreNotTaken) {
+    const fs::path source = folder_ / "card", outside = folder_ / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "new.jpg") << "picture";
+    ListFrame frame;
+    frame.manager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    OneFileImport import(folder_, frame);
+    auto* window = new wxFrame(nullptr, wxID_ANY, "import list", wxDefaultPosition, wxSize(300, 200));
+    CImportFLController controller(*import.model, &frame);
+    auto* list = new CFileListCtrl(window, wxID_ANY, &controller, false);
+    controller.SetListCtrl(list);
+    window->Show();
+    Settle(3);
+    // As a file manager offers them: a URI list.
+    testing_browser::UriListDrop files({win::Utf8ToWide((outside / "new.jpg").string())});
+    for (const uint32_t keys : {uint32_t(kKeyLeftButton), uint32_t(kKeyLeftButton | kKeyControl), uint32_t(kKeyRightButton)}) {
+        EXPECT_EQ(controller.OnDragEnter(list, &files, keys, {20, 20}), 0u) << keys;
+        EXPECT_EQ(controller.OnDragOver(list, &files, keys, {20, 20}), 0u) << keys;
+        EXPECT_EQ(controller.OnDropEx(list, &files, kDropEffectCopy, kDropEffectCopy | kDropEffectMove, {20, 20}), 0) << keys;
+        EXPECT_FALSE(controller.OnDrop(list, &files, kDropEffectCopy, {20, 20})) << keys;
+    }
+    EXPECT_FALSE(fs::exists(source / "new.jpg"));
+    EXPECT_TRUE(fs::exists(outside / "new.jpg"));
+    EXPECT_EQ(import.model->GetItemCount(1), 1);
 
     controller.SetListCtrl(nullptr);
     window->Destroy();

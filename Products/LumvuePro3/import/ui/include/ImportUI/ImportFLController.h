@@ -1,18 +1,27 @@
 // The import dialog's file-list controller: serves a CFileListCtrl the files of the import's
 // headless list (CImportFileListModel), draws each thumbnail's mark and hands the list's clicks
 // and keys to the marks. Made on the user-interface thread over the finished listing; the
-// importer's work stays with the headless list on its worker.
+// importer's work stays with the headless list on its worker. The import list takes no drops,
+// starts no drags, always shows thumbnails with overlays and labels at a fixed spacing and never
+// renames on a click: those answers are constants, whatever the file-list options say.
 #pragma once
 
 #include "ControlsUI/UxTheme.h"
+#include "DataUI/DropTarget.h"
 #include "FileListUI/FileListControllerBase.h"
 #include "Foundation/Observer.h"
 #include "Import/ImportFileListModel.h"
 
 class CFileListCtrl;
 
-class CImportFLController : public CFileListControllerBase, public Observable, public IImportListView {
+class CImportFLController : public CFileListControllerBase,
+                            public Observable,
+                            public IImportListView,
+                            public CMyDropTargetHandler {
 public:
+    // The fixed spacing of the thumbnails, both ways.
+    static constexpr int kThumbSpacing = 3;
+
     // `frame` may be null (the list then has no catalog behind it).
     CImportFLController(CImportFileListModel& model, IFileListFrame* frame = nullptr);
     ~CImportFLController() override;
@@ -31,11 +40,30 @@ public:
     void OnKeyDown(int key, int flags) override;
     BOOL OnItemClick(int index, const wxRect* cell, const wxPoint* point) override;
     void GetThumbSize(wxSize* size) override;
-    BOOL IsAnyOverlayShown() override { return 1; }
     void DrawItemOverlays(int index, wxDC& dc, const wxRect& cell, BOOL selected) override;
     BOOL HandleOverlayClick(int, const wxRect&, const wxPoint&, BOOL) override { return 0; }
+
+    // The fixed answers.
+    BOOL IsAnyOverlayShown() override { return 1; }
+    BOOL GetShowLabels() override { return 1; }
     void OnBeginDrag() override {}
+    BOOL IsThumbnailsMode() override { return 1; }
+    BOOL IsDetailsMode() override { return 0; }
+    BOOL IsTilesMode() override { return 0; }
+    BOOL IsThumbsPlusMode() override { return 0; }
     int GetViewStyle() override { return kThumbnails; }
+    void GetThumbSpacing(wxSize* size) override {
+        if (size) *size = wxSize(kThumbSpacing, kThumbSpacing);
+    }
+    BOOL GetClickToRename() override { return 0; }
+    uint32_t OnDragOver(wxWindow*, IDropDataSource*, uint32_t, wxPoint) override { return kDropEffectNone; }
+    bool OnDrop(wxWindow*, IDropDataSource*, uint32_t, wxPoint) override { return false; }
+    int32_t OnDropEx(wxWindow*, IDropDataSource*, uint32_t, uint32_t, wxPoint) override { return kDropEffectNone; }
+    void OnDragLeave(wxWindow*) override {}
+    bool HitTestDropTarget(DirEntryRefCountPtr& target, const wxPoint*, int32_t, DragDataKind) override {
+        target = DirEntryRefCountPtr();
+        return false;
+    }
 
     // IImportListView, for the headless list.
     std::vector<int> GetSelectedRows() override;
@@ -51,4 +79,6 @@ private:
     CImportFileListModel& m_model;
     CFileListCtrl* m_listCtrl = nullptr;
     CUxTheme m_checkTheme;
+    // The list is a drop site that answers "no effect", so that no window behind it takes a drop.
+    CMyDropTarget m_dropTarget;
 };
