@@ -5,6 +5,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/dirdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -23,8 +24,10 @@
 #include "FoundationUI/WindowHelpers.h"
 #include "Import/ImportFolders.h"
 #include "Import/ImportSession.h"
+#include "Import/RenameTemplates.h"
 #include "ImportUI/ImportDialogPlacement.h"
 #include "ImportUI/ImportFLController.h"
+#include "ImportUI/RenameTemplatesEditorDlg.h"
 #include "ImportUI/ImportSmallDlg.h"
 #include "Options/Options.h"
 
@@ -128,6 +131,9 @@ bool CImportDialog::Build(wxWindow* parent, COptions* options, IFileListFrame* l
     // The cancel command does nothing: the dialog closes by Close, Escape or its title bar.
     Bind(wxEVT_BUTTON, [](wxCommandEvent&) {}, wxID_CANCEL);
     Bind(wxEVT_BUTTON, &CImportDialog::OnBrowse, this, kBrowseId);
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateRenamePreview(); }, kRenameId);
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { UpdateRenamePreview(); }, kRenameTemplateId);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditRenameTemplates(); }, kEditTemplatesId);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenHelpTopic(kHelpContext, this); }, kHelpId);
     Bind(wxEVT_CHAR_HOOK, &CImportDialog::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &CImportDialog::OnClose, this);
@@ -168,6 +174,20 @@ void CImportDialog::MakeControls() {
     left->Add(destinationRow, 0, wxEXPAND | wxBOTTOM, 8);
     m_rotate = new wxCheckBox(this, kRotateId, L"&Rotate images automatically");
     m_delete = new wxCheckBox(this, kDeleteId, L"&Delete the originals after import");
+    auto* renameRow = new wxBoxSizer(wxHORIZONTAL);
+    m_rename = new wxCheckBox(this, kRenameId, L"Re&name files:");
+    renameRow->Add(m_rename, 0, wxALIGN_CENTER_VERTICAL);
+    m_renameTemplate = new wxChoice(this, kRenameTemplateId, wxDefaultPosition, wxSize(180, -1));
+    renameRow->Add(m_renameTemplate, 1, wxLEFT | wxALIGN_CENTER_VERTICAL, 6);
+    renameRow->Add(new wxButton(this, kEditTemplatesId, L"&Templates..."), 0, wxLEFT, 6);
+    left->Add(renameRow, 0, wxEXPAND | wxBOTTOM, 4);
+    auto* previewRow = new wxBoxSizer(wxHORIZONTAL);
+    m_renamePreviewLabel = new wxStaticText(this, kRenamePreviewLabelId, L"Example:");
+    previewRow->Add(m_renamePreviewLabel, 0, wxALIGN_CENTER_VERTICAL);
+    m_renamePreview = new wxStaticText(this, kRenamePreviewId, wxEmptyString, wxDefaultPosition, wxSize(240, -1),
+                                       wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE);
+    previewRow->Add(m_renamePreview, 1, wxLEFT | wxALIGN_CENTER_VERTICAL, 6);
+    left->Add(previewRow, 0, wxEXPAND | wxBOTTOM, 8);
     left->Add(m_rotate, 0, wxBOTTOM, 4);
     left->Add(m_delete, 0);
     options->Add(left, 0, wxEXPAND | wxRIGHT, 16);
@@ -198,6 +218,58 @@ void CImportDialog::MakeControls() {
         m_delete->SetValue(false);
         m_delete->Disable();
     }
+    LoadRenameTemplates();
+    if (m_renameTemplate->GetCount() != 0) m_renameTemplate->SetSelection(0);
+    UpdateRenamePreview();
+}
+
+void CImportDialog::LoadRenameTemplates() {
+    m_renameTemplate->Clear();
+    if (!m_options) return;
+    RenameTemplateMap templates;
+    m_options->GetAcquireOptions().Lock()->GetRenameTemplates(templates);
+    for (const auto& [name, templ] : templates)
+        if (!name.empty()) m_renameTemplate->Append(name);
+}
+
+std::wstring CImportDialog::ChosenRenameTemplate() const {
+    if (!m_renameTemplate || m_renameTemplate->GetCount() == 0) return std::wstring();
+    const int selection = m_renameTemplate->GetSelection();
+    return m_renameTemplate->GetString(selection == wxNOT_FOUND ? 0u : unsigned(selection)).ToStdWstring();
+}
+
+void CImportDialog::UpdateRenamePreview() {
+    if (!m_rename) return;
+    const bool on = m_rename->GetValue() && m_rename->IsEnabled();
+    m_renameTemplate->Enable(on);
+    if (wxWindow* edit = FindWindow(kEditTemplatesId)) edit->Enable(on);
+    const bool shown = m_rename->GetValue() && m_sourceKind != CImportFileListModel::kCameraSource;
+    m_renamePreviewLabel->Show(shown);
+    m_renamePreview->Show(shown);
+    std::wstring preview;
+    const DirEntryRefCountPtr item = m_controller ? m_controller->GetFocusedItem() : DirEntryRefCountPtr();
+    if (shown && m_options && !item.IsNull()) {
+        RenameTemplateMap templates;
+        m_options->GetAcquireOptions().Lock()->GetRenameTemplates(templates);
+        const auto chosen = templates.find(ChosenRenameTemplate());
+        if (chosen != templates.end())
+            PreviewRenameTemplate(item, chosen->second, ImportRenameTemplateBuilder(m_options), preview);
+    }
+    m_renamePreview->SetLabel(preview);
+    Layout();
+}
+
+void CImportDialog::EditRenameTemplates() {
+    CRenameTemplatesEditorDlg editor(m_options, m_session ? m_session->GetDataManager() : nullptr, this, m_session);
+    editor.SetSelectedName(ChosenRenameTemplate());
+    if (m_controller) editor.SetSampleFile(m_controller->GetFocusedItem());
+    if (editor.ShowModal() != wxID_OK) return;
+    LoadRenameTemplates();
+    if (m_renameTemplate->GetCount() != 0) {
+        const int found = m_renameTemplate->FindString(editor.GetSelectedName(), true);
+        m_renameTemplate->SetSelection(found == wxNOT_FOUND ? 0 : found);
+    }
+    UpdateRenamePreview();
 }
 
 int32_t CImportDialog::Update(Observable*, UpdateType* update) {
@@ -215,7 +287,8 @@ void CImportDialog::OnSelectionChanged(wxCommandEvent&) {
     text.Replace(L"%d", wxString::Format(L"%d", marked));
     m_count->SetLabel(text);
     if (wxWindow* import = FindWindow(wxID_OK)) import->Enable(marked != 0 && !m_handedOver);
-    Layout();
+    // The example follows the focused file.
+    UpdateRenamePreview();
     test_events::Event("import marks").Add("count", marked);
 }
 
@@ -228,6 +301,15 @@ bool CImportDialog::StartImport() {
         return false;
     }
     m_session->SetSubfolder(L"", 0, CImportSession::kSubfolderFixed);
+    m_session->SetRenameTemplate(nullptr);
+    if (m_rename->GetValue() && m_options) {
+        RenameTemplateMap templates;
+        m_options->GetAcquireOptions().Lock()->GetRenameTemplates(templates);
+        if (const auto chosen = templates.find(ChosenRenameTemplate()); chosen != templates.end()) {
+            m_session->SetRenameTemplate(chosen->second.templ.c_str());
+            m_session->SetKeepMediaNames(chosen->second.skipVideo);
+        }
+    }
     m_session->SetAutoRotate(m_rotate->GetValue() ? 1 : 0);
     m_session->SetDeleteAfterImport(m_delete->GetValue() ? 1 : 0);
     if (m_options) {
@@ -299,8 +381,9 @@ void CImportDialog::OnClose(wxCloseEvent&) {
 
 void CImportDialog::EnableOptionControls(bool on) {
     for (wxWindow* control : {static_cast<wxWindow*>(m_list), static_cast<wxWindow*>(m_destination),
-                              static_cast<wxWindow*>(m_rotate), FindWindow(kBrowseId)})
+                              static_cast<wxWindow*>(m_rotate), static_cast<wxWindow*>(m_rename), FindWindow(kBrowseId)})
         if (control) control->Enable(on);
+    UpdateRenamePreview();
     if (m_delete) m_delete->Enable(on && m_sourceKind != kCdSource);
 }
 

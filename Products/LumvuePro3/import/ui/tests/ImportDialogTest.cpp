@@ -1,10 +1,12 @@
 // The import dialog over a folder of made JPEGs in the test's own process: the thumbnails with
 // their marks, the marked count and Import, the copy of the marked files through the progress
-// window on the background engine, a destination that cannot be made, a disc's delete box, and
-// Escape, after which the dialog deletes its session (ASan sees a leak or a second delete).
+// window on the background engine, a destination that cannot be made, a disc's delete box, a
+// rename template made in the templates' editor and the files imported under it, and Escape,
+// after which the dialog deletes its session (ASan sees a leak or a second delete).
 // Light and dark shots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +19,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -41,7 +44,10 @@
 #include "ImportUI/ImportDialog.h"
 #include "ImportUI/ImportDialogPlacement.h"
 #include "ImportUI/ImportSmallDlg.h"
+#include "ImportUI/RenameTemplatesEditorDlg.h"
+#include "ImportUI/SettingNameDlg.h"
 #include "ImportWindowTesting.h"
+#include "ModalTesting.h"
 #include "Options/Options.h"
 #include "ProgramTesting/FrameTesting.h"
 #include "ProgramTesting/ToolkitWaits.h"
@@ -346,6 +352,48 @@ TEST_F(ImportDialogWindow, TheDeleteBoxIsOffForADisc) {
         delete m_dialog;
         m_dialog = nullptr;
     }
+}
+
+// The templates button opens the editor over the focused file; a template made there is the
+// box's choice after OK, its example that file's new name, and the import names the copies by it.
+TEST_F(ImportDialogWindow, ATemplateMadeInTheEditorRenamesTheImport) {
+    Open(17);
+    auto* rename = static_cast<wxCheckBox*>(m_dialog->FindWindow(CImportDialog::kRenameId));
+    rename->SetValue(true);
+    wxCommandEvent click(wxEVT_CHECKBOX, CImportDialog::kRenameId);
+    click.SetEventObject(rename);
+    rename->GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(m_dialog->FindWindow(CImportDialog::kEditTemplatesId)->IsEnabled());
+    MarkThree();
+    ASSERT_TRUE(PumpUntil([&] { return Count() == L"3"; }));
+    m_dialog->GetList()->FocusAndSelect(0);
+    std::wstring sample;
+    WhenModal<CRenameTemplatesEditorDlg>([&](CRenameTemplatesEditorDlg& editor) {
+        WhenModal<CSettingNameDlg>([](CSettingNameDlg& name) {
+            name.GetNameEdit()->SetValue(L"Holiday");
+            testing_frame::Click(&name, wxID_OK);
+        });
+        testing_frame::Click(&editor, CRenameTemplatesEditorDlg::kNew);
+        static_cast<wxTextCtrl*>(editor.FindWindow(CRenameTemplatesEditorDlg::kTemplateEdit))->SetValue(L"Trip_##");
+        sample = editor.GetPreview();
+        testing_frame::Click(&editor, wxID_OK);
+    });
+    testing_frame::Click(m_dialog, CImportDialog::kEditTemplatesId);
+    EXPECT_EQ(sample, L"Trip_01.jpg") << "the focused file is the editor's sample";
+    auto* box = static_cast<wxChoice*>(m_dialog->FindWindow(CImportDialog::kRenameTemplateId));
+    EXPECT_EQ(box->GetStringSelection(), "Holiday");
+    EXPECT_EQ(m_dialog->FindWindow(CImportDialog::kRenamePreviewId)->GetLabel(), "Trip_01.jpg");
+
+    static_cast<wxTextCtrl*>(m_dialog->FindWindow(CImportDialog::kDestinationId))
+        ->SetValue(win::Utf8ToWide(m_dest.string()));
+    wxPostEvent(m_dialog, wxCommandEvent(wxEVT_BUTTON, wxID_OK));
+    ASSERT_TRUE(PumpUntil([&] { return m_dialog->IsHandedOver(); }));
+    EXPECT_TRUE(PumpUntil([&] { return m_engine->GetTaskIds(kImportTaskType).empty(); }, 60s));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(m_dest))
+        if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Trip_01.jpg", "Trip_02.jpg", "Trip_03.jpg"}));
 }
 
 }  // namespace

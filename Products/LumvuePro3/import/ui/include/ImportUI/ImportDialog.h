@@ -1,6 +1,7 @@
 // The import dialog: the files of one source as thumbnails with their marks, the destination,
-// the rotate and delete boxes, and Import, which hands the session to the compact progress
-// window and an import task of the background engine. The naming, organising, advanced and preset
+// the rename template with the new name of the focused file and its editor, the rotate and
+// delete boxes, and Import, which hands the session to the compact progress window and an import
+// task of the background engine. The naming, organising, advanced and preset
 // groups and the offline property pane come later: their places are held by disabled controls.
 //
 // Threads: CreateSession runs on the prepare worker and touches no window; the rest runs on the
@@ -26,6 +27,7 @@ class COptions;
 class IBrowser;
 class IFileListFrame;
 class wxCheckBox;
+class wxChoice;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -36,7 +38,9 @@ class CImportDialog : public wxDialog, public Observer, public IImportDialogSide
 public:
     static constexpr int kListId = 3091, kCountId = 21433, kDestinationId = 21438, kBrowseId = 21440,
                          kDestinationLabelId = 21441, kRotateId = 21470, kDeleteId = 21471, kPaneId = 21495,
-                         kGroupPanelId = 21492, kCloseId = 21693, kHelpId = 21559, kSizeGripId = 1124;
+                         kGroupPanelId = 21492, kCloseId = 21693, kHelpId = 21559, kSizeGripId = 1124,
+                         kRenameId = 21467, kRenameTemplateId = 21466, kEditTemplatesId = 21497,
+                         kRenamePreviewLabelId = 21468, kRenamePreviewId = 21469;
     static constexpr unsigned kTemplateId = 21428, kCountText = 21434, kHelpContext = 13201;
     static constexpr int kCdSource = 5;
     static constexpr int kListBottomMargin = 10;
@@ -54,6 +58,14 @@ public:
     // was last; the file list reads the catalog through `listFrame` (may be null).
     bool Build(wxWindow* parent, COptions* options, IFileListFrame* listFrame = nullptr);
     void SetEngine(CBackgroundEngine* engine) { m_engine = engine; }
+
+    // The rename templates' names again in their box, from the acquire options.
+    void LoadRenameTemplates();
+    // The rename box's controls enabled and the new name of the focused file shown.
+    void UpdateRenamePreview();
+    // Runs the rename templates' editor over the focused file; on OK the box offers the
+    // templates again with the editor's one selected.
+    void EditRenameTemplates();
 
     // Starts the import over the marked files: false, the dialog kept, when none is marked or a
     // folder cannot be made (its message is shown).
@@ -81,6 +93,8 @@ private:
     void OnCharHook(wxKeyEvent& event);
     void OnClose(wxCloseEvent& event);
     void EnableOptionControls(bool on);
+    // The chosen rename template's name: the box's selected entry, else its first; empty when it has none.
+    std::wstring ChosenRenameTemplate() const;
     void Release();
     void DetachList();
 
@@ -98,6 +112,10 @@ private:
     wxTextCtrl* m_destination = nullptr;
     wxCheckBox* m_rotate = nullptr;
     wxCheckBox* m_delete = nullptr;
+    wxCheckBox* m_rename = nullptr;
+    wxChoice* m_renameTemplate = nullptr;
+    wxStaticText* m_renamePreviewLabel = nullptr;
+    wxStaticText* m_renamePreview = nullptr;
     wxStaticText* m_count = nullptr;
     std::wstring m_keyPath;
     bool m_handedOver = false;
