@@ -9,12 +9,14 @@
 
 #include "ControlsUI/ButtonST.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Import/ImportFileListModel.h"
 #include "Import/ImportSession.h"
 #include "ImportUI/SettingNameDlg.h"
 #include "Options/Options.h"
 #include "PropertiesUI/PropertyPickers.h"
+#include "Win/TextCodec.h"
 
 namespace {
 
@@ -23,10 +25,11 @@ std::wstring Text(unsigned id, const wchar_t* fallback) { return LoadResourceStr
 // The bitmaps' background, left out when they are drawn.
 constexpr COLORREF kBitmapMask = RGB(255, 0, 255);
 
-CButtonST* MakeBitmapButton(wxWindow* parent, int id, unsigned tip, const wchar_t* label) {
+// A button of the bundle's bitmap of its own id.
+CButtonST* MakeBitmapButton(wxWindow* parent, int id, unsigned tip) {
     auto* button = new CButtonST();
     button->Create(parent, id, wxString(), wxDefaultPosition, wxSize(26, 24));
-    if (!button->SetBitmaps(id, kBitmapMask)) button->SetLabel(label);
+    button->SetBitmaps(id, kBitmapMask);
     button->SetTooltipText(UINT(tip));
     return button;
 }
@@ -44,8 +47,8 @@ CRenameTemplatesEditorDlg::CRenameTemplatesEditorDlg(COptions* options, CDataMan
     auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
     m_names = new wxChoice(this, kNames, wxDefaultPosition, wxSize(260, -1));
     nameRow->Add(m_names, 1, wxALIGN_CENTER_VERTICAL);
-    m_new = MakeBitmapButton(this, kNew, kNewText, L"+");
-    m_delete = MakeBitmapButton(this, kDelete, kDeleteTip, L"x");
+    m_new = MakeBitmapButton(this, kNew, kNewText);
+    m_delete = MakeBitmapButton(this, kDelete, kDeleteTip);
     nameRow->Add(m_new, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 6);
     nameRow->Add(m_delete, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 4);
     sizer->Add(nameRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
@@ -79,6 +82,17 @@ CRenameTemplatesEditorDlg::CRenameTemplatesEditorDlg(COptions* options, CDataMan
     Bind(wxEVT_BUTTON, &CRenameTemplatesEditorDlg::OnNew, this, kNew);
     Bind(wxEVT_BUTTON, &CRenameTemplatesEditorDlg::OnDelete, this, kDelete);
     Bind(wxEVT_BUTTON, &CRenameTemplatesEditorDlg::OnOK, this, wxID_OK);
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown() || !test_events::Enabled()) return;
+        // Where New is in the client area, for the programs' tests to press it.
+        const wxPoint middle = m_new->GetPosition() + m_new->GetSize() / 2;
+        test_events::Event("rename templates editor shown")
+            .Add("selected", win::WideToUtf8(CurrentName()))
+            .Add("preview", IsPreviewShown())
+            .Add("newX", middle.x)
+            .Add("newY", middle.y);
+    });
 }
 
 CRenameTemplatesEditorDlg::~CRenameTemplatesEditorDlg() = default;
