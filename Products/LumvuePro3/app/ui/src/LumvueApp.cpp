@@ -34,6 +34,8 @@
 #include "Catalog/tables/CatalogStrings.h"
 #include "Converters/CatalogConverters.h"
 #include "ChromeUI/LumvueMenuBar.h"
+#include "ChromeUI/LumvueStatusBar.h"
+#include "BatchBackground/BackgroundEngine.h"
 #include "ControlsUI/AboutBox.h"
 #include "ChromeUI/UiDrawing.h"
 #include "GtkTheme/ProgramClass.h"

@@ -30,6 +30,7 @@
 #include "ImportUI/RenameTemplatesEditorDlg.h"
 #include "ImportUI/ImportSmallDlg.h"
 #include "Options/Options.h"
+#include "Win/TextCodec.h"
 
 wxDEFINE_EVENT(IMPORT_FLC_ITEM_SELECTION_CHANGED, wxCommandEvent);
 
@@ -59,6 +60,14 @@ private:
 
 // Until the offline property pane comes, its place says what will be there.
 constexpr wchar_t kPanePlaceText[] = L"Metadata for the imported files comes with the property pane";
+
+// The middles of the rename box and of the templates button in the client area, for the
+// programs' tests to press them.
+void AddRenamePlaces(test_events::Event& event, wxWindow* box, wxWindow* button) {
+    const auto middle = [](wxWindow* window) { return window->GetPosition() + window->GetSize() / 2; };
+    event.Add("renameX", middle(box).x).Add("renameY", middle(box).y);
+    event.Add("templatesX", middle(button).x).Add("templatesY", middle(button).y);
+}
 
 }  // namespace
 
@@ -137,6 +146,17 @@ bool CImportDialog::Build(wxWindow* parent, COptions* options, IFileListFrame* l
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenHelpTopic(kHelpContext, this); }, kHelpId);
     Bind(wxEVT_CHAR_HOOK, &CImportDialog::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &CImportDialog::OnClose, this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (!test_events::Enabled()) return;
+        // After the sizer's layout of this size.
+        CallAfter([this] {
+            const wxSize client = GetClientSize();
+            test_events::Event laidOut("import dialog laid out");
+            laidOut.Add("width", client.x).Add("height", client.y);
+            AddRenamePlaces(laidOut, m_rename, FindWindow(kEditTemplatesId));
+        });
+    });
     wxCommandEvent first(IMPORT_FLC_ITEM_SELECTION_CHANGED);
     OnSelectionChanged(first);
     return true;
@@ -257,6 +277,17 @@ void CImportDialog::UpdateRenamePreview() {
     }
     m_renamePreview->SetLabel(preview);
     Layout();
+    if (test_events::Enabled()) {
+        test_events::List entries;
+        for (unsigned i = 0; i < m_renameTemplate->GetCount(); ++i)
+            entries.Next().Add("name", win::WideToUtf8(m_renameTemplate->GetString(i).ToStdWstring()));
+        test_events::Event shownEvent("import rename shown");
+        shownEvent.Add("on", m_rename->GetValue())
+            .Add("templates", entries)
+            .Add("selected", win::WideToUtf8(ChosenRenameTemplate()))
+            .Add("preview", win::WideToUtf8(preview));
+        AddRenamePlaces(shownEvent, m_rename, FindWindow(kEditTemplatesId));
+    }
 }
 
 void CImportDialog::EditRenameTemplates() {
