@@ -218,12 +218,9 @@ TEST_F(ImportFileListWindow, FilesDraggedFromAnotherProgramAreNotTaken) {
     ListFrame frame;
     frame.manager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
     OneFileImport import(folder_, frame);
-    auto* window = new wxFrame(nullptr, wxID_ANY, "import list", wxDefaultPosition, wxSize(300, 200));
+    // The handler as the list's drop site calls it; no list is shown, so no thumbnail is made.
     CImportFLController controller(*import.model, &frame);
-    auto* list = new CFileListCtrl(window, wxID_ANY, &controller, false);
-    controller.SetListCtrl(list);
-    window->Show();
-    Settle(3);
+    wxWindow* list = nullptr;
     // As a file manager offers them: a URI list.
     testing_browser::UriListDrop files({win::Utf8ToWide((outside / "new.jpg").string())});
     for (const uint32_t keys : {uint32_t(kKeyLeftButton), uint32_t(kKeyLeftButton | kKeyControl), uint32_t(kKeyRightButton)}) {
@@ -235,10 +232,6 @@ TEST_F(ImportFileListWindow, FilesDraggedFromAnotherProgramAreNotTaken) {
     EXPECT_FALSE(fs::exists(source / "new.jpg"));
     EXPECT_TRUE(fs::exists(outside / "new.jpg"));
     EXPECT_EQ(import.model->GetItemCount(1), 1);
-
-    controller.SetListCtrl(nullptr);
-    window->Destroy();
-    Settle(5);
 }
 
 }  // namespace
