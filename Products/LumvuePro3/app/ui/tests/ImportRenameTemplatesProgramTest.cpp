@@ -1,4 +1,4 @@
-// The import's rename templates in the started program: File › Acquire › Get Photos… over a
+// The import's rename templates in the started program: File › Acquire › Import from Folder… over a
 // folder of pictures made by the test opens the import dialog; its templates button opens the
 // rename templates' editor, New there makes a template under a name typed in the name dialog, and
 // after OK the dialog's box offers that template, chosen. Shot in the light and dark scheme.
@@ -48,13 +48,13 @@ TEST_P(ImportRenameTemplatesProgramTest, ATemplateMadeInTheEditorIsOfferedByTheI
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
     ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
 
-    // File › Acquire › Get Photos…, answered with the card's folder.
+    // File › Acquire › Import from Folder…, answered with the card's folder.
     ASSERT_TRUE(Events().OpenMenu(frame, "alt+f", "File")) << Events().Since();
     Events().Mark();
     Output("xdotool key q");
     ASSERT_FALSE(Events().WaitFor("submenu opened", {"Photos"}).empty()) << Events().Since();
-    Output("xdotool key g");
-    const std::string chooser = FindWindow(pid, "^Import from Folder$");
+    Output("xdotool key f");
+    const std::string chooser = FindWindow(pid, "^Choose the folder to import pictures from$");
     ASSERT_FALSE(chooser.empty()) << Events().Since() << ReadFile(log_);
     Events().Mark();
     ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, card_)) << ReadFile(log_);

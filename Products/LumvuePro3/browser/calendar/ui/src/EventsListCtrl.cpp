@@ -322,7 +322,7 @@ void CEventsListCtrl::BrowseSelection() {
     if (IsDayRow(anchor)) test_events::Event("events list anchor").Add("day", m_rows[size_t(anchor)].Date.day);
     if (!browse) return;
     std::vector<CCalendarDateRange> table;
-    m_view->GetSelectionTable(&table);
+    m_view->AppendSelectionAsDateRanges(&table);
     m_browser->BrowseDateRanges(table, 0);
 }
 

@@ -22,8 +22,8 @@ enum : unsigned {
     kImportSourcePage = 6007, kImportProgressPage = 6008, kImportFinishPage = 6009,
     kImportWizardCaption = 6080, kImportSourceTitle = 6081, kImportSourceSubtitle = 6082,
     kImportProgressTitle = 6083, kImportProgressSubtitle = 6084, kImportDone = 6085, kImportFailed = 6086,
-    kImportFolderTitle = 6154, kImportFileTitle = 6155, kImportOptimiseFailed = 6088, kImportRowImport = 6283,
-    kImportRowOptimise = 6284, kImportUnchanged = 6090,
+    kImportFolderTitle = 6154, kImportFileTitle = 6155, kImportOptimiseFailed = 6088, kImportRowImport = 11523,
+    kImportRowOptimise = 11524, kImportUnchanged = 6090,
 };
 
 // Answers the Browse button: the chosen folder or file, empty when none was chosen.
