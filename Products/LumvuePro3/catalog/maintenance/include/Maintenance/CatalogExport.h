@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Maintenance/MaintenanceProgress.h"
+#include "Maintenance/MaintenanceRunReport.h"
 
 class CVolumeQuery;
 class ICatalog;

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "Maintenance/MaintenanceProgress.h"
+#include "Maintenance/MaintenanceRunReport.h"
 
 class CDBFolderRootRec;
 class CDBOrphanAssetCheckRec;
