@@ -1,10 +1,12 @@
 #include "MaintenanceUI/BackupHelpersUI.h"
 
+#include <wx/artprov.h>
 #include <wx/choice.h>
 #include <wx/datetime.h>
 #include <wx/evtloop.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/window.h>
 
@@ -21,6 +23,20 @@ wxFont MakeTitleFont() {
     font.SetWeight(wxFONTWEIGHT_BOLD);
     font.SetPointSize(12);
     return font;
+}
+
+wxBitmap StepIconBitmap(int icon) {
+    switch (icon) {
+    case 6056: return wxArtProvider::GetBitmap(wxART_GO_FORWARD, wxART_MENU);
+    case 6057: return wxArtProvider::GetBitmap(wxART_TICK_MARK, wxART_MENU);
+    case 6058: return wxArtProvider::GetBitmap(wxART_ERROR, wxART_MENU);
+    default: return wxNullBitmap;
+    }
+}
+
+void SetStepIcon(wxWindow* window, int icon, int control) {
+    if (auto* bitmap = window ? dynamic_cast<wxStaticBitmap*>(window->FindWindow(control)) : nullptr)
+        bitmap->SetBitmap(StepIconBitmap(icon));
 }
 
 void PumpDialogMessages(wxWindow* window) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/gauge.h>
@@ -27,12 +26,6 @@ constexpr unsigned kWatermark = 6000, kHeader = 6001, kOptionTitle = 6273, kOpti
                    kProgressTitle = 6277, kProgressSubtitle = 6279;
 
 wxString Text(unsigned id) { return wxString(LoadResourceString(nullptr, id)); }
-
-// The step icons 6056 to 6058 as the toolkit's art.
-wxBitmap StepIcon(int icon) {
-    const wxArtID art = icon == kRestoreIconDone ? wxART_TICK_MARK : icon == kRestoreIconFailed ? wxART_ERROR : wxART_GO_FORWARD;
-    return wxArtProvider::GetBitmap(art, wxART_MENU);
-}
 
 void ShowControls(wxWindow* page, std::initializer_list<int> ids, bool show) {
     for (int id : ids)
@@ -262,7 +255,7 @@ bool CRestoreProgressPage::SetProgress(int position) {
 }
 
 void CRestoreProgressPage::SetStepIcon(int control, int icon) {
-    if (auto* bitmap = dynamic_cast<wxStaticBitmap*>(FindWindow(control))) bitmap->SetBitmap(StepIcon(icon));
+    ::SetStepIcon(this, icon, control);
     PumpDialogMessages(this);
 }
 

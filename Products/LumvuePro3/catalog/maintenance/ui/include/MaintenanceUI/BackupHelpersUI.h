@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include <wx/bitmap.h>
 #include <wx/font.h>
 
 #include "Foundation/TestEvents.h"
@@ -18,6 +19,11 @@ struct BackupUnitTexts;
 
 // The wizards' title: the system's message font, bold, "Verdana Bold" where installed, 12 points.
 wxFont MakeTitleFont();
+
+// The step icons of the progress pages, 6056 running, 6057 done, 6058 failed (another id: none),
+// as the toolkit's art; and `SetStepIcon` puts one on the static bitmap `control` of `window`.
+wxBitmap StepIconBitmap(int icon);
+void SetStepIcon(wxWindow* window, int icon, int control);
 
 // Lets the page live while its work runs on the user-interface thread: what waits of painting,
 // timers and input is handled; events that workers post wait for the work's end, so that none
