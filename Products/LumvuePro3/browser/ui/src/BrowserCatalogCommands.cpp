@@ -51,6 +51,7 @@
 #include "MaintenanceUI/BackupWizard.h"
 #include "MaintenanceUI/FolderMaintenanceDlg.h"
 #include "MaintenanceUI/ImportWizard.h"
+#include "MaintenanceUI/DBMaintenance.h"
 #include "MaintenanceUI/MapImportedDrivesDlg.h"
 #include "MaintenanceUI/RestoreWizard.h"
 #include "Win/TextCodec.h"
@@ -284,6 +285,11 @@ std::unique_ptr<ICatalog> CCatalogCommands::OpenRunCatalog(const wxString& faile
     return catalog;
 }
 
+std::wstring CCatalogCommands::ApplicationKeyPath() {
+    ILumvueApp* app = GetLumvueApp();
+    return app ? app->GetKeyPath() : std::wstring();
+}
+
 void CCatalogCommands::RunBackup(bool fromReminder) {
     // Without a catalog there is nothing to back up (the command is off then).
     if (!host_.DataManager() || !host_.DataManager()->GetAssetStore()) return;
@@ -293,17 +299,18 @@ void CCatalogCommands::RunBackup(bool fromReminder) {
         if (!catalog) return ExclusiveOutcome{};
         wxWindow* owner = JobWindowParent();
         BackupMessageBoxes messages(owner);
-        ILumvueApp* app = GetLumvueApp();
-        CBackup run(*catalog, data->GetCatalogPath(), app ? app->GetKeyPath() : std::wstring(), data->GetPlugInManager(),
-                    messages);
+        DBMaintenanceServices services;
+        services.catalog = catalog.get();
+        services.plugIns = data->GetPlugInManager();
+        services.questions = &messages;
         // The location page's Browse goes through the tests' chooser when they set one.
-        BackupFolderChooser chooser;
-        if (backupFolderChooser_) chooser = [this](wxWindow*, const std::wstring&) { return backupFolderChooser_(); };
-        const std::wstring help = win::WideOfPath(shell::AssociationCheck::ProgramFolder() / "LumvuePro3.chm");
-        CBackup::SetWizardFactory([&](CBackup& engine) { return RunBackupWizard(engine, owner, help, chooser); });
-        const int finished = run.RunWizard(true);
-        CBackup::SetWizardFactory({});
-        test_events::Event("backup").Add("done", finished).Add("unit", win::WideToUtf8(run.CurrentUnit().Location));
+        if (backupFolderChooser_)
+            services.backupFolderChooser = [this](wxWindow*, const std::wstring&) { return backupFolderChooser_(); };
+        services.backupEnded = [](CBackup& run, int finished) {
+            test_events::Event("backup").Add("done", finished).Add("unit", win::WideToUtf8(run.CurrentUnit().Location));
+        };
+        CDBMaintenance maintenance = Maintenance();
+        maintenance.Backup(owner, ApplicationKeyPath(), services, true);
         return ExclusiveOutcome{};  // a backup never restarts the program
     };
     if (!fromReminder) {
@@ -313,6 +320,28 @@ void CCatalogCommands::RunBackup(bool fromReminder) {
     // After the start-up reminder the tray icon is left as it is.
     CatalogOperationHost host(host_);
     RunExclusiveOperation(host, ExclusiveOrder::browsingOnly, backup);
+}
+
+CDBMaintenance CCatalogCommands::Maintenance() {
+    CDataManager* data = host_.DataManager();
+    CDBMaintenance maintenance(data ? data->GetCatalogPath() : std::wstring(), ApplicationKeyPath());
+    maintenance.SetHelpFile(win::WideOfPath(shell::AssociationCheck::ProgramFolder() / "LumvuePro3.chm"));
+    return maintenance;
+}
+
+void CCatalogCommands::RunBackupReminder() {
+    CDataManager* data = host_.DataManager();
+    if (!data || !data->GetAssetStore()) return;
+    const std::wstring keyPath = ApplicationKeyPath();
+    int keep = 1;
+    const int backupNow = Maintenance().ShowBackupReminder(host_.Window(), keyPath, keep);
+    test_events::Event("backup reminder").Add("backupNow", backupNow).Add("keep", keep);
+    {
+        auto display = host_.Browser().GetOptions()->GetDisplayOptions().Lock();
+        display->m_showBackupReminder = keep;
+        display->Save();
+    }
+    if (backupNow == 1) RunBackup(true);
 }
 
 // -- Restore ----------------------------------------------------------------------------------
@@ -347,11 +376,12 @@ void CCatalogCommands::RunRestore() {
         wxWindow* owner = JobWindowParent();
         BackupMessageBoxes messages(owner);
         RestoreDialogs dialogs(owner, restoreSetFileChooser_);
-        CRestore restore(*catalog, data->GetCatalogPath(), {}, data->GetPlugInManager(), messages, &dialogs);
-        const std::wstring help = win::WideOfPath(shell::AssociationCheck::ProgramFolder() / "LumvuePro3.chm");
-        CRestore::SetWizardFactory([&](CRestore& engine) { RunRestoreWizard(engine, owner, help); });
-        const bool done = restore.RunWizard() == 1;
-        CRestore::SetWizardFactory({});
+        DBMaintenanceServices services;
+        services.catalog = catalog.get();
+        services.plugIns = data->GetPlugInManager();
+        services.questions = &messages;
+        services.restoreDialogs = &dialogs;
+        const bool done = Maintenance().Restore(owner, services) != 0;
         test_events::Event("restore").Add("done", done ? 1 : 0);
         // A restored catalog is opened by the program started again.
         return ExclusiveOutcome{MaintenanceNeedsRestart(*operation, done, false, false), operation->restartMessage};

@@ -10,6 +10,7 @@
 #include <wx/wupdlock.h>
 
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserCatalogCommands.h"
 #include "BrowserUI/BrowserFocus.h"
 #include "BrowserUI/BrowserListing.h"
 #include "BrowserUI/BrowserOrganiseCommands.h"
@@ -124,6 +125,7 @@ void CBrowser::OnStartupStep(wxThreadEvent&) {
     // the window manager has the frame, they stood behind it once it came.
     CallWhenMapped(*this, [this] {
         Commands<CWorkerMessages>().RunStartupChecks();
+        if (Commands<CWorkerMessages>().GetStartupPlan().backupReminder) Commands<CCatalogCommands>().RunBackupReminder();
         Commands<CWorkerMessages>().StartWatchingMounts();
         if (!m_bNoBarState) m_viewerFrameTimer.StartOnce(kViewerFrameDelayMs);
     });

@@ -31,6 +31,7 @@
 #include "FileListUI/AdvancedFileListCtrl.h"
 #include "FileListUI/FileListController.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "MaintenanceUI/DBMaintenance.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
 #include "Foundation/ThreadLib.h"
@@ -359,9 +360,9 @@ void CWorkerMessages::RunStartupChecks() {
     facts.noBarState = host_.Browser().GetNoBarState();
     facts.firstRun = app && app->IsFirstRun();
     facts.showBackupReminder = host_.Browser().GetOptions()->GetDisplayOptions().Lock()->m_showBackupReminder != 0;
-    // The backup reminder comes with the catalog's backup, and the update check with the news
-    // client: until then no backup is due and no update server answers.
-    facts.backupDue = false;
+    // Asked only with the reminder on: the first check stores the time it starts counting from.
+    facts.backupDue = facts.showBackupReminder && host_.DataManager() && CDBMaintenance::IsBackupDue(host_.KeyPath());
+    // The update check comes with the news client: until then no update server answers.
     facts.updatesDisabled = true;
     facts.showStartupWizard = app && app->GetGlobalOptions() && app->GetGlobalOptions()->m_showStartupWizard != 0;
     const std::wstring language = SignupLanguageCode(ThreadLib::GetLanguageId());
@@ -376,6 +377,8 @@ void CWorkerMessages::RunStartupChecks() {
             };
     facts.signupDue = upload && ShouldShowSignup(language, host_.KeyPath(), SignupNow());
     const StartupPlan plan = PlanStartup(facts);
+    test_events::Event("startup checks").Add("backupDue", facts.backupDue ? 1 : 0)
+        .Add("backupReminder", plan.backupReminder ? 1 : 0);
     if (plan.firstRunWork) {
         if (CPlugInManager* plugIns = host_.DataManager() ? host_.DataManager()->GetPlugInManager() : nullptr)
             plugIns->DisableReplacedPlugIns(ReplacedPlugInPairs());

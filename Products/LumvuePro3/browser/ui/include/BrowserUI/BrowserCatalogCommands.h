@@ -13,6 +13,7 @@
 #include "BrowserUI/BrowserCommandTable.h"
 #include "Data/CatalogSeam.h"
 
+class CDBMaintenance;
 class CFolderTreeBar;
 
 class CCatalogCommands : public CBoundCommandGroup {
@@ -30,6 +31,11 @@ public:
     // unit of a recorded one. `fromReminder`: after the start-up reminder, which leaves the tray
     // icon as it is.
     void RunBackup(bool fromReminder);
+    // The start-up reminder (when a backup is due and "ShowBackupReminder" is on): "Back up now"
+    // runs RunBackup(true); "ShowBackupReminder" keeps the reminder's answer.
+    void RunBackupReminder();
+    // The maintenance entry points over the frame's catalog and the application key.
+    CDBMaintenance Maintenance();
     // Runs a long catalog job under a progress window (Cancel asks the job to stop); the job's
     // status, 512 without a catalog.
     int32_t RunCatalogJob(const wxString& title, const wxString& text,
@@ -83,6 +89,7 @@ public:
     void EmbedIntoSelection();
 
 private:
+    static std::wstring ApplicationKeyPath();
     // The folder pane, shown and with its tree; null when the frame has none.
     CFolderTreeBar* ShownFolderTree();
     // The options dialog's page of the disc options (the multisession warning's button).

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "Maintenance/MaintenanceWizard.h"
+
 enum class RowState { kRunning, kDone, kFailed };
 
 class CMaintenanceProgress {
@@ -20,5 +22,5 @@ public:
     virtual void Tell(unsigned stringID) = 0;
 };
 
-// The wizard's result flag as the finish page and the caller read it.
-enum MaintenanceResult : int { kMaintenanceSucceeded = 0, kMaintenanceFailed = 1, kMaintenanceExportCancelled = 3 };
+// The result flags (MaintenanceResult) are the wizard frame's.
+inline constexpr int kMaintenanceExportCancelled = kMaintenanceExportStopped;

@@ -376,7 +376,8 @@ CBackupReminderDialog::CBackupReminderDialog(wxWindow* parent, int& backupNow)
     auto* now = new wxRadioButton(this, kNow, "&Back up now", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     auto* later = new wxRadioButton(this, kLater, "Remind me &later");
     column->Add(now, 0, wxLEFT | wxRIGHT, FromDIP(20));
-    column->Add(later, 0, wxLEFT | wxRIGHT | wxTOP, FromDIP(20) / 4);
+    column->AddSpacer(FromDIP(4));
+    column->Add(later, 0, wxLEFT | wxRIGHT, FromDIP(20));
     auto* off = new wxCheckBox(this, kOff, "&Do not remind me again");
     off->SetValue(g_reminderOff);
     column->Add(off, 0, wxALL, FromDIP(12));

@@ -49,6 +49,7 @@ public:
     // + "\DBMaint".
     CDBMaintenance(const std::wstring& catalogFolder, const std::wstring& applicationKeyPath);
     virtual ~CDBMaintenance() = default;
+    CDBMaintenance(CDBMaintenance&&) = default;
     CDBMaintenance(const CDBMaintenance&) = delete;
     CDBMaintenance& operator=(const CDBMaintenance&) = delete;
 
