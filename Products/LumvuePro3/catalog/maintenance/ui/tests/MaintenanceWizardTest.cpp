@@ -146,6 +146,45 @@ TEST_F(MaintenanceWizard, TheFailureTextReplacesTheBody) {
     EXPECT_TRUE(sheet.RunWizard97());
 }
 
+// Each entry point sets its kind's state before the sheet; a kind page that cannot be made fails
+// the sheet, which then shows nothing and answers 0.
+TEST_F(MaintenanceWizard, EntryPointsSetTheirKindAndAFailedPageEndsTheSheet) {
+    const wintest::ScratchRegistry registry;
+    struct Case {
+        int kind, help;
+        std::function<int(CDBMaintenance&)> run;
+    };
+    const Case cases[] = {
+        {kExportWizard, 4000, [](CDBMaintenance& m) { return m.ExportCatalog(nullptr, 3, {7, 9}); }},
+        {kImportWizard, 4100, [](CDBMaintenance& m) { return m.ImportCatalog(nullptr, 17216); }},
+        {kOptimizeWizard, 0, [](CDBMaintenance& m) { return m.OptimizeCatalog(nullptr); }},
+        {kConvertWizard, 4200, [](CDBMaintenance& m) { return m.ConvertCatalog(nullptr, 1); }},
+    };
+    for (const Case& c : cases) {
+        SetMaintenancePageFactory(c.kind, [](CMaintenanceWizard&, const MaintenancePageSpec&) { return nullptr; });
+        CDBMaintenance maintenance(L"/data/Catalogs/Default", L"Software\\Lumvue Tests\\Entry points");
+        EXPECT_EQ(c.run(maintenance), 0) << c.kind;
+        SetMaintenancePageFactory(c.kind, {});
+        const MaintenanceWizardState& state = maintenance.State();
+        EXPECT_EQ(state.kind, c.kind);
+        EXPECT_EQ(state.helpContext, c.help);
+        EXPECT_EQ(state.catalogFolder, L"/data/Catalogs/Default/");
+        for (const wxWindow* window : wxTopLevelWindows) EXPECT_FALSE(window->IsShown()) << "nothing stays shown";
+    }
+    CDBMaintenance exported(L"/data/Catalogs/Default/", L"Software\\Lumvue Tests\\Entry points");
+    SetMaintenancePageFactory(kExportWizard, [](CMaintenanceWizard&, const MaintenancePageSpec&) { return nullptr; });
+    exported.ExportCatalog(nullptr, 3, {7, 9});
+    SetMaintenancePageFactory(kExportWizard, {});
+    EXPECT_EQ(exported.State().path, L"/data/Catalogs/Export");
+    EXPECT_EQ(exported.State().selection, (std::vector<int64_t>{7, 9}));
+    EXPECT_EQ(exported.State().selectionKind, 3);
+    EXPECT_EQ(exported.MaintenanceKey(), L"Software\\Lumvue Tests\\Entry points\\DBMaint");
+    EXPECT_EQ(exported.Succeeded(), 1);
+    EXPECT_EQ(exported.MaintainFolders(nullptr, [](wxWindow*) { return FolderMaintenanceFlags{true, true}; }), 1);
+    EXPECT_EQ(exported.MaintainFolders(nullptr, [](wxWindow*) { return FolderMaintenanceFlags{false, true}; }), 2);
+    EXPECT_EQ(exported.MaintainFolders(nullptr, [](wxWindow*) { return FolderMaintenanceFlags{}; }), 0);
+}
+
 TEST(MaintenanceWindowPlace, CentredThenKeptOnTheScreen) {
     const wxRect screen(0, 0, 1000, 800);
     struct Case {
