@@ -312,6 +312,6 @@ int RunExport(const ExportChoices& choices, const ExportRun& run, int& resultFla
     progress.ShowBar(false);
     progress.ShowStatus(false);
     progress.SetRow(kExportRow, status == kJobDone ? RowState::kDone : RowState::kFailed);
-    if (status != kJobDone) resultFlag = status == kJobCancelled ? kMaintenanceExportCancelled : kMaintenanceFailed;
+    if (status != kJobDone) resultFlag = status == kJobCancelled ? kMaintenanceExportStopped : kMaintenanceFailed;
     return 1;
 }

@@ -22,5 +22,4 @@ public:
     virtual void Tell(unsigned stringID) = 0;
 };
 
-// The result flags (MaintenanceResult) are the wizard frame's.
-inline constexpr int kMaintenanceExportCancelled = kMaintenanceExportStopped;
+// The result flags (MaintenanceResult) are the wizard frame's (Maintenance/MaintenanceWizard.h).
