@@ -32,7 +32,7 @@ namespace {
 constexpr unsigned kCaption = 6304, kFillingText = 6283, kDeletingText = 6284, kRemovingText = 6285,
                    kRemovingMissingText = 6286, kDeleteQuestion = 11414, kDeleteCaption = 11415,
                    kRemoveQuestion = 11418, kRemoveCaption = 11416, kRemoveMissingQuestion = 11419,
-                   kRemoveMissingCaption = 11417, kCatalogBusyText = 6321;
+                   kRemoveMissingCaption = 11417, kCatalogBusyText = 11526;
 constexpr unsigned kRebindCaption = 6310, kRebindTitle = 6236, kRebound = 6240, kNotRebound = 6319,
                    kRebindAnswerCaption = 6320;
 constexpr unsigned kButtonTexts[4] = {11518, 11515, 11516, 11517};

@@ -21,7 +21,7 @@ class wxTextCtrl;
 enum : unsigned {
     kImportSourcePage = 6007, kImportProgressPage = 6008, kImportFinishPage = 6009,
     kImportWizardCaption = 6080, kImportSourceTitle = 6081, kImportSourceSubtitle = 6082,
-    kImportProgressTitle = 6083, kImportProgressSubtitle = 6084, kImportDone = 6085, kImportFailed = 6086,
+    kImportProgressTitle = 6083, kImportProgressSubtitle = 11525, kImportDone = 6085, kImportFailed = 6086,
     kImportFolderTitle = 6154, kImportFileTitle = 6155, kImportOptimiseFailed = 6088, kImportRowImport = 11523,
     kImportRowOptimise = 11524, kImportUnchanged = 6090,
 };
