@@ -627,10 +627,9 @@ void CLumvueApp::OnFirstIdle(wxIdleEvent& event) {
 
 void CLumvueApp::RequestRestart() {
     SetRestartFlag();
-    // Posted: the command that asked returns first; the main window is the one open then.
-    CallAfter([this] {
-        if (wxWindow* main = GetTopWindow()) main->Close();
-    });
+    // Posted: the command that asked returns first. Every frame closes as on Exit (the top
+    // window may be a viewer, whose close only hides it), and the program starts again.
+    CallAfter([this] { EndWhateverIsOpen(); });
 }
 
 void CLumvueApp::ShowFrames(bool show) {
@@ -677,8 +676,10 @@ void CLumvueApp::CloseFrameRecord(CBrowser* browser) {
     if (record.m_pViewer) record.m_pViewer->Destroy();
     if (record.m_pOnline) record.m_pOnline->Destroy();
     browser->Destroy();
-    // The last record closes the program, unless the tray keeps it running.
-    if (m_records.Empty() && !(m_trayWnd && m_trayWnd->HasTrayIcon() && m_globalOptions && m_globalOptions->m_runInTray)) {
+    // The last record closes the program, unless the tray keeps it running (a restart ends it
+    // all the same).
+    const bool keptInTray = m_trayWnd && m_trayWnd->HasTrayIcon() && m_globalOptions && m_globalOptions->m_runInTray;
+    if (m_records.Empty() && (m_restart || !keptInTray)) {
         // No hand-over is taken once the program is closing, nor a new catalog job: one that
         // runs ends before CloseCatalog stops the request layer.
         m_handOverBacklog.Close();

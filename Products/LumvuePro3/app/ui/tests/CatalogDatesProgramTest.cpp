@@ -795,7 +795,8 @@ TEST_F(CatalogDatesProgramTest, TheYearModeListsThePicturesOfTheYearsDraggedOver
 }
 
 // View › Calendar, then each of the five modes chosen in the view's mode box: a click opens the
-// box's list, a click on an item once the list painted it shows that mode; a shot of each.
+// box's list, a click on an item once the list painted it shows that mode (the events list with
+// its two months and days); a shot of each.
 TEST_F(CatalogDatesProgramTest, TheModeBoxShowsEachOfTheFiveModes) {
     if (Output("command -v xdotool | wc -l") != "1\n") GTEST_SKIP() << "xdotool is missing";
     MakePicture("a-2008.jpg", "2008:03:04 10:00:00", "2019-11-20 16:45:00");
@@ -822,6 +823,16 @@ TEST_F(CatalogDatesProgramTest, TheModeBoxShowsEachOfTheFiveModes) {
         ASSERT_FALSE(events_.WaitFor("calendar mode", {"\"mode\":" + std::to_string(mode)}, 10s).empty()) << events_.Since();
         ASSERT_FALSE(events_.WaitFor("calendar mode box painted", {"\"item\":" + std::to_string(mode) + ","}, 10s).empty())
             << events_.Since();
+        if (mode == 0) {
+            // The events list: a header and a day for March 2008 and for July 2009.
+            EXPECT_TRUE(testing_program::WaitUntil([&] {
+                for (const std::string& line : events_.Lines())
+                    if (line.find("\"event\":\"events list loaded\"") != std::string::npos &&
+                        line.find("\"rows\":4,") != std::string::npos)
+                        return true;
+                return false;
+            }, 10s)) << events_.Since();
+        }
         KeepShot(frame, std::string("calendar-mode-box-program-") + names[mode] + ".png");
     }
     EXPECT_EQ(Quit(pid), 0) << ReadFile(log_);

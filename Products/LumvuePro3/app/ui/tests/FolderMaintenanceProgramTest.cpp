@@ -6,7 +6,6 @@
 // at least 780 × 520; shots in the light and the dark scheme.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -157,21 +156,18 @@ TEST_P(FolderMaintenanceProgramTest, RemovingAMissingFolderRestartsOnTheChangedC
     ASSERT_FALSE(WaitForEvent("folder maintenance", {"\"answer\":1"}).empty()) << Events().Since();
     ASSERT_FALSE(WaitForEvent("message shown", {"\"text\":\"Folder maintenance changed the catalog."}).empty())
         << Events().Since();
+    Events().Mark();
     PressKeys(FindWindow(pid, "^Lumvue Pro$"), "Return");
     // The folder's record is gone from the catalog's table; the share's stay.
     const std::string names = FolderNames();
     EXPECT_EQ(names.find(kMissing), std::string::npos) << names;
     EXPECT_NE(names.find("album148"), std::string::npos) << names;
-    // The restart's own close of the frame does not end the program yet (the restart path's
-    // fault, not this dialog's): it is ended here as the start after a restart would find it.
-    ::kill(pid, SIGTERM);
-    Wait(pid);
 
-    // Started again, the dialog lists the share's folders alone.
-    pid = Start({}, log);
+    // The program ends and starts again by itself (the same process, its frame new); the dialog
+    // then lists the share's folders alone.
+    ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since() << ReadFile(log);
     const std::string again = FindFrame(pid);
     ASSERT_FALSE(again.empty()) << ReadFile(log);
-    ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
     const std::string reopened = OpenDialog(again, pid, kListed - 1);
     ASSERT_FALSE(reopened.empty()) << Events().Since();
     Events().Mark();

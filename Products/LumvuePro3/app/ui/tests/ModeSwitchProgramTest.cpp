@@ -278,6 +278,8 @@ TEST_F(ModeSwitchProgramTest, TheCalendarInFrontComesBackInFrontOnItsMonth) {
     for (int scheme : {0, 2}) {
         SCOPED_TRACE(scheme);
         StoreUserDword(kAppKey, L"ColorScheme", DWORD(scheme));
+        // The calendar shows its month mode (a new installation's is the events list).
+        StoreUserDword(kAppKey, L"CalendarViewMode", 2);
         const std::string frame = StartWithThumbnails();
         ASSERT_FALSE(frame.empty()) << ReadFile(log_);
         // The last start kept the calendar in front: the folder tree's tab first.

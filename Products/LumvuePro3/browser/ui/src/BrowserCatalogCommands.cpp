@@ -398,9 +398,14 @@ void CCatalogCommands::RunFolderMaintenanceDialog() {
         if (!catalog) return 0;
         ILumvueApp* app = GetLumvueApp();
         const std::wstring help = win::WideOfPath(shell::AssociationCheck::ProgramFolder() / "LumvuePro3.chm");
-        CDBFolderMaintenance dialog(JobWindowParent(), std::move(catalog), data->GetCatalogPath(), help, data,
-                                    app ? app->GetKeyPath() : std::wstring());
-        const int answer = dialog.Run();
+        // Through the maintenance entry point, as Backup and Restore: 1 restart, 2 list again.
+        CDBMaintenance maintenance = Maintenance();
+        const int answer = maintenance.MaintainFolders(JobWindowParent(), [&](wxWindow* parent) {
+            CDBFolderMaintenance dialog(parent, std::move(catalog), data->GetCatalogPath(), help, data,
+                                        app ? app->GetKeyPath() : std::wstring());
+            const int shown = dialog.Run();
+            return FolderMaintenanceFlags{shown == 1, shown == 2};
+        });
         test_events::Event("folder maintenance").Add("answer", answer);
         return answer;
     });

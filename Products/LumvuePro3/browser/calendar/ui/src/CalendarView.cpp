@@ -2,7 +2,6 @@
 
 #include <ctime>
 
-#include <wx/dcbuffer.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 
@@ -13,6 +12,7 @@
 #include "ControlsUI/ButtonST.h"
 #include "Foundation/ResourceModule.h"
 #include "BrowserCalendarUI/CalendarDayCtrl.h"
+#include "BrowserCalendarUI/EventsListCtrl.h"
 #include "BrowserCalendarUI/CalendarMonthCtrl.h"
 #include "BrowserCalendarUI/CalendarMonthExpandedCtrl.h"
 #include "BrowserCalendarUI/CalendarYearCtrl.h"
@@ -54,25 +54,6 @@ void (CCalendarViewOptions::*const kPositionSetters[])(std::wstring) = {
 // The year, month, expanded month and day, the order in which the positions are written.
 constexpr int kPositionOrder[] = {kCalendarYearCtrl, kCalendarMonthCtrl, kCalendarExpandedCtrl, kCalendarDayCtrl};
 
-// The events list's place until the events list comes: the controls' no-dates text.
-class CCalendarEventsStandIn : public CCalendarBaseCtrl {
-public:
-    static constexpr int kKind = 4;  // no date kind: it takes no counts and presses no mode button
-    CCalendarEventsStandIn(CCalendarView* view, IBrowser* browser, CCalendarCache* cache)
-        : CCalendarBaseCtrl(view, browser, cache) {
-        SetKind(kKind);
-    }
-    bool Create(wxWindow* parent, wxWindowID id) {
-        if (!CCalendarBaseCtrl::Create(parent, id)) return false;
-        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-            wxAutoBufferedPaintDC dc(this);
-            LoadColors();
-            DrawEmpty(dc, wxRect(GetClientSize()));
-        });
-        return true;
-    }
-};
-
 }  // namespace
 
 bool WithCalendarSettings(IBrowser* browser, const std::function<void(CCalendarViewOptions&)>& use) {
@@ -97,8 +78,7 @@ CCalendarView::~CCalendarView() {
     for (CCalendarBaseCtrl* control : m_controls) {
         if (control) control->Detach();
     }
-    if (auto* standIn = dynamic_cast<CCalendarBaseCtrl*>(m_eventsList)) standIn->Detach();
-    else if (auto* observer = dynamic_cast<Observer*>(m_eventsList); observer && m_browser) m_browser->RemoveObserver(observer);
+    if (auto* events = dynamic_cast<CEventsListCtrl*>(m_eventsList)) events->Detach();
     if (m_browser && m_cache) m_browser->RemoveObserver(m_cache);
     m_dateInfo.reset();
     m_ownedCache.reset();
@@ -123,9 +103,8 @@ bool CCalendarView::Create(wxWindow* parent, wxWindowID id, CCalendarCache* cach
     SetBackgroundColour(UiColour(GetUiColorEntry(21)));
     MakeModeBox();
     MakeOptionsButton();
-    auto* events = new CCalendarEventsStandIn(this, m_browser, m_cache);
-    if (events->Create(this, kEventsListId)) AdoptEventsList(events);
-    else delete events;
+    // Mode 0: the events list, which observes the frame and the caches itself.
+    AdoptEventsList(new CEventsListCtrl(this, this, kEventsListId));
     auto* year = new CCalendarYearCtrl(this, m_browser, m_cache);
     if (year->Create(this, 1)) AdoptControl(year);
     else delete year;
@@ -181,10 +160,6 @@ void CCalendarView::AdoptEventsList(wxWindow* list) {
     if (!list) return;
     if (m_eventsList && m_eventsList != list) m_eventsList->Destroy();
     m_eventsList = list;
-    if (m_browser) {
-        if (auto* observer = dynamic_cast<Observer*>(list); observer && !dynamic_cast<CCalendarBaseCtrl*>(list))
-            m_browser->AddObserver(observer);
-    }
     if (ICalendarEventsList* events = EventsList()) {
         events->SetCollapsedMonths(m_collapsedMonths);
         m_collapsedMonths.clear();
@@ -404,10 +379,11 @@ void CCalendarView::Capture(CalendarViewState& state, int flags) const {
     }
     if (flags & CalendarViewState::kSelectionPart) {
         AppendSelectionAsDateRanges(&state.selection);
-        if (events) {
-            state.focusedDate = events->GetFocusedDate();
-        } else if (const CCalendarBaseCtrl* month = GetControl(kCalendarMonthCtrl)) {
-            // Without the events list the day in front is the date controls' focus.
+        // The day in front: the events list's focused day while it is shown and has one, else
+        // the date controls' focus.
+        if (events && m_mode == kCalendarEventsMode) state.focusedDate = events->GetFocusedDate();
+        const CCalendarBaseCtrl* month = GetControl(kCalendarMonthCtrl);
+        if (state.focusedDate.IsEmpty() && month) {
             const CalDateTime focus = month->GetFocusDate();
             if (IsCalendarDateSet(focus)) {
                 SYSTEMTIME st{};
@@ -460,7 +436,6 @@ wxMenu* CCalendarView::BuildDateFieldMenu() const {
     if (wxMenuItem* item = bar ? bar->FindItem(kCalendarFieldFirstCommand, &source) : nullptr; !item) source = nullptr;
     if (!source) return nullptr;
     const int group = GetDateGroup(), tag = GetDateTag();
-    const std::optional<CalendarField> none;
     auto* menu = new wxMenu;
     for (const wxMenuItem* item : source->GetMenuItems()) {
         if (item->IsSeparator()) {

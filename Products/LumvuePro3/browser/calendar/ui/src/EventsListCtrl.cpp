@@ -41,7 +41,6 @@ enum : int {
     kSelectedBorder = 45, kFocusedDate = 47, kSelectedDate = 36, kSeparatorPen = 22, kViewBack = 21
 };
 constexpr uint8_t kHotAlpha = 50;
-constexpr int kDayRowHeight = 60;  // the base's row height of its full-width mode
 
 wxColour Entry(int entry) { return UiColour(GetUiColorEntry(entry)); }
 
@@ -347,6 +346,28 @@ bool CEventsListCtrl::FocusDate(const CalDateTime& date) {
         return true;
     }
     return false;
+}
+
+int CEventsListCtrl::GetSelectedRowCount() const { return int(Model().SelectedRows().size()); }
+
+std::vector<CDBDate> CEventsListCtrl::GetCollapsedMonths() const {
+    std::vector<CDBDate> months;
+    AppendCollapsedMonths(&months);
+    return months;
+}
+
+CDBDate CEventsListCtrl::GetFocusedDate() const {
+    CalDateTime day;
+    return GetFocusedDate(&day) ? KeyOf(day) : CDBDate();
+}
+
+void CEventsListCtrl::SetFocusedDate(const CDBDate& date) {
+    if (date.IsEmpty()) {
+        FocusDate(CalDateTime());
+        return;
+    }
+    const SYSTEMTIME time = date.GetSystemTime();
+    FocusDate(CalDateTime(time.wYear, time.wMonth, time.wDay, 0, 0, 0));
 }
 
 void CEventsListCtrl::AppendCollapsedMonths(std::vector<CDBDate>* months) const {

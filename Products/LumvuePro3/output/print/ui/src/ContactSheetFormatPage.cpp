@@ -811,7 +811,7 @@ COverwriteWarning::COverwriteWarning(wxWindow* owner)
     column->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 12);
     SetSizer(column);
     SetEscapeId(IDCANCEL);
-    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+    Bind(wxEVT_SHOW, [](wxShowEvent& event) {
         if (event.IsShown()) test_events::Event("overwrite question shown");
         event.Skip();
     });

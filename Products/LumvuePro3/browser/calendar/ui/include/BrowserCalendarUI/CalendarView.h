@@ -1,10 +1,9 @@
 // The calendar pane's view: it owns the selection and the selection last handed to the frame,
 // the fonts, the date-count and date-info caches and the five mode controls, and hosts the
 // calendar's commands between them. Above the shown control sit the mode box (142) and the
-// date-field button (300). The events list's place (mode 0, id 143) holds a stand-in showing the
-// no-dates text until the events list is adopted. The view keeps the mode and each date control's
-// first date in the calendar settings, and captures and restores what it shows for the pane and
-// the history.
+// date-field button (300). Mode 0 (id 143) is the events list (CEventsListCtrl). The view keeps
+// the mode and each date control's first date in the calendar settings, and captures and
+// restores what it shows for the pane and the history.
 #pragma once
 
 #include <functional>
@@ -146,7 +145,7 @@ public:
     void Capture(CalendarViewState& state, int flags) const;
     void Restore(const CalendarViewState& state);
 
-    // The events list's place; the stand-in until one is adopted (the view owns it as a child).
+    // The events list (mode 0); another one adopted replaces it (the view owns it as a child).
     wxWindow* GetEventsList() const { return m_eventsList; }
     void AdoptEventsList(wxWindow* list);
     CCVComboBoxEx* GetModeBox() const { return m_modeBox; }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BrowserCalendar/CalendarEventsList.h"
+#include "BrowserCalendarUI/CalendarView.h"
 #include "Catalog/records/DBTime.h"
 #include "ControlsUI/grouping/GroupingListCtrl.h"
 #include "DataUI/DropTarget.h"
@@ -19,13 +20,12 @@
 
 class CCalendarCache;
 class CCalendarDateInfoCache;
-class CCalendarView;
 class CLabelEdit;
 class IBrowser;
 class wxContextMenuEvent;
 class wxUpdateUIEvent;
 
-class CEventsListCtrl : public CGroupingListCtrl, public CMyDropTargetHandler, public Observer {
+class CEventsListCtrl : public CGroupingListCtrl, public CMyDropTargetHandler, public Observer, public ICalendarEventsList {
 public:
     // The commands: the selected days' pictures off, every month collapsed or expanded.
     static constexpr int kClearPicturesCommand = 11185, kCollapseAllCommand = 12260, kExpandAllCommand = 12261;
@@ -68,7 +68,17 @@ public:
     void AppendCollapsedMonths(std::vector<CDBDate>* months) const;
     void ApplyCollapsedMonths(const std::vector<CDBDate>& months);
     // Ends a running edit (false then), true when none runs.
-    bool CanLeaveEdit();
+    bool CanLeaveEdit() override;
+
+    // What the view asks of its events list.
+    void ClearSelection() override { ClearAndReselect(); }
+    void ShowSelection() override { SelectFromRanges(true); }
+    int GetSelectedRowCount() const override;
+    void EditSelectedDescription() override { BeginEditSelected(); }
+    std::vector<CDBDate> GetCollapsedMonths() const override;
+    void SetCollapsedMonths(const std::vector<CDBDate>& months) override { ApplyCollapsedMonths(months); }
+    CDBDate GetFocusedDate() const override;
+    void SetFocusedDate(const CDBDate& date) override;
     // With exactly one selected day, opens the editor over its description once the event loop turns.
     bool BeginEditSelected();
     CLabelEdit* GetEditor() const { return m_editor; }
