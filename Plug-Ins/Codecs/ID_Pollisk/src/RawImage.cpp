@@ -152,6 +152,7 @@ public:
         const INT64 before = tell();
         const int got = LibRaw_buffer_datastream::read(ptr, size, count);
         if (got >= 0 && size_t(got) < count) missing += uint64_t(count - size_t(got)) * size;
+        StopAReaderThatRunsOn();
         // What the raw data's loaders could not read is zeros, not whatever their buffer held: a
         // cut file then decodes the same in every process. Only there: other readers (the
         // embedded previews') may ask for more than their buffer holds when they know the file
@@ -164,10 +165,19 @@ public:
     int get_char() override {
         const int c = LibRaw_buffer_datastream::get_char();
         if (c < 0) ++missing;
+        StopAReaderThatRunsOn();
         return c;
     }
     uint64_t missing = 0;
     bool zeroShortReads = false;
+
+private:
+    // A parser that takes a damaged count for a loop over the file's entries reads on at its end
+    // for a count of up to four billion; far more asked for past the end than the file holds
+    // ends it as LibRaw's own end of the data (its open and unpack answer that as an I/O error).
+    void StopAReaderThatRunsOn() {
+        if (missing > std::max<uint64_t>(uint64_t(size()), uint64_t(1) << 26) * 2) throw LIBRAW_EXCEPTION_IO_EOF;
+    }
 };
 
 RawImage::RawImage() = default;

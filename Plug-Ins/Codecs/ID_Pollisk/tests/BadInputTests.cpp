@@ -176,6 +176,11 @@ const BadCase kCases[] = {
     {"phaseOneValuePastTheEnd", "CF000004.IIQ", [](const TempDir&) { return PhaseOne(1024, 3, 0x100000); },
      PI_E_CORRUPT, 0},
     {"phaseOneCutUnnamed", "", [](const TempDir&) { return PhaseOne(0x10000); }, PI_E_CORRUPT, 0},
+    // A header whose counts send LibRaw's Phase One parser reading on past the end for billions
+    // of entries (found by the fuzzer): stopped as the end of the data, which leaves LibRaw
+    // without a format it knows.
+    {"phaseOneReadingOnPastTheEnd", "CF000006.IIQ", [](const TempDir&) { return DataFile("phase-one-runs-on.bin"); },
+     PI_E_NOT_THIS_FORMAT, 0},
     // The same header whole is LibRaw's to judge: it opens it and finds no raw data.
     {"phaseOneWithoutRawData", "CF000005.IIQ", [](const TempDir&) { return PhaseOne(1024); }, PI_OK, PI_E_CORRUPT},
     {"rafCutInItsPreview", "DSCF0002.RAF",
