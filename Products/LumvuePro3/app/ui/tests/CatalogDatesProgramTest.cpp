@@ -39,11 +39,6 @@ const wxRect kStatusBar(0, 679, 1024, 20);
 // The calendar's dropped picture is a plain blue; the days' own pictures are red.
 const wxColour kBlue(0x20, 0x40, 0xd0);
 
-// A number field of an event line; -1 when it has none.
-int NumberIn(const std::string& line, const std::string& key) {
-    const size_t at = line.find("\"" + key + "\":");
-    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + key.size() + 3);
-}
 
 class CatalogDatesProgramTest : public LumvueProgramTest {
 protected:
@@ -171,8 +166,8 @@ protected:
     // `strip` placed it: the view's mode event of `mode`, empty when it did not come.
     std::string PressStripButton(const std::string& strip, const std::string& button, int mode) {
         events_.Mark();
-        Output("xdotool mousemove " + std::to_string(NumberIn(strip, button + "_x")) + " " +
-               std::to_string(NumberIn(strip, button + "_y")) + " click 1");
+        Output("xdotool mousemove " + std::to_string(EventNumber(strip, button + "_x")) + " " +
+               std::to_string(EventNumber(strip, button + "_y")) + " click 1");
         return events_.WaitFor("calendar mode", {"\"mode\":" + std::to_string(mode)}, 10s);
     }
     // The last place the control of `kind` logged for its strip's buttons in this run.
@@ -279,8 +274,8 @@ std::string MonthPainted(int year, int month) {
 struct MonthCell {
     int year = 0, month = 0, x = 0, y = 0, width = 0, height = 0;
     explicit MonthCell(const std::string& painted)
-        : year(NumberIn(painted, "year")), month(NumberIn(painted, "month")), x(NumberIn(painted, "x")),
-          y(NumberIn(painted, "y")), width(NumberIn(painted, "width")), height(NumberIn(painted, "height")) {}
+        : year(EventNumber(painted, "year")), month(EventNumber(painted, "month")), x(EventNumber(painted, "x")),
+          y(EventNumber(painted, "y")), width(EventNumber(painted, "width")), height(EventNumber(painted, "height")) {}
     int W() const { return (width - 2) / 7; }
     int H() const { return (height - 2) / 8; }
     std::string Title() const { return std::to_string(x + 1 + 3 * W()) + " " + std::to_string(y + 1 + H() / 2); }
@@ -373,10 +368,10 @@ TEST_F(CatalogDatesProgramTest, TheCalendarsMonthsShowTheirCountsAndListWhatIsPi
                 Output("xdotool mouseup 3");
                 return std::string("no menu:\n") + events_.Since();
             }
-            const int row = (year - NumberIn(opened, "year")) * 12 + month - NumberIn(opened, "month");
-            const int h = NumberIn(opened, "row");
-            Output("xdotool mousemove " + std::to_string(NumberIn(opened, "x") + NumberIn(opened, "width") / 2) + " " +
-                   std::to_string(NumberIn(opened, "y") + row * h + h / 2) + " mouseup 3");
+            const int row = (year - EventNumber(opened, "year")) * 12 + month - EventNumber(opened, "month");
+            const int h = EventNumber(opened, "row");
+            Output("xdotool mousemove " + std::to_string(EventNumber(opened, "x") + EventNumber(opened, "width") / 2) + " " +
+                   std::to_string(EventNumber(opened, "y") + row * h + h / 2) + " mouseup 3");
             return events_.WaitFor("calendar month painted",
                                    {"\"year\":" + std::to_string(year) + ",\"month\":" + std::to_string(month) + ",",
                                     "\"x\":" + std::to_string(cell.x) + ",\"y\":" + std::to_string(cell.y) + ",",
@@ -482,8 +477,8 @@ std::string At(int x, int y) { return std::to_string(x) + " " + std::to_string(y
 struct Sheet {
     int x = 0, y = 0, column = 0, row = 0, firstRow = 0;
     explicit Sheet(const std::string& painted)
-        : x(NumberIn(painted, "x")), y(NumberIn(painted, "y")), column(NumberIn(painted, "column")),
-          row(NumberIn(painted, "row")), firstRow(NumberIn(painted, "first_row")) {}
+        : x(EventNumber(painted, "x")), y(EventNumber(painted, "y")), column(EventNumber(painted, "column")),
+          row(EventNumber(painted, "row")), firstRow(EventNumber(painted, "first_row")) {}
     // A point of a day of March 2005 right of and below its number's label, inside its picture.
     wxPoint Day(int day) const {
         std::tm first{};
@@ -537,7 +532,7 @@ TEST_F(CatalogDatesProgramTest, ADayOfTheExpandedMonthTakesADroppedPictureAndGiv
         // wheel takes it to March.
         const std::string painted = MarchSheet();
         ASSERT_FALSE(painted.empty()) << events_.Since();
-        KeepShot(frame, std::string("calendar-pictures-") + (NumberIn(painted, "large") ? "large-" : "small-") +
+        KeepShot(frame, std::string("calendar-pictures-") + (EventNumber(painted, "large") ? "large-" : "small-") +
                             (light ? "light" : "dark") + ".png");
         if (!light) {
             // The picture chosen in the light run is read back from the catalog.
@@ -580,7 +575,7 @@ TEST_F(CatalogDatesProgramTest, ADayOfTheExpandedMonthTakesADroppedPictureAndGiv
         const std::string large = events_.WaitFor("calendar sheet painted", {"\"month\":3,", "\"large\":1"}, 20s);
         ASSERT_FALSE(large.empty()) << events_.Since();
         KeepShot(frame, "calendar-pictures-large-light.png");
-        const std::string next = At(NumberIn(large, "next_x"), NumberIn(large, "next_y"));
+        const std::string next = At(EventNumber(large, "next_x"), EventNumber(large, "next_y"));
         for (int month = 4; month <= 12; ++month) {
             events_.Mark();
             Output("xdotool mousemove " + next + " click 1");
@@ -590,7 +585,7 @@ TEST_F(CatalogDatesProgramTest, ADayOfTheExpandedMonthTakesADroppedPictureAndGiv
         // A step past the end and back would have shown December again.
         events_.Mark();
         Output("xdotool mousemove " + next + " click 1");
-        Output("xdotool mousemove " + At(NumberIn(large, "previous_x"), NumberIn(large, "previous_y")) + " click 1");
+        Output("xdotool mousemove " + At(EventNumber(large, "previous_x"), EventNumber(large, "previous_y")) + " click 1");
         EXPECT_FALSE(events_.WaitFor("calendar sheet painted", {"\"month\":11,"}, 10s).empty()) << events_.Since();
         EXPECT_TRUE(events_.WaitFor("calendar sheet painted", {"\"year\":2006,"}, 0s).empty()) << events_.Since();
 
@@ -640,8 +635,8 @@ std::string HoursPainted(int day) {
 struct DayCell {
     int x = 0, y = 0, width = 0, height = 0;
     explicit DayCell(const std::string& painted)
-        : x(NumberIn(painted, "x")), y(NumberIn(painted, "y")), width(NumberIn(painted, "width")),
-          height(NumberIn(painted, "height")) {}
+        : x(EventNumber(painted, "x")), y(EventNumber(painted, "y")), width(EventNumber(painted, "width")),
+          height(EventNumber(painted, "height")) {}
     std::string Hour(int hour) const {
         const int c = (width - 2) / 4, h = (height - 2) / 8;
         return std::to_string(x + 1 + (hour / 6) * c + c / 3) + " " + std::to_string(y + 1 + (2 + hour % 6) * h + h / 2);
@@ -695,7 +690,7 @@ TEST_F(CatalogDatesProgramTest, TheDayControlShowsTheHoursCountsAndListsTheHours
     ASSERT_FALSE(PressStripButton(strip, "day", 3).empty()) << events_.Since();
     const std::string fourteenth = dayPainted(14, false);
     ASSERT_FALSE(fourteenth.empty()) << HoursPainted(14) << "\n" << events_.Since();
-    EXPECT_EQ(NumberIn(fourteenth, "count"), 5);
+    EXPECT_EQ(EventNumber(fourteenth, "count"), 5);
     KeepShot(frame, "calendar-day-12h-light.png");
 
     // A drag from 9:00 over 10:00 to 11:00 lists the four pictures of those hours.
@@ -743,8 +738,8 @@ TEST_F(CatalogDatesProgramTest, TheYearModeListsThePicturesOfTheYearsDraggedOver
     MakePicture("e-2011.jpg", "2011:06:11 12:00:00", "2019-11-20 16:45:00");
     // A year's block as the control logged it: its header's middle, a third of the way in.
     const auto header = [](const std::string& painted) {
-        return std::to_string(NumberIn(painted, "x") + NumberIn(painted, "width") / 3) + " " +
-               std::to_string(NumberIn(painted, "y") + 1 + (NumberIn(painted, "height") - 2) / 8);
+        return std::to_string(EventNumber(painted, "x") + EventNumber(painted, "width") / 3) + " " +
+               std::to_string(EventNumber(painted, "y") + 1 + (EventNumber(painted, "height") - 2) / 8);
     };
     for (const std::string theme : {"Adwaita", "Adwaita:dark"}) {
         SCOPED_TRACE(theme);
@@ -765,7 +760,7 @@ TEST_F(CatalogDatesProgramTest, TheYearModeListsThePicturesOfTheYearsDraggedOver
             std::string strip;
             ASSERT_TRUE(testing_program::WaitUntil([&] {
                 strip = LastStrip(1);
-                return NumberIn(strip, "width") > 600 && NumberIn(strip, "height") > 400;
+                return EventNumber(strip, "width") > 600 && EventNumber(strip, "height") > 400;
             }, 10s)) << strip << "\n" << events_.Since();
             EXPECT_FALSE(PressStripButton(strip, "year", 1).empty()) << events_.Since();
         }
@@ -806,8 +801,8 @@ TEST_F(CatalogDatesProgramTest, TheModeBoxShowsEachOfTheFiveModes) {
     ASSERT_FALSE(frame.empty());
     const std::string box = events_.WaitFor("calendar mode box painted", {"\"item\":2,"}, 30s);
     ASSERT_FALSE(box.empty()) << events_.Since();
-    const std::string centre = std::to_string(NumberIn(box, "x") + NumberIn(box, "width") / 2) + " " +
-                               std::to_string(NumberIn(box, "y") + NumberIn(box, "height") / 2);
+    const std::string centre = std::to_string(EventNumber(box, "x") + EventNumber(box, "width") / 2) + " " +
+                               std::to_string(EventNumber(box, "y") + EventNumber(box, "height") / 2);
     const char* names[] = {"events", "year", "month", "day", "expanded"};
     for (int mode : {0, 1, 3, 4, 2}) {
         SCOPED_TRACE(mode);
@@ -816,7 +811,7 @@ TEST_F(CatalogDatesProgramTest, TheModeBoxShowsEachOfTheFiveModes) {
         const std::string item = events_.WaitFor("calendar mode item painted", {"\"item\":" + std::to_string(mode) + ","}, 10s);
         ASSERT_FALSE(item.empty()) << events_.Since();
         events_.Mark();
-        Output("xdotool mousemove " + std::to_string(NumberIn(item, "x")) + " " + std::to_string(NumberIn(item, "y")) +
+        Output("xdotool mousemove " + std::to_string(EventNumber(item, "x")) + " " + std::to_string(EventNumber(item, "y")) +
                " click 1");
         ASSERT_FALSE(events_.WaitFor("calendar mode chosen", {"\"mode\":" + std::to_string(mode)}, 10s).empty())
             << events_.Since();

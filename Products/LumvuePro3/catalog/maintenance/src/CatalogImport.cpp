@@ -1,12 +1,11 @@
 #include "Maintenance/CatalogImport.h"
 
-#include <filesystem>
 
 #include "Catalog/tables/VolumeQuery.h"
 #include "Data/CatalogSeam.h"
 #include "Foundation/RegistryKey.h"
+#include "Maintenance/CatalogExport.h"
 #include "Shell/Folders.h"
-#include "Win/WidePath.h"
 
 namespace {
 
@@ -28,10 +27,7 @@ int32_t VolumeRelativeText(ICatalog& catalog, const CVolumeQuery& volumes, const
     CDBFolderRootRec root;
     const int32_t status = catalog.GetFolderRootRecByPath(RootForVolume(volume).GetDisplayPath(), root);
     if (status != kCatalogDone) return status;
-    text = L"<" + root.GetDisplayPath() + L">";
-    for (const std::filesystem::path& part :
-         std::filesystem::relative(win::PathOfWide(folder), win::PathOfWide(volume.root)))
-        if (part != ".") text += L"\\" + win::WideOfPath(part);
+    text = MakeVolumeRelativePath(folder, volume.root, root.GetDisplayPath());
     return status;
 }
 
