@@ -132,7 +132,10 @@ DWORD Load(const std::string& path, Document& doc, bool& exists) {
         size_t end = text.find(L'\n', start);
         size_t stop = end == std::wstring::npos ? text.size() : end;
         size_t len = stop - start;
-        if (len > 0 && text[start + len - 1] == L'\r') --len;
+        // Every carriage return before the break belongs to the line end ("\r\r\n" from a
+        // doubled conversion, a last line ending in "\r"): a name kept with one would lose it
+        // when the file is written back with plain line ends and read again.
+        while (len > 0 && text[start + len - 1] == L'\r') --len;
         doc.lines.push_back(ParseLine(text.substr(start, len)));
         if (end == std::wstring::npos) break;
         start = end + 1;

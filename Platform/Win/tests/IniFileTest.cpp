@@ -192,6 +192,15 @@ TEST_F(IniFile, KeepsCommentsLineEndsAndBlankSeparators) {
     EXPECT_EQ(Contents(), "; top\n[A]\nx=1\nz=3\n\n[B]\ny=2\n");
 }
 
+TEST_F(IniFile, CarriageReturnsBeforeALineBreakEndTheLine) {
+    Put("[A]\nk\r\r\nlast\r\r");
+    wchar_t buf[64];
+    ASSERT_TRUE(WritePrivateProfileStringW(L"A", L"n", L"1", File()));
+    EXPECT_EQ(GetPrivateProfileStringW(L"A", nullptr, L"", buf, 64, File()), 9u);
+    EXPECT_EQ(std::wstring(buf, 8), std::wstring(L"k\0last\0n", 8));
+    EXPECT_EQ(Contents(), "[A]\r\nk\r\nlast\r\nn=1\r\n");
+}
+
 TEST_F(IniFile, KeepsUtf16FilesUtf16) {
     auto bytes = win::WideToUtf16LE(L"[S]\r\nk=\u00E9\U0001F4F7\r\n", false);
     Put("\xFF\xFE" + std::string(bytes.begin(), bytes.end()));
