@@ -113,11 +113,18 @@ TEST_P(ImportCatalogProgramTest, AnExportIsMergedAndTheProgramSaysItStartsAgain)
     ASSERT_FALSE(WaitForEvent("import catalog", {"\"done\":1"}).empty()) << Events().Since() << ReadFile(log);
     // The program says that it starts again on the merged catalog.
     ASSERT_FALSE(WaitForEvent("message shown", {"Lumvue Pro will now close and start again"}).empty()) << Events().Since();
+    Events().Mark();
     ASSERT_TRUE(testing_program::AnswerQuestion(FindWindow(pid, "^Lumvue Pro$"))) << ReadFile(log);
-    // What the program does next (it closes and starts itself again) is the restart's own; the
-    // merged catalog is on the disc already.
-    ::kill(pid, SIGTERM);
-    Wait(pid);
+    // It starts again in its own process (the same pid) and opens a new frame on the merged
+    // catalog, which lists the pictures folder as the first start did.
+    std::string again;
+    ASSERT_TRUE(testing_program::WaitUntil([&] {
+        for (const std::string& id : Frames(pid))
+            if (id != frame) again = id;
+        return !again.empty();
+    }, testing_program::kHangBound)) << ReadFile(log);
+    ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since() << ReadFile(log);
+    ExpectClosesAndEnds(again, pid, log);
     EXPECT_EQ(CatalogPictures(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default"), "one.jpg theirs.jpg\n");
 }
 

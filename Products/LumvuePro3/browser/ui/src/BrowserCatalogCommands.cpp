@@ -70,6 +70,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr UINT kCaptionString = 1034;
+constexpr UINT kProgramNameCaption = 2;  // "Lumvue Pro"
 constexpr UINT kDescriptionFilterString = 696, kImportDescriptionTitle = 1495, kImportDescriptionConfirm = 1494;
 constexpr UINT kRppImportProgressTitle = 12000, kRppExportProgressTitle = 12001, kRppImportProgressText = 12002,
                kRppExportProgressText = 12003, kRppImportProgressItem = 12018;
@@ -131,9 +132,9 @@ public:
     }
     void WatchShownFolders() override { m_host.WatchShownFolders(); }
     void RequestRestart(int message) override {
-        MessageBoxIDs(nullptr, m_host.Window(), UINT(message),
-                      message == kFolderMaintenanceRestartMessage ? 2 : 0,
-                      MB_OK | MB_ICONWARNING);
+        // Titled with the program's name (2), as the program's own warnings are: a box without
+        // a title is one a person cannot tell from the rest in the window list.
+        MessageBoxIDs(nullptr, m_host.Window(), UINT(message), kProgramNameCaption, MB_OK | MB_ICONWARNING);
         if (ILumvueApp* app = GetLumvueApp()) app->RequestRestart();
     }
     bool IsBrowseBusy() override {

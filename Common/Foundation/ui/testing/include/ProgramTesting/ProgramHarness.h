@@ -106,8 +106,9 @@ inline bool PrimarySelectionBecomes(const std::string& text, std::chrono::millis
 // Answers the question `window` with `key` (its default button's Return, say), given again while
 // the window stays: a dialog just mapped on a busy machine can have no focused button yet and take
 // the first key as nothing. A key is sent only while the question still shows, so none reaches the
-// window that answering it opens. True once the question has gone.
+// window that answering it opens. True once the question has gone; false for no window.
 inline bool AnswerQuestion(const std::string& window, const std::string& key = "Return") {
+    if (window.empty()) return false;  // the question never came
     WaitUntilViewable(window);
     for (int attempt = 0; attempt < 5 && IsWindowViewable(window); ++attempt) {
         Output("xdotool windowfocus --sync " + window + " key --clearmodifiers " + key);
