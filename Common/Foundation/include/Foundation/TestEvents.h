@@ -141,4 +141,19 @@ public:
     }
 };
 
+// A test holds a worker at a named point: while the file "<log>.hold-<name>" exists the calling
+// thread waits there (a worker only, never the user-interface thread), so that a test sees a
+// long job's windows while it still runs, whatever the machine's speed. `stop` ends the wait
+// early (the job was cancelled). Without the log, or without the file, it returns at once.
+inline void HoldWhileAsked(std::string_view name, bool (*stop)(void*) = nullptr, void* context = nullptr) {
+    if (!Enabled()) return;
+    const std::string hold = std::string(std::getenv("LUMVUE_TEST_EVENTS")) + ".hold-" + std::string(name);
+    bool told = false;
+    while (::access(hold.c_str(), F_OK) == 0 && !(stop && stop(context))) {
+        if (!told) Event("held").Add("at", name);
+        told = true;
+        ::usleep(20000);
+    }
+}
+
 }  // namespace test_events

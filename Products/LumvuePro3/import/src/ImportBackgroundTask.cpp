@@ -2,6 +2,7 @@
 
 #include "Data/DirEntry.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "Import/Importer.h"
 
 namespace {
@@ -97,5 +98,10 @@ int32_t CImportBackgroundTask::Update(Observable* source, UpdateType* update) {
         m_lastName = std::move(name);
     }
     if (IsQuitRequested()) m_session->Cancel();
+    // A program test holds the import after a file, to see its windows while it runs.
+    if (update->kind == kImportUpdateCurrentItem)
+        test_events::HoldWhileAsked("import", [](void* task) {
+            return static_cast<CImportBackgroundTask*>(task)->IsQuitRequested();
+        }, this);
     return 0;
 }

@@ -40,6 +40,8 @@ void CImportFLController::SetListCtrl(CFileListCtrl* list) {
     SetList(list, list);
     if (!list) return;
     m_dropTarget.Register(list, this);
+    // The cells take the thumbnails' size and the spacing of this list, not the list's defaults.
+    list->ApplyViewStyle();
     list->UpdateItemCount(-1);
     TellListFilled(GetItemCount(TRUE));
 }

@@ -100,6 +100,7 @@ CImportSmallDlg::CImportSmallDlg(CImportSession* session, wxWindow* parent)
     // The count shows from the first showing on (it stays hidden while the window is).
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         if (event.IsShown() && !m_done) UpdateProgress(m_counter);
+        if (event.IsShown() && !m_animating && test_events::Enabled()) CallAfter([this] { Tell("import window shown"); });
         event.Skip();
     });
     if (m_session) {
@@ -580,4 +581,19 @@ void CImportSmallDlg::EndAnimation() {
         UpdateProgress(m_counter);
         DrawPreview();
     }
+    Tell(m_shrinking ? "import window minimised" : "import window restored");
+}
+
+void CImportSmallDlg::Tell(const char* event) {
+    if (!test_events::Enabled()) return;
+    const wxWindow* minimise = FindWindow(kMinimiseId);
+    const wxPoint at = minimise ? ScreenToClient(minimise->GetScreenRect().GetPosition()) + minimise->GetSize() / 2
+                                : wxPoint();
+    test_events::Event(event)
+        .Add("shown", IsShown())
+        .Add("progress", m_progressText ? m_progressText->GetLabel().utf8_string() : std::string())
+        .Add("minimise_x", at.x)
+        .Add("minimise_y", at.y)
+        .Add("target_x", m_target.x)
+        .Add("target_y", m_target.y);
 }

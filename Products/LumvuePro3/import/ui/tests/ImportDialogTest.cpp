@@ -37,6 +37,7 @@
 #include "FileListUI/FileListCtrl.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageLib/DIBManager.h"
+#include "Options/ThumbnailOptions.h"
 #include "ImageDocumentTesting/CodecPlugIns.h"
 #include "Import/ImportFolders.h"
 #include "Import/ImportSession.h"
@@ -182,6 +183,13 @@ protected:
 
 TEST_F(ImportDialogWindow, ThreeMarkedFilesAreCopiedThroughTheProgressWindow) {
     Open(17);
+    // The cells are laid out at the thumbnails' size from the start, so neighbours never overlap.
+    RECT first{}, second{};
+    ASSERT_TRUE(m_dialog->GetList()->Model().GetRowRect(0, &first, true));
+    ASSERT_TRUE(m_dialog->GetList()->Model().GetRowRect(1, &second, true));
+    const ThumbSize thumb = m_options->GetThumbnailOptions().Lock()->GetThumbSize(0);
+    EXPECT_GE(first.right - first.left, thumb.cx);
+    EXPECT_GE(second.left, first.right);
     EXPECT_EQ(Count(), L"0");
     EXPECT_FALSE(ImportEnabled());
     MarkThree();

@@ -229,6 +229,9 @@ protected:
 
     // The log of what the started programs show (LUMVUE_TEST_EVENTS, docs/testing.md).
     TestEventLog& Events() { return events_; }
+    // While this file exists the program's workers wait at their hold point `name`
+    // (test_events::HoldWhileAsked): made before the step, removed to let the job go on.
+    fs::path HoldFile(const std::string& name) const { return root_ / ("events.jsonl.hold-" + name); }
     // The first line of the event `name` after the log's mark that holds each of `parts`,
     // waiting up to `within`; empty when none came.
     std::string WaitForEvent(const std::string& name, const std::vector<std::string>& parts = {},

@@ -97,6 +97,9 @@ public:
 
 private:
     void Open();
+    // The test event log's view of the window: shown or not, the count and where its Minimize
+    // button is (window coordinates).
+    void Tell(const char* event);
     void OnMinimise(wxCommandEvent& event);
     void OnStop(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
