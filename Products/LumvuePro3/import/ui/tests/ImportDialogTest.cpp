@@ -31,13 +31,14 @@
 #include "ChromeUI/LumvueStatusBar.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Data/DataManager.h"
+#include "Data/WiaController.h"
+#include "DataTesting/WiaFake.h"
 #include "Data/ImageCache.h"
 #include "FakeCatalog.h"
 #include "FileList/FileListFrame.h"
 #include "FileListUI/FileListCtrl.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageLib/DIBManager.h"
-#include "Options/ThumbnailOptions.h"
 #include "ImageDocumentTesting/CodecPlugIns.h"
 #include "Import/ImportFolders.h"
 #include "Import/ImportSession.h"
@@ -50,6 +51,7 @@
 #include "ImportWindowTesting.h"
 #include "ModalTesting.h"
 #include "Options/Options.h"
+#include "Options/ThumbnailOptions.h"
 #include "ProgramTesting/FrameTesting.h"
 #include "ProgramTesting/ToolkitWaits.h"
 #include "Win/TextCodec.h"
@@ -139,16 +141,17 @@ protected:
 
     // The dialog as OpenImportDialog makes it: the session listed on a worker of its own, then
     // the window, shown.
-    void Open(int sourceKind) {
+    void Open(int sourceKind, std::wstring source = {}, int count = kPictures) {
+        if (source.empty()) source = win::Utf8ToWide(m_source.string());
         m_dialog = new CImportDialog(m_frame.get(), sourceKind, m_bar, CLumvueStatusBar::kImportPane);
         bool listed = false;
-        std::thread prepare([&] { listed = m_dialog->CreateSession(win::Utf8ToWide(m_source.string())); });
+        std::thread prepare([&] { listed = m_dialog->CreateSession(source); });
         prepare.join();
         ASSERT_TRUE(listed);
         ASSERT_TRUE(m_dialog->Build(m_window, m_options.get(), m_listFrame.get()));
         m_dialog->SetEngine(m_engine.get());
         m_dialog->Show();
-        ASSERT_TRUE(PumpUntil([&] { return m_dialog->GetList()->GetItemCount() == kPictures; }));
+        ASSERT_TRUE(PumpUntil([&] { return m_dialog->GetList()->GetItemCount() == count; }));
     }
     wxString Count() { return m_dialog->FindWindow(CImportDialog::kCountId)->GetLabel(); }
     bool ImportEnabled() { return m_dialog->FindWindow(wxID_OK)->IsEnabled(); }
@@ -218,6 +221,52 @@ TEST_F(ImportDialogWindow, ThreeMarkedFilesAreCopiedThroughTheProgressWindow) {
     ASSERT_TRUE(PumpUntil([&] { return wxTopLevelWindows.Find(dialog) == nullptr; }));
     EXPECT_TRUE(PumpUntil([&] { return m_engine->GetTaskIds(kImportTaskType).empty(); }, 60s));
     EXPECT_EQ(Imported(), 3u);
+}
+
+TEST_F(ImportDialogWindow, ACamerasPicturesAreListedAndTheTwoMarkedOnesDownloaded) {
+    using namespace wia;
+    auto camera = std::make_shared<FakeBackend>();
+    CWIAController* controller = CWIAController::GetInstance(&m_data);
+    controller->SetBackend(camera);
+    const ItemKey device = camera->AddDevice(DeviceInfo{{L"Unique Device ID", std::wstring(L"cam-1")}},
+                                             {{kDeviceType, 0x20000}, {kItemFlags, kRoot | kFolder}});
+    const ItemKey dcim = camera->AddItem(device, {{kItemFlags, kFolder}, {kItemName, std::wstring(L"DCIM")}});
+    for (int i = 1; i <= 3; ++i) {
+        const std::wstring name = L"IMG_000" + std::to_wstring(i);
+        camera->AddItem(dcim,
+                        {{kItemFlags, kFile}, {kItemName, name}, {kFileNameExtension, std::wstring(L"JPG")},
+                         {kItemSize, 6}, {kFullItemName, L"/DCIM/" + name + L".JPG"}},
+                        "photo" + std::to_string(i));
+    }
+    controller->Refresh();
+
+    Open(CImportFileListModel::kCameraSource, L"cam-1", 3);
+    // The first two marked together with Space.
+    CFileListCtrl* list = m_dialog->GetList();
+    list->SetFocus();
+    list->FocusAndSelect(0);
+    list->SetItemState(1, IFileListView::kSelected, IFileListView::kSelected);
+    wxKeyEvent space(wxEVT_KEY_DOWN);
+    space.m_keyCode = WXK_SPACE;
+    space.SetEventObject(list);
+    list->GetEventHandler()->ProcessEvent(space);
+    ASSERT_TRUE(PumpUntil([&] { return Count() == L"2"; })) << Count();
+    static_cast<wxTextCtrl*>(m_dialog->FindWindow(CImportDialog::kDestinationId))
+        ->SetValue(win::Utf8ToWide(m_dest.string()));
+    wxPostEvent(m_dialog, wxCommandEvent(wxEVT_BUTTON, wxID_OK));
+    ASSERT_TRUE(PumpUntil([&] { return m_dialog->IsHandedOver(); }));
+    ASSERT_TRUE(PumpUntil([&] { return Imported() == 2; }, 60s)) << Imported();
+    EXPECT_TRUE(PumpUntil([&] { return m_engine->GetTaskIds(kImportTaskType).empty(); }, 60s));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(m_dest))
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            names.push_back(entry.path().filename().string() + "=" + std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"IMG_0001.JPG=photo1", "IMG_0002.JPG=photo2"}));
+    EXPECT_EQ(camera->Find(dcim) != nullptr, true) << "an import copies";
+    controller->SetBackend(nullptr);
 }
 
 TEST_F(ImportDialogWindow, ADestinationThatCannotBeMadeIsToldAndTheDialogStays) {
