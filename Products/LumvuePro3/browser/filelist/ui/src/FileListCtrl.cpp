@@ -494,9 +494,9 @@ void CFileListCtrl::DrawRow(wxDC& dc, const wxRect& rect, int row) {
     wxSize thumb(60, 60);
     m_controller->GetThumbSize(&thumb);
     const UINT flags = ItemFlags(row);
-    // A tile is titled by the item's name.
+    // A tile is titled, and a thumbnail with labels labelled, by the controller's name of the item.
     std::wstring title;
-    if (style == CFileListControllerBase::kTiles) m_controller->GetItemName(row, title);
+    if (style == CFileListControllerBase::kTiles || m_controller->GetShowLabels()) m_controller->GetItemName(row, title);
     const int overlay = m_controller->IsShortcut(row) ? 0 : -1;
     m_painter.Draw(dc, AdvancedFileList::CellKindForStyle(style), row, thumb.x, thumb.y, Rect(rect), flags, overlay, title);
 }
