@@ -23,7 +23,7 @@ void TellListFilled(int count) { test_events::Event("import list filled").Add("c
 }  // namespace
 
 CImportFLController::CImportFLController(CImportFileListModel& model, IFileListFrame* frame)
-    : CFileListControllerBase(frame, FileListOptionsOf(model), 0), CMyDropTargetHandler(m_pDataManager), m_model(model) {
+    : CFileListControllerBase(frame, FileListOptionsOf(model), 0), CRefusingDropHandler(m_pDataManager), m_model(model) {
     SetItems(m_model.GetItems());
     m_model.SetListView(this);
 }
@@ -35,11 +35,10 @@ CImportFLController::~CImportFLController() {
 }
 
 void CImportFLController::SetListCtrl(CFileListCtrl* list) {
-    m_dropTarget.Revoke();
+    RefuseDropsOn(list);
     m_listCtrl = list;
     SetList(list, list);
     if (!list) return;
-    m_dropTarget.Register(list, this);
     // The cells take the thumbnails' size and the spacing of this list, not the list's defaults.
     list->ApplyViewStyle();
     list->UpdateItemCount(-1);

@@ -7,17 +7,17 @@
 #pragma once
 
 #include "ControlsUI/UxTheme.h"
-#include "DataUI/DropTarget.h"
 #include "FileListUI/FileListControllerBase.h"
 #include "Foundation/Observer.h"
 #include "Import/ImportFileListModel.h"
+#include "ImportUI/RefusedDrops.h"
 
 class CFileListCtrl;
 
 class CImportFLController : public CFileListControllerBase,
                             public Observable,
                             public IImportListView,
-                            public CMyDropTargetHandler {
+                            public CRefusingDropHandler {
 public:
     // The fixed spacing of the thumbnails, both ways.
     static constexpr int kThumbSpacing = 3;
@@ -56,14 +56,6 @@ public:
         if (size) *size = wxSize(kThumbSpacing, kThumbSpacing);
     }
     BOOL GetClickToRename() override { return 0; }
-    uint32_t OnDragOver(wxWindow*, IDropDataSource*, uint32_t, wxPoint) override { return kDropEffectNone; }
-    bool OnDrop(wxWindow*, IDropDataSource*, uint32_t, wxPoint) override { return false; }
-    int32_t OnDropEx(wxWindow*, IDropDataSource*, uint32_t, uint32_t, wxPoint) override { return kDropEffectNone; }
-    void OnDragLeave(wxWindow*) override {}
-    bool HitTestDropTarget(DirEntryRefCountPtr& target, const wxPoint*, int32_t, DragDataKind) override {
-        target = DirEntryRefCountPtr();
-        return false;
-    }
 
     // IImportListView, for the headless list.
     std::vector<int> GetSelectedRows() override;
@@ -79,6 +71,4 @@ private:
     CImportFileListModel& m_model;
     CFileListCtrl* m_listCtrl = nullptr;
     CUxTheme m_checkTheme;
-    // The list is a drop site that answers "no effect", so that no window behind it takes a drop.
-    CMyDropTarget m_dropTarget;
 };
