@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/colour.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 
@@ -23,14 +24,17 @@
 
 namespace import_testing {
 
+// The flat colour of the made JPEG i (IMG_<100 + i>.jpg).
+inline wxColour MadeJpegColour(int i) { return wxColour((40 + 15 * i) % 256, (200 + 256 - (10 * i) % 256) % 256, 90); }
+
 // IMG_100.jpg on, each a flat colour of its own, `grow` pixels wider (and 3/4 of it higher) than
 // the one before.
 inline void MakeJpegs(const std::filesystem::path& folder, int count, int width, int height, int grow) {
     std::filesystem::create_directories(folder);
     for (int i = 0; i < count; ++i) {
         wxImage picture(width + grow * i, height + grow * i * 3 / 4, false);
-        picture.SetRGB(wxRect(0, 0, picture.GetWidth(), picture.GetHeight()), (40 + 15 * i) % 256,
-                       (200 + 256 - (10 * i) % 256) % 256, 90);
+        const wxColour colour = MadeJpegColour(i);
+        picture.SetRGB(wxRect(0, 0, picture.GetWidth(), picture.GetHeight()), colour.Red(), colour.Green(), colour.Blue());
         picture.SaveFile(wxString((folder / ("IMG_" + std::to_string(100 + i) + ".jpg")).string()),
                          wxBITMAP_TYPE_JPEG);
     }

@@ -51,9 +51,6 @@ public:
     CImageCache cache;
 };
 
-// The flat colour import_testing::MakeJpegs gives file i.
-wxColour MadeColour(int i) { return wxColour((40 + 15 * i) % 256, (200 + 256 - (10 * i) % 256) % 256, 90); }
-
 bool Near(const wxColour& a, const wxColour& b) {
     return std::abs(a.Red() - b.Red()) < 24 && std::abs(a.Green() - b.Green()) < 24 && std::abs(a.Blue() - b.Blue()) < 24;
 }
@@ -116,7 +113,7 @@ protected:
             const wxPoint centre(cell.x + cell.width / 2, (cell.y + LabelOf(int(row)).y) / 2);
             if (!wxRect(shot.GetSize()).Contains(centre)) return false;
             if (!Near(wxColour(shot.GetRed(centre.x, centre.y), shot.GetGreen(centre.x, centre.y), shot.GetBlue(centre.x, centre.y)),
-                      MadeColour(made[row])) ||
+                      import_testing::MadeJpegColour(made[row])) ||
                 InkWidth(shot, int(row)) == 0)
                 return false;
         }
@@ -156,7 +153,15 @@ protected:
             SetUiColorScheme(scheme);
             Ctrl().OnOptionsChanged();
             Ctrl().Refresh();
-            Ctrl().Update();
+            // The list's free corner in the scheme's background: the list painted anew.
+            const COLORREF back = m_list->GetThumbnailBackColor();
+            const wxColour wanted(GetRValue(back), GetGValue(back), GetBValue(back));
+            EXPECT_TRUE(PumpUntil([&] {
+                const wxImage shot = testing_frame::CaptureClient(&Ctrl());
+                const wxPoint corner(shot.GetWidth() - 3, shot.GetHeight() - 3);
+                return shot.IsOk() && wxColour(shot.GetRed(corner.x, corner.y), shot.GetGreen(corner.x, corner.y),
+                                               shot.GetBlue(corner.x, corner.y)) == wanted;
+            })) << look;
             import_testing::SaveShot(m_window, "twain-file-list-" + name + "-" + look);
         }
         SetUiColorScheme(0);
