@@ -604,7 +604,7 @@ TEST_F(TwainSessionTest, StatesFollowTheProtocol) {
     EXPECT_EQ(m_session->GetState(), 5);
     EXPECT_EQ(m_parent.enabled, std::vector<bool>{false});
     EXPECT_EQ(twain::ScriptedLog().enables.size(), 1u);
-    EXPECT_EQ(twain::ScriptedLog().enables[0].hParent, &m_parent);
+    EXPECT_EQ(twaintest::Val(twain::ScriptedLog().enables[0].hParent), static_cast<void*>(&m_parent));
     m_session->SetFolder(win::Utf8ToWide(m_destination.string()));
     m_session->SetFormat(kTiff);
     m_session->SetNameTemplate(L"Scan ###");
