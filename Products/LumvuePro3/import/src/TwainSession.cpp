@@ -26,6 +26,7 @@ namespace {
 // The source keeps a pending transfer only while it says so: past this many ends of a source that
 // keeps answering "more", its transfers are reset instead.
 constexpr int kMaxPendingEnds = 64;
+constexpr size_t kMaxSources = 1000;
 
 void CopyText(TW_STR32& field, const std::wstring& text) {
     std::memset(field, 0, sizeof(TW_STR32));
@@ -127,9 +128,10 @@ bool CTwainSession::OpenSourceManager(ITwainParentWindow* parent) {
 void CTwainSession::GetSourceNames(std::vector<std::wstring>& names) {
     if (m_state < 3) return;
     if (!m_sourcesLoaded) {
+        // A manager that never reaches the end of its list stops being asked at some point.
         TW_IDENTITY identity{};
-        for (TW_UINT16 rc = Manager(DAT_IDENTITY, MSG_GETFIRST, &identity); rc == TWRC_SUCCESS;
-             rc = Manager(DAT_IDENTITY, MSG_GETNEXT, &identity))
+        for (TW_UINT16 rc = Manager(DAT_IDENTITY, MSG_GETFIRST, &identity);
+             rc == TWRC_SUCCESS && m_sources.size() < kMaxSources; rc = Manager(DAT_IDENTITY, MSG_GETNEXT, &identity))
             m_sources.push_back(identity);
         m_sourcesLoaded = 1;
     }
@@ -204,7 +206,7 @@ void CTwainSession::SetEncodeParams(void* block) {
 }
 
 void CTwainSession::TakeAcquiredFiles(std::vector<std::wstring>& files) {
-    files.insert(files.end(), m_acquired.begin(), m_acquired.end());
+    files = std::move(m_acquired);
     m_acquired.clear();
 }
 

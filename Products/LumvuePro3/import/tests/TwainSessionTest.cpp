@@ -362,6 +362,21 @@ TEST_F(TwainSessionTest, JpegHoldsTheScriptsPixelsForDjpeg) {
     for (size_t i = 0; i < rgb.size(); ++i) EXPECT_NEAR(rgb[i], image.rows[i], 12) << "sample " << i;
 }
 
+TEST_F(TwainSessionTest, A48BitScanSavesAsJpeg) {
+    // One flat colour, its 16-bit samples the 8-bit ones times 257.
+    twain::ScannedImage image = Picture(16, 16, 3, 16, TWPT_RGB);
+    const uint16_t colour[3] = {200 * 257, 120 * 257, 40 * 257};
+    for (size_t i = 0; i < image.rows.size() / 2; ++i) std::memcpy(image.rows.data() + i * 2, &colour[i % 3], 2);
+    Open(OneImage(image), kJpeg);
+    Scan();
+    ASSERT_EQ(Files(), std::vector<std::string>{"Scan 001.jpg"});
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(Djpeg(m_destination / "Scan 001.jpg", width, height, rgb));
+    EXPECT_EQ(width, 16);
+    for (size_t i = 0; i < rgb.size(); ++i) EXPECT_NEAR(rgb[i], colour[i % 3] / 257, 4) << "sample " << i;
+}
+
 TEST_F(TwainSessionTest, CmykBecomesRgbForAnyWidth) {
     const CmykToRgbConverter converter;
     for (int width : {1, 3, 5}) {

@@ -71,6 +71,7 @@ public:
     // Takes the block over (from malloc); the previous one is freed.
     void SetEncodeParams(void* block);
     void* GetEncodeParams() const { return m_encodeParams; }
+    // The files made so far become `files`; the session's own list is emptied.
     void TakeAcquiredFiles(std::vector<std::wstring>& files);
     // The duplicate-name question; without one a clash the policy leaves open cancels the image.
     void SetClashQuestion(IAcquireClashQuestion* question) { m_clashQuestion = question; }
