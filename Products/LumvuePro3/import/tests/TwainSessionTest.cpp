@@ -343,38 +343,45 @@ TEST_F(TwainSessionTest, SixteenBitGreyKeepsItsDepthForTiffinfo) {
     EXPECT_NE(info.find("Image Width: 6 Image Length: 2"), std::string::npos) << info;
 }
 
-TEST_F(TwainSessionTest, JpegHoldsTheScriptsPixelsForDjpeg) {
-    // Flat colours in blocks of the coding's colour blocks, so that the lossy coding keeps them.
-    twain::ScannedImage image = Picture(32, 32, 3, 8, TWPT_RGB);
+// Lossy coding keeps flat colours in blocks of its colour blocks: each case's samples as djpeg
+// decodes them, within its tolerance of the expected ones.
+TEST_F(TwainSessionTest, JpegsHoldTheScriptsPixelsForDjpeg) {
+    twain::ScannedImage blocks = Picture(32, 32, 3, 8, TWPT_RGB);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
-            uint8_t* pixel = image.rows.data() + size_t(y) * image.rowBytes + size_t(x) * 3;
+            uint8_t* pixel = blocks.rows.data() + size_t(y) * blocks.rowBytes + size_t(x) * 3;
             pixel[0] = x < 16 ? 200 : 30, pixel[1] = y < 16 ? 180 : 60, pixel[2] = 90;
         }
-    Open(OneImage(image), kJpeg);
-    Scan();
-    ASSERT_EQ(Files(), std::vector<std::string>{"Scan 001.jpg"});
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    ASSERT_TRUE(Djpeg(m_destination / "Scan 001.jpg", width, height, rgb));
-    EXPECT_EQ(width, 32);
-    EXPECT_EQ(height, 32);
-    for (size_t i = 0; i < rgb.size(); ++i) EXPECT_NEAR(rgb[i], image.rows[i], 12) << "sample " << i;
-}
-
-TEST_F(TwainSessionTest, A48BitScanSavesAsJpeg) {
-    // One flat colour, its 16-bit samples the 8-bit ones times 257.
-    twain::ScannedImage image = Picture(16, 16, 3, 16, TWPT_RGB);
+    // One flat colour in 16-bit samples, the 8-bit ones times 257.
+    twain::ScannedImage deep = Picture(16, 16, 3, 16, TWPT_RGB);
     const uint16_t colour[3] = {200 * 257, 120 * 257, 40 * 257};
-    for (size_t i = 0; i < image.rows.size() / 2; ++i) std::memcpy(image.rows.data() + i * 2, &colour[i % 3], 2);
-    Open(OneImage(image), kJpeg);
-    Scan();
-    ASSERT_EQ(Files(), std::vector<std::string>{"Scan 001.jpg"});
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    ASSERT_TRUE(Djpeg(m_destination / "Scan 001.jpg", width, height, rgb));
-    EXPECT_EQ(width, 16);
-    for (size_t i = 0; i < rgb.size(); ++i) EXPECT_NEAR(rgb[i], colour[i % 3] / 257, 4) << "sample " << i;
+    for (size_t i = 0; i < deep.rows.size() / 2; ++i) std::memcpy(deep.rows.data() + i * 2, &colour[i % 3], 2);
+    std::vector<uint8_t> deepAs8(16 * 16 * 3);
+    for (size_t i = 0; i < deepAs8.size(); ++i) deepAs8[i] = uint8_t(colour[i % 3] / 257);
+    const struct {
+        const char* what;
+        twain::ScannedImage image;
+        std::vector<uint8_t> expected;
+        int tolerance;
+    } cases[] = {
+        {"24-bit blocks", blocks, blocks.rows, 12},
+        {"a 48-bit scan", deep, deepAs8, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(OneImage(c.image), kJpeg);
+        Scan();
+        ASSERT_EQ(Files(), std::vector<std::string>{"Scan 001.jpg"});
+        int width = 0, height = 0;
+        std::vector<uint8_t> rgb;
+        ASSERT_TRUE(Djpeg(m_destination / "Scan 001.jpg", width, height, rgb));
+        EXPECT_EQ(width, c.image.width);
+        EXPECT_EQ(height, c.image.height);
+        ASSERT_EQ(rgb.size(), c.expected.size());
+        for (size_t i = 0; i < rgb.size(); ++i) EXPECT_NEAR(rgb[i], c.expected[i], c.tolerance) << "sample " << i;
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(TwainSessionTest, CmykBecomesRgbForAnyWidth) {
