@@ -368,9 +368,13 @@ CDIBPtr CTwainSession::NativeTransfer(const TW_IMAGEINFO& info, bool& ended) {
 CDIBPtr CTwainSession::MemoryTransfer(const TW_IMAGEINFO& info) {
     TW_SETUPMEMXFER setup{};
     if (Source(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &setup) != TWRC_SUCCESS) return {};
-    const uint64_t bufferSize = setup.Preferred ? setup.Preferred : setup.MinBufSize;
     const twainimage::MemoryLayout layout = twainimage::LayoutOf(info);
-    if (bufferSize == 0 || layout.Size() == 0 || bufferSize / layout.stride == 0) return {};
+    // A block larger than the image (or the source's minimum) would hold nothing more.
+    const uint64_t bufferSize = std::min<uint64_t>(setup.Preferred ? setup.Preferred : setup.MinBufSize,
+                                                   std::max<uint64_t>(layout.Size(), setup.MinBufSize));
+    if (bufferSize == 0 || bufferSize > twainimage::kMaxImageBytes || layout.Size() == 0 ||
+        bufferSize / layout.stride == 0)
+        return {};
     auto* bits = static_cast<uint8_t*>(std::calloc(1, size_t(layout.Size())));
     if (!bits) return {};
     const HGLOBAL block = GlobalAlloc(GHND, SIZE_T(bufferSize));

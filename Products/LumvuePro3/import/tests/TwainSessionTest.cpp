@@ -303,6 +303,7 @@ struct TransferCase {
     const char* what;
     twain::ScannedImage image;
     bool memory;
+    TW_UINT32 preferred = 40;  // the source's buffer size: a few rows a block
 };
 
 TEST_F(TwainSessionTest, TransfersGiveTheSourcesPixels) {
@@ -311,11 +312,13 @@ TEST_F(TwainSessionTest, TransfersGiveTheSourcesPixels) {
         {"native 8-bit grey", Picture(7, 2, 1, 8, TWPT_GRAY), false},
         {"memory 16-bit grey, odd width", Picture(3, 4, 1, 16, TWPT_GRAY), true},
         {"memory 48-bit, flipped and widened", Picture(3, 5, 3, 16, TWPT_RGB), true},
+        {"a source asking for a buffer of 4 GiB gets one of the image's size", Picture(3, 5, 3, 16, TWPT_RGB), true,
+         0xFFFFFFFF},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         twain::SourceScript script = OneImage(c.image);
-        script.memory.Preferred = 40;  // a few rows a block
+        script.memory.Preferred = c.preferred;
         Open(script);
         Scan();
         EXPECT_EQ(Requests(DAT_IMAGEMEMXFER, MSG_GET) != 0, c.memory);
