@@ -20,6 +20,7 @@
 
 #include "CodecPlugIns.h"
 #include "Effects/RowScaling.h"
+#include "Foundation/FileVersion.h"
 #include "Foundation/NumberFormat.h"
 #include "Import/TwainImage.h"
 #include "Import/TwainSession.h"
@@ -34,6 +35,24 @@
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
 #include "WinTesting/ScratchRegistry.h"
+
+// The test program's version data, which the session's identity is made of. A company name of 34
+// bytes of UTF-8 whose last character would be cut in half at 33.
+namespace TwainSessionTest_cpp {
+const LumvueVersionString kVersionStrings[] = {
+    {L"CompanyName", L"Vyk Systems \u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"},
+    {L"ProductName", L"Lumvue Pro"},
+    {L"ProductVersion", L"3.1.4.15"},
+};
+const LumvueVersionTranslation kVersionTranslations[] = {{0x0409, 1200, kVersionStrings, 3}};
+const LumvueVersionData kVersionData = {
+    sizeof(LumvueVersionData),
+    {VS_FFI_SIGNATURE, 0x10000, 0x30001, 0x4000F, 0x30001, 0x4000F, 0, 0, 0, 0, 0, 0, 0},
+    kVersionTranslations,
+    1,
+};
+}  // namespace TwainSessionTest_cpp
+LUMVUE_EXPORT_VERSION(TwainSessionTest_cpp::kVersionData)
 
 namespace TwainSessionTest_cpp {
 namespace {
@@ -650,6 +669,23 @@ TEST_F(TwainSessionTest, StatesFollowTheProtocol) {
     EXPECT_EQ(twain::ManagerState(), 1);
     EXPECT_TRUE(m_session->OpenSourceManager(&m_parent)) << "opened again from state 2";
     EXPECT_EQ(m_session->GetState(), 3);
+}
+
+TEST_F(TwainSessionTest, TheIdentityIsTheProgramsVersion) {
+    const CTwainSession session(&m_world.data.manager, m_options->GetBrowserOptions());
+    const TW_IDENTITY& app = session.GetAppIdentity();
+    EXPECT_EQ(twaintest::Val(app.Version.MajorNum), 3);
+    EXPECT_EQ(twaintest::Val(app.Version.MinorNum), 1);
+    EXPECT_EQ(twaintest::Val(app.Version.Language), 13);
+    EXPECT_EQ(twaintest::Val(app.Version.Country), 2);
+    EXPECT_STREQ(app.Version.Info, "3.1.4.15");
+    EXPECT_EQ(twaintest::Val(app.ProtocolMajor), 1);
+    EXPECT_EQ(twaintest::Val(app.ProtocolMinor), 8);
+    EXPECT_EQ(twaintest::Val(app.SupportedGroups), DG_CONTROL | DG_IMAGE);
+    // 12 bytes and ten two-byte characters: the eleventh would end past 33 bytes.
+    EXPECT_EQ(std::string(app.Manufacturer), win::WideToUtf8(L"Vyk Systems " + std::wstring(10, L'\u00e9')));
+    EXPECT_STREQ(app.ProductFamily, "Lumvue Pro");
+    EXPECT_STREQ(app.ProductName, "Lumvue Pro");
 }
 
 TEST_F(TwainSessionTest, AMissingManagerLibraryFailsTheOpening) {
