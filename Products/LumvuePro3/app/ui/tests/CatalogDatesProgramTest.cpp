@@ -833,5 +833,69 @@ TEST_F(CatalogDatesProgramTest, TheModeBoxShowsEachOfTheFiveModes) {
     EXPECT_EQ(Quit(pid), 0) << ReadFile(log_);
 }
 
+// The events list (the calendar's mode 0): a click on a day's card selects it, Enter opens its
+// description, the typed text and Enter write it to the catalog, and a second frame opened on
+// the same catalog (File › New Window) shows the description in its own list.
+TEST_F(CatalogDatesProgramTest, ADescriptionWrittenInTheEventsListShowsInASecondFrame) {
+    if (Output("command -v xdotool | wc -l") != "1\n") GTEST_SKIP() << "xdotool is missing";
+    MakePicture("a-2009.jpg", "2009:07:20 10:00:00", "2019-11-20 16:45:00");
+    StoreUserDword(kAppKey, L"CalendarViewMode", 0);
+    pid_t pid = 0;
+    const std::string frame = StartWithCalendar(true, pid);
+    ASSERT_FALSE(frame.empty());
+    const std::string rows = events_.WaitFor("events list rows", {"\"day\":\"2009-7-20\""}, 30s);
+    ASSERT_FALSE(rows.empty()) << events_.Since();
+    const std::string card = std::to_string(EventNumber(rows, "x")) + " " + std::to_string(EventNumber(rows, "y"));
+
+    events_.Mark();
+    Output("xdotool mousemove " + card + " click 1");
+    ASSERT_FALSE(events_.WaitFor("events list rows", {"\"selected\":true"}, 10s).empty()) << events_.Since();
+    Output("xdotool key Return");
+    ASSERT_FALSE(events_.WaitFor("events list editing", {"\"day\":20"}, 10s).empty()) << events_.Since();
+    Output("xdotool key ctrl+a");
+    TypeText(frame, "Beach day");
+    events_.Mark();
+    Output("xdotool key Return");
+    ASSERT_FALSE(events_.WaitFor("events list edited", {"\"cancelled\":0", "\"saved\":1"}, 10s).empty())
+        << events_.Since();
+    ASSERT_FALSE(events_.WaitFor("events list rows", {"\"description\":\"Beach day\""}, 10s).empty()) << events_.Since();
+    KeepShot(frame, "events-list-description-first-frame.png");
+
+    // A second frame on the catalog reads the description from it: File › New Window opens one on
+    // the picture selected in the file list (the day's, browsed by the click on its card).
+    std::string screen;
+    for (const std::string& line : events_.Lines())
+        if (line.find("\"event\":\"first screen painted\"") != std::string::npos && line.find("a-2009.jpg") != std::string::npos)
+            screen = line;
+    ASSERT_FALSE(screen.empty()) << events_.Since();
+    events_.Mark();
+    Output("xdotool mousemove " + std::to_string(EventNumber(screen, "x")) + " " + std::to_string(EventNumber(screen, "y")) +
+           " click 1");
+    ASSERT_FALSE(events_.WaitFor("selection changed", {"\"focused\":\"a-2009.jpg\""}, 10s).empty()) << events_.Since();
+    events_.Mark();
+    PressMenuKey(frame, "alt+f");
+    Output("xdotool key n");
+    std::string second;
+    ASSERT_TRUE(testing_program::WaitUntil([&] {
+        for (const std::string& id : Frames(pid))
+            if (id != frame) second = id;
+        return !second.empty();
+    }, 30s)) << ReadFile(log_) << events_.Since();
+    // Its calendar opens as in the first (View › Calendar), on the events list.
+    ShowCalendar(second);
+    const wxRect place = ScreenRect(second);
+    std::string shown;
+    ASSERT_TRUE(testing_program::WaitUntil([&] {
+        for (const std::string& line : events_.LinesOf("events list rows"))
+            if (line.find("\"description\":\"Beach day\"") != std::string::npos &&
+                place.Contains(wxPoint(EventNumber(line, "x"), EventNumber(line, "y"))))
+                shown = line;
+        return !shown.empty();
+    }, 30s)) << events_.Since();
+    KeepShot(second, "events-list-description-second-frame.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
 }  // namespace
 }  // namespace CatalogDatesProgramTest_cpp

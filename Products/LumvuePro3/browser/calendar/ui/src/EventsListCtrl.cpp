@@ -709,6 +709,32 @@ void CEventsListCtrl::DrawDay(wxDC& dc, const wxRect& rect, int row) {
     if (item.flags & 1) wxRendererNative::Get().DrawFocusRect(this, dc, wxRect(card).Inflate(2));
 }
 
+void CEventsListCtrl::DrawOverlay(wxDC& dc) {
+    CGroupingListCtrl::DrawOverlay(dc);
+    if (!test_events::Enabled()) return;
+    // The day rows on screen as a person sees them: the day, its description and the card's
+    // centre on the screen, told when they change.
+    test_events::List rows;
+    std::string key;
+    for (int row = std::max(0, Model().FirstVisibleRow()); row >= 0 && row <= Model().LastVisibleRow(); ++row) {
+        if (!IsDayRow(row)) continue;
+        const wxRect rect = RowRect(row);
+        if (rect.IsEmpty()) continue;
+        const CalDateTime& day = m_rows[size_t(row)].Date;
+        const std::string date = std::to_string(day.year) + "-" + std::to_string(day.month) + "-" + std::to_string(day.day);
+        const std::string description = wxString(GetDescription(day)).utf8_string();
+        const wxPoint centre = ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+        const bool selected = Model().IsRowSelected(row);
+        rows.Next().Add("day", date).Add("description", description).Add("x", centre.x).Add("y", centre.y)
+            .Add("selected", selected);
+        key += date + '|' + description + '|' + std::to_string(centre.x) + '|' + std::to_string(centre.y) +
+               (selected ? "*" : "") + '\n';
+    }
+    if (key == m_reportedRows) return;
+    m_reportedRows = key;
+    test_events::Event("events list rows").Add("rows", rows);
+}
+
 // -- Input -------------------------------------------------------------------------------------
 
 void CEventsListCtrl::OnLeftDown(wxMouseEvent& event) {

@@ -855,8 +855,14 @@ void CAdvancedFileListCtrl::NoteWholeScreen() {
         last = ItemName(group, position);
         if (first.empty()) first = last;
         if (image) decoded.push_back(int64_t(shown->second.cx) << 32 | uint32_t(shown->second.cy));
-        if (image)
-            pictures.Next().Add("name", win::WideToUtf8(last)).Add("width", int(shown->second.cx)).Add("height", int(shown->second.cy));
+        if (image) {
+            // Where the picture's cell stands on the screen, for a test's click.
+            RECT r{};
+            m.GetRowRect(row, &r, true);
+            const wxPoint centre = ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+            pictures.Next().Add("name", win::WideToUtf8(last)).Add("width", int(shown->second.cx))
+                .Add("height", int(shown->second.cy)).Add("x", centre.x).Add("y", centre.y);
+        }
     }
     const SIZE cell = ThumbSize();
     // Once per screen: the same items at another size, or with a picture made again, are another

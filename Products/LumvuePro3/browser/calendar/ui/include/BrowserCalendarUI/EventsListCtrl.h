@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "BrowserCalendar/CalendarEventsList.h"
@@ -109,6 +110,7 @@ public:
     int HitTestItemPart(POINT pt, int row) override;
     int HitTestGroupPart(POINT pt, int row) override;
     void DrawBackground(wxDC& dc) override;
+    void DrawOverlay(wxDC& dc) override;
     void GetTocCountFormats(std::wstring& plural, std::wstring& singular) override;
 
     uint32_t OnDragOver(wxWindow* window, IDropDataSource* data, uint32_t keyState, wxPoint point) override;
@@ -164,6 +166,7 @@ private:
     int m_editRow = -1;
     CLabelEdit* m_editor = nullptr;
     wxPoint m_mouse{-1, -1};
+    std::string m_reportedRows;  // the test event log's last "events list rows"
     CMyDropTarget m_dropTarget;
     bool m_observing = false;
 };
