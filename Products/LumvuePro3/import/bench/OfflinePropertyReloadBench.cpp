@@ -26,11 +26,7 @@ struct ReloadCatalog : PropsCatalog {
 
 struct Records {
     Records() {
-        DataManagerHooks hooks{};
-        hooks.CanOpenCatalog = [] { return true; };
-        SetDataManagerHooks(hooks);
-        manager.OpenDatabase();
-        CMetadataHandler* handler = manager.GetMetadataHandler();
+        CMetadataHandler* handler = data.handler;
         AddOfflineMetadataItems(items, handler);
         std::vector<MetadataValue> values;
         for (const int32_t field : kListFields) {
@@ -38,7 +34,7 @@ struct Records {
             for (int i = 0; i < 5; ++i) {
                 CDBLookupListItemRec item;
                 item.ListID = 7000 + field, item.Value = L"keyword " + std::to_wstring(i);
-                catalog.AddLookupListItem(item);
+                data.catalog.AddLookupListItem(item);
                 names.push_back(item);
             }
             values.emplace_back().SetList(handler->GetField(field), names);
@@ -56,10 +52,7 @@ struct Records {
             pointers.push_back(record.get());
         }
     }
-    ~Records() { SetDataManagerHooks(DataManagerHooks{}); }
-
-    ReloadCatalog catalog;
-    CDataManager manager{&catalog};
+    BasicPropsManager<ReloadCatalog> data;
     CPropertyItemArray items;
     std::vector<std::unique_ptr<CImportFileMetadata>> records;
     std::vector<CImportFileMetadata*> pointers;

@@ -56,17 +56,19 @@ struct PropsCatalog : FakeCatalog {
     bool failQueries = false;
 };
 
-struct PropsManager {
-    PropsManager() {
+// A data manager over `Catalog` (a PropsCatalog with fields of a test's own).
+template <class Catalog>
+struct BasicPropsManager {
+    BasicPropsManager() {
         DataManagerHooks hooks{};
         hooks.CanOpenCatalog = [] { return true; };
         SetDataManagerHooks(hooks);
         manager.OpenDatabase();
         handler = manager.GetMetadataHandler();
     }
-    ~PropsManager() { SetDataManagerHooks(DataManagerHooks{}); }
-    PropsManager(const PropsManager&) = delete;
-    PropsManager& operator=(const PropsManager&) = delete;
+    ~BasicPropsManager() { SetDataManagerHooks(DataManagerHooks{}); }
+    BasicPropsManager(const BasicPropsManager&) = delete;
+    BasicPropsManager& operator=(const BasicPropsManager&) = delete;
 
     int64_t AddName(const std::wstring& name, int64_t list = 7022) {
         CDBLookupListItemRec item;
@@ -81,10 +83,11 @@ struct PropsManager {
         return names;
     }
 
-    PropsCatalog catalog;
+    Catalog catalog;
     CDataManager manager{&catalog};
     CMetadataHandler* handler = nullptr;
 };
+using PropsManager = BasicPropsManager<PropsCatalog>;
 
 // A file item no data manager keeps: its values live in the item.
 struct PropsItem : CDirEntry {
