@@ -425,8 +425,10 @@ void CPropertyList::PaintDocument(wxDC& dc, int top, int height, int width) {
         below = row.rect.bottom + 1;
         // Only the lines inside the painted band are drawn; the others keep their layout.
         if (row.rect.bottom + 1 <= top || row.rect.top >= top + height) return;
-        if (m_items->GetItem(row.index)->Draw(canvas, row.rect, m_labelWidth))
-            FillRectSolid(dc, wxRect(0, row.rect.bottom, width, 1), GetUiPropertyInactiveColor());
+        CPropertyListItem* item = m_items->GetItem(row.index);
+        if (!item->Draw(canvas, row.rect, m_labelWidth)) return;
+        PaintOverRow(dc, *item, row.rect);
+        FillRectSolid(dc, wxRect(0, row.rect.bottom, width, 1), GetUiPropertyInactiveColor());
     });
     if (below < top + height)
         FillRectSolid(dc, wxRect(0, std::max(below, top), width, top + height - std::max(below, top)),

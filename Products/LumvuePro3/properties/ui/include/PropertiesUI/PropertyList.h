@@ -79,13 +79,13 @@ public:
     int GetTotalLines() const { return m_totalLines; }
     int GetScrollLine() const { return int(GetVisibleRowsBegin()); }
     // Opens the in-place editor of the selected row when it is editable.
-    void BeginEdit();
+    virtual void BeginEdit();
     // Commits an open editor; the pages call it before they refill the rows.
     void EndEdit();
     // The editor's close: with a commit, its content is written into the current file.
-    void OnEditDone(bool commit);
+    virtual void OnEditDone(bool commit);
     // The "..." button of the field: the value picker for the current file.
-    void OpenValuePicker(int32_t fieldIndex);
+    virtual void OpenValuePicker(int32_t fieldIndex);
     // The editor shown now; null when none is.
     wxWindow* GetOpenEditor() const;
     CPropertyEdit* GetTextEditor() const { return m_edit; }
@@ -120,6 +120,13 @@ protected:
     virtual void ShowMessage(const wxString& text);
     // Asks about separators in the field's values before it is edited; 1 when the edit may go on.
     virtual int32_t CheckSeparators(int32_t fieldIndex, bool& pairChanged);
+    // Draws over a row just drawn at `rect` (document coordinates), before its separator line.
+    virtual void PaintOverRow(wxDC&, const CPropertyListItem&, const RECT&) {}
+    IBrowser* GetFrame() const { return m_frame; }
+    CDataManager* GetDataManager() const;
+    CPropertyListItem* SelectedRow() const;
+    void OpenTextEditor(CPropertyListItem& row, const wxString& text);
+    const wxFont& GetListFont() const { return m_font; }
 
 private:
     wxCoord OnGetRowHeight(size_t) const override { return GetLinePitch(); }
@@ -140,11 +147,8 @@ private:
     void HideUnusedListButtons();
     void SaveGroupStates();
     int ScrollOffset() const { return GetLinePitch() * GetScrollLine(); }
-    CDataManager* GetDataManager() const;
-    CPropertyListItem* SelectedRow() const;
     // Where an editor goes over the row's value cell.
     wxRect EditorPlace(const CPropertyListItem& row) const;
-    void OpenTextEditor(CPropertyListItem& row, const wxString& text);
     // The row's value as the current file holds it now.
     void ReloadRowValue(CPropertyListItem& row);
     void NotifyFileChanged();
