@@ -38,6 +38,8 @@ protected:
         std::wstring error;
         ASSERT_TRUE(LoadStringTableFile(lumvue_tree::SourcePath("Resources/1033/strings.txt"), m_bundle, error));
         SetDefaultResourceModule(&m_bundle);
+        LetToolkitFollowUiColorScheme();
+        ApplyUiColorScheme(0);
         AddName(L"sea"), AddName(L"sand");
         // Two files with the same two keywords and one without; the notes alike.
         AddRecord({List(kKeywords, {L"sea", L"sand"}), Text(kNotes, L"harbour")});
@@ -96,6 +98,7 @@ protected:
     // Enter on the selected row, and the editor it opens once it has the keys.
     wxWindow* OpenEditor(int32_t field) {
         m_list->SelectItem(IndexOf(field));
+        if (!FocusOnList()) return nullptr;
         wxUIActionSimulator().Char(WXK_RETURN);
         PumpUntil([&] { return m_list->GetOpenEditor() && wxWindow::FindFocus() == m_list->GetOpenEditor(); });
         return m_list->GetOpenEditor();
@@ -125,7 +128,6 @@ protected:
 TEST_F(OfflinePropertyList, AMixedFieldShowsTheMixedTextInTheLightAndDarkScheme) {
     ASSERT_TRUE(m_list->GetValues().IsMixed(kKeywords));
     EXPECT_EQ(RowOf(*m_list->m_items, kNotes)->GetValueText(), L"harbour");
-    LetToolkitFollowUiColorScheme();
     for (const int scheme : {0, 2}) {
         SCOPED_TRACE(scheme);
         ApplyUiColorScheme(scheme);
@@ -166,6 +168,10 @@ TEST_F(OfflinePropertyList, EnterCommitsIntoEveryRecordAndEscapeLeavesThem) {
     // The mixed keywords open in the multi-value editor, empty; one keyword goes to every record.
     ASSERT_EQ(OpenEditor(kKeywords), m_list->GetMultiValueEditor());
     EXPECT_EQ(m_list->GetMultiValueEditor()->GetValue(), "");
+    // Over the value cell: 5 px left of it, 1 px above, 5 px wider, the row's height and 2 px.
+    const wxRect cell = ValueCell(kKeywords);
+    EXPECT_EQ(m_list->GetMultiValueEditor()->GetRect(), wxRect(cell.x - 5, cell.y - 1, cell.width + 5, cell.height + 2));
+    import_testing::SaveShot(m_list, "offline-property-list-editing");
     TypeAndClose("sea", WXK_RETURN);
     EXPECT_EQ(Held(kKeywords), (std::vector<std::optional<std::wstring>>(3, L"sea")));
     EXPECT_FALSE(m_list->GetValues().IsMixed(kKeywords));
@@ -173,6 +179,7 @@ TEST_F(OfflinePropertyList, EnterCommitsIntoEveryRecordAndEscapeLeavesThem) {
 
     // The tagged row flips at Enter without an editor.
     m_list->SelectItem(IndexOf(kTagged));
+    ASSERT_TRUE(FocusOnList());
     wxUIActionSimulator().Char(WXK_RETURN);
     ASSERT_TRUE(PumpUntil([&] { return m_notices.size() == 3; }));
     EXPECT_EQ(HeldNumbers(kTagged), (std::vector<int32_t>(3, 1)));
