@@ -5,10 +5,10 @@
 
 #include <cstddef>
 #include <cstring>
-#include <cwctype>
 #include <filesystem>
 #include <system_error>
 
+#include "Import/ImportSubfolders.h"
 #include "Options/ItemIdListCheck.h"
 #include "Win/TextCodec.h"
 #include "Win/WidePath.h"
@@ -20,12 +20,7 @@ bool SameFolder(const CPidl& a, const CPidl& b) {
     return IsSameItemIdList(a.GetPidl(), b.GetPidl());
 }
 
-std::wstring TrimSpaces(const std::wstring& text) {
-    size_t first = 0, last = text.size();
-    while (first < last && std::iswspace(wint_t(text[first]))) ++first;
-    while (last > first && std::iswspace(wint_t(text[last - 1]))) --last;
-    return text.substr(first, last - first);
-}
+using importsub::TrimText;
 
 void WriteItemIdList(PresetWriter& out, const CPidl& list) {
     if (const UINT size = list.GetPidl() ? GetItemIdListSize(list.GetPidl()) : 0; size >= 2)
@@ -94,7 +89,7 @@ bool ImportSettingsBase::ReadString(std::wstring* out, win::ByteCursor& cursor) 
     return true;
 }
 
-bool ImportSettingsBase::ReadItemIdList(CPidl& out, win::ByteCursor& cursor) {
+bool ReadStoredItemIdList(CPidl& out, win::ByteCursor& cursor) {
     out.Set(nullptr, FALSE);
     // Measured on a copy first, so that a list running past the record is refused whole.
     win::ByteCursor probe = cursor;
@@ -112,6 +107,8 @@ bool ImportSettingsBase::ReadItemIdList(CPidl& out, win::ByteCursor& cursor) {
     out.Set(reinterpret_cast<LPITEMIDLIST>(const_cast<uint8_t*>(list->data())), TRUE);
     return out.IsValid();
 }
+
+bool ImportSettingsBase::ReadItemIdList(CPidl& out, win::ByteCursor& cursor) { return ReadStoredItemIdList(out, cursor); }
 
 std::optional<win::ByteCursor> ImportSettingsBase::OpenRecord(const void* data, int size, int* used) {
     if (size < int(sizeof(ImportSettingsRecordHead))) {
@@ -270,7 +267,7 @@ bool ImportOrganizePreset::ReadEntry(int tag, int type, win::ByteCursor& data) {
         if (!name.empty()) return true;
         std::wstring text;
         if (!ReadString(&text, data)) return false;
-        name = TrimSpaces(text);
+        name = TrimText(text);
         return true;
     }
     if (type == BaseTagInfo::kTexts) {

@@ -32,6 +32,7 @@
 #include "Import/AcquireNaming.h"
 #include "Import/ImportFileListModel.h"
 #include "Import/ImportSession.h"
+#include "Import/ImportSubfolders.h"
 #include "ImportPathNames.h"
 #include "Options/FileListOptions.h"
 #include "Options/Options.h"
@@ -330,13 +331,12 @@ std::wstring CImporter::SubfolderName(int index) {
                 if (asset->GetCreatedTime(created, 0)) when = LocalSystemTime(created.GetFileTime());
             }
         }
-        for (wchar_t& c : subfolderTemplate)
-            if (c == L'm') c = L'M';
-        std::wstring name = FormatTimePattern(subfolderTemplate, when, GetUserLocale());
+        // The dialog keeps "\" between the folders; here they are nested folders.
+        std::wstring name = importsub::SubfolderPath(importsub::FormatSubfolderDate(subfolderTemplate, when));
         if (name.size() > kMaxFilePath) name.resize(kMaxFilePath);
         return name;
     }
-    if (mode == CImportSession::kSubfolderFixed) return subfolderTemplate;
+    if (mode == CImportSession::kSubfolderFixed) return importsub::SubfolderPath(subfolderTemplate);
     if (mode != CImportSession::kSubfolderSourcePath) return {};
     // The source file's folder below the source's root (a drive's mount point, a chosen folder
     // itself): a card's DCIM/100PHOTO.

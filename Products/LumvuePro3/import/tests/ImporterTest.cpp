@@ -291,6 +291,11 @@ TEST_F(ImporterTest, SubfoldersByNameDateAndSourceFolder) {
         {0, L"Trip", 0, 2, "a.jpg", "Trip/a.jpg"},
         {1, L"yyyy-mm-dd", 1, 2, "a.jpg", Today("%Y-%m-%d") + "/a.jpg"},
         {2, L"yyyy/MM", 1, 2, "a.jpg", Today("%Y/%m") + "/a.jpg"},
+        // The dialog's normal form keeps "\\" between the folders.
+        {2, L"yyyy\\MM", 1, 2, "a.jpg", Today("%Y/%m") + "/a.jpg"},
+        {0, L"2009\\Trip", 0, 2, "a.jpg", "2009/Trip/a.jpg"},
+        {0, L"Trip\\..\\..", 0, 2, "a.jpg", ""},
+        {2, L"yyyy\\..", 1, 2, "a.jpg", ""},
         {0, L"..", 0, 2, "a.jpg", ""},
         {0, L"Trip/../..", 0, 2, "a.jpg", ""},
         {1, L"'..'", 1, 2, "a.jpg", ""},

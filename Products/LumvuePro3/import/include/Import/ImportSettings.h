@@ -75,6 +75,10 @@ private:
     size_t m_position = 0;
 };
 
+// An item-id list of a stored value; an empty one (only its 0) leaves `out` empty. False when the
+// list does not end inside the cursor's bytes (nothing of it is read then) or is no valid list.
+bool ReadStoredItemIdList(CPidl& out, win::ByteCursor& cursor);
+
 class ImportSettingsBase {
 public:
     static constexpr uint16_t kLastUsedFlag = 1 << 14;
