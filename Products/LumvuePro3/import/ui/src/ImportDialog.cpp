@@ -6,10 +6,8 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/dirdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/textctrl.h>
 #include <wx/utils.h>
 #include <wx/thread.h>
 
@@ -23,10 +21,13 @@
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Import/ImportFolders.h"
+#include "Import/ImportHistories.h"
 #include "Import/ImportSession.h"
 #include "Import/RenameTemplates.h"
 #include "ImportUI/ImportDialogPlacement.h"
 #include "ImportUI/ImportFLController.h"
+#include "ImportUI/ImportFolderBox.h"
+#include "ImportUI/ImportOrganiseControls.h"
 #include "ImportUI/RenameTemplatesEditorDlg.h"
 #include "ImportUI/ImportSmallDlg.h"
 #include "Options/Options.h"
@@ -44,6 +45,7 @@ CImportDialog*& CurrentDialog() {
 wxString Text(unsigned id, const wchar_t* fallback) { return LoadResourceStringOr(nullptr, id, fallback); }
 
 constexpr unsigned kChooseFolderTitle = 21655;
+constexpr wchar_t kDefaultRenameTemplate[] = L"<Image:Date/time original> - *";
 
 // The dialog's list reads what the frame's own list reads: its options, catalog and pictures.
 // The frame's view filter stays the frame's: the dialog sorts its list itself.
@@ -126,9 +128,10 @@ bool CImportDialog::Build(wxWindow* parent, COptions* options, IFileListFrame* l
         return false;
     m_model->SetDialogSide(this);
     m_controller = std::make_unique<CImportFLController>(*m_model, listFrame);
+    // The histories live under the acquire options' key.
+    m_keyPath = options ? options->GetAcquireOptions().Lock()->GetKeyPath() : std::wstring();
     MakeControls();
     m_model->AddObserver(this);
-    m_keyPath = options ? options->GetAcquireOptions().Lock()->GetKeyPath() : std::wstring();
     if (!m_keyPath.empty() && RestoreImportDialogPlacement(m_keyPath, this)) Maximize(true);
     else if (m_keyPath.empty()) {
         SetSize(kImportDialogWidth, kImportDialogHeight);
@@ -140,8 +143,20 @@ bool CImportDialog::Build(wxWindow* parent, COptions* options, IFileListFrame* l
     // The cancel command does nothing: the dialog closes by Close, Escape or its title bar.
     Bind(wxEVT_BUTTON, [](wxCommandEvent&) {}, wxID_CANCEL);
     Bind(wxEVT_BUTTON, &CImportDialog::OnBrowse, this, kBrowseId);
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateRenamePreview(); }, kRenameId);
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { UpdateRenamePreview(); }, kRenameTemplateId);
+    Bind(wxEVT_BUTTON, &CImportDialog::OnBrowse, this, kBackupBrowseId);
+    Bind(wxEVT_CHECKBOX, &CImportDialog::OnBackupClicked, this, kBackupOnId);
+    Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { MarkPresetModified(); }, kDestinationId);
+    Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { MarkPresetModified(); }, kBackupId);
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { MarkPresetModified(); }, kRotateId);
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { MarkPresetModified(); }, kDeleteId);
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        MarkPresetModified();
+        UpdateRenamePreview();
+    }, kRenameId);
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+        MarkPresetModified();
+        UpdateRenamePreview();
+    }, kRenameTemplateId);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditRenameTemplates(); }, kEditTemplatesId);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenHelpTopic(kHelpContext, this); }, kHelpId);
     Bind(wxEVT_CHAR_HOOK, &CImportDialog::OnCharHook, this);
@@ -188,10 +203,19 @@ void CImportDialog::MakeControls() {
     label->SetFont(label->GetFont().Bold());
     left->Add(label, 0, wxBOTTOM, 4);
     auto* destinationRow = new wxBoxSizer(wxHORIZONTAL);
-    m_destination = new wxTextCtrl(this, kDestinationId, wxEmptyString, wxDefaultPosition, wxSize(320, -1));
+    m_destination = new CImportFolderBox(this, kDestinationId, kDestinationHistoryValue, m_keyPath);
     destinationRow->Add(m_destination, 1, wxALIGN_CENTER_VERTICAL);
     destinationRow->Add(new wxButton(this, kBrowseId, L"&Browse..."), 0, wxLEFT, 6);
-    left->Add(destinationRow, 0, wxEXPAND | wxBOTTOM, 8);
+    left->Add(destinationRow, 0, wxEXPAND | wxBOTTOM, 4);
+    auto* backupRow = new wxBoxSizer(wxHORIZONTAL);
+    m_backupOn = new wxCheckBox(this, kBackupOnId, L"Bac&k up to:");
+    backupRow->Add(m_backupOn, 0, wxALIGN_CENTER_VERTICAL);
+    m_backup = new CImportFolderBox(this, kBackupId, kBackupHistoryValue, m_keyPath);
+    backupRow->Add(m_backup, 1, wxLEFT | wxALIGN_CENTER_VERTICAL, 6);
+    backupRow->Add(new wxButton(this, kBackupBrowseId, L"Bro&wse..."), 0, wxLEFT, 6);
+    left->Add(backupRow, 0, wxEXPAND | wxBOTTOM, 8);
+    m_organise = std::make_unique<CImportOrganiseControls>(this, m_sourceKind, m_keyPath, [this] { MarkPresetModified(); });
+    left->Add(m_organise->GetSizer(), 0, wxEXPAND | wxBOTTOM, 8);
     m_rotate = new wxCheckBox(this, kRotateId, L"&Rotate images automatically");
     m_delete = new wxCheckBox(this, kDeleteId, L"&Delete the originals after import");
     auto* renameRow = new wxBoxSizer(wxHORIZONTAL);
@@ -238,9 +262,32 @@ void CImportDialog::MakeControls() {
         m_delete->SetValue(false);
         m_delete->Disable();
     }
+    m_destination->LoadFolderHistory(true);
+    m_backup->LoadFolderHistory(false);
+    UpdateBackupControls();
     LoadRenameTemplates();
-    if (m_renameTemplate->GetCount() != 0) m_renameTemplate->SetSelection(0);
+    SelectDefaultRenameTemplate();
     UpdateRenamePreview();
+}
+
+void CImportDialog::SelectDefaultRenameTemplate() {
+    if (m_renameTemplate->GetCount() == 0) return;
+    for (unsigned i = 0; i < m_renameTemplate->GetCount(); ++i)
+        if (m_renameTemplate->GetString(i).IsSameAs(kDefaultRenameTemplate, false)) {
+            m_renameTemplate->SetSelection(int(i));
+            return;
+        }
+    m_renameTemplate->SetSelection(0);
+}
+
+int CImportDialog::GetPreviewItem() {
+    if (!m_model || !m_controller) return -1;
+    const int count = m_model->GetItemCount(1);
+    if (count == 0) return -1;
+    if (const std::vector<int> selected = m_controller->GetSelectedRows(); !selected.empty()) return selected.front();
+    for (int i = 0; i < count; ++i)
+        if (m_model->IsItemChecked(i)) return i;
+    return 0;
 }
 
 void CImportDialog::LoadRenameTemplates() {
@@ -267,7 +314,7 @@ void CImportDialog::UpdateRenamePreview() {
     m_renamePreviewLabel->Show(shown);
     m_renamePreview->Show(shown);
     std::wstring preview;
-    const DirEntryRefCountPtr item = m_controller ? m_controller->GetFocusedItem() : DirEntryRefCountPtr();
+    const DirEntryRefCountPtr item = m_model ? m_model->GetItem(GetPreviewItem()) : DirEntryRefCountPtr();
     if (shown && m_options && !item.IsNull()) {
         RenameTemplateMap templates;
         m_options->GetAcquireOptions().Lock()->GetRenameTemplates(templates);
@@ -293,13 +340,14 @@ void CImportDialog::UpdateRenamePreview() {
 void CImportDialog::EditRenameTemplates() {
     CRenameTemplatesEditorDlg editor(m_options, m_session ? m_session->GetDataManager() : nullptr, this, m_session);
     editor.SetSelectedName(ChosenRenameTemplate());
-    if (m_controller) editor.SetSampleFile(m_controller->GetFocusedItem());
+    if (m_model) editor.SetSampleFile(m_model->GetItem(GetPreviewItem()));
     if (editor.ShowModal() != wxID_OK) return;
     LoadRenameTemplates();
     if (m_renameTemplate->GetCount() != 0) {
         const int found = m_renameTemplate->FindString(editor.GetSelectedName(), true);
         m_renameTemplate->SetSelection(found == wxNOT_FOUND ? 0 : found);
     }
+    MarkPresetModified();
     UpdateRenamePreview();
 }
 
@@ -325,13 +373,16 @@ void CImportDialog::OnSelectionChanged(wxCommandEvent&) {
 
 bool CImportDialog::StartImport() {
     if (!m_session || !m_model || !m_engine || m_handedOver || m_model->GetCheckedCount() == 0) return false;
-    const std::wstring destination = m_destination->GetValue().ToStdWstring();
-    if (const unsigned message = MakeImportFolders(*m_session, destination, nullptr)) {
+    // The subfolder text is checked before any folder is made.
+    if (!m_organise->Apply(*m_session)) return false;
+    const std::wstring destination = m_destination->GetSelectedPath(), backup = m_backup->GetSelectedPath();
+    const bool backupOn = m_backupOn->GetValue();
+    if (!backupOn) m_session->SetBackupFolder(nullptr);
+    if (const unsigned message = MakeImportFolders(*m_session, destination, backupOn ? &backup : nullptr)) {
         ShowMessageBox(this, Text(message, L"The destination folder could not be created.").ToStdWstring(),
                        GetTitle().ToStdWstring(), MB_OK | MB_ICONWARNING);
         return false;
     }
-    m_session->SetSubfolder(L"", 0, CImportSession::kSubfolderFixed);
     m_session->SetRenameTemplate(nullptr);
     if (m_rename->GetValue() && m_options) {
         RenameTemplateMap templates;
@@ -380,9 +431,33 @@ void CImportDialog::OnImport(wxCommandEvent&) {
     else Hide();
 }
 
-void CImportDialog::OnBrowse(wxCommandEvent&) {
-    wxDirDialog chooser(this, L"Import to", m_destination->GetValue());
-    if (chooser.ShowModal() == wxID_OK) m_destination->SetValue(chooser.GetPath());
+void CImportDialog::OnBrowse(wxCommandEvent& event) {
+    CImportFolderBox* box = event.GetId() == kBackupBrowseId ? m_backup : m_destination;
+    if (box->BrowseFolder(this)) MarkPresetModified();
+}
+
+void CImportDialog::OnBackupClicked(wxCommandEvent&) {
+    bool on = m_backupOn->GetValue();
+    // Backup needs a folder: an empty box asks for one, and a cancel turns backup off again.
+    if (on && m_backup->GetCount() == 0) {
+        on = m_backup->BrowseFolder(this);
+        m_backupOn->SetValue(on);
+        if (!on) {
+            UpdateBackupControls();
+            test_events::Event("import backup").Add("on", false);
+            return;
+        }
+    }
+    if (on && m_backup->GetSelection() == wxNOT_FOUND && m_backup->GetCount() != 0) m_backup->SetSelection(0);
+    MarkPresetModified();
+    UpdateBackupControls();
+    test_events::Event("import backup").Add("on", on);
+}
+
+void CImportDialog::UpdateBackupControls() {
+    const bool on = m_backupOn->GetValue() && m_backupOn->IsEnabled();
+    m_backup->Enable(on);
+    if (wxWindow* browse = FindWindow(kBackupBrowseId)) browse->Enable(on);
 }
 
 void CImportDialog::OnCharHook(wxKeyEvent& event) {
@@ -412,8 +487,11 @@ void CImportDialog::OnClose(wxCloseEvent&) {
 
 void CImportDialog::EnableOptionControls(bool on) {
     for (wxWindow* control : {static_cast<wxWindow*>(m_list), static_cast<wxWindow*>(m_destination),
-                              static_cast<wxWindow*>(m_rotate), static_cast<wxWindow*>(m_rename), FindWindow(kBrowseId)})
+                              static_cast<wxWindow*>(m_rotate), static_cast<wxWindow*>(m_rename), FindWindow(kBrowseId),
+                              static_cast<wxWindow*>(m_backupOn)})
         if (control) control->Enable(on);
+    UpdateBackupControls();
+    if (m_organise) m_organise->Enable(on);
     UpdateRenamePreview();
     if (m_delete) m_delete->Enable(on && m_sourceKind != kCdSource);
 }

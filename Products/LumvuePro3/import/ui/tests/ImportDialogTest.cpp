@@ -45,6 +45,7 @@
 #include "ImportTestFrame.h"
 #include "ImportUI/ImportDialog.h"
 #include "ImportUI/ImportDialogPlacement.h"
+#include "ImportUI/ImportFolderBox.h"
 #include "ImportUI/ImportSmallDlg.h"
 #include "ImportUI/RenameTemplatesEditorDlg.h"
 #include "ImportUI/SettingNameDlg.h"
@@ -169,6 +170,11 @@ protected:
         list->GetEventHandler()->ProcessEvent(space);
     }
     size_t Imported() const { return import_testing::CountFiles(m_dest); }
+    // The folder chosen in the destination box, as a folder browsed to is.
+    void SetDestination(const fs::path& folder) {
+        m_dialog->GetDestinationBox()->AddFolder(
+            CPidl(GetItemIdListFromPath(win::Utf8ToWide(folder.string()).c_str()), FALSE), true);
+    }
     void Shoot(const std::string& name) { import_testing::SaveShot(m_dialog, name); }
 
     struct Message {
@@ -207,8 +213,7 @@ TEST_F(ImportDialogWindow, ThreeMarkedFilesAreCopiedThroughTheProgressWindow) {
     }
     ApplyUiColorScheme(0);
     EXPECT_TRUE(ImportEnabled());
-    static_cast<wxTextCtrl*>(m_dialog->FindWindow(CImportDialog::kDestinationId))
-        ->SetValue(win::Utf8ToWide(m_dest.string()));
+    SetDestination(m_dest);
     wxPostEvent(m_dialog, wxCommandEvent(wxEVT_BUTTON, wxID_OK));
     ASSERT_TRUE(PumpUntil([&] { return m_dialog->IsHandedOver(); }));
     EXPECT_FALSE(m_dialog->IsShown());
@@ -275,8 +280,7 @@ TEST_F(ImportDialogWindow, ADestinationThatCannotBeMadeIsToldAndTheDialogStays) 
     ASSERT_TRUE(PumpUntil([&] { return Count() == L"3"; }));
     fs::create_directories(m_dest.parent_path().parent_path());
     std::ofstream(m_dest.parent_path()) << "a file in the way";
-    static_cast<wxTextCtrl*>(m_dialog->FindWindow(CImportDialog::kDestinationId))
-        ->SetValue(win::Utf8ToWide(m_dest.string()));
+    SetDestination(m_dest);
     wxPostEvent(m_dialog, wxCommandEvent(wxEVT_BUTTON, wxID_OK));
     ASSERT_TRUE(PumpUntil([&] { return !m_messages.empty(); }));
     EXPECT_EQ(m_messages.front().type & MB_ICONWARNING, MB_ICONWARNING);
@@ -372,8 +376,7 @@ TEST_F(ImportDialogWindow, EnterInTheFileListIsImport) {
     MarkThree();
     ASSERT_TRUE(PumpUntil([&] { return Count() == L"3"; }));
     std::ofstream(folder_ / "photos") << "a file in the way";
-    static_cast<wxTextCtrl*>(m_dialog->FindWindow(CImportDialog::kDestinationId))
-        ->SetValue(win::Utf8ToWide(m_dest.string()));
+    SetDestination(m_dest);
     m_dialog->Raise();
     m_dialog->GetList()->SetFocus();
     ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == m_dialog->GetList(); }));
@@ -441,8 +444,7 @@ TEST_F(ImportDialogWindow, ATemplateMadeInTheEditorRenamesTheImport) {
     EXPECT_EQ(box->GetStringSelection(), "Holiday");
     EXPECT_EQ(m_dialog->FindWindow(CImportDialog::kRenamePreviewId)->GetLabel(), "Trip_01.jpg");
 
-    static_cast<wxTextCtrl*>(m_dialog->FindWindow(CImportDialog::kDestinationId))
-        ->SetValue(win::Utf8ToWide(m_dest.string()));
+    SetDestination(m_dest);
     wxPostEvent(m_dialog, wxCommandEvent(wxEVT_BUTTON, wxID_OK));
     ASSERT_TRUE(PumpUntil([&] { return m_dialog->IsHandedOver(); }));
     EXPECT_TRUE(PumpUntil([&] { return m_engine->GetTaskIds(kImportTaskType).empty(); }, 60s));

@@ -1,8 +1,9 @@
-// The import dialog: the files of one source as thumbnails with their marks, the destination,
-// the rename template with the new name of the focused file and its editor, the rotate and
-// delete boxes, and Import, which hands the session to the compact progress window and an import
-// task of the background engine. The naming, organising, advanced and preset
-// groups and the offline property pane come later: their places are held by disabled controls.
+// The import dialog: the files of one source as thumbnails with their marks, the destination and
+// backup folders with their histories, the subfolders by name or date, the rename template with
+// the new name of one file and its editor, the rotate and delete boxes, and Import, which hands
+// the session to the compact progress window and an import task of the background engine. The
+// advanced and preset groups and the offline property pane come later: their places are held by
+// disabled controls.
 //
 // Threads: CreateSession runs on the prepare worker and touches no window; the rest runs on the
 // user-interface thread. The file list notifies on any thread: Update only posts.
@@ -20,6 +21,8 @@
 class CBackgroundEngine;
 class CFileListCtrl;
 class CImportFLController;
+class CImportFolderBox;
+class CImportOrganiseControls;
 class CImportSession;
 class CImportSmallDlg;
 class CLumvueStatusBar;
@@ -29,7 +32,6 @@ class IFileListFrame;
 class wxCheckBox;
 class wxChoice;
 class wxStaticText;
-class wxTextCtrl;
 
 // Posted to the dialog by every selection or mark notice of its file list.
 wxDECLARE_EVENT(IMPORT_FLC_ITEM_SELECTION_CHANGED, wxCommandEvent);
@@ -40,7 +42,8 @@ public:
                          kDestinationLabelId = 21441, kRotateId = 21470, kDeleteId = 21471, kPaneId = 21495,
                          kGroupPanelId = 21492, kCloseId = 21693, kHelpId = 21559, kSizeGripId = 1124,
                          kRenameId = 21467, kRenameTemplateId = 21466, kEditTemplatesId = 21497,
-                         kRenamePreviewLabelId = 21468, kRenamePreviewId = 21469;
+                         kRenamePreviewLabelId = 21468, kRenamePreviewId = 21469, kBackupId = 21442,
+                         kBackupBrowseId = 21444, kBackupOnId = 21445;
     static constexpr unsigned kTemplateId = 21428, kCountText = 21434, kHelpContext = 13201;
     static constexpr int kCdSource = 5;
     static constexpr int kListBottomMargin = 10;
@@ -61,11 +64,23 @@ public:
 
     // The rename templates' names again in their box, from the acquire options.
     void LoadRenameTemplates();
-    // The rename box's controls enabled and the new name of the focused file shown.
+    // The template chosen when no preset chooses one: "<Image:Date/time original> - *" in any
+    // case, else the first.
+    void SelectDefaultRenameTemplate();
+    // The file whose new name is shown: the first selected, else the first marked, else the
+    // first; -1 for an empty list.
+    int GetPreviewItem();
+    // The rename box's controls enabled and the new name of the preview file shown.
     void UpdateRenamePreview();
-    // Runs the rename templates' editor over the focused file; on OK the box offers the
+    // Runs the rename templates' editor over the preview file; on OK the box offers the
     // templates again with the editor's one selected.
     void EditRenameTemplates();
+    // Every change of an option marks the import preset changed; the presets come later.
+    void MarkPresetModified() {}
+
+    CImportFolderBox* GetDestinationBox() const { return m_destination; }
+    CImportFolderBox* GetBackupBox() const { return m_backup; }
+    CImportOrganiseControls* GetOrganiseControls() const { return m_organise.get(); }
 
     // Starts the import over the marked files: false, the dialog kept, when none is marked or a
     // folder cannot be made (its message is shown).
@@ -90,6 +105,8 @@ private:
     void OnSelectionChanged(wxCommandEvent& event);
     void OnImport(wxCommandEvent& event);
     void OnBrowse(wxCommandEvent& event);
+    void OnBackupClicked(wxCommandEvent& event);
+    void UpdateBackupControls();
     void OnCharHook(wxKeyEvent& event);
     void OnClose(wxCloseEvent& event);
     void EnableOptionControls(bool on);
@@ -109,7 +126,10 @@ private:
     COptions* m_options = nullptr;
     CBackgroundEngine* m_engine = nullptr;
     CImportSmallDlg* m_progress = nullptr;
-    wxTextCtrl* m_destination = nullptr;
+    CImportFolderBox* m_destination = nullptr;
+    CImportFolderBox* m_backup = nullptr;
+    wxCheckBox* m_backupOn = nullptr;
+    std::unique_ptr<CImportOrganiseControls> m_organise;
     wxCheckBox* m_rotate = nullptr;
     wxCheckBox* m_delete = nullptr;
     wxCheckBox* m_rename = nullptr;
