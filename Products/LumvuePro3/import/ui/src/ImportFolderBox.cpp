@@ -141,6 +141,10 @@ void CImportFolderBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int fl
         dc.DrawBitmap(icon, x, rect.y + (rect.height - icon.GetHeight()) / 2, true);
         x += icon.GetWidth() + kIconGap;
     }
+    // The toolkit's colours of the theme shown, which the box's own drawing does not take.
+    if (flags & wxODCB_PAINTING_SELECTED) dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT));
+    else if (!IsEnabled()) dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    else dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
     wxString text = GetImportFolderDisplayName(m_history.Folders()[size_t(item)]);
     // The closed box shows what fits, the path's middle left out; the open list shows it whole.
     if (flags & wxODCB_PAINTING_CONTROL)

@@ -2,11 +2,13 @@
 // their marks, the marked count and Import, the copy of the marked files through the progress
 // window on the background engine, a destination that cannot be made, a disc's delete box, a
 // rename template made in the templates' editor and the files imported under it, and Escape,
-// after which the dialog deletes its session (ASan sees a leak or a second delete).
-// Light and dark shots.
+// after which the dialog deletes its session (ASan sees a leak or a second delete); the folder
+// boxes' histories, the backup box, the subfolders by name and date with their check, and the
+// rename preview's file. Light and dark shots.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -20,9 +22,12 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/dirdlg.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/modalhook.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -41,17 +46,21 @@
 #include "ImageLib/DIBManager.h"
 #include "ImageDocumentTesting/CodecPlugIns.h"
 #include "Import/ImportFolders.h"
+#include "Import/ImportHistories.h"
 #include "Import/ImportSession.h"
+#include "Import/ImportSubfolders.h"
 #include "ImportTestFrame.h"
 #include "ImportUI/ImportDialog.h"
 #include "ImportUI/ImportDialogPlacement.h"
 #include "ImportUI/ImportFolderBox.h"
+#include "ImportUI/ImportOrganiseControls.h"
 #include "ImportUI/ImportSmallDlg.h"
 #include "ImportUI/RenameTemplatesEditorDlg.h"
 #include "ImportUI/SettingNameDlg.h"
 #include "ImportWindowTesting.h"
 #include "ModalTesting.h"
 #include "Options/Options.h"
+#include "Options/SpecialFolders.h"
 #include "Options/ThumbnailOptions.h"
 #include "ProgramTesting/FrameTesting.h"
 #include "ProgramTesting/ToolkitWaits.h"
@@ -453,6 +462,200 @@ TEST_F(ImportDialogWindow, ATemplateMadeInTheEditorRenamesTheImport) {
         if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Trip_01.jpg", "Trip_02.jpg", "Trip_03.jpg"}));
+}
+
+// ---- the folders, subfolders and rename options ----
+
+std::string Today(const char* format) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[64];
+    std::strftime(text, sizeof text, format, &local);
+    return text;
+}
+
+class ImportDialogOptions : public ImportDialogWindow {
+protected:
+    std::wstring KeyPath() { return m_options->GetAcquireOptions().Lock()->GetKeyPath(); }
+    template <class T>
+    T* Control(int id) { return static_cast<T*>(m_dialog->FindWindow(id)); }
+    // A check box clicked: its value flipped and its notice sent, as a click does.
+    void Click(int id) {
+        auto* box = Control<wxCheckBox>(id);
+        box->SetValue(!box->GetValue());
+        wxCommandEvent click(wxEVT_CHECKBOX, id);
+        click.SetEventObject(box);
+        click.SetInt(box->GetValue());
+        box->GetEventHandler()->ProcessEvent(click);
+    }
+    void ChooseMode(int mode) {
+        auto* modes = Control<wxChoice>(CImportOrganiseControls::kModeId);
+        for (unsigned i = 0; i < modes->GetCount(); ++i)
+            if (intptr_t(modes->GetClientData(i)) == mode) modes->SetSelection(int(i));
+        wxCommandEvent chosen(wxEVT_CHOICE, CImportOrganiseControls::kModeId);
+        chosen.SetEventObject(modes);
+        modes->GetEventHandler()->ProcessEvent(chosen);
+    }
+    // Typed into the subfolder box: its text notice comes as typing sends it.
+    void Type(const wxString& text) { Control<wxComboBox>(CImportOrganiseControls::kSubfolderId)->SetValue(text); }
+    wxString Subfolder() { return Control<wxComboBox>(CImportOrganiseControls::kSubfolderId)->GetValue(); }
+    wxString Preview() { return Control<wxStaticText>(CImportOrganiseControls::kPreviewId)->GetLabel(); }
+    void ShootBothSchemes(const std::string& name) {
+        LetToolkitFollowUiColorScheme();
+        for (const int scheme : {0, 2}) {
+            ApplyUiColorScheme(scheme);
+            m_dialog->Refresh();
+            Pump(100ms);
+            Shoot(name + "-scheme" + std::to_string(scheme));
+        }
+        ApplyUiColorScheme(0);
+    }
+};
+
+TEST_F(ImportDialogOptions, ADatePatternPreviewsTodayAndEachModeShowsItsHistory) {
+    ASSERT_TRUE(SaveSubfolderHistory(KeyPath(), L"ImportSubfolderFormatOneByName", {L"Trip", L"2009\\Trip"}));
+    Open(17);
+    Click(CImportOrganiseControls::kOrganiseId);
+    ChooseMode(importsub::kManyByFileDate);
+    EXPECT_FALSE(m_dialog->GetOrganiseControls()->GetEntries().empty()) << "the predefined patterns";
+    Type(L"yyyy-MM-dd");
+    EXPECT_EQ(Preview(), Today("%Y-%m-%d"));
+    EXPECT_TRUE(Control<wxStaticText>(CImportOrganiseControls::kPreviewId)->IsShown());
+    // Typed letters fold into the pattern's own; others go.
+    Type(L"YYYY-mm-ddx");
+    EXPECT_EQ(Subfolder(), L"yyyy-MM-dd");
+    ShootBothSchemes("import-options-date");
+
+    ChooseMode(importsub::kByName);
+    EXPECT_EQ(m_dialog->GetOrganiseControls()->GetEntries(), (std::vector<std::wstring>{L"Trip", L"2009\\Trip"}));
+    EXPECT_EQ(Subfolder(), L"Trip");
+    EXPECT_FALSE(Control<wxStaticText>(CImportOrganiseControls::kPreviewId)->IsShown());
+    Type(L"Tr*ip");
+    EXPECT_EQ(Subfolder(), L"Trip");
+}
+
+TEST_F(ImportDialogOptions, TheRenamePreviewNamesTheFirstMarkedFile) {
+    RenameTemplateMap stored;
+    for (const auto& [name, text] : {std::pair{L"Counter", L"IMG_####"}, std::pair{L"Name and counter", L"*_###"},
+                                     std::pair{L"<IMAGE:Date/time original> - *", L"<Image:Date/time original> - *"}})
+        stored[name] = TRenameTemplate{1, name, text, 1};
+    m_options->GetAcquireOptions().Lock()->SetRenameTemplates(stored);
+    Open(17);
+    // The date's template is the first choice, whatever the case of its name.
+    EXPECT_EQ(Control<wxChoice>(CImportDialog::kRenameTemplateId)->GetStringSelection(), L"<IMAGE:Date/time original> - *");
+    Click(CImportDialog::kRenameId);
+    auto* templates = Control<wxChoice>(CImportDialog::kRenameTemplateId);
+    CFileListCtrl* list = m_dialog->GetList();
+    list->ClearSelections();
+    CImportFileListModel* model = static_cast<CImportFileListModel*>(m_dialog->GetSession()->GetFileListController());
+    model->SetItemChecked(5, 1);
+    model->SetItemChecked(3, 1);
+    const struct {
+        const wchar_t* name;
+        std::wstring expected;
+    } cases[] = {{L"Counter", L"IMG_0001.jpg"},
+                 {L"Name and counter", model->GetItemName(3).substr(0, model->GetItemName(3).rfind(L'.')) + L"_001.jpg"}};
+    for (const auto& c : cases) {
+        templates->SetStringSelection(c.name);
+        wxCommandEvent chosen(wxEVT_CHOICE, CImportDialog::kRenameTemplateId);
+        chosen.SetEventObject(templates);
+        templates->GetEventHandler()->ProcessEvent(chosen);
+        EXPECT_EQ(m_dialog->GetPreviewItem(), 3);
+        EXPECT_EQ(Control<wxStaticText>(CImportDialog::kRenamePreviewId)->GetLabel(), c.expected);
+    }
+    ShootBothSchemes("import-options-rename");
+    // A selected file comes before the marked ones.
+    list->FocusAndSelect(7);
+    ASSERT_TRUE(PumpUntil([&] { return m_dialog->GetPreviewItem() == 7; }));
+}
+
+TEST_F(ImportDialogOptions, BackupWithAnEmptyBoxAsksForAFolderAndACancelTurnsItOff) {
+    Open(17);
+    ASSERT_EQ(m_dialog->GetBackupBox()->GetCount(), 0u);
+    EXPECT_FALSE(m_dialog->GetBackupBox()->IsEnabled());
+    // The folder picker answers Cancel without coming up.
+    struct Pickers : wxModalDialogHook {
+        Pickers() { Register(); }
+        ~Pickers() override { Unregister(); }
+        int Enter(wxDialog* dialog) override {
+            if (!dynamic_cast<wxDirDialog*>(dialog)) return wxID_NONE;
+            ++asked;
+            return wxID_CANCEL;
+        }
+        void Exit(wxDialog*) override {}
+        int asked = 0;
+    } pickers;
+    Click(CImportDialog::kBackupOnId);
+    EXPECT_EQ(pickers.asked, 1);
+    EXPECT_FALSE(Control<wxCheckBox>(CImportDialog::kBackupOnId)->GetValue());
+    EXPECT_FALSE(m_dialog->GetBackupBox()->IsEnabled());
+    EXPECT_FALSE(m_dialog->FindWindow(CImportDialog::kBackupBrowseId)->IsEnabled());
+
+    // With a folder listed, backup goes on without asking.
+    m_dialog->GetBackupBox()->AddFolder(CPidl(GetItemIdListFromPath(win::Utf8ToWide((folder_ / "b").string()).c_str()), FALSE), true);
+    Click(CImportDialog::kBackupOnId);
+    EXPECT_EQ(pickers.asked, 1);
+    EXPECT_TRUE(Control<wxCheckBox>(CImportDialog::kBackupOnId)->GetValue());
+    EXPECT_TRUE(m_dialog->GetBackupBox()->IsEnabled());
+    ShootBothSchemes("import-options-backup");
+}
+
+// The destination's history: a folder chosen is listed first and kept for the next dialog, which
+// shows My Pictures by its name when nothing was chosen before.
+TEST_F(ImportDialogOptions, TheDestinationsHistoryIsKeptForTheNextDialog) {
+    Open(17);
+    ASSERT_EQ(m_dialog->GetDestinationBox()->GetCount(), 1u);
+    LPITEMIDLIST pictures = nullptr;
+    ASSERT_TRUE(GetMyPicturesIDList(&pictures));
+    const CPidl picturesList(pictures, FALSE);
+    EXPECT_TRUE(m_dialog->GetDestinationBox()->GetSelectedFolder().IsEqual(picturesList));
+    // The desktop's own folders go by their names.
+    InitSpecialFolders();
+    int named = 0;
+    using Special = void (*)(std::wstring&, std::wstring&, CPidl*);
+    for (const Special special : {Special(&GetMyPicturesFolder), Special(&GetMyDocumentsFolder), Special(&GetDesktopFolder)}) {
+        std::wstring name, parsing;
+        CPidl list;
+        special(name, parsing, &list);
+        if (name.empty() || !list.GetPidl()) continue;
+        ++named;
+        EXPECT_EQ(GetImportFolderDisplayName(list), name) << win::WideToUtf8(parsing);
+    }
+    EXPECT_GT(named, 0);
+    SetDestination(m_dest);
+    EXPECT_EQ(GetImportFolderDisplayName(m_dialog->GetDestinationBox()->GetSelectedFolder()), win::Utf8ToWide(m_dest.string()));
+    delete m_dialog;
+    m_dialog = nullptr;
+    Open(17);
+    EXPECT_EQ(m_dialog->GetDestinationBox()->GetCount(), 2u);
+    EXPECT_EQ(win::WideToUtf8(m_dialog->GetDestinationBox()->GetSelectedPath()), m_dest.string());
+}
+
+TEST_F(ImportDialogOptions, NestedDateFoldersAndDotDotRefusedBeforeTheImport) {
+    Open(17);
+    MarkThree();
+    ASSERT_TRUE(PumpUntil([&] { return Count() == L"3"; }));
+    SetDestination(m_dest);
+    Click(CImportOrganiseControls::kOrganiseId);
+    ChooseMode(importsub::kManyByDate);
+    Type(L"..");
+    wxPostEvent(m_dialog, wxCommandEvent(wxEVT_BUTTON, wxID_OK));
+    ASSERT_TRUE(PumpUntil([&] { return !m_messages.empty(); }));
+    EXPECT_EQ(m_messages.front().type & MB_ICONWARNING, MB_ICONWARNING);
+    EXPECT_FALSE(m_dialog->IsHandedOver());
+    EXPECT_FALSE(fs::exists(m_dest)) << "nothing is made before the text is checked";
+
+    Type(L"yyyy/MM");
+    wxPostEvent(m_dialog, wxCommandEvent(wxEVT_BUTTON, wxID_OK));
+    ASSERT_TRUE(PumpUntil([&] { return m_dialog->IsHandedOver(); }));
+    EXPECT_TRUE(PumpUntil([&] { return m_engine->GetTaskIds(kImportTaskType).empty(); }, 60s));
+    EXPECT_EQ(import_testing::CountFiles(m_dest / Today("%Y") / Today("%m")), 3u);
+    EXPECT_EQ(Imported(), 3u);
+    // The text is kept in its normal form, first in its history.
+    const std::vector<std::wstring> history = LoadSubfolderHistory(KeyPath(), L"ImportSubfolderFormatManyByDate");
+    ASSERT_FALSE(history.empty());
+    EXPECT_EQ(history.front(), L"yyyy\\MM");
 }
 
 }  // namespace
