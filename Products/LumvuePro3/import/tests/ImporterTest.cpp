@@ -34,6 +34,7 @@
 #include "Data/MetadataHandler.h"
 #include "Data/MetadataValue.h"
 #include "TestVolumes.h"
+#include "TodayText.h"
 #include "ToolOutput.h"
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
@@ -266,15 +267,6 @@ TEST_F(ImporterTest, NoFreeNameBelow260CharactersSkipsTheFile) {
 
 // ---- subfolders ----
 
-std::string Today(const char* format) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[64];
-    std::strftime(text, sizeof text, format, &local);
-    return text;
-}
-
 TEST_F(ImporterTest, SubfoldersByNameDateAndSourceFolder) {
     const std::wstring longName(256, L's');
     const struct {
@@ -289,10 +281,10 @@ TEST_F(ImporterTest, SubfoldersByNameDateAndSourceFolder) {
         {4, L"", 0, 17, "DCIM/100PHOTO/a.jpg", "a.jpg"},
         {4, L"", 0, 2, "a.jpg", "a.jpg"},
         {0, L"Trip", 0, 2, "a.jpg", "Trip/a.jpg"},
-        {1, L"yyyy-mm-dd", 1, 2, "a.jpg", Today("%Y-%m-%d") + "/a.jpg"},
-        {2, L"yyyy/MM", 1, 2, "a.jpg", Today("%Y/%m") + "/a.jpg"},
+        {1, L"yyyy-mm-dd", 1, 2, "a.jpg", TodayText("%Y-%m-%d") + "/a.jpg"},
+        {2, L"yyyy/MM", 1, 2, "a.jpg", TodayText("%Y/%m") + "/a.jpg"},
         // The dialog's normal form keeps "\\" between the folders.
-        {2, L"yyyy\\MM", 1, 2, "a.jpg", Today("%Y/%m") + "/a.jpg"},
+        {2, L"yyyy\\MM", 1, 2, "a.jpg", TodayText("%Y/%m") + "/a.jpg"},
         {0, L"2009\\Trip", 0, 2, "a.jpg", "2009/Trip/a.jpg"},
         {0, L"Trip\\..\\..", 0, 2, "a.jpg", ""},
         {2, L"yyyy\\..", 1, 2, "a.jpg", ""},

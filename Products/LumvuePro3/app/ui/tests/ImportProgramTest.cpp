@@ -1,5 +1,5 @@
 // An import in the started program: File › Acquire › Import from Folder… asks for the folder,
-// the import dialog lists its pictures, the marked ones are copied to the typed destination by
+// the import dialog lists its pictures, the marked ones are copied to the last destination by
 // the background import, and the progress window ends with the import in both schemes; while the
 // import runs its progress window minimises into the status bar's import pane and comes back
 // from a click on it.
@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "LumvueProgramTest.h"
+#include "ImportProgramSteps.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
@@ -30,12 +30,12 @@ int JpegsIn(const fs::path& folder) {
     return count;
 }
 
-class ImportProgramTest : public LumvueProgramTest {
+class ImportProgramTest : public ImportDialogProgramTest {
 protected:
-    ImportProgramTest() : LumvueProgramTest("import-program") {}
+    ImportProgramTest() : ImportDialogProgramTest("import-program") {}
 
     void SetUp() override {
-        LumvueProgramTest::SetUp();
+        ImportDialogProgramTest::SetUp();
         log_ = root_ / "program.log";
         card_ = root_ / "card";
         StoreQuietNormalStart(kAppKey);
@@ -43,51 +43,8 @@ protected:
         MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"}, {"c-blue", "#2020d0"}}, card_);
     }
 
-    // Starts the program, opens File › Acquire › Import from Folder… on the card, types
-    // `destination` and marks every listed picture (the dialog kept as `shot` when named). The
-    // program; the dialog and its "shown" event in dialog_ and shown_.
-    pid_t StartAndMarkAll(const fs::path& destination, const std::string& shot) {
-        Events().Mark();
-        const pid_t pid = Start({}, log_);
-        const std::string frame = FindFrame(pid);
-        EXPECT_FALSE(frame.empty()) << ReadFile(log_);
-        if (frame.empty()) return pid;
-
-        PressMenuKey(frame, "alt+f");
-        PressSubmenuKey("q");
-        Events().Mark();
-        Output("xdotool key f");
-        const std::string chooser = FindWindow(pid, "^Choose the folder to import pictures from$");
-        EXPECT_FALSE(chooser.empty()) << ReadFile(log_);
-        if (chooser.empty() || !testing_program::AnswerFileChooser(chooser, card_)) {
-            ADD_FAILURE() << "the folder chooser\n" << ReadFile(log_);
-            return pid;
-        }
-        shown_ = WaitForEvent("import dialog shown");
-        dialog_ = FindWindow(pid, "^Import from .*card$");
-        if (shown_.empty() || dialog_.empty() || WaitForEvent("import list filled", {"\"count\":3"}).empty()) {
-            ADD_FAILURE() << "the import dialog\n" << Events().Since();
-            return pid;
-        }
-        const auto at = [&](const std::string& control) {
-            return std::to_string(EventNumber(shown_, control + "_x")) + " " +
-                   std::to_string(EventNumber(shown_, control + "_y"));
-        };
-        testing_program::WaitUntilViewable(dialog_);
-        Output("xdotool mousemove --window " + dialog_ + " " + at("destination") + " click 1");
-        TypeText(dialog_, destination.string());
-        // Every listed picture marked: selected in the list, then Space.
-        Output("xdotool mousemove --window " + dialog_ + " " + at("list") + " click 1");
-        Events().Mark();
-        Output("xdotool key Home shift+End space");
-        EXPECT_FALSE(WaitForEvent("import marks", {"\"count\":3"}).empty()) << Events().Since();
-        if (!shot.empty()) Keep(dialog_, shot);
-        return pid;
-    }
-
     fs::path log_;
     fs::path card_;
-    std::string dialog_, shown_;
 };
 
 TEST_F(ImportProgramTest, ImportFromFolderCopiesTheMarkedPicturesToTheDestination) {
@@ -96,14 +53,15 @@ TEST_F(ImportProgramTest, ImportFromFolderCopiesTheMarkedPicturesToTheDestinatio
         const std::string name = scheme ? "dark" : "light";
         const fs::path destination = root_ / ("imported-" + name);
         StoreColorScheme(kAppKey, scheme);
-        const pid_t pid = StartAndMarkAll(destination, "import-dialog-" + name + ".png");
-        ASSERT_FALSE(HasFatalFailure());
-
-        // Import; the progress window takes the import over.
-        Events().Mark();
-        ClickFromOutside(dialog_, wxPoint(EventNumber(shown_, "import_x"), EventNumber(shown_, "import_y")));
-        EXPECT_FALSE(WaitForEvent("import finished", {"\"cancelled\":0", "\"errors\":0"}).empty())
-            << Events().Since() << ReadFile(log_);
+        ASSERT_TRUE(StoreDestination(destination));
+        // File › Acquire › Import from Folder…
+        pid_t pid = 0;
+        std::string shown;
+        const std::string dialog = StartAndImportFromFolder(log_, card_, 3, pid, shown);
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+        ASSERT_TRUE(MarkAll(dialog, shown, 3)) << Events().Since();
+        Keep(dialog, "import-dialog-" + name + ".png");
+        EXPECT_TRUE(PressImport(dialog, shown)) << Events().Since() << ReadFile(log_);
         EXPECT_EQ(JpegsIn(destination), 3) << Events().Since();
         EXPECT_EQ(JpegsIn(card_), 3) << "an import copies";
         EXPECT_EQ(Run({"/kill"}), 0);
@@ -113,17 +71,21 @@ TEST_F(ImportProgramTest, ImportFromFolderCopiesTheMarkedPicturesToTheDestinatio
 
 TEST_F(ImportProgramTest, TheProgressWindowMinimisesIntoTheImportPaneAndComesBackFromIt) {
     const fs::path destination = root_ / "imported";
-    const pid_t pid = StartAndMarkAll(destination, "");
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(StoreDestination(destination));
+    pid_t pid = 0;
+    std::string shown;
+    const std::string dialog = StartAndImportFromFolder(log_, card_, 3, pid, shown);
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+    ASSERT_TRUE(MarkAll(dialog, shown, 3)) << Events().Since();
     // The import waits after its first picture until the test lets it go on.
     std::ofstream(HoldFile("import")).put('\n');
     Events().Mark();
-    ClickFromOutside(dialog_, wxPoint(EventNumber(shown_, "import_x"), EventNumber(shown_, "import_y")));
+    ClickFromOutside(dialog, ShownAt(shown, "import"));
     ASSERT_FALSE(WaitForEvent("held", {"\"at\":\"import\""}).empty()) << Events().Since() << ReadFile(log_);
     const std::string window = FindWindow(pid, "^Importing");
     ASSERT_FALSE(window.empty()) << Events().Since();
-    const std::string shown = WaitForEvent("import window shown", {"\"shown\":true"});
-    ASSERT_FALSE(shown.empty()) << Events().Since();
+    const std::string progress = WaitForEvent("import window shown", {"\"shown\":true"});
+    ASSERT_FALSE(progress.empty()) << Events().Since();
     // While it runs the status bar's import pane shows it.
     ASSERT_FALSE(WaitForEvent("engine pane shown", {"\"pane\":1002"}).empty()) << Events().Since();
     std::string pane;
@@ -133,7 +95,7 @@ TEST_F(ImportProgramTest, TheProgressWindowMinimisesIntoTheImportPaneAndComesBac
 
     // Minimize: the window shrinks into the pane and goes.
     Events().Mark();
-    ClickFromOutside(window, wxPoint(EventNumber(shown, "minimise_x"), EventNumber(shown, "minimise_y")));
+    ClickFromOutside(window, ShownAt(progress, "minimise"));
     const std::string minimised = WaitForEvent("import window minimised", {"\"shown\":false"});
     ASSERT_FALSE(minimised.empty()) << Events().Since();
     // Into the pane's corner (the pane's field; its picture is drawn inside the field's border).

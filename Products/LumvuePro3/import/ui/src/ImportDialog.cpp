@@ -319,8 +319,10 @@ void CImportDialog::UpdateRenamePreview() {
         RenameTemplateMap templates;
         m_options->GetAcquireOptions().Lock()->GetRenameTemplates(templates);
         const auto chosen = templates.find(ChosenRenameTemplate());
-        if (chosen != templates.end())
+        if (chosen != templates.end()) {
+            if (m_session) m_session->SetKeepMediaNames(chosen->second.skipVideo);
             PreviewRenameTemplate(item, chosen->second, ImportRenameTemplateBuilder(m_options), preview);
+        }
     }
     m_renamePreview->SetLabel(preview);
     Layout();
@@ -543,14 +545,16 @@ int OpenImportDialog(IBrowser* frame, int sourceKind, wxWindow* parent, const Im
                                : wxPoint();
             };
             const wxPoint list = centre(CImportDialog::kListId), destination = centre(CImportDialog::kDestinationId),
-                          import = centre(wxID_OK);
+                          import = centre(wxID_OK), organise = centre(CImportOrganiseControls::kOrganiseId);
             test_events::Event("import dialog shown")
                 .Add("list_x", list.x)
                 .Add("list_y", list.y)
                 .Add("destination_x", destination.x)
                 .Add("destination_y", destination.y)
                 .Add("import_x", import.x)
-                .Add("import_y", import.y);
+                .Add("import_y", import.y)
+                .Add("organise_x", organise.x)
+                .Add("organise_y", organise.y);
         });
     dialog->ShowModal();
     SetCurrentImportDialog(nullptr);

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -64,6 +63,7 @@
 #include "Options/ThumbnailOptions.h"
 #include "ProgramTesting/FrameTesting.h"
 #include "ProgramTesting/ToolkitWaits.h"
+#include "TodayText.h"
 #include "Win/TextCodec.h"
 #include "WinTesting/ScratchRegistry.h"
 
@@ -466,15 +466,6 @@ TEST_F(ImportDialogWindow, ATemplateMadeInTheEditorRenamesTheImport) {
 
 // ---- the folders, subfolders and rename options ----
 
-std::string Today(const char* format) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[64];
-    std::strftime(text, sizeof text, format, &local);
-    return text;
-}
-
 class ImportDialogOptions : public ImportDialogWindow {
 protected:
     std::wstring KeyPath() { return m_options->GetAcquireOptions().Lock()->GetKeyPath(); }
@@ -520,7 +511,7 @@ TEST_F(ImportDialogOptions, ADatePatternPreviewsTodayAndEachModeShowsItsHistory)
     ChooseMode(importsub::kManyByFileDate);
     EXPECT_FALSE(m_dialog->GetOrganiseControls()->GetEntries().empty()) << "the predefined patterns";
     Type(L"yyyy-MM-dd");
-    EXPECT_EQ(Preview(), Today("%Y-%m-%d"));
+    EXPECT_EQ(Preview(), TodayText("%Y-%m-%d"));
     EXPECT_TRUE(Control<wxStaticText>(CImportOrganiseControls::kPreviewId)->IsShown());
     // Typed letters fold into the pattern's own; others go.
     Type(L"YYYY-mm-ddx");
@@ -650,7 +641,7 @@ TEST_F(ImportDialogOptions, NestedDateFoldersAndDotDotRefusedBeforeTheImport) {
     wxPostEvent(m_dialog, wxCommandEvent(wxEVT_BUTTON, wxID_OK));
     ASSERT_TRUE(PumpUntil([&] { return m_dialog->IsHandedOver(); }));
     EXPECT_TRUE(PumpUntil([&] { return m_engine->GetTaskIds(kImportTaskType).empty(); }, 60s));
-    EXPECT_EQ(import_testing::CountFiles(m_dest / Today("%Y") / Today("%m")), 3u);
+    EXPECT_EQ(import_testing::CountFiles(m_dest / TodayText("%Y") / TodayText("%m")), 3u);
     EXPECT_EQ(Imported(), 3u);
     // The text is kept in its normal form, first in its history.
     const std::vector<std::wstring> history = LoadSubfolderHistory(KeyPath(), L"ImportSubfolderFormatManyByDate");

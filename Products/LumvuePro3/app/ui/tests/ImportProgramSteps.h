@@ -1,0 +1,83 @@
+// The steps of the program tests of the import dialog: File › Acquire › Import from Folder… over
+// a folder of the test's own until the dialog lists its files, a destination kept as the last
+// one, every listed file marked, and Import until the background import ends.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <wx/gdicmn.h>
+
+#include "Import/ImportHistories.h"
+#include "LumvueProgramTest.h"
+#include "ProgramTesting/ProgramHarness.h"
+
+class ImportDialogProgramTest : public LumvueProgramTest {
+protected:
+    using LumvueProgramTest::LumvueProgramTest;
+
+    // `folder`, made, first in the destination box's history at the next start.
+    static bool StoreDestination(const std::filesystem::path& folder) {
+        std::filesystem::create_directories(folder);
+        const bool stored = SaveFolderHistory(
+            kAppKey, kDestinationHistoryValue, {CPidl(GetItemIdListFromPath(folder.wstring().c_str()), FALSE)});
+        registry::CloseHives();
+        return stored;
+    }
+
+    // The program started (its log in `log`, its process in `pid`) and the dialog over `folder`
+    // from the frame's menu, once it lists `count` files: its window, with its "import dialog
+    // shown" event in `shown`; empty (the failure added) when it did not come.
+    std::string StartAndImportFromFolder(const std::filesystem::path& log, const std::filesystem::path& folder, int count,
+                                         pid_t& pid, std::string& shown) {
+        Events().Mark();
+        pid = Start({}, log);
+        const std::string frame = FindFrame(pid);
+        if (frame.empty()) {
+            ADD_FAILURE() << "no frame\n" << testing_program::ReadFile(log);
+            return {};
+        }
+        PressMenuKey(frame, "alt+f");
+        PressSubmenuKey("q");
+        Events().Mark();
+        testing_program::Output("xdotool key f");
+        const std::string chooser = FindWindow(pid, "^Choose the folder to import pictures from$");
+        if (chooser.empty() || !testing_program::AnswerFileChooser(chooser, folder)) {
+            ADD_FAILURE() << "the folder chooser\n" << Events().Since();
+            return {};
+        }
+        shown = WaitForEvent("import dialog shown");
+        const std::string filled = WaitForEvent("import list filled", {"\"count\":" + std::to_string(count)});
+        const std::string dialog = FindWindow(pid, "^Import from .*" + folder.filename().string() + "$");
+        if (shown.empty() || filled.empty() || dialog.empty()) {
+            ADD_FAILURE() << "the import dialog\n" << Events().Since();
+            return {};
+        }
+        testing_program::WaitUntilViewable(dialog);
+        return dialog;
+    }
+
+    // Where the shown event puts `control` ("list", "destination", "import", "organise").
+    static wxPoint ShownAt(const std::string& shown, const std::string& control) {
+        return wxPoint(EventNumber(shown, control + "_x"), EventNumber(shown, control + "_y"));
+    }
+
+    // Every listed file selected in the list and marked with Space; false when the marks of
+    // `count` files did not come.
+    bool MarkAll(const std::string& dialog, const std::string& shown, int count) {
+        const wxPoint list = ShownAt(shown, "list");
+        testing_program::Output("xdotool mousemove --window " + dialog + " " + std::to_string(list.x) + " " +
+                                std::to_string(list.y) + " click 1");
+        Events().Mark();
+        testing_program::Output("xdotool key Home shift+End space");
+        return !WaitForEvent("import marks", {"\"count\":" + std::to_string(count)}).empty();
+    }
+
+    // Import pressed; the progress window takes the import over. False when it did not end
+    // without errors.
+    bool PressImport(const std::string& dialog, const std::string& shown) {
+        Events().Mark();
+        ClickFromOutside(dialog, ShownAt(shown, "import"));
+        return !WaitForEvent("import finished", {"\"cancelled\":0", "\"errors\":0"}).empty();
+    }
+};
