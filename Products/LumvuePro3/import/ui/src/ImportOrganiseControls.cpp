@@ -185,9 +185,12 @@ void CImportOrganiseControls::OnSelected(wxCommandEvent& event) {
     event.Skip();
     if (m_filtering) return;
     if (m_modified) m_modified();
-    PushSubfolderHistory(L"");
-    SaveSubfolderHistory();
     UpdateDatePreview(true);
+    // Re-listed after this notice: the box's own handling of the choice ends first.
+    m_parent->CallAfter([this] {
+        PushSubfolderHistory(L"");
+        SaveSubfolderHistory();
+    });
 }
 
 bool CImportOrganiseControls::Apply(CImportSession& session) {

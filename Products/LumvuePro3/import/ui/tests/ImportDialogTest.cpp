@@ -524,6 +524,17 @@ TEST_F(ImportDialogOptions, ADatePatternPreviewsTodayAndEachModeShowsItsHistory)
     EXPECT_FALSE(Control<wxStaticText>(CImportOrganiseControls::kPreviewId)->IsShown());
     Type(L"Tr*ip");
     EXPECT_EQ(Subfolder(), L"Trip");
+    // A listed text chosen goes to the top of its history, unfiltered.
+    auto* box = Control<wxComboBox>(CImportOrganiseControls::kSubfolderId);
+    box->SetSelection(1);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, CImportOrganiseControls::kSubfolderId);
+    chosen.SetEventObject(box);
+    chosen.SetInt(1);
+    box->GetEventHandler()->ProcessEvent(chosen);
+    const std::vector<std::wstring> moved{L"2009\\Trip", L"Trip"};
+    ASSERT_TRUE(PumpUntil([&] { return m_dialog->GetOrganiseControls()->GetEntries() == moved; }));
+    EXPECT_EQ(Subfolder(), L"2009\\Trip");
+    EXPECT_EQ(LoadSubfolderHistory(KeyPath(), L"ImportSubfolderFormatOneByName"), moved);
 }
 
 TEST_F(ImportDialogOptions, TheRenamePreviewNamesTheFirstMarkedFile) {
