@@ -265,8 +265,7 @@ TEST_F(ImportDialogWindow, ACamerasPicturesAreListedAndTheTwoMarkedOnesDownloade
     space.SetEventObject(list);
     list->GetEventHandler()->ProcessEvent(space);
     ASSERT_TRUE(PumpUntil([&] { return Count() == L"2"; })) << Count();
-    static_cast<wxTextCtrl*>(m_dialog->FindWindow(CImportDialog::kDestinationId))
-        ->SetValue(win::Utf8ToWide(m_dest.string()));
+    SetDestination(m_dest);
     wxPostEvent(m_dialog, wxCommandEvent(wxEVT_BUTTON, wxID_OK));
     ASSERT_TRUE(PumpUntil([&] { return m_dialog->IsHandedOver(); }));
     ASSERT_TRUE(PumpUntil([&] { return Imported() == 2; }, 60s)) << Imported();
