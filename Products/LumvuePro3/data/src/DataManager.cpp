@@ -113,9 +113,20 @@ void CDataManager::AddDirEntriesForFindData(const std::wstring& folder, std::vec
         CRootItemCache* cache = folderCache;
         if (!roots.empty() && std::find(roots.begin(), roots.end(), path) != roots.end())
             cache = m_folderFactory->FindItemCache(path);
-        if (cache)
-            table.Add(cache->FindOrAdd(path, [&] { return DirEntryRefCountPtr(new CDirEntry(path, std::move(data), this)); }));
-        else
+        if (cache) {
+            bool made = false;
+            DirEntryRefCountPtr item = cache->FindOrAdd(path, [&] {
+                made = true;
+                return DirEntryRefCountPtr(new CDirEntry(path, std::move(data), this));
+            });
+            // A kept item has the facts of an earlier listing: a file changed since takes its new
+            // ones (read again, since the item's kind and attributes stay as first listed).
+            if (!made && item) {
+                const FindData kept = item->GetFindData();
+                if (kept.size != data.size || kept.modified != data.modified) item->RefreshFindData();
+            }
+            table.Add(item);
+        } else
             table.Add(DirEntryRefCountPtr(new CDirEntry(path, std::move(data), this)));
     }
 }

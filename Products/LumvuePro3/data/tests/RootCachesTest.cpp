@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <filesystem>
@@ -9,6 +11,7 @@
 
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
+#include "Data/DirRefTable.h"
 #include "Data/FileFolder.h"
 #include "Data/FolderFactory.h"
 #include "Data/PrivateFolderRoot.h"
@@ -85,6 +88,37 @@ TEST(CRootItemCache, ItemsOfAPathShareTheAssetAndHandItOn) {
     EXPECT_EQ(cache.ReleaseItem(path, second->GetUniqueID()), second);
     EXPECT_EQ(cache.Find(path), nullptr);
     EXPECT_EQ(cache.Find(L""), nullptr);
+}
+
+// A listing hands out the item the cache keeps for a path; a file changed since that item was
+// made gives it the listing's new size and time, and an unchanged one keeps its item as it was.
+TEST(CRootItemCache, AListingGivesAKeptItemTheFactsOfItsChangedFile) {
+    PhotoTree tree;
+    CDataManager manager;
+    const fs::path changed = tree.root / "photosets/b.jpg", same = tree.root / "photosets/c.jpg";
+    std::ofstream(same) << "c";
+    const auto list = [&] {
+        CDirRefTable items;
+        manager.GetDirEntry(tree.Path("photosets"))->GetFolder()->ListItems(items, false, false, nullptr);
+        return items;
+    };
+    const CDirRefTable first = list();
+    ASSERT_EQ(first.GetCount(), 2);
+    std::ofstream(changed, std::ios::app) << "more";
+    const struct timespec later[2] = {{1780315200, 0}, {1780315200, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, changed.c_str(), later, 0), 0);
+    const CDirRefTable second = list();
+    ASSERT_EQ(second.GetCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const DirEntryRefCountPtr& item = second.GetAt(i);
+        EXPECT_TRUE(item == first.GetAt(0).GetPointer() || item == first.GetAt(1).GetPointer()) << "the kept item";
+        if (item->GetPath() == win::Utf8ToWide(changed.string())) {
+            EXPECT_EQ(item->GetFileSize(), 5u);
+            EXPECT_EQ(item->GetModifiedTime(), 1780315200);
+        } else {
+            EXPECT_EQ(item->GetFileSize(), 1u);
+        }
+    }
 }
 
 // ForgetUnused lets go of the items only the cache holds, one by one: a held item keeps its path.
