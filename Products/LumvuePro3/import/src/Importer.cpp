@@ -33,6 +33,7 @@
 #include "Import/ImportFileListModel.h"
 #include "Import/ImportSession.h"
 #include "Import/ImportSubfolders.h"
+#include "Import/ReadBack.h"
 #include "ImportPathNames.h"
 #include "Options/FileListOptions.h"
 #include "Options/Options.h"
@@ -49,7 +50,6 @@ using importpath::FolderOf;
 using importpath::NameOf;
 
 constexpr int kCameraSource = CImportFileListModel::kCameraSource;
-constexpr size_t kVerifyBlock = 1 << 20;
 // A name another program takes between our look and our copy moves the copy on to the next
 // number; a folder where that keeps happening is given up after so many.
 constexpr int kCopyAttempts = 100;
@@ -115,38 +115,7 @@ struct BackupProgress {
 }  // namespace
 
 bool CImporter::ReadsBackEqual(const std::wstring& a, const std::wstring& b, CImportSession& session) {
-    struct Fd {
-        int fd;
-        ~Fd() {
-            if (fd >= 0) ::close(fd);
-        }
-    };
-    const Fd first{::open(U8(a).c_str(), O_RDONLY | O_CLOEXEC)}, second{::open(U8(b).c_str(), O_RDONLY | O_CLOEXEC)};
-    struct stat sa {}, sb {};
-    if (first.fd < 0 || second.fd < 0 || ::fstat(first.fd, &sa) != 0 || ::fstat(second.fd, &sb) != 0 ||
-        sa.st_size != sb.st_size)
-        return false;
-    const auto blocks = std::make_unique<char[]>(2 * kVerifyBlock);
-    char* const x = blocks.get();
-    char* const y = x + kVerifyBlock;
-    const auto fill = [](int fd, char* buffer, size_t want) -> ssize_t {
-        size_t got = 0;
-        while (got < want) {
-            const ssize_t n = ::read(fd, buffer + got, want - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return -1;
-            if (n == 0) break;
-            got += size_t(n);
-        }
-        return ssize_t(got);
-    };
-    for (;;) {
-        if (session.IsCancelled()) return false;
-        const ssize_t n = fill(first.fd, x, kVerifyBlock), m = fill(second.fd, y, kVerifyBlock);
-        if (n < 0 || n != m) return false;
-        if (n == 0) return true;
-        if (std::memcmp(x, y, size_t(n)) != 0) return false;
-    }
+    return FilesReadBackEqual(a, b, [&session] { return session.IsCancelled() != 0; });
 }
 
 CImporter::CImporter(CImportSession* session) : m_session(session) {
