@@ -29,6 +29,7 @@
 #include "Import/ImportFileListModel.h"
 #include "Import/ImportSession.h"
 #include "Import/Importer.h"
+#include "ImportTestFiles.h"
 #include "ImportTestFrame.h"
 #include "Browser/Rotate.h"
 #include "Data/MetadataHandler.h"
@@ -43,6 +44,7 @@ namespace ImporterTest_cpp {
 namespace {
 
 namespace fs = std::filesystem;
+using importtest::Files;
 
 using Frame = ImportScanFrame;
 
@@ -121,15 +123,6 @@ protected:
         std::vector<int> all(size_t(list.GetItemCount(1)));
         for (size_t i = 0; i < all.size(); ++i) all[i] = int(i);
         list.SetItemsChecked(all, 1);
-    }
-    // The files below a folder, by their path relative to it.
-    static std::vector<std::string> Files(const fs::path& folder) {
-        std::vector<std::string> out;
-        if (!fs::exists(folder)) return out;
-        for (const auto& entry : fs::recursive_directory_iterator(folder))
-            if (entry.is_regular_file()) out.push_back(fs::relative(entry.path(), folder).string());
-        std::sort(out.begin(), out.end());
-        return out;
     }
     void Run(CImportSession& session, Notices* notices = nullptr, CImporter::StepHook hook = {}) {
         if (notices) session.AddObserver(notices);
