@@ -377,6 +377,23 @@ TEST_F(PhoneSync, CopyDestinations) {
     }
 }
 
+// Before SetCreateSubfolder there is no copy destination: a photo's relative path would name a
+// file in the program's working folder.
+TEST_F(PhoneSync, NoPhotoIsCopiedBeforeTheCopyDestinationIsMade) {
+    Photo("a.jpg");
+    CMobilePhoneSync sync(kApp);
+    sync.SetFrame(&frame_);
+    sync.SetSourceFolder(Wide(phone_));
+    sync.SetDestinationFolder(Wide(dest_));
+    sync.ScanAll();
+    ASSERT_EQ(sync.GetPhotoCount(), 1);
+    EXPECT_EQ(sync.CopyPhoto(0), CMobilePhoneSync::kNotCopied);
+    ASSERT_EQ(sync.GetProblems().size(), 1u);
+    EXPECT_EQ(sync.GetProblems()[0].kind, MobilePhoneProblem::kCopyFailed);
+    EXPECT_FALSE(fs::exists("a.jpg"));
+    EXPECT_TRUE(Files(dest_).empty());
+}
+
 TEST_F(PhoneSync, ARunThatCopiesNothingLeavesNoDatedFolderAndBrowsesNowhere) {
     Photo("a.jpg");
     { Run(*Sync(), *std::make_unique<Window>()); }
