@@ -51,16 +51,17 @@ bool MobilePhoneStamp::operator==(const MobilePhoneStamp& other) const {
 }
 
 bool CMobilePhoneDatabase::IsRecordablePath(std::wstring_view path) {
-    if (path.empty()) return false;
-    for (size_t start = 0;;) {
-        const size_t end = std::min(path.find(L'/', start), path.size());
-        const std::wstring_view level = path.substr(start, end - start);
-        if (level.empty() || level == L"." || level == L".." || level.size() > kMaxKeyName ||
-            level.find_first_of(std::wstring_view(L"\\\0", 2)) != std::wstring_view::npos)
-            return false;
-        if (end == path.size()) return true;
-        start = end + 1;
+    // One pass: a listing asks this of every photo.
+    size_t levelStart = 0;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        const wchar_t c = i < path.size() ? path[i] : L'/';
+        if (c == L'\\' || c == L'\0') return false;
+        if (c != L'/') continue;
+        const std::wstring_view level = path.substr(levelStart, i - levelStart);
+        if (level.empty() || level.size() > kMaxKeyName || level == L"." || level == L"..") return false;
+        levelStart = i + 1;
     }
+    return true;
 }
 
 std::wstring CMobilePhoneDatabase::KeyPathOf(std::wstring_view path) {

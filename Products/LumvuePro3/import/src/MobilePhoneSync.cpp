@@ -247,28 +247,32 @@ void CMobilePhoneSync::List() {
 }
 
 void CMobilePhoneSync::MarkRefused() {
-    // Paths that one key would hold have the same hash of their folded text; only those are
-    // folded and compared. Of such paths the first in path order is kept, whatever the listing
-    // order.
-    std::vector<std::pair<uint64_t, size_t>> hashes;
-    hashes.reserve(m_listed.size());
+    // Paths that one key would hold have the same hash of their folded text; only the few with a
+    // hash that another path shares are folded and compared. Of such paths the first in path
+    // order is kept, whatever the listing order.
+    std::vector<uint64_t> hashes(m_listed.size(), 0);
+    std::vector<uint64_t> sorted;
+    sorted.reserve(m_listed.size());
     for (size_t i = 0; i < m_listed.size(); ++i) {
-        if (CMobilePhoneDatabase::IsRecordablePath(m_listed[i].relative)) hashes.emplace_back(FoldedHash(m_listed[i].relative), i);
-        else m_listed[i].refused = true;
-    }
-    std::sort(hashes.begin(), hashes.end());
-    for (size_t first = 0; first < hashes.size();) {
-        size_t end = first + 1;
-        while (end < hashes.size() && hashes[end].first == hashes[first].first) ++end;
-        for (size_t a = first; a < end; ++a) {
-            ListedPhoto& photo = m_listed[hashes[a].second];
-            const std::wstring folded = win::FoldCase(photo.relative);
-            for (size_t b = first; b < end && !photo.refused; ++b) {
-                const ListedPhoto& other = m_listed[hashes[b].second];
-                photo.refused = b != a && other.relative < photo.relative && win::FoldCase(other.relative) == folded;
-            }
+        if (!CMobilePhoneDatabase::IsRecordablePath(m_listed[i].relative)) {
+            m_listed[i].refused = true;
+            continue;
         }
-        first = end;
+        hashes[i] = FoldedHash(m_listed[i].relative);
+        sorted.push_back(hashes[i]);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t at = 1; at < sorted.size(); ++at) {
+        if (sorted[at] != sorted[at - 1] || (at >= 2 && sorted[at - 2] == sorted[at])) continue;
+        std::vector<ListedPhoto*> sharing;
+        for (size_t i = 0; i < m_listed.size(); ++i)
+            if (hashes[i] == sorted[at] && !m_listed[i].refused) sharing.push_back(&m_listed[i]);
+        for (ListedPhoto* photo : sharing) {
+            const std::wstring folded = win::FoldCase(photo->relative);
+            for (const ListedPhoto* other : sharing)
+                if (other->relative < photo->relative && !other->refused && win::FoldCase(other->relative) == folded)
+                    photo->refused = true;
+        }
     }
 }
 
