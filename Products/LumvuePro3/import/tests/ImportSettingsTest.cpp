@@ -14,6 +14,7 @@
 #include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceModule.h"
 #include "Import/ImportSettings.h"
+#include "ImportPresetsScript.h"
 #include "Win/TextCodec.h"
 #include "WinTesting/ScratchRegistry.h"
 
@@ -23,18 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const wchar_t* kKey = L"Software\\LumvueTest\\Acquire";
-const std::string kScript = IMPORT_PRESETS_SCRIPT;
-
-// The script's standard output; the test fails when it does.
-std::string RunScript(const std::string& arguments) {
-    const std::string command = std::string(PYTHON3) + " '" + kScript + "' " + arguments;
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[512];
-    while (pipe && fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    EXPECT_EQ(pipe ? pclose(pipe) : -1, 0) << command << "\n" << out;
-    return out;
-}
+using import_presets::RunScript;
 
 std::vector<std::wstring> Words(const TagTexts& texts) { return std::vector<std::wstring>(texts.begin(), texts.end()); }
 
