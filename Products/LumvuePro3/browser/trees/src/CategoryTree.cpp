@@ -136,6 +136,12 @@ CCategoryTree::CCategoryTreeNode* CCategoryTree::GetDefaultCategory(bool create)
     return create ? AddCategory(nullptr, name, kDefaultIcon) : nullptr;
 }
 
+bool CCategoryTree::IsBesideDefaultCategory(const CTree::Node* node) {
+    const CCategory* category = GetNodeCategory(node);
+    const CCategoryTreeNode* fallback = category ? GetDefaultCategory(false) : nullptr;
+    return fallback && category->GetParentCategoryID() == fallback->GetCategory()->GetParentCategoryID();
+}
+
 CCategoryTree::CCategoryTreeNode* CCategoryTree::AddCategory(CCategoryTreeNode* parent, const std::wstring& name,
                                                              int32_t icon) {
     assert(OnOwnThread());

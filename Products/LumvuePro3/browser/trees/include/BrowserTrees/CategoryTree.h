@@ -88,6 +88,10 @@ public:
     CCategoryTreeNode* FindRootByAttributes(int32_t mask) const;
     // The top category named by string 17086; made (icon 17213) when missing and asked for.
     CCategoryTreeNode* GetDefaultCategory(bool create);
+    // The node's category has the same parent as the top category named by string 17086 (not
+    // made when missing): a new category there is proposed as a category (1247), not as a
+    // sub-category (1250).
+    bool IsBesideDefaultCategory(const CTree::Node* node);
 
     // Changes: catalog first, then the tree; each answers 1 when done, 0 when refused.
     // A new category as the parent's last child (null: a new branch with `icon`); null when

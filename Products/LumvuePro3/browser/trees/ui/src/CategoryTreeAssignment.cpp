@@ -338,14 +338,7 @@ void CCategoryTreeCtrl::CreateCategory(const TreeItem& item) {
     Node* parent = special ? nullptr : CategoryNodeOf(item);
     if (!special && !parent) return;
     if ((!special || head) && !IsItemExpanded(item)) Expand(item);
-    unsigned nameID = 1250;
-    if (!parent) {
-        nameID = 1247;
-    } else if (Node* fallback = tree->GetDefaultCategory(false)) {
-        if (CCategoryTree::GetNodeCategory(parent)->GetParentCategoryID() ==
-            CCategoryTree::GetNodeCategory(fallback)->GetParentCategoryID())
-            nameID = 1247;
-    }
+    const unsigned nameID = !parent || tree->IsBesideDefaultCategory(parent) ? 1247 : 1250;
     CCategoryCreateDlg dialog(this, tree.get(), parent, nameID);
     if (dialog.ShowModal() == wxID_OK && dialog.GetCreatedNode()) {
         Node* made = dialog.GetCreatedNode();
