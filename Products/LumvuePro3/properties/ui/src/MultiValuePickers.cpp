@@ -299,6 +299,11 @@ void CMultiValuePickerDialog::OnRightClick(wxListEvent& event) {
 void CMultiValuePickerDialog::OnOk(wxCommandEvent&) {
     if (!Validate() || !TransferDataFromWindow()) return;
     m_valueText = m_model.GetValueText();
+    WriteValues();
+    EndDialog(wxID_OK);
+}
+
+void CMultiValuePickerDialog::WriteValues() {
     m_written = m_model.Write(m_owner, m_dataManager, dynamic_cast<IFolderWatchControl*>(m_frame));
     if (m_written.failed == 1) {
         wxString text = Str(kWriteFailedOne, L"The values could not be written to \"%s\".");
@@ -312,7 +317,6 @@ void CMultiValuePickerDialog::OnOk(wxCommandEvent&) {
     } else if (m_written.failed > 1) {
         ShowMessage(wxString::Format(wxString(L"The values could not be written to %d of the files."), m_written.failed));
     }
-    EndDialog(wxID_OK);
 }
 
 void CMultiValuePickerDialog::OnEditList() {

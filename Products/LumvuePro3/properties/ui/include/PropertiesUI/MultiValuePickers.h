@@ -67,6 +67,9 @@ public:
 
 protected:
     virtual void OnEditList();
+    // OK's work once the value text is taken: the assigned values written to the file items. A
+    // picker over other records writes them instead.
+    virtual void WriteValues();
     // The window tests answer these without a modal loop.
     virtual int ShowMessage(const wxString& text);
     virtual int TrackContextMenu(wxMenu& menu);
