@@ -21,6 +21,7 @@ unsigned StateBits(int state) { return unsigned(state) << kStateShift; }
 COfflineCategoryTreeCtrl::COfflineCategoryTreeCtrl(wxWindow* parent, CCategoryTree* tree, wxWindowID id,
                                                    const wxPoint& pos, const wxSize& size)
     : CBaseTreeCtrl(parent, id, nullptr, pos, size, wxBORDER_NONE), m_tree(tree) {
+    SetItemSource(&m_names);
     // Double clicks open nothing; the command's state is always on, even over no row.
     Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [](wxDataViewEvent&) {});
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, kNewCategoryCommand);
@@ -40,7 +41,14 @@ COfflineCategoryTreeCtrl::COfflineCategoryTreeCtrl(wxWindow* parent, CCategoryTr
     Initialize();
 }
 
-COfflineCategoryTreeCtrl::~COfflineCategoryTreeCtrl() { SetStateImageList(nullptr); }
+COfflineCategoryTreeCtrl::~COfflineCategoryTreeCtrl() {
+    SetItemSource(nullptr);
+    SetStateImageList(nullptr);
+}
+
+wxString COfflineCategoryTreeCtrl::Names::GetItemText(const TreeItem& item) {
+    return wxString(CCategoryTree::GetNodeName(tree->GetItemNode(item)));
+}
 
 void COfflineCategoryTreeCtrl::Initialize() {
     SetStateImageList(nullptr);
@@ -57,14 +65,23 @@ void COfflineCategoryTreeCtrl::Fill(const CTree::Node* node, const TreeItem& par
     std::vector<const Node*> nodes;
     for (const Node* child = CCategoryTree::GetFirstChild(node); child; child = CCategoryTree::GetNextSibling(child)) {
         TreeItemSpec spec;
-        spec.text = CCategoryTree::GetNodeName(child);
+        spec.textCallback = true;
         spec.data = reinterpret_cast<uintptr_t>(child);
         // Told before its children come, so the row is listed as a branch once.
         spec.children = CCategoryTree::GetFirstChild(child) ? 1 : 0;
         specs.push_back(std::move(spec));
         nodes.push_back(child);
     }
-    const std::vector<TreeItem> items = InsertItems(parent, specs);
+    // Below the top level the control has listed no branch yet (the rows were all made anew):
+    // it asks for a branch's children when it opens it, so the model takes them without a
+    // notice to the control, one per branch, that nothing would read.
+    std::vector<TreeItem> items;
+    if (!parent) {
+        items = InsertItems(parent, specs);
+    } else {
+        items = Model().InsertBatch(parent, specs);
+        Model().TakeUnlistedInsert();
+    }
     for (size_t i = 0; i < items.size(); ++i) {
         // Not painted yet: the stored bits are enough.
         Model().SetState(items[i], StateBits(OfflineCategories::kUnassigned), kTreeStateImageMask);
@@ -175,7 +192,7 @@ void COfflineCategoryTreeCtrl::NewCategory(int x, int y) {
     const Node* above = CCategoryTree::GetParent(made);
     const TreeItem under = above && above != m_tree->GetRoot() ? FindItem(above) : TreeItem();
     TreeItemSpec spec;
-    spec.text = CCategoryTree::GetNodeName(made);
+    spec.textCallback = true;
     spec.data = reinterpret_cast<uintptr_t>(made);
     const TreeItem row = InsertItem(spec, under);
     SetItemState(row, StateBits(OfflineCategories::kUnassigned), kTreeStateImageMask);

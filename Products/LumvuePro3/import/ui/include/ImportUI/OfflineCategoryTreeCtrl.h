@@ -69,6 +69,13 @@ protected:
     bool OnLeftPress(const wxPoint& point, const wxMouseEvent& event) override;
 
 private:
+    // Rows show their category's name as the tree has it now, asked only for rows on screen.
+    struct Names : ITreeItemSource {
+        explicit Names(const COfflineCategoryTreeCtrl* tree) : tree(tree) {}
+        wxString GetItemText(const TreeItem& item) override;
+        const COfflineCategoryTreeCtrl* tree;
+    };
+
     void Fill(const CTree::Node* node, const TreeItem& parent);
     void SetCheckState(const TreeItem& item, int state);
     std::unique_ptr<wxMenu> BuildContextMenu() const;
@@ -77,4 +84,5 @@ private:
 
     std::unique_ptr<wxImageList> m_stateImages;
     CCategoryTree* m_tree;
+    Names m_names{this};
 };
