@@ -13,6 +13,15 @@ COfflineKeywordPickerDialog::COfflineKeywordPickerDialog(const std::vector<CImpo
     m_hideLegend = 1;
 }
 
+bool COfflineKeywordPickerDialog::Open(const std::vector<CImportFileMetadata*>& files, int32_t group,
+                                       int32_t fieldIndex, wxWindow* parent, CMultiValueOwner* owner,
+                                       CDataManager* manager, std::wstring* valueText) {
+    COfflineKeywordPickerDialog picker(files, group, fieldIndex, parent, owner, 1, manager);
+    if (picker.DoModal() != wxID_OK) return false;
+    if (valueText) *valueText = picker.GetValueText().ToStdWstring();
+    return true;
+}
+
 void COfflineKeywordPickerDialog::Populate() {
     CMultiValueOwner none(m_fieldIndex);
     CMultiValueOwner& owner = m_owner ? *m_owner : none;

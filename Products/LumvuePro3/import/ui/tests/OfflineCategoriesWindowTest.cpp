@@ -8,6 +8,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -338,10 +339,14 @@ TEST_F(OfflineWindows, TheKeywordPickerMovesAKeywordAndOkSetsTheListInBothRecord
 
     LetToolkitFollowUiColorScheme();
     for (const int scheme : {2, 0}) {
+        SCOPED_TRACE(scheme);
         ApplyUiColorScheme(scheme);
-        COfflineKeywordPickerDialog picker(r.files, 4, kKeywords, m_frame, &owner, 1, &m_data.manager);
         Names assigned, available;
-        const int answer = testing_frame::RunModal(picker, [&] {
+        wxString title;
+        bool offlineLayout = false;
+        // Inside the picker's own loop once it is on the screen: C to the assigned side, then OK
+        // in the light scheme and Cancel in the dark one.
+        const auto waiting = WhenModal<COfflineKeywordPickerDialog>([&](COfflineKeywordPickerDialog& picker) {
             const auto shown = [](const MultiValueRows& rows) {
                 Names names;
                 for (const MultiValueRow& row : rows) names.push_back(row.name);
@@ -349,30 +354,37 @@ TEST_F(OfflineWindows, TheKeywordPickerMovesAKeywordAndOkSetsTheListInBothRecord
             };
             assigned = shown(picker.GetModel().Assigned());
             available = shown(picker.GetModel().Available());
-            ASSERT_EQ(available.size(), 3u);
+            title = picker.GetTitle();
+            offlineLayout = !picker.FindWindow(CMultiValuePickerDialog::kLegendFirst)->IsShown() &&
+                            !picker.FindWindow(CMultiValuePickerDialog::kAssignAllButton)->IsShown();
             picker.GetAvailableList()->SelectOnly(0);
             testing_frame::Click(&picker, CMultiValuePickerDialog::kAddButton);
             CMultiValueListCtrl* right = picker.GetAssignedList();
-            ASSERT_EQ(right->GetItemCount(), 3);
             wxRect third;
-            ASSERT_TRUE(right->GetItemRect(2, third));
-            third.Offset(right->GetPosition());
-            ASSERT_TRUE(WaitForText(&picker, third)) << "C drawn on the assigned side";
-            import_testing::SaveShot(&picker, "offline-keyword-picker-scheme" + std::to_string(scheme));
-            if (scheme == 0) testing_frame::Click(&picker, wxID_OK);
+            if (right->GetItemCount() == 3 && right->GetItemRect(2, third)) {
+                third.Offset(right->GetPosition());
+                EXPECT_TRUE(WaitForText(&picker, third)) << "C drawn on the assigned side";
+                import_testing::SaveShot(&picker, "offline-keyword-picker-scheme" + std::to_string(scheme));
+            } else {
+                ADD_FAILURE() << "C did not move";
+            }
+            testing_frame::Click(&picker, scheme == 0 ? wxID_OK : wxID_CANCEL);
+            if (picker.IsModal()) picker.EndModal(wxID_CANCEL);
         });
+        std::wstring text;
+        const bool ok = COfflineKeywordPickerDialog::Open(r.files, 4, kKeywords, m_frame, &owner, &m_data.manager, &text);
+        EXPECT_FALSE(*waiting) << "the picker was shown";
         EXPECT_EQ(assigned, (Names{L"A", L"B"}));
         EXPECT_EQ(available, (Names{L"C", L"D", L"E"}));
-        EXPECT_EQ(picker.GetTitle(), "Assign Keywords");
-        EXPECT_FALSE(picker.FindWindow(CMultiValuePickerDialog::kLegendFirst)->IsShown()) << "the offline layout";
-        EXPECT_FALSE(picker.FindWindow(CMultiValuePickerDialog::kAssignAllButton)->IsShown());
+        EXPECT_EQ(title, "Assign Keywords");
+        EXPECT_TRUE(offlineLayout);
         if (scheme == 2) {
-            EXPECT_NE(answer, wxID_OK);
-            EXPECT_EQ(held(*r.files[0]), (Names{L"A", L"B"})) << "left without OK: unchanged";
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(held(*r.files[0]), (Names{L"A", L"B"})) << "Cancel changes no record";
             continue;
         }
-        EXPECT_EQ(answer, wxID_OK);
-        EXPECT_EQ(picker.GetValueText(), "A, B, C");
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(text, L"A, B, C");
     }
     EXPECT_EQ(held(*r.files[0]), (Names{L"A", L"B", L"C"}));
     EXPECT_EQ(held(*r.files[1]), (Names{L"A", L"B", L"C"}));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "PropertiesUI/MultiValuePickers.h"
@@ -19,6 +20,12 @@ public:
     // `files` is copied, the records are not; `multi` 1 as the offline list passes it.
     COfflineKeywordPickerDialog(const std::vector<CImportFileMetadata*>& files, int32_t group, int32_t fieldIndex,
                                 wxWindow* parent, CMultiValueOwner* owner, int32_t multi, CDataManager* manager);
+
+    // What the offline list's "..." button runs: the picker, modally, over the records of the
+    // field; true after OK, the records then holding the assigned list (its text in `valueText`).
+    static bool Open(const std::vector<CImportFileMetadata*>& files, int32_t group, int32_t fieldIndex,
+                     wxWindow* parent, CMultiValueOwner* owner, CDataManager* manager,
+                     std::wstring* valueText = nullptr);
 
     void Populate() override;
     const std::vector<CImportFileMetadata*>& GetFiles() const { return m_records; }
