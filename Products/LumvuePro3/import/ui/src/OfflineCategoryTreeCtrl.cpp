@@ -196,8 +196,11 @@ void COfflineCategoryTreeCtrl::NewCategory(int x, int y) {
     spec.data = reinterpret_cast<uintptr_t>(made);
     const TreeItem row = InsertItem(spec, under);
     SetItemState(row, StateBits(OfflineCategories::kUnassigned), kTreeStateImageMask);
-    // Only the new row's own level is sorted; the others keep the category tree's order.
-    SortChildren(under);
-    if (under) Expand(under);
+    // Only the new row's own level is sorted, and the top level not at all (as in the category
+    // pane): the other levels keep the category tree's order.
+    if (under) {
+        SortChildren(under);
+        Expand(under);
+    }
     if (selected && selected != under) Expand(selected);
 }

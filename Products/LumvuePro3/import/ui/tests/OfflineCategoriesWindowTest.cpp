@@ -8,6 +8,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -258,7 +259,7 @@ TEST_F(OfflineWindows, ANewCategoryGoesUnderTheRowItWasAskedOnAndCanBeChecked) {
         return COfflineCategoryTreeCtrl::kNewCategoryCommand;
     };
     wxString proposed;
-    auto waiting = WhenModal<CCategoryCreateDlg>([&](CCategoryCreateDlg& dialog) {
+    std::shared_ptr<bool> waiting = WhenModal<CCategoryCreateDlg>([&](CCategoryCreateDlg& dialog) {
         proposed = dialog.GetNameBox()->GetValue();
         dialog.GetNameBox()->SetValue("Forum");
         if (dialog.Accept()) dialog.EndModal(wxID_OK);
@@ -282,6 +283,19 @@ TEST_F(OfflineWindows, ANewCategoryGoesUnderTheRowItWasAskedOnAndCanBeChecked) {
     EXPECT_EQ(r.Of(0), Ids{forum->GetCategory()->GetID()});
     EXPECT_EQ(r.Of(1), Ids{forum->GetCategory()->GetID()});
     Shot(L"Forum", "offline-categories-new");
+
+    // Asked on Paris, made at the top in the dialog: the row goes where the category went.
+    waiting = WhenModal<CCategoryCreateDlg>([&](CCategoryCreateDlg& dialog) {
+        dialog.GetTopLevelRadio()->SetValue(true);
+        dialog.GetNameBox()->SetValue("Trips");
+        if (dialog.Accept()) dialog.EndModal(wxID_OK);
+    });
+    Press(LabelOf(Row(L"Paris")), wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(PumpUntil([&] { return !*waiting && Row(L"Trips"); }));
+    ASSERT_TRUE(m_tree->FindChildByName(nullptr, L"Trips"));
+    EXPECT_FALSE(Tree()->GetParentItem(Row(L"Trips")));
+    EXPECT_FALSE(Tree()->GetChildItem(Row(L"Paris")));
+    EXPECT_EQ(Tree()->GetItemText(Tree()->GetRootItem()), "People") << "the top level keeps its order";
 }
 
 TEST_F(OfflineWindows, ACatalogWithoutCategoriesShowsAnEmptyTreeThatStillMakesOne) {
