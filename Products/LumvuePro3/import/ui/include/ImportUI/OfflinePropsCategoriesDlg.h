@@ -12,8 +12,7 @@
 
 #include <wx/panel.h>
 
-#include "BrowserTrees/CategoryTree.h"
-
+class CCategoryTree;
 class CImportFileMetadata;
 class COfflineCategoryTreeCtrl;
 class CControlEvent;
