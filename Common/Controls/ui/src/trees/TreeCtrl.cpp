@@ -609,6 +609,15 @@ CTreeCtrl::CTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
 }
 
 CTreeCtrl::~CTreeCtrl() {
+    // The toolkit's destructor still ends an edit and tells the control's handlers, which are
+    // gone by then: they leave first.
+    Unbind(wxEVT_DATAVIEW_ITEM_EXPANDING, &CTreeCtrl::OnExpanding, this);
+    Unbind(wxEVT_DATAVIEW_ITEM_COLLAPSING, &CTreeCtrl::OnExpanding, this);
+    Unbind(wxEVT_DATAVIEW_ITEM_EXPANDED, &CTreeCtrl::OnExpandedOrCollapsed, this);
+    Unbind(wxEVT_DATAVIEW_ITEM_COLLAPSED, &CTreeCtrl::OnExpandedOrCollapsed, this);
+    Unbind(wxEVT_DATAVIEW_SELECTION_CHANGED, &CTreeCtrl::OnSelectionChanged, this);
+    Unbind(wxEVT_DATAVIEW_ITEM_START_EDITING, &CTreeCtrl::OnStartEditing, this);
+    Unbind(wxEVT_DATAVIEW_ITEM_EDITING_DONE, &CTreeCtrl::OnEditingDone, this);
     if (auto* view = static_cast<GtkWidget*>(TreeViewWidget())) {
         for (unsigned long handler : m_signals) g_signal_handler_disconnect(view, handler);
         if (m_scrollHandler)
