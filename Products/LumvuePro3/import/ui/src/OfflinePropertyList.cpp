@@ -8,6 +8,7 @@
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Foundation/ResourceModule.h"
+#include "ImportUI/OfflineKeywordPickerDialog.h"
 #include "PropertiesUI/PropertyEditors.h"
 
 wxDEFINE_EVENT(EVT_OFFLINE_VALUES_CHANGED, wxCommandEvent);
@@ -21,8 +22,6 @@ COfflinePropertyList::COfflinePropertyList(IBrowser* frame, int headerGroup, con
 bool COfflinePropertyList::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size) {
     if (!CPropertyList::Create(parent, id, pos, size)) return false;
     m_italic = GetListFont().Italic();
-    // The keyword picker has not come yet: its buttons show, but take no click.
-    for (int i = 0; GetListButton(i); ++i) GetListButton(i)->Disable();
     return true;
 }
 
@@ -128,6 +127,10 @@ bool COfflinePropertyList::OpenKeywordPicker(int32_t fieldIndex) {
     return true;
 }
 
-int COfflinePropertyList::RunKeywordPicker(int32_t, int, CPropertyListItem&) { return wxID_CANCEL; }
+int COfflinePropertyList::RunKeywordPicker(int32_t fieldIndex, int group, CPropertyListItem& row) {
+    return COfflineKeywordPickerDialog::Open(m_values.GetFiles(), group, fieldIndex, this, &row, GetDataManager())
+               ? wxID_OK
+               : wxID_CANCEL;
+}
 
 }  // namespace lumvue

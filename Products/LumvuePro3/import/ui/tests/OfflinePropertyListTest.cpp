@@ -16,8 +16,10 @@
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 #include "ImportTestFrame.h"
+#include "ImportUI/OfflineKeywordPickerDialog.h"
 #include "ImportUI/OfflinePropertyList.h"
 #include "ImportWindowTesting.h"
+#include "ModalTesting.h"
 #include "OfflineRecords.h"
 #include "ProgramTesting/FrameTesting.h"
 #include "ProgramTesting/ToolkitWaits.h"
@@ -140,15 +142,23 @@ TEST_F(OfflinePropertyList, AMixedFieldShowsTheMixedTextInTheLightAndDarkScheme)
         EXPECT_EQ(Inked(ValueCell(377), GetUiPropertyValueBackColor()), 0);
         import_testing::SaveShot(m_list, "offline-property-list-scheme" + std::to_string(scheme));
     }
-    // The keyword rows' "..." buttons stand beside them, disabled until the keyword picker comes.
+    // The keyword rows' "..." buttons stand beside them and open the keyword picker over the
+    // list's records (Cancel there changes nothing).
     for (int i = 0; i < 2; ++i) {
         const lumvue::CListButton* button = m_list->GetListButton(i);
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(button->IsShown()) << i;
-        EXPECT_FALSE(button->IsEnabled()) << i;
+        EXPECT_TRUE(button->IsEnabled()) << i;
         EXPECT_EQ(button->GetRect().x, ValueCell(kOfflineKeywordFields[i]).GetRight() + 1) << i;
     }
+    size_t pickedOver = 0;
+    const auto waiting = WhenModal<COfflineKeywordPickerDialog>([&](COfflineKeywordPickerDialog& picker) {
+        pickedOver = picker.GetFiles().size();
+        picker.EndModal(wxID_CANCEL);
+    });
     EXPECT_FALSE(m_list->OpenKeywordPicker(kKeywords));
+    EXPECT_FALSE(*waiting) << "the picker never opened";
+    EXPECT_EQ(pickedOver, 3u);
 }
 
 TEST_F(OfflinePropertyList, EnterCommitsIntoEveryRecordAndEscapeLeavesThem) {

@@ -57,7 +57,7 @@ public:
     void OnEditDone(bool commit) override;
     void OpenValuePicker(int32_t fieldIndex) override { OpenKeywordPicker(fieldIndex); }
     // The keyword picker over the records for field 22 or 358; true when it changed them (the
-    // rows then reload). Nothing opens until the picker is there.
+    // rows then reload).
     bool OpenKeywordPicker(int32_t fieldIndex);
 
 protected:
