@@ -208,11 +208,12 @@ ImportSourceSearch FindImportSources(int kind, CDataManager* manager, const CImp
     }
     if (!devices) return search;
     devices->Refresh();
+    // Any device counts, a scanner too: without a source with files the caller may hand the
+    // request to the acquire wizard.
+    search.devicesKnown = !devices->GetDevices().empty();
     for (const DirEntryRefCountPtr& device : devices->GetDevices()) {
         const auto* camera = dynamic_cast<const CWIAEntry*>(device.GetPointer());
-        // Only cameras get their item trees read (and a key); a scanner is no import source.
-        if (!camera || camera->GetKey() == 0) continue;
-        search.devicesKnown = true;
+        if (!camera) continue;
         CDirRefTable files;
         CWIAController::CollectFiles(device, &files);
         if (files.GetCount() > 0)

@@ -86,7 +86,7 @@ int GetDriveDeviceName(const std::wstring& root, std::wstring& out);
 // the cameras of the device layer (refreshed first) that have files.
 struct ImportSourceSearch {
     std::vector<TDevice> candidates;
-    bool devicesKnown = false;  // the device layer knows a device, with files or without
+    bool devicesKnown = false;  // the device layer knows a device (a camera or a scanner), with files or without
 };
 ImportSourceSearch FindImportSources(int kind, CDataManager* manager, const CImportDrives& drives,
                                      CWIAController* devices);

@@ -2,6 +2,7 @@
 // pane, the files an import wrote, and the shots kept for a look (LUMVUE_SHOT_DIR).
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -20,7 +21,9 @@
 #include "Foundation/NameAliases.h"
 #include "ImageDocumentTesting/CodecPlugIns.h"
 #include "ImageLib/DIBManager.h"
+#include "ChromeUI/UiDrawing.h"
 #include "ProgramTesting/FrameTesting.h"
+#include "ProgramTesting/ToolkitWaits.h"
 
 namespace import_testing {
 
@@ -62,6 +65,18 @@ inline void SaveShot(wxWindow* window, const std::string& name) {
     ASSERT_TRUE(shot.IsOk());
     if (const char* shots = std::getenv("LUMVUE_SHOT_DIR"))
         shot.SaveFile(wxString((std::filesystem::path(shots) / (name + ".png")).string()), wxBITMAP_TYPE_PNG);
+}
+
+// Shots of `window` in the light and the dark scheme (name-scheme0, name-scheme2); light again after.
+inline void SaveSchemeShots(wxWindow* window, const std::string& name) {
+    LetToolkitFollowUiColorScheme();
+    for (const int scheme : {0, 2}) {
+        ApplyUiColorScheme(scheme);
+        window->Refresh();
+        testing_frame::Pump(std::chrono::milliseconds(100));
+        SaveShot(window, name + "-scheme" + std::to_string(scheme));
+    }
+    ApplyUiColorScheme(0);
 }
 
 // A card folder of the test's own over the in-memory catalog (JPEGs are pictures), the codecs
