@@ -1,6 +1,5 @@
 #include "ImportUI/ImportDialog.h"
 
-#include <thread>
 #include <vector>
 
 #include <wx/button.h>
@@ -24,7 +23,9 @@
 #include "Import/ImportHistories.h"
 #include "Import/ImportSession.h"
 #include "Import/RenameTemplates.h"
+#include "ImportUI/ImportDeviceSelectDlg.h"
 #include "ImportUI/ImportDialogPlacement.h"
+#include "ImportUI/ImportPrepareDlg.h"
 #include "ImportUI/ImportFLController.h"
 #include "ImportUI/ImportFolderBox.h"
 #include "ImportUI/ImportOrganiseControls.h"
@@ -110,9 +111,10 @@ void CImportDialog::DetachList() {
     m_model = nullptr;
 }
 
-bool CImportDialog::CreateSession(const std::wstring& source) {
+bool CImportDialog::CreateSession(const std::wstring& source, const std::function<void(CImportSession&)>& made) {
     m_session = new CImportSession(m_frame, source.c_str(), CImportFileListModel::Factory());
     m_session->SetSourceKind(m_sourceKind);
+    if (made) made(*m_session);
     // The listing, here on the prepare worker.
     m_model = static_cast<CImportFileListModel*>(m_session->GetFileListController());
     return m_model && !m_session->IsCancelled();
@@ -504,6 +506,19 @@ void CImportDialog::Release() {
     if (m_list) m_list->Painter().SetHeightReduction(0);
 }
 
+namespace {
+// The prepare window's worker makes the dialog's session over the chosen source.
+class SessionPreparation : public IImportPreparation {
+public:
+    SessionPreparation(CImportDialog& dialog, std::wstring source) : m_dialog(dialog), m_source(std::move(source)) {}
+    void CreateSession(const std::function<void(CImportSession&)>& made) override { m_dialog.CreateSession(m_source, made); }
+
+private:
+    CImportDialog& m_dialog;
+    std::wstring m_source;
+};
+}  // namespace
+
 int OpenImportDialog(IBrowser* frame, int sourceKind, wxWindow* parent, const ImportDialogServices& services) {
     wxASSERT(wxIsMainThread());
     // One import at a time: the running one comes to the front.
@@ -515,21 +530,19 @@ int OpenImportDialog(IBrowser* frame, int sourceKind, wxWindow* parent, const Im
         }
     }
     if (GetCurrentImportDialog()) return 2;
-    const std::wstring source = services.chooseSource ? services.chooseSource(parent, sourceKind) : std::wstring();
-    if (source.empty()) return 3;
+    // The chooser may answer another kind than asked: a camera found for a drive kind.
+    std::wstring source;
+    const int chosen = services.chooseSource ? services.chooseSource(parent, sourceKind, source) : kImportSourceNone;
+    if (chosen == kImportSourceEmptyCamera) return 4;
+    if (chosen != kImportSourceChosen || source.empty()) return 3;
     // Declared before the dialog, whose list reads through it to the end.
     FrameListLink frameLink(frame);
     IFileListFrame* listFrame = services.listFrame ? services.listFrame : &frameLink;
     COptions* options = services.options ? services.options : frame ? frame->GetOptions() : nullptr;
     auto dialog = std::make_unique<CImportDialog>(frame, sourceKind, services.statusBar, services.pane);
-    // The session is listed off the user-interface thread; the window waits for it.
-    bool listed = false;
-    {
-        wxBusyCursor busy;
-        std::thread prepare([&] { listed = dialog->CreateSession(source); });
-        prepare.join();
-    }
-    if (!listed) return 3;
+    // The session is listed on the prepare window's worker, which the user may cancel.
+    SessionPreparation preparation(*dialog, source);
+    if (CImportPrepareDlg(parent, &preparation).ShowModal() != wxID_OK) return 3;
     if (sourceKind == CImportFileListModel::kCameraSource &&
         dialog->GetSession()->GetFileListController()->GetItemCount(1) == 0)
         return 4;

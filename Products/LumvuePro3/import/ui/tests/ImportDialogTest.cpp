@@ -325,22 +325,24 @@ TEST_F(ImportDialogWindow, OpenImportDialogAnswersInItsOrder) {
     services.statusBar = m_bar;
     services.pane = CLumvueStatusBar::kImportPane;
     services.listFrame = m_listFrame.get();
-    services.chooseSource = [&](wxWindow*, int kind) {
+    services.chooseSource = [&](wxWindow*, int& kind, std::wstring& path) {
         ++asked;
         EXPECT_EQ(kind, 17);
-        return source;
+        path = source;
+        return source.empty() ? 0 : 1;
     };
     EXPECT_EQ(OpenImportDialog(m_frame.get(), 17, m_window, services), 3);
     EXPECT_EQ(asked, 1);
 
     source = win::Utf8ToWide(m_source.string());
     bool sawCurrent = false;
-    wxTheApp->CallAfter([&] {
-        CImportDialog* current = GetCurrentImportDialog();
-        sawCurrent = current != nullptr && current->IsModal();
-        if (current) current->Close();
+    // The dialog runs once the prepare window has listed the source.
+    auto waiting = WhenModal<CImportDialog>([&](CImportDialog& current) {
+        sawCurrent = GetCurrentImportDialog() == &current;
+        current.Close();
     });
     EXPECT_EQ(OpenImportDialog(m_frame.get(), 17, m_window, services), 0);
+    *waiting = false;
     EXPECT_TRUE(sawCurrent);
     EXPECT_EQ(GetCurrentImportDialog(), nullptr);
     EXPECT_EQ(asked, 2);

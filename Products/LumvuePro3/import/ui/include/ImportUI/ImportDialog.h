@@ -55,8 +55,8 @@ public:
     CImportDialog& operator=(const CImportDialog&) = delete;
 
     // On the prepare worker: the session over `source`, its files listed. False when the session
-    // was cancelled while listing.
-    bool CreateSession(const std::wstring& source);
+    // was cancelled while listing. `made` has the session before the listing starts.
+    bool CreateSession(const std::wstring& source, const std::function<void(CImportSession&)>& made = {});
     // The window over the session, its settings from `options` (may be null), placed as it
     // was last; the file list reads the catalog through `listFrame` (may be null).
     bool Build(wxWindow* parent, COptions* options, IFileListFrame* listFrame = nullptr);
@@ -154,8 +154,9 @@ struct ImportDialogServices {
     int pane = 0;
     // What the file list reads (options, catalog, pictures); the frame's own when null.
     IFileListFrame* listFrame = nullptr;
-    // The source of the kind (a drive, a camera's id, a folder), or empty when the user cancelled.
-    std::function<std::wstring(wxWindow* parent, int kind)> chooseSource;
+    // The source of the kind (a drive, a camera's id, a folder) and the kind chosen, with the
+    // answers of ChooseImportSource (1 chosen, 0 none, 2 only cameras without files).
+    std::function<int(wxWindow* parent, int& kind, std::wstring& path)> chooseSource;
 };
 
 inline constexpr int kImportFolderSource = 17;
@@ -165,6 +166,7 @@ inline constexpr int kImportFolderSource = 17;
 std::wstring ChooseImportFolder(wxWindow* parent);
 
 // The frame's import routine: 1 when an import runs (its window comes to the front), 2 when an
-// import dialog is open, 3 when the choice of the source was cancelled, 4 for a camera without
-// files; else the dialog runs modally over `parent` and 0 comes back when it closed.
+// import dialog is open, 3 when the choice of the source or its preparation was cancelled, 4 for
+// a camera without files; else the dialog runs modally over `parent` and 0 comes back when it
+// closed. The source is listed behind the prepare window.
 int OpenImportDialog(IBrowser* frame, int sourceKind, wxWindow* parent, const ImportDialogServices& services);
