@@ -45,6 +45,9 @@
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
 #include "Data/DirEntry.h"
+#include "BrowserUI/FrameNotices.h"
+#include "ImportUI/ImportDeviceMonitor.h"
+#include "ImportUI/ImportDeviceSelectDlg.h"
 #include "ImportUI/ImportDialog.h"
 #include "ImportUI/ImportSmallDlg.h"
 #include "Data/MetadataHandler.h"
@@ -308,6 +311,7 @@ bool CLumvueApp::OnInit() {
 
     auto frameStart = std::chrono::steady_clock::now();
     if (!OpenFrameRecord()) return false;
+    StartDeviceMonitor();
     ProcessCommandLine(commandLine, false);
     m_frameMs = MsSince(frameStart);
     Bind(wxEVT_IDLE, &CLumvueApp::OnIdle, this);
@@ -443,25 +447,66 @@ CBrowser* CLumvueApp::OpenFrameRecord() {
     browser->SetCloseHandler([this](CBrowser* b) { CloseFrameRecord(b); });
     // The browser's open-viewer request hands the window to the record's viewer.
     browser->Bind(wxEVT_MENU, [this, browser](wxCommandEvent&) { OpenComparisonFromBrowser(browser); }, kToolsCompareCommand);
-    // File › Acquire › Import from Folder…: the import dialog over the frame, its progress in the
-    // frame's status bar; the other sources come with their choosers.
+    // File › Acquire: the source chooser of the command's kind (drives, cameras, a folder), then
+    // the import dialog over the frame, its progress in the frame's status bar.
     browser->Commands<CHandOverCommands>().SetImportRoutine(
         [this, browser](IBrowser* frame, int sourceKind, wxWindow* parent) {
-            ImportDialogServices services;
-            services.engine = m_backgroundEngine.Engine();
-            services.statusBar = browser->StatusBar();
-            services.pane = CLumvueStatusBar::kImportPane;
-            services.chooseSource = [](wxWindow* owner, int kind) {
-                return kind == kImportFolderSource ? ChooseImportFolder(owner) : std::wstring();
-            };
-            return OpenImportDialog(frame, sourceKind, parent, services);
+            return RunImport(browser, sourceKind, parent, [frame](wxWindow* owner, int& kind, std::wstring& path) {
+                std::wstring label;
+                return ChooseImportSource(&kind, frame ? frame->GetDataManager() : nullptr, &path, &label, owner);
+            });
         },
-        {kImportFolderSource});
+        {kDriveRemovable, kDriveCdRom, kImportCameraSource, kImportFolderSource});
     m_records.Add(browser, CatalogDataManager());
     m_backgroundEngine.AttachStatusBars();
     NoteCatalogAccess(*browser, m_catalogAccess);
     SetTopWindow(browser);
     return browser;
+}
+
+int CLumvueApp::RunImport(CBrowser* browser, int sourceKind, wxWindow* parent, const ImportSourceChoice& choose) {
+    ImportDialogServices services;
+    services.engine = m_backgroundEngine.Engine();
+    services.statusBar = browser->StatusBar();
+    services.pane = CLumvueStatusBar::kImportPane;
+    services.chooseSource = choose;
+    return OpenImportDialog(browser, sourceKind, parent, services);
+}
+
+void CLumvueApp::RunImportRequest(CBrowser& browser, const AcquireRecord& record) {
+    if (record.path.empty()) return;
+    // A drive goes in as its own type; a device as a camera, by its id.
+    int kind = kImportCameraSource;
+    if (record.kind == 0) {
+        const CImportDrives drives = CImportDrives::FromManager(browser.GetDataManager());
+        const MountEntry* root = drives.FindRoot(record.path);
+        kind = root ? drives.GetImportDriveType(*root) : kDriveUnknown;
+        if (kind == kDriveUnknown) kind = kImportFolderSource;
+    }
+    const std::wstring source = record.path;
+    RunImport(&browser, kind, &browser, [source](wxWindow*, int&, std::wstring& path) {
+        path = source;
+        return kImportSourceChosen;
+    });
+}
+
+void CLumvueApp::StartDeviceMonitor() {
+    CBrowser* browser = GetActiveBrowserFrame();
+    if (!browser || !browser->GetOptions()) return;
+    const std::wstring acquireKey = browser->GetOptions()->GetAcquireOptions().Lock()->GetKeyPath();
+    // Each request goes to the frame in front as the frame's own hand-over does.
+    m_deviceMonitor = std::make_unique<CImportDeviceMonitor>(acquireKey, [this](int kind, const std::wstring& path) {
+        CBrowser* active = GetActiveBrowserFrame();
+        if (!active) return;
+        auto* event = new wxThreadEvent(wxEVT_THREAD, kAcquireMessage);
+        event->SetPayload(std::make_shared<AcquireRecord>(AcquireRecord{kind, path}));
+        wxQueueEvent(active, event);
+    });
+    SetDriveArrivalTest([monitor = m_deviceMonitor.get()](const MountEntry& mount) { return monitor->OffersDrive(mount); });
+    SetAcquireHandOver([this](CBrowser& frame, int, const AcquirePayload& record) {
+        // Without a record the acquire wizard would open; it comes with its subsystem.
+        if (record) RunImportRequest(frame, *record);
+    });
 }
 
 bool CLumvueApp::ProcessCommandLine(const CCommandLine& commandLine, bool handedOver) {
@@ -1016,6 +1061,7 @@ int CLumvueApp::OnExit() {
     SetOptionsDialogs(nullptr);
     SetSyncJobLauncher(nullptr);
     SetSyncJobWizard(nullptr);
+    SetAcquireHandOver(nullptr);
     SetPrintComponent(nullptr);
     RemoveSyncScheduleDialog();
     // Browsing decodes on workers; a picture opened here held the window still while it decoded.
@@ -1027,6 +1073,9 @@ int CLumvueApp::OnExit() {
     SetInsertDiscPrompt(nullptr);  // before the data manager goes with the records
     m_backgroundEngine.Stop();     // its tasks hold the data manager's items
     while (!m_records.Empty()) m_records.Remove(m_records.All().front().m_pBrowser);
+    // The frames' mount watches, which ask the monitor, went with them.
+    SetDriveArrivalTest(nullptr);
+    m_deviceMonitor.reset();
     m_dataManager = nullptr;
     CloseCatalog();
     RemoveDataLayerHooks();

@@ -2,7 +2,7 @@
 // the import dialog lists its pictures, the marked ones are copied to the last destination by
 // the background import, and the progress window ends with the import in both schemes; while the
 // import runs its progress window minimises into the status bar's import pane and comes back
-// from a click on it.
+// from a click on it; Get Photos… tells that no drive or camera has pictures.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -41,6 +41,21 @@ protected:
         StoreQuietNormalStart(kAppKey);
         fs::create_directories(card_);
         MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"}, {"c-blue", "#2020d0"}}, card_);
+    }
+
+    // The program started in `scheme`; its frame, empty when it has none.
+    std::string StartFrame(int scheme, pid_t& pid) {
+        StoreColorScheme(kAppKey, scheme);
+        Events().Mark();
+        pid = Start({}, log_);
+        return FindFrame(pid);
+    }
+    // File › Acquire, then the item of `key`.
+    void Acquire(const std::string& frame, const char* key) {
+        PressMenuKey(frame, "alt+f");
+        PressSubmenuKey("q");
+        Events().Mark();
+        Output(std::string("xdotool key ") + key);
     }
 
     fs::path log_;
@@ -120,6 +135,46 @@ TEST_F(ImportProgramTest, TheProgressWindowMinimisesIntoTheImportPaneAndComesBac
     EXPECT_EQ(JpegsIn(destination), 3) << Events().Since();
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+// File › Acquire › Get Photos… looks for removable drives and cameras with pictures and, finding
+// none on the test machine, says so; Import from Folder… lists the chosen folder behind the
+// prepare window before the import dialog shows it.
+TEST_F(ImportProgramTest, GetPhotosLooksForDrivesAndImportFromFolderPreparesTheFolder) {
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string name = scheme ? "dark" : "light";
+        pid_t pid = 0;
+        const std::string frame = StartFrame(scheme, pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+
+        // Get Photos…: no removable drive or camera with pictures here.
+        Acquire(frame, "g");
+        const std::string told = WaitForEvent("message shown", {"\"caption\":\"Import\""});
+        ASSERT_FALSE(told.empty()) << Events().Since() << ReadFile(log_);
+        const std::string box = FindWindow(pid, "^Import$");
+        ASSERT_FALSE(box.empty()) << Events().Since();
+        testing_program::WaitUntilViewable(box);
+        Keep(box, "import-no-source-" + name + ".png");
+        Output("xdotool key Return");
+        ASSERT_TRUE(WaitForWindowGone(pid, "^Import$")) << Events().Since();
+
+        // Import from Folder…: the folder, its preparation, then the import dialog over it.
+        Acquire(frame, "f");
+        const std::string chooser = FindWindow(pid, "^Choose the folder to import pictures from$");
+        ASSERT_FALSE(chooser.empty()) << ReadFile(log_);
+        ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, card_)) << ReadFile(log_);
+        ASSERT_FALSE(WaitForEvent("import prepare shown").empty()) << Events().Since();
+        ASSERT_FALSE(WaitForEvent("import prepare ended", {"\"result\":1"}).empty()) << Events().Since();
+        ASSERT_FALSE(WaitForEvent("import dialog shown").empty()) << Events().Since();
+        ASSERT_FALSE(WaitForEvent("import list filled", {"\"count\":3"}).empty()) << Events().Since();
+        const std::string dialog = FindWindow(pid, "^Import from .*card$");
+        ASSERT_FALSE(dialog.empty()) << Events().Since();
+        testing_program::WaitUntilViewable(dialog);
+        Keep(dialog, "import-from-folder-" + name + ".png");
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // brought in line with the disk).
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 
 #include <wx/app.h>
 #include <wx/utils.h>
@@ -59,7 +60,21 @@ AcquireHandOver& TheAcquireHandOver() {
     static AcquireHandOver handOver;
     return handOver;
 }
+// Set on the user-interface thread, asked on the mount watches' threads: a copy is taken under
+// the lock.
+std::mutex g_driveArrivalLock;
+std::shared_ptr<const DriveArrivalTest> g_driveArrivalTest;
+std::shared_ptr<const DriveArrivalTest> TheDriveArrivalTest() {
+    std::lock_guard lock(g_driveArrivalLock);
+    return g_driveArrivalTest;
+}
 }  // namespace
+
+void SetDriveArrivalTest(DriveArrivalTest test) {
+    auto shared = test ? std::make_shared<const DriveArrivalTest>(std::move(test)) : nullptr;
+    std::lock_guard lock(g_driveArrivalLock);
+    g_driveArrivalTest = std::move(shared);
+}
 
 bool IsAcquireWizardRunning() { return g_acquireWizardRunning.load(); }
 void SetAcquireWizardRunning(bool running) { g_acquireWizardRunning.store(running); }
@@ -329,6 +344,15 @@ void CWorkerMessages::StartWatchingMounts() {
                 event->SetString(mount.mountPoint);
                 event->SetInt(DriveEventOfMount(list == &added, removable));
                 wxQueueEvent(frame, event);
+                // A card or disc that offers an import becomes a drive request after the refresh.
+                if (list != &added) continue;
+                if (const auto offers = TheDriveArrivalTest(); offers && (*offers)(mount)) {
+                    auto* request = new wxThreadEvent(wxEVT_THREAD, kAcquireMessage);
+                    const std::wstring& point = mount.mountPoint;
+                    request->SetPayload(std::make_shared<AcquireRecord>(
+                        AcquireRecord{0, point.ends_with(L'/') ? point : point + L"/"}));
+                    wxQueueEvent(frame, request);
+                }
             }
     });
     if (!started) mountWatcher_.reset();

@@ -11,6 +11,7 @@
 #include "Foundation/TestEvents.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImportUI/ImportDialog.h"
+#include "ImportUI/ImportPrepareDlg.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ int ChooseImportSource(int* kind, CDataManager* manager, std::wstring* path, std
         ShowMessageBox(parent,
                        LoadResourceStringOr(nullptr, kNoSourceText,
                                             L"No drive or camera with pictures to import was found."),
-                       {}, MB_OK | MB_ICONINFORMATION);
+                       LoadResourceStringOr(nullptr, CImportPrepareDlg::kTemplateId, L"Import"), MB_OK | MB_ICONINFORMATION);
         return kImportSourceNone;
     }
     // A camera is kept by its device id, never by its name: two cameras of one model stay apart.

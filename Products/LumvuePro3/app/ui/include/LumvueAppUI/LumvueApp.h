@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ class CDBNotificationHandlers;
 class CRequestLayerCatalog;
 class RequestLayer;
 class CGlobalOptions;
+class CImportDeviceMonitor;
+struct AcquireRecord;
 class CLumvueUsageTracker;
 class CPlugInManager;
 class IBrowser;
@@ -197,6 +200,14 @@ private:
         return nullptr;
     }
     bool ProcessCommandLine(const CCommandLine& commandLine, bool handedOver);
+    // The import dialog over `browser` from the source that `choose` gives (its answers are
+    // ChooseImportSource's); answers as OpenImportDialog.
+    using ImportSourceChoice = std::function<int(wxWindow* parent, int& kind, std::wstring& path)>;
+    int RunImport(CBrowser* browser, int sourceKind, wxWindow* parent, const ImportSourceChoice& choose);
+    // A drive or device request of the frame's hand-over: the import of that drive or camera.
+    void RunImportRequest(CBrowser& browser, const AcquireRecord& record);
+    // Cards and cameras that arrive offer an import through the active frame.
+    void StartDeviceMonitor();
     // The command line's files in the record's viewer, shown and (handed over) raised.
     void OpenFilesInViewer(CBrowser* browser, const CCommandLine& commandLine, bool handedOver);
     bool WantsTrayIcon() const;
@@ -280,6 +291,7 @@ private:
     CComponentListPrinter m_listPrinter{m_printComponent};
     // The options dialogs the frames open from their Tools menus; installed for them at start.
     std::unique_ptr<IOptionsDialogs> m_optionsDialogs;
+    std::unique_ptr<CImportDeviceMonitor> m_deviceMonitor;
     wxWeakRef<CTrayWnd> m_trayWnd;  // the hidden main window; the toolkit owns it
     shell::AssociationCheck m_associationCheck;
     bool m_trayFromCommandLine = false;

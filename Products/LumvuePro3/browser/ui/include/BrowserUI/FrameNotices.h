@@ -10,6 +10,7 @@
 #include <wx/event.h>
 
 #include "BrowserUI/Browser.h"
+#include "Data/Mounts.h"
 
 // The asset notice (20147) for one asset that another program wrote: the frame tells its panes
 // as for any asset notice, and reads the listed items of the asset again.
@@ -35,3 +36,8 @@ void SetAcquireWizardRunning(bool running);
 // What a hand-over runs (the import subsystem's wizard); none until it comes.
 using AcquireHandOver = std::function<void(CBrowser& frame, int value, const AcquirePayload& record)>;
 void SetAcquireHandOver(AcquireHandOver handOver);
+// Which mounts that the frame's mount watch sees added are also drive requests (a kind-0 record
+// with the mount's root, through the hand-over); asked on the watch's thread. None until the
+// import subsystem's device monitor sets it.
+using DriveArrivalTest = std::function<bool(const MountEntry& mount)>;
+void SetDriveArrivalTest(DriveArrivalTest test);
