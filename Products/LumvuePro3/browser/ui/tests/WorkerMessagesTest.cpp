@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -43,6 +45,7 @@
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
 #include "TestVolumes.h"
+#include "Win/TextCodec.h"
 #include "Win/WinTime.h"
 #include "WindowTesting.h"
 
@@ -321,6 +324,46 @@ TEST_F(WorkerMessages, AnAcquireHandOverWhileAWizardRunsFreesItsRecordAndDoesNot
     SetAcquireWizardRunning(false);
     SetAcquireHandOver(nullptr);
     EXPECT_EQ(handedOver, (std::vector<std::pair<int, std::wstring>>{{7, L"/media/card"}, {8, L"(none)"}}));
+}
+
+// A mount that the frame's mount watch sees come, and that the import's test takes (a fake here),
+// reaches the acquire hand-over as a drive request with its root; one it does not take is only
+// refreshed. Mounting needs the right to: without it there is nothing to watch.
+TEST_F(WorkerMessages, AnAddedMountThatOffersAnImportIsADriveRequest) {
+    ASSERT_TRUE(frame_->Commands<CWorkerMessages>().IsWatchingMounts());
+    char pattern[] = "/tmp/lumvue-arrival-XXXXXX";
+    const fs::path base = ::mkdtemp(pattern);
+    const fs::path taken = base / "card", left = base / "other";
+    fs::create_directories(taken);
+    fs::create_directories(left);
+    const std::wstring takenPoint = win::Utf8ToWide(taken.string());
+    std::vector<std::wstring> asked;
+    std::mutex askedLock;
+    SetDriveArrivalTest([&](const MountEntry& mount) {
+        std::lock_guard lock(askedLock);
+        asked.push_back(mount.mountPoint);
+        return mount.mountPoint == takenPoint;
+    });
+    std::vector<std::pair<int, std::wstring>> requests;
+    SetAcquireHandOver([&](CBrowser&, int, const AcquirePayload& record) {
+        if (record) requests.emplace_back(record->kind, record->path);
+    });
+    const bool mounted = ::mount("lumvue-test", left.c_str(), "tmpfs", 0, nullptr) == 0 &&
+                         ::mount("lumvue-test", taken.c_str(), "tmpfs", 0, nullptr) == 0;
+    if (mounted) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (requests.empty() && std::chrono::steady_clock::now() < until) Settle(1);
+        Settle(3);
+    }
+    ::umount2(taken.c_str(), MNT_DETACH);
+    ::umount2(left.c_str(), MNT_DETACH);
+    SetDriveArrivalTest(nullptr);
+    SetAcquireHandOver(nullptr);
+    fs::remove_all(base);
+    if (!mounted) GTEST_SKIP() << "this process may not mount";
+    EXPECT_EQ(requests, (std::vector<std::pair<int, std::wstring>>{{0, takenPoint + L"/"}}));
+    std::lock_guard lock(askedLock);
+    EXPECT_NE(std::find(asked.begin(), asked.end(), win::Utf8ToWide(left.string())), asked.end());
 }
 
 TEST_F(WorkerMessages, SeveralFramesAreRefusedAndTheTrayIconHidesWithoutTheOption) {
