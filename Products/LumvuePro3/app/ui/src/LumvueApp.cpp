@@ -474,7 +474,9 @@ int CLumvueApp::RunImport(CBrowser* browser, int sourceKind, wxWindow* parent, c
 }
 
 void CLumvueApp::RunImportRequest(CBrowser& browser, const AcquireRecord& record) {
-    if (record.path.empty()) return;
+    // One at a time: each frame's mount watch reports the same drive, and a request that comes
+    // while one is being prepared would run inside its window's loop.
+    if (record.path.empty() || m_importRequestRunning) return;
     // A drive goes in as its own type; a device as a camera, by its id.
     int kind = kImportCameraSource;
     if (record.kind == 0) {
@@ -484,10 +486,12 @@ void CLumvueApp::RunImportRequest(CBrowser& browser, const AcquireRecord& record
         if (kind == kDriveUnknown) kind = kImportFolderSource;
     }
     const std::wstring source = record.path;
+    m_importRequestRunning = true;
     RunImport(&browser, kind, &browser, [source](wxWindow*, int&, std::wstring& path) {
         path = source;
         return kImportSourceChosen;
     });
+    m_importRequestRunning = false;
 }
 
 void CLumvueApp::StartDeviceMonitor() {

@@ -292,6 +292,7 @@ private:
     // The options dialogs the frames open from their Tools menus; installed for them at start.
     std::unique_ptr<IOptionsDialogs> m_optionsDialogs;
     std::unique_ptr<CImportDeviceMonitor> m_deviceMonitor;
+    bool m_importRequestRunning = false;
     wxWeakRef<CTrayWnd> m_trayWnd;  // the hidden main window; the toolkit owns it
     shell::AssociationCheck m_associationCheck;
     bool m_trayFromCommandLine = false;
