@@ -136,7 +136,7 @@ TSAN_WINDOW_TESTS    := ^(PrivateFolderDialogsTest\.APromptFromAWorker|FolderTre
   ImageBarTest\.(OneDroppedFileLoads|SteppingSkips|ACachedDocumentShown|AStepThatOvertakesADecode)|$\
   PropsPagesWindow\.(FilePageAddsUpAFolderAfterTheDelay|MovingToTheNextPictureWritesTheOpenEdit)|CatalogPageWindow\.|$\
   BatchRunPagesTest\.|BackupDiscDialogs\.TheEraseRunsOnItsThread|FolderMaintenanceDialog\.ClosedWhileFilling|FilterPreviewThreadsTest\.|$\
-  ImportWindow\.AWorkersNoticesNeverTouchTheWindow|D3DSlideShowPlayTest\.|SaneSourceDialog\.CloseWhileScanning)
+  ImportWindow\.AWorkersNoticesNeverTouchTheWindow|PrepareWindow\.|D3DSlideShowPlayTest\.|SaneSourceDialog\.CloseWhileScanning)
 
 # The benchmark programs are built (not run) so that a change that breaks one fails the run.
 build-bench:
