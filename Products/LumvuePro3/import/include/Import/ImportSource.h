@@ -74,7 +74,7 @@ private:
 };
 
 bool IsFloppyDrive(const MountEntry& mount);
-// The same over the process's mount table.
+// The same over the process's mount table (and GIO: on the user-interface thread).
 std::vector<TDevice> EnumImportDrives(int kind);
 // Kind 16: the path itself (a camera's name). Kind 17: a folder that is no mount root as
 // "name (location)", the location the volume's label or a network mount's server. A mount root:

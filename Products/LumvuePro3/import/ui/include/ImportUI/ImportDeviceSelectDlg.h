@@ -59,7 +59,7 @@ enum : int { kImportSourceNone = 0, kImportSourceChosen = 1, kImportSourceEmptyC
 // dialog, drives and cameras with files through the choice dialog when there are several. On
 // kImportSourceChosen `kind` is the chosen source's, `path` its root, folder or a camera's
 // device id, and `label` its text. Without a candidate message 21427 is shown, unless the device
-// layer knows cameras, none with files (kImportSourceEmptyCamera). `devices` is the process's
+// layer knows a device, none with files (kImportSourceEmptyCamera). `devices` is the process's
 // device layer when null.
 int ChooseImportSource(int* kind, CDataManager* manager, std::wstring* path, std::wstring* label, wxWindow* parent,
                        CWIAController* devices = nullptr);
