@@ -24,16 +24,18 @@ namespace {
 constexpr size_t kVolumeTextMax = 31;
 
 // The name under `folder` (by-uuid or by-label) whose link leads to the mount's device.
+// A link leads to the device when it is the mount's source file (by device and inode, which one
+// stat of each gives: the source chooser labels every drive it lists) or the block device of the
+// mount's number.
 std::string FindDeviceLink(const MountEntry& mount, const std::string& folder) {
     std::error_code error;
-    const fs::path source = fs::weakly_canonical(win::WideToUtf8(mount.source), error);
+    struct stat source {};
+    const bool haveSource = stat(win::WideToUtf8(mount.source).c_str(), &source) == 0;
     for (const fs::directory_entry& link : fs::directory_iterator(folder, error)) {
-        std::error_code e;
-        const fs::path target = fs::weakly_canonical(link.path(), e);
-        if (!e && !source.empty() && target == source) return link.path().filename().string();
         struct stat st;
-        if (stat(link.path().c_str(), &st) == 0 && S_ISBLK(st.st_mode) &&
-            st.st_rdev == makedev(mount.major, mount.minor))
+        if (stat(link.path().c_str(), &st) != 0) continue;
+        if ((haveSource && st.st_dev == source.st_dev && st.st_ino == source.st_ino) ||
+            (S_ISBLK(st.st_mode) && st.st_rdev == makedev(mount.major, mount.minor)))
             return link.path().filename().string();
     }
     return {};
