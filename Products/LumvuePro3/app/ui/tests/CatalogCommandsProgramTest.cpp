@@ -73,6 +73,48 @@ protected:
         PressMenuKey(frame, std::string("alt+") + menu);
         Output(std::string("xdotool key ") + item);
     }
+    // Where a wizard page's event puts its control `key`.
+    static wxPoint PlaceOf(const std::string& shown, const std::string& key) {
+        return wxPoint(EventNumber(shown, key + "x"), EventNumber(shown, key + "y"));
+    }
+    // Next pressed on the wizard `window` whose page `shown` tells, until its page `to` comes
+    // (`event` names its pages): under load GTK now and then drops a press on a button, which
+    // changes nothing. The new page's event, or empty.
+    std::string NextTo(const std::string& window, const std::string& shown, const std::string& event, int to) {
+        std::string came;
+        for (int press = 0; press < 5 && came.empty(); ++press) {
+            ClickFromOutside(window, PlaceOf(shown, "next"));
+            came = WaitForEvent(event, {"\"page\":" + std::to_string(to)}, 10s);
+        }
+        return came;
+    }
+    // A new backup set of the catalog and its pictures in `folder` through Database › Backup, the
+    // type page's "Include the files" ticked and every other page taken as it comes: true once the
+    // wizard has ended with the set written.
+    bool BackUpInto(const std::string& frame, pid_t pid, const fs::path& folder) {
+        Events().Mark();
+        Choose(frame, 'd', 'b');
+        const std::string wizard = FindWindow(pid, "^Backup$");
+        std::string shown = WaitForEvent("backup wizard page", {"\"page\":6015"});
+        if (wizard.empty() || shown.empty()) return false;
+        shown = NextTo(wizard, shown, "backup wizard page", 6177);
+        if (shown.empty()) return false;
+        Events().Mark();
+        PressKeys(wizard, "alt+i");
+        if (WaitForEvent("backup type changed", {"\"includeFiles\":1"}, 10s).empty()) return false;
+        shown = NextTo(wizard, shown, "backup wizard page", 6179);
+        if (shown.empty()) return false;
+        ClickFromOutside(wizard, PlaceOf(shown, "browse"));
+        const std::string chooser = FindWindow(pid, "^Choose the folder for the backup$");
+        if (chooser.empty() || !testing_program::AnswerFileChooser(chooser, folder)) return false;
+        if (WaitForEvent("backup location added", {"\"folder\":\"" + folder.string() + "\""}).empty()) return false;
+        for (int page : {6182, 6183}) shown = shown.empty() ? shown : NextTo(wizard, shown, "backup wizard page", page);
+        if (shown.empty() || WaitForEvent("backup wizard run", {"\"done\":1"}).empty()) return false;
+        shown = WaitForEvent("backup wizard page", {"\"page\":6184"});
+        if (shown.empty()) return false;
+        ClickFromOutside(wizard, PlaceOf(shown, "next"));  // Finish
+        return !WaitForEvent("backup", {"\"done\":1"}).empty() && WaitForWindowGone(pid, "^Backup$");
+    }
 };
 
 // The same in the light (0) and the dark (2) colour scheme.
@@ -91,6 +133,95 @@ protected:
 };
 
 }  // namespace
+
+// A recorded backup unit restored through Database › Restore: the picture deleted since comes
+// back, one whose copy went from the unit is told on the finish page, whose link hands the log to
+// the desktop's application for text, and the program starts again on the restored catalog.
+TEST_P(CatalogCommandsSchemeTest, ARecordedUnitIsRestoredAndTheFinishPageOpensItsLog) {
+    const fs::path pictures = root_ / "home/Pictures";
+    fs::create_directories(pictures);
+    for (const char* name : {"one.jpg", "two.jpg"})
+        Output("convert -size 64x48 xc:'#3060c0' '" + (pictures / name).string() + "'");
+    const fs::path backups = root_ / "home/Backups";
+    fs::create_directories(backups);
+    const fs::path record = root_ / "opened.txt";
+    InstallRecordingApplication("text/plain", record);
+    const fs::path log = root_ / "restore.log";
+    pid_t pid = 0;
+    const std::string frame = StartOver(pictures, log, pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
+    ASSERT_TRUE(BackUpInto(frame, pid, backups)) << Events().Since() << ReadFile(log);
+
+    // The unit's copy of two.jpg goes, and one.jpg from the Pictures folder.
+    fs::path lost;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(backups))
+        if (entry.path().filename() == "two.jpg") lost = entry.path();
+    ASSERT_FALSE(lost.empty()) << "the unit holds a copy of two.jpg";
+    fs::remove(lost);
+    fs::remove(pictures / "one.jpg");
+
+    const std::string scheme = GetParam() ? "-dark" : "";
+    const auto shoot = [&](const std::string& window, const std::string& name) {
+        SettledShot(window);
+        Output("timeout 10 import -window " + window + " " + (fs::current_path() / (name + scheme + ".png")).string());
+    };
+    Events().Mark();
+    Choose(frame, 'd', 'r');  // Database › Restore
+    const std::string wizard = FindWindow(pid, "^Restore$");
+    ASSERT_FALSE(wizard.empty()) << ReadFile(log);
+    std::string shown = WaitForEvent("restore wizard page", {"\"page\":6186"});
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    shown = NextTo(wizard, shown, "restore wizard page", 6187);
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    EXPECT_EQ(EventNumber(shown, "fileMode"), 0) << "the recorded unit is offered first";
+    EXPECT_EQ(EventNumber(shown, "ready"), 1) << shown;
+    shoot(wizard, "restore-recorded-option");
+    // Next asks whether the open catalog may be replaced: Yes.
+    std::string question;
+    for (int press = 0; press < 5 && question.empty(); ++press) {
+        ClickFromOutside(wizard, PlaceOf(shown, "next"));
+        question = WaitForEvent("message shown", {"will be replaced by the backup"}, 10s);
+    }
+    ASSERT_FALSE(question.empty()) << Events().Since();
+    ASSERT_TRUE(testing_program::AnswerQuestion(FindWindow(pid, "^Lumvue Pro$"), "alt+y")) << Events().Since();
+    shown = WaitForEvent("restore wizard page", {"\"page\":6188"});
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    // The catalog's root volume is not known by its serial here: the drives are paired in the
+    // mapping dialog, which offers this computer's drive of the same place; OK takes it.
+    const std::string mapped = WaitForEvent("drive mapping shown", {"\"roots\":1"});
+    const std::string mapping = FindWindow(pid, "^Drives of the restored catalog$");
+    ASSERT_FALSE(mapped.empty() || mapping.empty()) << Events().Since();
+    shoot(mapping, "restore-drive-mapping");
+    ClickFromOutside(mapping, PlaceOf(mapped, "ok"));
+    ASSERT_TRUE(WaitForWindowGone(pid, "^Drives of the restored catalog$")) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("restore wizard run", {"\"done\":1", "\"logged\":1"}, 60s).empty())
+        << Events().Since() << ReadFile(log);
+    shown = WaitForEvent("restore wizard page", {"\"page\":6189", "\"logged\":1"});
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    shoot(wizard, "restore-finish-with-log");
+    ClickFromOutside(wizard, PlaceOf(shown, "link"));
+    ASSERT_FALSE(WaitForEvent("restore error log", {"\"opened\":1"}).empty()) << Events().Since();
+    EXPECT_TRUE(testing_program::WaitUntil([&] {
+        return ReadFile(record).find("RestoreErrorLog.txt") != std::string::npos;
+    }, 20s)) << ReadFile(record);
+
+    // Finish: the program says that it starts again, and does, on the restored catalog.
+    ClickFromOutside(wizard, PlaceOf(shown, "next"));
+    ASSERT_FALSE(WaitForEvent("message shown", {"Lumvue Pro will now close and start again"}).empty())
+        << Events().Since() << ReadFile(log);
+    Events().Mark();
+    ASSERT_TRUE(testing_program::AnswerQuestion(FindWindow(pid, "^Lumvue Pro$"))) << ReadFile(log);
+    std::string again;
+    ASSERT_TRUE(testing_program::WaitUntil([&] {
+        for (const std::string& id : Frames(pid))
+            if (id != frame) again = id;
+        return !again.empty();
+    }, testing_program::kHangBound)) << ReadFile(log);
+    EXPECT_TRUE(fs::exists(pictures / "one.jpg")) << "restored on disk";
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
 
 TEST_P(CatalogCommandsSchemeTest, OptimizeWithASecondFrameOpenSaysItCannotRun) {
     const fs::path pictures = root_ / "home/Pictures";

@@ -34,14 +34,7 @@ protected:
         MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"}}, {}, "96x64");
         // The desktop's application for text: a script that records its arguments.
         record_ = root_ / "text-application.txt";
-        const fs::path script = root_ / "record-text";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record_.string() << "'\n";
-        ::chmod(script.c_str(), 0755);
-        fs::create_directories(root_ / "data" / "applications");
-        std::ofstream(root_ / "data" / "applications" / "lumvue-test-text.desktop")
-            << "[Desktop Entry]\nType=Application\nName=Test Text\nExec=" << script.string()
-            << " %u\nMimeType=text/plain;\n";
-        std::ofstream(root_ / "config" / "mimeapps.list") << "[Default Applications]\ntext/plain=lumvue-test-text.desktop\n";
+        InstallRecordingApplication("text/plain", record_);
     }
     fs::path log_, record_;
 };
@@ -67,7 +60,9 @@ TEST_F(FileListingProgramTest, GenerateFileListOpensTheListingAndExportEndsInThe
         ASSERT_FALSE(written.empty()) << Events().Since() << ReadFile(log_);
         ASSERT_TRUE(testing_program::WaitUntil([&] { return !ReadFile(record_).empty(); }, 20s)) << ReadFile(log_);
         // GIO hands a local file's URI over as its path.
+        // After the count of arguments, the one handed over.
         std::string handed = ReadFile(record_);
+        handed = handed.substr(handed.find('\n') + 1);
         handed = handed.substr(0, handed.find('\n'));
         if (handed.rfind("file://", 0) == 0) handed = handed.substr(7);
         const fs::path listing = handed;

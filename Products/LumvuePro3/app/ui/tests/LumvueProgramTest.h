@@ -4,10 +4,13 @@
 // settings key.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,22 @@ protected:
         return testing_program::WaitUntil([] {
             return testing_program::Output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("0x") != std::string::npos;
         }, 10s);
+    }
+
+    // A script made the desktop's default application for `mimeType` (its entry in the test's
+    // data folder, the choice in mimeapps.list): it writes the number of its arguments and each
+    // one on a line of `record`. `code` is the entry's Exec field code (%u a link, %f a file).
+    void InstallRecordingApplication(const std::string& mimeType, const std::filesystem::path& record,
+                                     const std::string& code = "%u") {
+        const std::filesystem::path script = root_ / "record-arguments";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << record.string() << "'\n";
+        ::chmod(script.c_str(), 0755);
+        std::filesystem::create_directories(root_ / "data" / "applications");
+        std::ofstream(root_ / "data" / "applications" / "lumvue-test-recorder.desktop")
+            << "[Desktop Entry]\nType=Application\nName=Test Recorder\nExec=" << script.string() << " " << code
+            << "\nMimeType=" << mimeType << ";\n";
+        std::ofstream(root_ / "config" / "mimeapps.list")
+            << "[Default Applications]\n" << mimeType << "=lumvue-test-recorder.desktop\n";
     }
 
     // The place and size of `window`'s client area on the screen, as the X server has it; empty

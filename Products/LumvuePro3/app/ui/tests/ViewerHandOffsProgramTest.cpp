@@ -33,19 +33,6 @@ protected:
         LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
     }
-    // The desktop's default application for JPEG pictures: a script that writes the number of
-    // its arguments and each one on a line of `record`.
-    void InstallTestApplication(const fs::path& record) {
-        const fs::path script = root_ / "record-arguments";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << record.string() << "'\n";
-        ::chmod(script.c_str(), 0755);
-        fs::create_directories(root_ / "data" / "applications");
-        std::ofstream(root_ / "data" / "applications" / "lumvue-test-viewer.desktop")
-            << "[Desktop Entry]\nType=Application\nName=Test Viewer\nExec=" << script.string()
-            << " %f\nMimeType=image/jpeg;\n";
-        std::ofstream(root_ / "config" / "mimeapps.list")
-            << "[Default Applications]\nimage/jpeg=lumvue-test-viewer.desktop\n";
-    }
 };
 
 }  // namespace
@@ -57,7 +44,7 @@ TEST_F(ViewerHandOffsProgramTest, ContextMenuOpensWithTheDesktopsProgramAndHelpO
     const fs::path picture = folder / "-my photo.jpg";
     Output("convert -size 320x240 xc:'#3060c0' '" + picture.string() + "'");
     const fs::path record = root_ / "arguments.txt";
-    InstallTestApplication(record);
+    InstallRecordingApplication("image/jpeg", record, "%f");
     const fs::path log = root_ / "viewer-hand-offs.log";
     Events().Mark();
     const pid_t pid = Start({"./-my photo.jpg"}, log, folder);

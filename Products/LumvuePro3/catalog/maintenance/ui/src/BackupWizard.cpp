@@ -216,7 +216,10 @@ CBackupTypePage::CBackupTypePage(CBackupWizard& sheet) : CBackupPage(sheet, kBac
     m_scope[choices.scope]->SetValue(true);
     m_folder->ChangeValue(wxString(choices.rootFolder));
     Enable();
-    m_include->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { Enable(); });
+    m_include->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        Enable();
+        test_events::Event("backup type changed").Add("includeFiles", m_include->GetValue() ? 1 : 0);
+    });
     for (wxRadioButton* radio : m_scope) radio->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { Enable(); });
     browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         std::wstring path = m_folder->GetValue().ToStdWstring();

@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/HtmlHelp.h"
 #include "Maintenance/BackupSetFile.h"
 #include "MaintenanceUI/RestoreWizard.h"
@@ -84,6 +85,16 @@ CMapImportedDrivesDlg::CMapImportedDrivesDlg(wxWindow* parent, const std::vector
                             wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
         SelectRoot(0);
     }
+    // Where the program tests find OK once the dialog runs.
+    if (test_events::Enabled())
+        Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
+            event.Skip();
+            CallAfter([this] {
+                const wxWindow* ok = FindWindow(wxID_OK);
+                const wxPoint at = ok ? ScreenToClient(ok->GetScreenRect().GetPosition()) + ok->GetSize() / 2 : wxPoint();
+                test_events::Event("drive mapping shown").Add("roots", int(roots_.size())).Add("okx", at.x).Add("oky", at.y);
+            });
+        });
 }
 
 const CDBFolderRootRec* CMapImportedDrivesDlg::DriveOf(int64_t id) const {
