@@ -91,12 +91,14 @@ void WriteImportAdvancedSettings(const std::wstring& keyPath, const CImportSessi
     WriteValue(keyPath, kImportAdvSubFolderValue, name.data(), name.size(), REG_EXPAND_SZ);
 }
 
+std::wstring TrimCompanionSubfolderName(const std::wstring& text) {
+    if (text.find(L' ') == std::wstring::npos) return text;
+    const size_t first = text.find_first_not_of(L' ');
+    return first == std::wstring::npos ? std::wstring() : text.substr(first, text.find_last_not_of(L' ') - first + 1);
+}
+
 std::optional<std::wstring> CheckCompanionSubfolderName(const std::wstring& text) {
-    std::wstring name = text;
-    if (name.find(L' ') != std::wstring::npos) {
-        const size_t first = name.find_first_not_of(L' ');
-        name = first == std::wstring::npos ? std::wstring() : name.substr(first, name.find_last_not_of(L' ') - first + 1);
-    }
+    std::wstring name = TrimCompanionSubfolderName(text);
     if (name.empty() || name.find_first_of(L"\\/\"*<>?|:'") != std::wstring::npos) return std::nullopt;
     return name;
 }

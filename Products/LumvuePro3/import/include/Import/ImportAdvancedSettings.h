@@ -32,6 +32,7 @@ void ReadImportAdvancedSettings(const std::wstring& keyPath, CImportSession& ses
 // mode 2; a value that cannot be written is skipped.
 void WriteImportAdvancedSettings(const std::wstring& keyPath, const CImportSession& session);
 
-// The subfolder name of the RAW+JPEG modes as the advanced dialog takes it: trimmed of spaces
-// when it holds one; null when it is then empty or holds one of \ / " * < > ? | : '.
+// The subfolder name of the RAW+JPEG modes as the advanced dialog takes it: trimmed of spaces at
+// both ends when it holds one; null when it is then empty or holds one of \ / " * < > ? | : '.
+std::wstring TrimCompanionSubfolderName(const std::wstring& text);
 std::optional<std::wstring> CheckCompanionSubfolderName(const std::wstring& text);

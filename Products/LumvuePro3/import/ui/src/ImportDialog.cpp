@@ -5,6 +5,8 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/dirdlg.h>
+#include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
@@ -19,16 +21,20 @@
 #include "Foundation/TestEvents.h"
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "Import/ImportAdvancedSettings.h"
 #include "Import/ImportFolders.h"
 #include "Import/ImportHistories.h"
 #include "Import/ImportSession.h"
 #include "Import/RenameTemplates.h"
 #include "ImportUI/ImportDeviceSelectDlg.h"
+#include "ImportUI/ImportAdvDialog.h"
 #include "ImportUI/ImportDialogPlacement.h"
 #include "ImportUI/ImportPrepareDlg.h"
 #include "ImportUI/ImportFLController.h"
 #include "ImportUI/ImportFolderBox.h"
 #include "ImportUI/ImportOrganiseControls.h"
+#include "ImportUI/ImportFileGroupsView.h"
+#include "ImportUI/ImportGroupPanel.h"
 #include "ImportUI/RenameTemplatesEditorDlg.h"
 #include "ImportUI/ImportSmallDlg.h"
 #include "Options/Options.h"
@@ -103,6 +109,8 @@ void CImportDialog::DetachList() {
     // The list asks its controller while it lives: it goes first.
     if (m_list) m_list->Destroy();
     m_list = nullptr;
+    // The groups ask the list's model, which goes with the session.
+    m_groups.reset();
     if (m_model) {
         m_model->RemoveObserver(this);
         m_model->SetDialogSide(nullptr);
@@ -117,7 +125,10 @@ bool CImportDialog::CreateSession(const std::wstring& source, const std::functio
     if (made) made(*m_session);
     // The listing, here on the prepare worker.
     m_model = static_cast<CImportFileListModel*>(m_session->GetFileListController());
-    return m_model && !m_session->IsCancelled();
+    if (!m_model) return false;
+    // Every RAW with its JPEG, so that a pair marked at once goes by the RAW+JPEG mode.
+    m_session->BuildAllPairs();
+    return !m_session->IsCancelled();
 }
 
 bool CImportDialog::Build(wxWindow* parent, COptions* options, IFileListFrame* listFrame) {
@@ -139,6 +150,7 @@ bool CImportDialog::Build(wxWindow* parent, COptions* options, IFileListFrame* l
         SetSize(kImportDialogWidth, kImportDialogHeight);
         CentreOnScreen();
     }
+    ReadImportAdvancedSettings(m_keyPath, *m_session);
     Bind(IMPORT_FLC_ITEM_SELECTION_CHANGED, &CImportDialog::OnSelectionChanged, this);
     Bind(wxEVT_BUTTON, &CImportDialog::OnImport, this, wxID_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, kCloseId);
@@ -161,6 +173,7 @@ bool CImportDialog::Build(wxWindow* parent, COptions* options, IFileListFrame* l
     }, kRenameTemplateId);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditRenameTemplates(); }, kEditTemplatesId);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenHelpTopic(kHelpContext, this); }, kHelpId);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenAdvancedOptions(); }, kAdvancedId);
     Bind(wxEVT_CHAR_HOOK, &CImportDialog::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &CImportDialog::OnClose, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
@@ -172,6 +185,7 @@ bool CImportDialog::Build(wxWindow* parent, COptions* options, IFileListFrame* l
             test_events::Event laidOut("import dialog laid out");
             laidOut.Add("width", client.x).Add("height", client.y);
             AddRenamePlaces(laidOut, m_rename, FindWindow(kEditTemplatesId));
+            AddGroupPlaces(laidOut);
         });
     });
     wxCommandEvent first(IMPORT_FLC_ITEM_SELECTION_CHANGED);
@@ -182,9 +196,7 @@ bool CImportDialog::Build(wxWindow* parent, COptions* options, IFileListFrame* l
 void CImportDialog::MakeControls() {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* body = new wxBoxSizer(wxHORIZONTAL);
-    // The group panel (days and file types) comes later: its place beside the list is kept.
-    auto* groups = new wxStaticText(this, kGroupPanelId, wxEmptyString, wxDefaultPosition, wxSize(150, -1));
-    groups->Disable();
+    auto* groups = new CImportGroupPanel(this);
     body->Add(groups, 0, wxEXPAND | wxLEFT, 10);
     m_list = new CFileListCtrl(this, kListId, m_controller.get(), false);
     m_list->SetSingleSelection(false);
@@ -194,6 +206,13 @@ void CImportDialog::MakeControls() {
     top->Add(body, 1, wxEXPAND | wxTOP, 10);
 
     auto* countRow = new wxBoxSizer(wxHORIZONTAL);
+    auto* showAll = new wxRadioButton(this, CImportFileGroupsView::kShowAllId, L"Show &all files", wxDefaultPosition,
+                                      wxDefaultSize, wxRB_GROUP);
+    auto* showMarked = new wxRadioButton(this, CImportFileGroupsView::kShowMarkedId, L"Show &marked files only");
+    countRow->Add(showAll, 0, wxALIGN_CENTER_VERTICAL);
+    countRow->Add(showMarked, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 12);
+    countRow->Add(new wxButton(this, kAdvancedId, L"Ad&vanced..."), 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 12);
+    m_groups = std::make_unique<CImportFileGroupsView>(groups, *m_model, m_options, showAll, showMarked);
     countRow->AddStretchSpacer();
     m_count = new wxStaticText(this, kCountId, wxEmptyString);
     countRow->Add(m_count, 0, wxALIGN_CENTER_VERTICAL);
@@ -270,6 +289,15 @@ void CImportDialog::MakeControls() {
     LoadRenameTemplates();
     SelectDefaultRenameTemplate();
     UpdateRenamePreview();
+    m_groups->SetupGroupList();
+}
+
+void CImportDialog::AddGroupPlaces(test_events::Event& event) const {
+    // The all-files row's check and the advanced options' button, for the programs' tests.
+    const wxPoint check = m_groups ? m_groups->GetPanel()->GetRowCheckPoint(0) : wxPoint();
+    const wxWindow* advanced = FindWindow(kAdvancedId);
+    const wxPoint middle = advanced ? advanced->GetPosition() + advanced->GetSize() / 2 : wxPoint();
+    event.Add("groupsX", check.x).Add("groupsY", check.y).Add("advancedX", middle.x).Add("advancedY", middle.y);
 }
 
 void CImportDialog::SelectDefaultRenameTemplate() {
@@ -365,6 +393,7 @@ int32_t CImportDialog::Update(Observable*, UpdateType* update) {
 void CImportDialog::OnSelectionChanged(wxCommandEvent&) {
     if (!m_model || !m_count) return;
     if (m_list) m_list->Refresh(false);
+    if (m_groups) m_groups->UpdateGroupChecks();
     const int marked = m_model->GetCheckedCount();
     wxString text = Text(kCountText, L"%d");
     text.Replace(L"%d", wxString::Format(L"%d", marked));
@@ -405,6 +434,7 @@ bool CImportDialog::StartImport() {
         locked->m_deleteFiles = m_delete->GetValue() ? 1 : 0;
     }
     if (!m_keyPath.empty()) SaveImportDialogPlacement(m_keyPath, this);
+    WriteImportAdvancedSettings(m_keyPath, *m_session);
     wxWindow* frameWindow = m_frame ? m_frame->GetFrameWnd() : nullptr;
     m_progress = new CImportSmallDlg(m_session, frameWindow ? frameWindow : GetParent());
     if (m_statusBar) m_progress->SetStatusBarPane(m_statusBar, m_pane);
@@ -492,7 +522,8 @@ void CImportDialog::OnClose(wxCloseEvent&) {
 void CImportDialog::EnableOptionControls(bool on) {
     for (wxWindow* control : {static_cast<wxWindow*>(m_list), static_cast<wxWindow*>(m_destination),
                               static_cast<wxWindow*>(m_rotate), static_cast<wxWindow*>(m_rename), FindWindow(kBrowseId),
-                              static_cast<wxWindow*>(m_backupOn)})
+                              static_cast<wxWindow*>(m_backupOn),
+                              FindWindow(CImportGroupPanel::kListId)})
         if (control) control->Enable(on);
     UpdateBackupControls();
     if (m_organise) m_organise->Enable(on);
@@ -518,6 +549,28 @@ private:
     std::wstring m_source;
 };
 }  // namespace
+
+int CImportDialog::GetViewFilter() { return m_groups ? m_groups->GetViewFilter() : 0; }
+
+bool CImportDialog::IsShowMarkedEnabled() { return m_groups && m_groups->IsShowMarkedEnabled(); }
+
+void CImportDialog::EnableShowMarked(bool on) {
+    if (m_groups) m_groups->EnableShowMarked(on);
+}
+
+void CImportDialog::ClickShowAll() {
+    if (m_groups) m_groups->ClickShowAll();
+}
+
+bool CImportDialog::ReadAdvancedSetting(const wchar_t* name, int kind) {
+    return m_session && ReadImportAdvancedSetting(m_keyPath, name, kind, *m_session);
+}
+
+void CImportDialog::OpenAdvancedOptions() {
+    if (!m_session) return;
+    CImportAdvDialog advanced(m_session, this);
+    advanced.ShowModal();
+}
 
 int OpenImportDialog(IBrowser* frame, int sourceKind, wxWindow* parent, const ImportDialogServices& services) {
     wxASSERT(wxIsMainThread());

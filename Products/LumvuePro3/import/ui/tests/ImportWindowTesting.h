@@ -13,6 +13,7 @@
 #include <wx/colour.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/radiobut.h>
 
 #include "BatchBackground/BackgroundEngine.h"
 #include "ChromeUI/LumvueStatusBar.h"
@@ -77,6 +78,17 @@ inline void SaveSchemeShots(wxWindow* window, const std::string& name) {
         SaveShot(window, name + "-scheme" + std::to_string(scheme));
     }
     ApplyUiColorScheme(0);
+}
+
+// A click on radio `id` below `parent`: it is chosen and its handlers run.
+inline void ChooseRadio(wxWindow* parent, int id) {
+    auto* radio = static_cast<wxRadioButton*>(parent->FindWindow(id));
+    ASSERT_NE(radio, nullptr) << id;
+    radio->SetValue(true);
+    wxCommandEvent event(wxEVT_RADIOBUTTON, id);
+    event.SetEventObject(radio);
+    event.SetInt(1);
+    radio->GetEventHandler()->ProcessEvent(event);
 }
 
 // A card folder of the test's own over the in-memory catalog (JPEGs are pictures), the codecs

@@ -1,8 +1,9 @@
-// The import dialog: the files of one source as thumbnails with their marks, the destination and
-// backup folders with their histories, the subfolders by name or date, the rename template with
-// the new name of one file and its editor, the rotate and delete boxes, and Import, which hands
-// the session to the compact progress window and an import task of the background engine. The
-// advanced and preset groups and the offline property pane come later: their places are held by
+// The import dialog: the files of one source as thumbnails with their marks, the file-group
+// panel beside the list with the all-files and marked-only views, the destination and backup
+// folders with their histories, the subfolders by name or date, the rename template with the new
+// name of one file and its editor, the rotate and delete boxes, the advanced options, and Import,
+// which hands the session to the compact progress window and an import task of the background
+// engine. The preset groups and the offline property pane come later: their places are held by
 // disabled controls.
 //
 // Threads: CreateSession runs on the prepare worker and touches no window; the rest runs on the
@@ -23,6 +24,7 @@ class CFileListCtrl;
 class CImportFLController;
 class CImportFolderBox;
 class CImportOrganiseControls;
+class CImportFileGroupsView;
 class CImportSession;
 class CImportSmallDlg;
 class CLumvueStatusBar;
@@ -32,6 +34,10 @@ class IFileListFrame;
 class wxCheckBox;
 class wxChoice;
 class wxStaticText;
+class wxTextCtrl;
+namespace test_events {
+class Event;
+}
 
 // Posted to the dialog by every selection or mark notice of its file list.
 wxDECLARE_EVENT(IMPORT_FLC_ITEM_SELECTION_CHANGED, wxCommandEvent);
@@ -40,7 +46,7 @@ class CImportDialog : public wxDialog, public Observer, public IImportDialogSide
 public:
     static constexpr int kListId = 3091, kCountId = 21433, kDestinationId = 21438, kBrowseId = 21440,
                          kDestinationLabelId = 21441, kRotateId = 21470, kDeleteId = 21471, kPaneId = 21495,
-                         kGroupPanelId = 21492, kCloseId = 21693, kHelpId = 21559, kSizeGripId = 1124,
+                         kGroupPanelId = 21630, kAdvancedId = 21676, kCloseId = 21693, kHelpId = 21559, kSizeGripId = 1124,
                          kRenameId = 21467, kRenameTemplateId = 21466, kEditTemplatesId = 21497,
                          kRenamePreviewLabelId = 21468, kRenamePreviewId = 21469, kBackupId = 21442,
                          kBackupBrowseId = 21444, kBackupOnId = 21445;
@@ -94,14 +100,21 @@ public:
 
     int32_t Update(Observable* source, UpdateType* update) override;
 
-    // The view buttons live in the group panel, which comes later: the dialog shows all files.
-    int GetViewFilter() override { return 0; }
-    bool IsShowMarkedEnabled() override { return false; }
-    void EnableShowMarked(bool) override {}
-    void ClickShowAll() override {}
+    // The view radios of the group panel.
+    int GetViewFilter() override;
+    bool IsShowMarkedEnabled() override;
+    void EnableShowMarked(bool on) override;
+    void ClickShowAll() override;
+    CImportFileGroupsView* GetGroupsView() const { return m_groups.get(); }
+
+    // One advanced option from the registry into the session (ImportAdvancedSettings.h).
+    bool ReadAdvancedSetting(const wchar_t* name, int kind);
+    // The advanced options' dialog over the session.
+    void OpenAdvancedOptions();
 
 private:
     void MakeControls();
+    void AddGroupPlaces(test_events::Event& event) const;
     void OnSelectionChanged(wxCommandEvent& event);
     void OnImport(wxCommandEvent& event);
     void OnBrowse(wxCommandEvent& event);
@@ -122,6 +135,7 @@ private:
     CImportSession* m_session = nullptr;
     CImportFileListModel* m_model = nullptr;
     std::unique_ptr<CImportFLController> m_controller;
+    std::unique_ptr<CImportFileGroupsView> m_groups;
     CFileListCtrl* m_list = nullptr;
     COptions* m_options = nullptr;
     CBackgroundEngine* m_engine = nullptr;
