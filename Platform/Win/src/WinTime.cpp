@@ -184,3 +184,30 @@ ULONGLONG GetTickCount64() {
 }
 
 DWORD GetTickCount() { return DWORD(GetTickCount64()); }
+
+std::array<uint8_t, 16> SystemTimeBytes(const SYSTEMTIME& time) {
+    const WORD fields[8] = {time.wYear, time.wMonth, time.wDayOfWeek, time.wDay,
+                            time.wHour, time.wMinute, time.wSecond, time.wMilliseconds};
+    std::array<uint8_t, 16> bytes{};
+    for (int i = 0; i < 8; ++i) {
+        bytes[size_t(2 * i)] = uint8_t(fields[i] & 0xFF);
+        bytes[size_t(2 * i + 1)] = uint8_t(fields[i] >> 8);
+    }
+    return bytes;
+}
+
+std::optional<SYSTEMTIME> SystemTimeFromBytes(const uint8_t* bytes, size_t size) {
+    if (!bytes || size != 16) return std::nullopt;
+    WORD fields[8];
+    for (int i = 0; i < 8; ++i) fields[i] = WORD(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    SYSTEMTIME time;
+    time.wYear = fields[0];
+    time.wMonth = fields[1];
+    time.wDayOfWeek = fields[2];
+    time.wDay = fields[3];
+    time.wHour = fields[4];
+    time.wMinute = fields[5];
+    time.wSecond = fields[6];
+    time.wMilliseconds = fields[7];
+    return time;
+}

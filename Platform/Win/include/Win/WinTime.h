@@ -2,8 +2,10 @@
 // Windows functions of the same names (proleptic Gregorian, years 1601..30827).
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "Win/WinTypes.h"
 
@@ -30,6 +32,11 @@ void GetSystemTime(SYSTEMTIME* systemTime);
 void GetLocalTime(SYSTEMTIME* systemTime);
 BOOL FileTimeToLocalFileTime(const FILETIME* utc, FILETIME* local);
 BOOL LocalFileTimeToFileTime(const FILETIME* local, FILETIME* utc);
+
+// A SYSTEMTIME as the registry keeps it: eight little-endian 16-bit fields, year first; and
+// back (nothing for another size than 16 bytes).
+std::array<uint8_t, 16> SystemTimeBytes(const SYSTEMTIME& time);
+std::optional<SYSTEMTIME> SystemTimeFromBytes(const uint8_t* bytes, size_t size);
 
 // Milliseconds since an unspecified start, from the steady clock.
 DWORD GetTickCount();

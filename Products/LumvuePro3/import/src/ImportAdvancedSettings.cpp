@@ -9,27 +9,6 @@
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
 
-std::array<uint8_t, 16> SystemTimeToBytes(const SYSTEMTIME& time) {
-    std::array<uint8_t, 16> bytes{};
-    const WORD fields[8] = {time.wYear, time.wMonth,  time.wDayOfWeek, time.wDay,
-                            time.wHour, time.wMinute, time.wSecond,    time.wMilliseconds};
-    for (size_t i = 0; i < 8; ++i) {
-        bytes[2 * i] = uint8_t(fields[i]);
-        bytes[2 * i + 1] = uint8_t(fields[i] >> 8);
-    }
-    return bytes;
-}
-
-std::optional<SYSTEMTIME> SystemTimeFromBytes(const uint8_t* bytes, size_t size) {
-    if (!bytes || size != 16) return std::nullopt;
-    win::ByteCursor in(bytes, size);
-    SYSTEMTIME time;
-    for (WORD* field : {&time.wYear, &time.wMonth, &time.wDayOfWeek, &time.wDay, &time.wHour, &time.wMinute,
-                        &time.wSecond, &time.wMilliseconds})
-        *field = in.u16().value_or(0);
-    return time;
-}
-
 bool ReadImportAdvancedSetting(const std::wstring& keyPath, const wchar_t* name, int kind, CImportSession& session) {
     RegistryKey key;
     if (keyPath.empty() || key.OpenReadKey(HKEY_CURRENT_USER, keyPath.c_str()) != ERROR_SUCCESS) return false;
@@ -83,7 +62,7 @@ void WriteImportAdvancedSettings(const std::wstring& keyPath, const CImportSessi
     const DWORD dateMode = DWORD(session.GetDateMode()), companionMode = DWORD(session.GetCompanionMode());
     WriteValue(keyPath, kImportAdvExifDateValue, &dateMode, sizeof dateMode, REG_DWORD);
     if (dateMode == 2) {
-        const std::array<uint8_t, 16> date = SystemTimeToBytes(session.GetFixedDate());
+        const std::array<uint8_t, 16> date = SystemTimeBytes(session.GetFixedDate());
         WriteValue(keyPath, kImportAdvSysTimeValue, date.data(), date.size(), REG_BINARY);
     }
     WriteValue(keyPath, kImportAdvRawJpgValue, &companionMode, sizeof companionMode, REG_DWORD);

@@ -13,6 +13,7 @@
 #include "Import/ImportAdvancedSettings.h"
 #include "Import/ImportSession.h"
 #include "Win/TextCodec.h"
+#include "Win/WinTime.h"
 #include "WinTesting/ScratchRegistry.h"
 
 namespace ImportAdvancedSettingsTest_cpp {
@@ -27,7 +28,7 @@ SYSTEMTIME Date(WORD year, WORD month, WORD day, WORD hour, WORD minute) {
 }
 
 std::vector<uint8_t> Bytes(const SYSTEMTIME& time) {
-    const auto bytes = SystemTimeToBytes(time);
+    const auto bytes = SystemTimeBytes(time);
     return {bytes.begin(), bytes.end()};
 }
 
@@ -155,13 +156,13 @@ TEST(ImportAdvancedSettingsBytes, TheFixedDateIsEightLittleEndianWords) {
     const std::string expected = CommandOutput(command);
     ASSERT_EQ(expected.size(), 32u) << command;
     std::string ours;
-    for (const uint8_t byte : SystemTimeToBytes(time)) {
+    for (const uint8_t byte : SystemTimeBytes(time)) {
         char hex[3];
         snprintf(hex, sizeof hex, "%02x", byte);
         ours += hex;
     }
     EXPECT_EQ(ours, expected);
-    const auto bytes = SystemTimeToBytes(time);
+    const auto bytes = SystemTimeBytes(time);
     ASSERT_TRUE(SystemTimeFromBytes(bytes.data(), bytes.size()).has_value());
     EXPECT_TRUE(*SystemTimeFromBytes(bytes.data(), bytes.size()) == time);
 }

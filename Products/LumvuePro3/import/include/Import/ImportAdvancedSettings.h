@@ -3,8 +3,6 @@
 // RAW+JPEG mode and its subfolder; and the rule for that subfolder's name.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -17,11 +15,6 @@ inline constexpr wchar_t kImportAdvExifDateValue[] = L"ImportAdvExifDate", kImpo
 
 // What one value holds: 0 the date mode, 1 the RAW+JPEG mode, 2 the fixed date, 3 the subfolder.
 enum ImportAdvancedKind { kAdvDateMode = 0, kAdvCompanionMode = 1, kAdvFixedDate = 2, kAdvSubfolder = 3 };
-
-// A SYSTEMTIME as stored: eight little-endian 16-bit fields, year first.
-std::array<uint8_t, 16> SystemTimeToBytes(const SYSTEMTIME& time);
-// Null for another size than 16 bytes.
-std::optional<SYSTEMTIME> SystemTimeFromBytes(const uint8_t* bytes, size_t size);
 
 // Reads one value into the session. A key or value that cannot be read, a date of another size
 // or an invalid date leaves the session as it was. True when the session took the value.

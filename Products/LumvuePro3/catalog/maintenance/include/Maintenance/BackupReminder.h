@@ -11,16 +11,13 @@
 #include <optional>
 #include <string>
 
+#include "Win/WinTime.h"
 #include "Win/WinTypes.h"
 
 inline constexpr const wchar_t* kLastBackupValue = L"VykDBWizLastBackup";
 inline constexpr const wchar_t* kBackupIntervalValue = L"BackupTimeInterval";
 // The interval when the value is absent (the display options' own default is 3).
 inline constexpr DWORD kDefaultBackupInterval = 2;
-
-// The stored form of a time, and back (nothing for another size).
-std::array<uint8_t, 16> SystemTimeBytes(const SYSTEMTIME& time);
-std::optional<SYSTEMTIME> SystemTimeFromBytes(const uint8_t* bytes, size_t size);
 
 // A time's fields read as a local time (mktime, daylight saving found by the calendar), so that
 // the stored and the current time are treated alike; a year before 1900 gives 0.
