@@ -194,8 +194,9 @@ void CImportGroupPanel::ClickRowCheck(int row) {
 
 wxPoint CImportGroupPanel::GetRowCheckPoint(int row) const {
     wxRect cell;
-    if (row < 0 || row >= GetRowCount() || !m_list->GetItemRect(row, cell, wxLIST_RECT_ICON)) return wxPoint();
-    // The item's rectangle is in the list's inner window, which lies at the list's client origin.
-    const wxPoint inList = cell.GetPosition() + cell.GetSize() / 2;
+    if (row < 0 || row >= GetRowCount() || !m_list->GetItemRect(row, cell, wxLIST_RECT_BOUNDS)) return wxPoint();
+    // A report row's picture is the first 16 pixels of its bounds, which lie in the list's inner
+    // window at the list's client origin.
+    const wxPoint inList(cell.x + kStateSize / 2, cell.y + cell.height / 2);
     return GetParent()->ScreenToClient(m_list->ClientToScreen(inList));
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <wx/choice.h>
+#include <wx/listctrl.h>
 #include <wx/frame.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -126,6 +127,17 @@ protected:
     wxRadioButton* Radio(int id) { return static_cast<wxRadioButton*>(m_dialog->FindWindow(id)); }
     void ChooseRadio(int id) { import_testing::ChooseRadio(m_dialog, id); }
     int Shown() { return m_dialog->GetList()->GetItemCount(); }
+    // A press of the mouse on a row's check picture, where the program's tests click.
+    void ClickCheck(int row) {
+        wxListCtrl* list = m_panel->GetList();
+        const wxPoint screen = m_dialog->ClientToScreen(m_panel->GetRowCheckPoint(row));
+        for (wxWindow* inner : list->GetChildren()) {
+            wxMouseEvent press(wxEVT_LEFT_DOWN);
+            press.SetPosition(inner->ScreenToClient(screen));
+            press.SetEventObject(inner);
+            inner->GetEventHandler()->ProcessEvent(press);
+        }
+    }
 
     std::unique_ptr<ImportScanFrame> m_frame;
     std::unique_ptr<COptions> m_options;
@@ -150,8 +162,9 @@ TEST_F(ImportGroupsWindow, ADaysCheckMarksItsFilesAndTheViewsFollowTheMarks) {
     EXPECT_EQ(States(), (std::vector<int>{1, 1, 1, 1}));
     EXPECT_FALSE(Radio(CImportFileGroupsView::kShowMarkedId)->IsEnabled()) << "nothing is marked";
 
-    // One click on the day of five: one marking pass, exactly its files.
-    m_panel->ClickRowCheck(1);
+    // One click on the day of five's box: one marking pass, exactly its files.
+    ClickCheck(1);
+    ASSERT_TRUE(PumpUntil([&] { return m_view->GetMarkingPasses() != 0; }));
     EXPECT_EQ(m_view->GetMarkingPasses(), 1);
     EXPECT_EQ(Marked(), (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(States(), (std::vector<int>{3, 2, 1, 1}));

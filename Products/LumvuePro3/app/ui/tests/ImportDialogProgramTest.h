@@ -1,0 +1,68 @@
+// The import dialog's program tests in the light (0) and dark (2) scheme: a card of three
+// pictures made by the test, and the program started and taken through File › Acquire › Import
+// from Folder… to the dialog over that card, laid out at the size it has on the screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "LumvueProgramTest.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+
+class ImportDialogProgramTest : public LumvueProgramTest, public testing::WithParamInterface<int> {
+protected:
+    ImportDialogProgramTest(const char* name, const char* colour) : LumvueProgramTest(name), colour_(colour) {}
+    void SetUp() override {
+        LumvueProgramTest::SetUp();
+        log_ = root_ / "program.log";
+        StoreQuietNormalStart(kAppKey);
+        StoreColorScheme(kAppKey, DWORD(GetParam()));
+        card_ = root_ / "home" / "card";
+        std::filesystem::create_directories(card_);
+        for (const char* name : {"IMG_0001", "IMG_0002", "IMG_0003"})
+            MakePicture(card_ / (std::string(name) + ".jpg"), colour_);
+    }
+    std::string Scheme() const { return GetParam() == 0 ? "light" : "dark"; }
+
+    // Starts the program and opens the import dialog over the card: `pid_`, `frame_` and
+    // `dialog_` are set, and `laidOut_` is the dialog's layout event at its size on the screen.
+    // `shown` is an event (with its fields) that the dialog tells before it is laid out.
+    void OpenImportFromFolder(const std::string& shown, const std::vector<std::string>& fields) {
+        Events().Mark();
+        pid_ = Start({}, log_);
+        frame_ = FindFrame(pid_);
+        ASSERT_FALSE(frame_.empty()) << testing_program::ReadFile(log_);
+        ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
+        ASSERT_TRUE(Events().OpenMenu(frame_, "alt+f", "File")) << Events().Since();
+        Events().Mark();
+        testing_program::Output("xdotool key q");
+        ASSERT_FALSE(Events().WaitFor("submenu opened", {"Photos"}).empty()) << Events().Since();
+        testing_program::Output("xdotool key f");
+        const std::string chooser = FindWindow(pid_, "^Choose the folder to import pictures from$");
+        ASSERT_FALSE(chooser.empty()) << Events().Since() << testing_program::ReadFile(log_);
+        Events().Mark();
+        ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, card_)) << testing_program::ReadFile(log_);
+        dialog_ = FindWindow(pid_, "^Import from .*card$");
+        ASSERT_FALSE(dialog_.empty()) << Events().Since() << testing_program::ReadFile(log_);
+        ASSERT_FALSE(WaitForEvent(shown, fields).empty()) << Events().Since();
+        const wxRect placed = ScreenRect(dialog_);
+        laidOut_ = WaitForEvent("import dialog laid out", {"\"width\":" + std::to_string(placed.width) + ",",
+                                                           "\"height\":" + std::to_string(placed.height) + ","});
+        ASSERT_FALSE(laidOut_.empty()) << Events().Since() << placed.width << "x" << placed.height;
+    }
+    // A point of the layout event: its fields `name`X and `name`Y.
+    wxPoint LaidOutPoint(const std::string& name) const {
+        return wxPoint(EventNumber(laidOut_, name + "X"), EventNumber(laidOut_, name + "Y"));
+    }
+
+    std::filesystem::path log_, card_;
+    pid_t pid_ = -1;
+    std::string frame_, dialog_, laidOut_;
+
+private:
+    const char* colour_;
+};
