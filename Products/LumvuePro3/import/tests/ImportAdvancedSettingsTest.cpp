@@ -32,6 +32,11 @@ std::vector<uint8_t> Bytes(const SYSTEMTIME& time) {
     return {bytes.begin(), bytes.end()};
 }
 
+std::vector<uint8_t> Resized(std::vector<uint8_t> bytes, size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
 class ImportAdvancedSettings : public ScratchRegistryTest {
 protected:
     // What a test puts into the key: a value's bytes and type, or nothing for a missing one.
@@ -79,14 +84,10 @@ TEST_F(ImportAdvancedSettings, TheSessionTakesWhatTheRegistryHolds) {
          {Dword(kImportAdvExifDateValue, 1), {kImportAdvSysTimeValue, Bytes(stored), REG_BINARY}}, 1, 0, L"", false},
         {"a date of 15 bytes",
          {Dword(kImportAdvExifDateValue, 2),
-          {kImportAdvSysTimeValue, std::vector<uint8_t>(Bytes(stored).begin(), Bytes(stored).end() - 1), REG_BINARY}},
+          {kImportAdvSysTimeValue, Resized(Bytes(stored), 15), REG_BINARY}},
          2, 0, L"", false},
         {"a date of 17 bytes",
-         {Dword(kImportAdvExifDateValue, 2), {kImportAdvSysTimeValue, [&] {
-              auto bytes = Bytes(stored);
-              bytes.push_back(0);
-              return bytes;
-          }(), REG_BINARY}},
+         {Dword(kImportAdvExifDateValue, 2), {kImportAdvSysTimeValue, Resized(Bytes(stored), 17), REG_BINARY}},
          2, 0, L"", false},
         {"month 13", {Dword(kImportAdvExifDateValue, 2), {kImportAdvSysTimeValue, Bytes(badMonth), REG_BINARY}}, 2, 0, L"", false},
         {"a mode of two bytes", {{kImportAdvExifDateValue, {2, 0}, REG_BINARY}, Text(kImportAdvSubFolderValue, L"R a w")},
