@@ -119,6 +119,11 @@ public:
     // A day's text; the panel gives the browser options' picture or the locale's short date.
     using DayFormatter = std::function<std::wstring(const SYSTEMTIME& day)>;
 
+    CImportFileGroups() = default;
+    // The rows point into the maps.
+    CImportFileGroups(const CImportFileGroups&) = delete;
+    CImportFileGroups& operator=(const CImportFileGroups&) = delete;
+
     int GetGrouping() const { return m_grouping; }
     // The maps and rows again over every file, newest day first.
     void FillByDay(IImportGroupFiles& files, const DayFormatter& format);
