@@ -32,16 +32,28 @@ CImportFileGroupsView::CImportFileGroupsView(CImportGroupPanel* panel, CImportFi
                                              wxRadioButton* showAll, wxRadioButton* showMarked)
     : m_panel(panel), m_model(model), m_files(model), m_options(options), m_showAll(showAll),
       m_showMarked(showMarked) {
-    m_panel->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnGroupingChanged(); }, CImportGroupPanel::kBoxId);
-    m_panel->Bind(IMPORT_GROUP_ITEM_CHANGED,
-                  [this](wxCommandEvent& event) { OnItemChanged(event.GetInt(), int(event.GetExtraLong())); });
-    m_showAll->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnShowAll(); });
-    m_showMarked->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnShowMarked(); });
+    m_panel->Bind(wxEVT_CHOICE, &CImportFileGroupsView::OnPanelCommand, this, CImportGroupPanel::kBoxId);
+    m_panel->Bind(IMPORT_GROUP_ITEM_CHANGED, &CImportFileGroupsView::OnPanelCommand, this);
+    m_showAll->Bind(wxEVT_RADIOBUTTON, &CImportFileGroupsView::OnPanelCommand, this);
+    m_showMarked->Bind(wxEVT_RADIOBUTTON, &CImportFileGroupsView::OnPanelCommand, this);
     m_showAll->SetValue(true);
     m_showMarked->Enable(m_model.GetCheckedCount() != 0);
 }
 
-CImportFileGroupsView::~CImportFileGroupsView() = default;
+// The windows outlive the view (it goes with the list's model): they call it no more.
+CImportFileGroupsView::~CImportFileGroupsView() {
+    m_panel->Unbind(wxEVT_CHOICE, &CImportFileGroupsView::OnPanelCommand, this, CImportGroupPanel::kBoxId);
+    m_panel->Unbind(IMPORT_GROUP_ITEM_CHANGED, &CImportFileGroupsView::OnPanelCommand, this);
+    m_showAll->Unbind(wxEVT_RADIOBUTTON, &CImportFileGroupsView::OnPanelCommand, this);
+    m_showMarked->Unbind(wxEVT_RADIOBUTTON, &CImportFileGroupsView::OnPanelCommand, this);
+}
+
+void CImportFileGroupsView::OnPanelCommand(wxCommandEvent& event) {
+    if (event.GetEventType() == wxEVT_CHOICE) OnGroupingChanged();
+    else if (event.GetEventType() == IMPORT_GROUP_ITEM_CHANGED) OnItemChanged(event.GetInt(), int(event.GetExtraLong()));
+    else if (event.GetEventObject() == m_showAll) OnShowAll();
+    else if (event.GetEventObject() == m_showMarked) OnShowMarked();
+}
 
 void CImportFileGroupsView::SetupGroupList() {
     FillGroupsByDay();

@@ -15,6 +15,7 @@
 class COptions;
 class CImportFileListModel;
 class CImportGroupPanel;
+class wxCommandEvent;
 class wxRadioButton;
 
 class CImportFileGroupsView {
@@ -59,6 +60,7 @@ public:
     int GetMarkingPasses() const { return m_markingPasses; }
 
 private:
+    void OnPanelCommand(wxCommandEvent& event);
     void ShowRows();
     void MarkRow(int row, int mark);
 
