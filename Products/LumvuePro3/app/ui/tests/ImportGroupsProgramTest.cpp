@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "ImportDialogProgramTest.h"
+#include "ImportDialogSchemeTest.h"
 
 namespace ImportGroupsProgramTest_cpp {
 namespace {
 
-class ImportGroupsProgramTest : public ImportDialogProgramTest {
+class ImportGroupsProgramTest : public ImportDialogSchemeTest {
 protected:
-    ImportGroupsProgramTest() : ImportDialogProgramTest("import-groups", "#b07030") {}
+    ImportGroupsProgramTest() : ImportDialogSchemeTest("import-groups", "#b07030") {}
 };
 
 TEST_P(ImportGroupsProgramTest, TheGroupPanelMarksAllFilesAndTheAdvancedOptionsOpen) {

@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "ImportDialogProgramTest.h"
+#include "ImportDialogSchemeTest.h"
 
 namespace ImportRenameTemplatesProgramTest_cpp {
 namespace {
 
-class ImportRenameTemplatesProgramTest : public ImportDialogProgramTest {
+class ImportRenameTemplatesProgramTest : public ImportDialogSchemeTest {
 protected:
-    ImportRenameTemplatesProgramTest() : ImportDialogProgramTest("import-rename", "#3070b0") {}
+    ImportRenameTemplatesProgramTest() : ImportDialogSchemeTest("import-rename", "#3070b0") {}
 };
 
 TEST_P(ImportRenameTemplatesProgramTest, ATemplateMadeInTheEditorIsOfferedByTheImportDialog) {

@@ -180,10 +180,7 @@ protected:
     }
     size_t Imported() const { return import_testing::CountFiles(m_dest); }
     // The folder chosen in the destination box, as a folder browsed to is.
-    void SetDestination(const fs::path& folder) {
-        m_dialog->GetDestinationBox()->AddFolder(
-            CPidl(GetItemIdListFromPath(win::Utf8ToWide(folder.string()).c_str()), FALSE), true);
-    }
+    void SetDestination(const fs::path& folder) { import_testing::SetImportDestination(m_dialog, folder); }
     void Shoot(const std::string& name) { import_testing::SaveShot(m_dialog, name); }
 
     struct Message {

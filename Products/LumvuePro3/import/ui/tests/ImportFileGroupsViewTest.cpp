@@ -256,8 +256,7 @@ TEST_F(ImportGroupsWindow, APairsJpegGoesIntoTheSubfolderOfTheAdvancedOptions) {
     EXPECT_EQ(m_dialog->GetSession()->GetCompanionMode(), 1);
     m_panel->ClickRowCheck(0);
     ASSERT_EQ(m_model->GetCheckedCount(), 3);
-    static_cast<wxTextCtrl*>(m_dialog->FindWindow(CImportDialog::kDestinationId))
-        ->SetValue(win::Utf8ToWide(m_dest.string()));
+    import_testing::SetImportDestination(m_dialog, m_dest);
     wxPostEvent(m_dialog, wxCommandEvent(wxEVT_BUTTON, wxID_OK));
     ASSERT_TRUE(PumpUntil([&] { return m_dialog->IsHandedOver(); }));
     EXPECT_TRUE(PumpUntil([&] { return m_engine->GetTaskIds(kImportTaskType).empty(); }, 60s));

@@ -22,6 +22,11 @@
 #include "Foundation/NameAliases.h"
 #include "ImageDocumentTesting/CodecPlugIns.h"
 #include "ImageLib/DIBManager.h"
+#include "Import/ImportFolders.h"
+#include "ImportUI/ImportDialog.h"
+#include "ImportUI/ImportFolderBox.h"
+#include "Options/Pidl.h"
+#include "Win/TextCodec.h"
 #include "ChromeUI/UiDrawing.h"
 #include "ProgramTesting/FrameTesting.h"
 #include "ProgramTesting/ToolkitWaits.h"
@@ -78,6 +83,12 @@ inline void SaveSchemeShots(wxWindow* window, const std::string& name) {
         SaveShot(window, name + "-scheme" + std::to_string(scheme));
     }
     ApplyUiColorScheme(0);
+}
+
+// `folder` chosen in the import dialog's destination box, as the box's folder picker adds it.
+inline void SetImportDestination(CImportDialog* dialog, const std::filesystem::path& folder) {
+    dialog->GetDestinationBox()->AddFolder(CPidl(GetItemIdListFromPath(win::Utf8ToWide(folder.string()).c_str()), FALSE),
+                                           true);
 }
 
 // A click on radio `id` below `parent`: it is chosen and its handlers run.

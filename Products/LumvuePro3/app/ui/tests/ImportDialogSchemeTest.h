@@ -13,9 +13,9 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
-class ImportDialogProgramTest : public LumvueProgramTest, public testing::WithParamInterface<int> {
+class ImportDialogSchemeTest : public LumvueProgramTest, public testing::WithParamInterface<int> {
 protected:
-    ImportDialogProgramTest(const char* name, const char* colour) : LumvueProgramTest(name), colour_(colour) {}
+    ImportDialogSchemeTest(const char* name, const char* colour) : LumvueProgramTest(name), colour_(colour) {}
     void SetUp() override {
         LumvueProgramTest::SetUp();
         log_ = root_ / "program.log";
