@@ -1,0 +1,181 @@
+#include "ImportUI/AcquireWizard.h"
+
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/thread.h>
+
+#include "Browser/IBrowser.h"
+#include "ControlsUI/ResourceImages.h"
+#include "Data/DataManager.h"
+#include "Foundation/RegistryKey.h"
+#include "Foundation/ResourceModule.h"
+#include "FoundationUI/HtmlHelp.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "Import/AcquireFLController.h"
+#include "ImportUI/AcquireSource.h"
+#include "Options/Options.h"
+#include "Options/SpecialFolders.h"
+#include "TwainUI/SaneSourceDialog.h"
+
+namespace {
+
+// The source manager to load in place of the linked one (a value under the application key).
+constexpr wchar_t kManagerPathValue[] = L"TwainManagerPath";
+constexpr uint32_t kJpegFormat = 0x0047504A;
+constexpr wchar_t kScanNameTemplate[] = L"Scan ###";
+
+OptionsPtr<CAcquireOptions> AcquireOptionsOf(IBrowser* frame) {
+    COptions* options = frame ? frame->GetOptions() : nullptr;
+    return options ? options->GetAcquireOptions() : OptionsPtr<CAcquireOptions>();
+}
+
+OptionsPtr<CBrowserOptions> BrowserOptionsOf(IBrowser* frame) {
+    COptions* options = frame ? frame->GetOptions() : nullptr;
+    return options ? options->GetBrowserOptions() : OptionsPtr<CBrowserOptions>();
+}
+
+CDataManager* DataManagerOf(IBrowser* frame) { return frame ? frame->GetDataManager() : nullptr; }
+
+// A page the scan pages replace: its id and titles, and a line of what it is for.
+class CAcquirePlainPage : public CWizard97Page {
+public:
+    CAcquirePlainPage(CAcquireWizard& sheet, int templateId, unsigned title, unsigned subtitle, const wxString& text)
+        : CWizard97Page(sheet, templateId, title, subtitle), m_wizard(sheet) {
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        auto* label = new wxStaticText(Body(), wxID_ANY, text);
+        label->Wrap(FromDIP(360));
+        column->Add(label, 0, wxEXPAND);
+        Body()->SetSizer(column);
+    }
+    void OnHelp() override { OpenHelpTopic(CAcquireWizard::kHelpTopic, this); }
+
+protected:
+    CAcquireWizard& m_wizard;
+};
+
+// Mode: Next enables the source, whose own dialog scans; its Close leads to the finish page.
+class CAcquireModePage : public CAcquirePlainPage {
+public:
+    explicit CAcquireModePage(CAcquireWizard& sheet)
+        : CAcquirePlainPage(sheet, CAcquireWizard::kModePage, 883, 884,
+                            _("Press Next to open the scanner's window. Scan as many pages as you like there, "
+                              "then close it; the pictures go into your pictures folder.")) {}
+    bool OnSetActive() override {
+        Sheet().SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+        return true;
+    }
+    int OnWizardNext() override {
+        std::wstring shown, folder;
+        GetMyPicturesFolder(shown, folder, nullptr);
+        CTwainSession& session = m_wizard.GetSession();
+        session.SetFolder(folder);
+        session.SetNameTemplate(kScanNameTemplate);
+        session.SetFormat(kJpegFormat);
+        session.SetCounter(1);
+        m_wizard.SetDestinationFolder(folder);
+        if (!session.EnableSource())
+            MessageBoxIDs(nullptr, this, CAcquireSource::kOpenFailedText, CAcquireWizard::kCaption, MB_OK | MB_ICONERROR);
+        // The page stays while the source's dialog is up.
+        return -1;
+    }
+    int OnWizardBack() override { return m_wizard.PopPage(); }
+};
+
+// Finish: the last page, whatever the order of the pages.
+class CAcquireFinishPage : public CAcquirePlainPage {
+public:
+    explicit CAcquireFinishPage(CAcquireWizard& sheet)
+        : CAcquirePlainPage(sheet, CAcquireWizard::kFinishPage, 0, 0,
+                            _("The pictures have been saved. Press Finish to see them.")) {
+        SetName("AcquireFinishPage");
+    }
+    bool OnSetActive() override {
+        Sheet().SetWizardButtons(PSWIZB_FINISH);
+        return true;
+    }
+    wxWizardPage* GetNext() const override { return nullptr; }
+};
+
+}  // namespace
+
+CAcquireWizard::CAcquireWizard(IBrowser* frame, int parameter, wxWindow* parent, DSMENTRYPROC entry)
+    : CPropertySheetWithHelp(parent, wxString(LoadResourceString(nullptr, kCaption)), std::wstring(),
+                             Wizard97{LoadResourceBitmap(nullptr, kWatermarkBitmap), LoadResourceBitmap(nullptr, kHeaderBitmap)}),
+      m_acquireOptions(AcquireOptionsOf(frame)),
+      m_session(DataManagerOf(frame), BrowserOptionsOf(frame), entry),
+      m_frame(frame) {
+    SetName("AcquireWizard");
+    // The source's own dialog opens over the sheet through the installed windows.
+    twainui::InstallTwainWindows();
+    if (!!m_acquireOptions) {
+        RegistryKey key;
+        std::wstring path;
+        if (key.OpenReadKey(HKEY_CURRENT_USER, m_acquireOptions.Lock()->GetKeyPath().c_str()) == ERROR_SUCCESS &&
+            key.QueryStringValue(kManagerPathValue, path) == ERROR_SUCCESS && !path.empty())
+            m_session.SetManagerPath(path);
+    }
+    m_sourcePage = new CAcquireSource(*this, frame, m_session, parameter);
+    AddPage(m_sourcePage);
+    AddPage(new CAcquireFinishPage(*this));
+    AddPage(new CAcquireModePage(*this));
+    AddPage(new CAcquirePlainPage(*this, kFilenamePage, 885, 886, _("The names and the folder of the scanned pictures.")));
+    AddPage(new CAcquirePlainPage(*this, kOrganizePage, 887, 888, _("The order of the scanned pictures.")));
+    GetPageAreaSizer()->SetMinSize(FromDIP(wxSize(480, 300)));
+}
+
+CAcquireWizard::~CAcquireWizard() {
+    if (m_filtering) wxEvtHandler::RemoveFilter(&m_filter);
+    m_session.Shutdown();
+    // What the source page chose ("AcquireTWAINSource", "AcquireDeviceType") stays for next time.
+    if (!!m_acquireOptions) m_acquireOptions.Lock()->Save();
+}
+
+bool CAcquireWizard::Run() {
+    wxEvtHandler::AddFilter(&m_filter);
+    m_filtering = true;
+    const bool finished = RunWizard97();
+    wxEvtHandler::RemoveFilter(&m_filter);
+    m_filtering = false;
+    // The sheet's window ends here: the source and the manager close in the connection's order.
+    m_session.Shutdown();
+    return finished;
+}
+
+int CAcquireWizard::TwainFilter::FilterEvent(wxEvent& event) {
+    // The connection is the user-interface thread's alone.
+    if (!wxThread::IsMain()) return Event_Skip;
+    return m_wizard.m_session.ProcessEvent(twainui::TwainMessageOf(event), &m_wizard) ? Event_Processed : Event_Skip;
+}
+
+CAcquireFLControllerTwain* CAcquireWizard::GetController() const {
+    return m_sourcePage ? m_sourcePage->GetController() : nullptr;
+}
+
+void CAcquireWizard::ShowFinishPage() {
+    if (CWizard97Page* finish = FindPage(kFinishPage)) ShowPage(finish, true);
+}
+
+void CAcquireWizard::OnTwainSourceClosed(int) {
+    // The organise page takes the files when it comes; until then they go straight to Finish.
+    std::vector<std::wstring> files;
+    m_session.TakeAcquiredFiles(files);
+    CDataManager* data = DataManagerOf(m_frame);
+    for (const std::wstring& file : files)
+        if (DirEntryRefCountPtr item = data ? data->GetDirEntry(file) : DirEntryRefCountPtr(); !item.IsNull())
+            m_acquired.Add(item);
+    if (wxWizardPage* page = GetCurrentPage(); page && FindPage(kModePage) == page) {
+        PushPage(kModePage);
+        ShowFinishPage();
+    }
+}
+
+bool RunAcquireWizard(IBrowser* frame, int parameter, wxWindow* parent) {
+    CAcquireWizard wizard(frame, parameter, parent);
+    if (!wizard.Run()) return false;
+    const OptionsPtr<CAcquireOptions> options = AcquireOptionsOf(frame);
+    const bool browse = !!options && options.Lock()->m_browseImages != 0;
+    const CDirRefTable* items = wizard.GetAcquiredItems();
+    // The frame's listing keeps one item to select once the folder is listed: the first scan.
+    if (browse && frame && items->GetCount() > 0) frame->SelectAfterBrowse(items->GetAt(0)->GetPath());
+    return true;
+}

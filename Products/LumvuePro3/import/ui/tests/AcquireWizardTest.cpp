@@ -1,0 +1,274 @@
+// The scanner wizard in the test's own process, over the scripted source and SANE's test backend:
+// the source page lists both sorted with the stored one selected and Next on, a double click goes
+// on as Next does, Back returns, the controller stays for the same source and is replaced for
+// another; a source that does not open says so and the page stays; without a source manager the
+// list is empty and Next off; the event filter keeps the source's events from every handler and
+// lets the others through; light and dark shots.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TwainFixture.h"
+#include "Browser/IBrowser.h"
+#include "Data/DataManager.h"
+#include "FakeCatalog.h"
+#include "Foundation/RegistryKey.h"
+#include "Foundation/ResourceModule.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "GtkTheme/ThemeVariant.h"
+#include "Import/AcquireFLController.h"
+#include "ImportUI/AcquireSource.h"
+#include "ImportUI/AcquireWizard.h"
+#include "ImportWindowTesting.h"
+#include "Options/Options.h"
+#include "ProgramTesting/FrameTesting.h"
+#include "ProgramTesting/ToolkitWaits.h"
+#include "Twain/ScriptedSource.h"
+#include "TwainUI/SaneSourceDialog.h"
+#include "Win/TextCodec.h"
+
+namespace AcquireWizardTest_cpp {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_frame::PumpUntil;
+
+constexpr auto kBound = std::chrono::seconds(60);
+constexpr wchar_t kKeyPath[] = L"Software\\LumvueTest\\AcquireWizard";
+const std::wstring kScripted = win::Utf8ToWide(twain::kScriptedSourceName);
+const std::wstring kScanner = win::Utf8ToWide(twaintest::kTestScanner);
+
+// The frame as the wizard sees it: its options and its data manager.
+class WizardFrame : public IBrowser {
+public:
+    WizardFrame(COptions* options, CDataManager* data) : m_options(options), m_data(data) {}
+    COptions* GetOptions() override { return m_options; }
+    CDataManager* GetDataManager() override { return m_data; }
+
+private:
+    COptions* m_options;
+    CDataManager* m_data;
+};
+
+class AcquireWizard : public testing_frame::FrameHarness {
+protected:
+    AcquireWizard() : FrameHarness("lumvue-acquire-wizard") {}
+    // The bundle's texts and pictures (the icon, header and watermark) as the program has them.
+    static void SetUpTestSuite() {
+        static ResourceModule bundle;
+        std::wstring error;
+        ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", bundle, error));
+        ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle, error));
+        SetDefaultResourceModule(&bundle);
+        InitDIBManager();
+    }
+    void SetUp() override {
+        FrameHarness::SetUp();
+        twain::InstallScriptedSource(m_script);
+        m_options = std::make_unique<COptions>(kKeyPath);
+        m_browser = std::make_unique<WizardFrame>(m_options.get(), &m_data);
+        m_parent = new wxFrame(nullptr, wxID_ANY, "frame", wxPoint(40, 40), wxSize(400, 300));
+        m_parent->Show();
+        m_previousBoxes = SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
+            m_messages.push_back(text);
+            return IDOK;
+        });
+    }
+    void TearDown() override {
+        SetMessageBoxHandler(m_previousBoxes);
+        twain::RemoveScriptedSource();
+        m_parent->Destroy();
+        wxTheApp->Yield(true);
+        m_browser.reset();
+        m_options.reset();
+        SetThemeVariant(ThemeVariant::kLight);
+        FrameHarness::TearDown();
+    }
+    void Store(const std::wstring& source) { m_options->GetAcquireOptions().Lock()->m_twainSource = source; }
+
+    // Runs the wizard with `steps` inside its loop once it is on the screen; the steps end it.
+    bool Run(CAcquireWizard& wizard, std::function<void()> steps) {
+        wizard.CallAfter([&wizard, steps] {
+            ASSERT_TRUE(PumpUntil([&] { return wizard.IsShownOnScreen() && Page(wizard) == CAcquireWizard::kSourcePage; }, kBound));
+            steps();
+            if (wizard.IsModal()) wizard.EndModal(wxID_CANCEL);
+        });
+        return wizard.Run();
+    }
+    static int Page(CAcquireWizard& wizard) {
+        auto* page = dynamic_cast<CWizard97Page*>(wizard.GetCurrentPage());
+        return page ? page->GetTemplateId() : 0;
+    }
+    static CAcquireSource& SourcePage(CAcquireWizard& wizard) {
+        return *static_cast<CAcquireSource*>(wizard.FindPage(CAcquireWizard::kSourcePage));
+    }
+    static std::vector<std::wstring> Entries(wxListCtrl* list) {
+        std::vector<std::wstring> entries;
+        for (long i = 0; i < list->GetItemCount(); ++i) entries.push_back(list->GetItemText(i).ToStdWstring());
+        return entries;
+    }
+    static std::wstring Selected(wxListCtrl* list) {
+        const long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+        return row < 0 ? std::wstring() : list->GetItemText(row).ToStdWstring();
+    }
+    static void Choose(wxListCtrl* list, const std::wstring& name) {
+        const long row = list->FindItem(-1, wxString(name));
+        ASSERT_GE(row, 0);
+        list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    }
+    // The button as the wizard's buttons stand after the page's posted update.
+    static bool Enabled(CAcquireWizard& wizard, int id) { return wizard.FindWindow(id) && wizard.FindWindow(id)->IsEnabled(); }
+    static void Press(CAcquireWizard& wizard, int id) { testing_frame::Click(&wizard, id); }
+
+    twaintest::SaneConfig m_sane{"resolution 50\n"};
+    twain::SourceScript m_script;
+    FakeCatalog m_catalog;
+    CDataManager m_data{&m_catalog};
+    std::unique_ptr<COptions> m_options;
+    std::unique_ptr<WizardFrame> m_browser;
+    wxFrame* m_parent = nullptr;
+    MessageBoxHandler m_previousBoxes;
+    std::vector<std::wstring> m_messages;
+};
+
+TEST_F(AcquireWizard, TheSourcePageListsBothSourcesSortedWithTheStoredOneSelected) {
+    Store(kScanner);
+    // Made in each theme, as the program makes it after the theme is set.
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        SetThemeVariant(dark ? ThemeVariant::kDark : ThemeVariant::kLight);
+        CAcquireWizard wizard(m_browser.get(), 1, m_parent);
+        EXPECT_EQ(wizard.GetTitle().ToStdWstring(), LoadResourceString(nullptr, CAcquireWizard::kCaption));
+        Run(wizard, [&] {
+            wxListCtrl* list = SourcePage(wizard).GetList();
+            EXPECT_EQ(Entries(list), (std::vector<std::wstring>{kScripted, kScanner}));
+            EXPECT_EQ(Selected(list), kScanner);
+            EXPECT_TRUE(PumpUntil([&] { return Enabled(wizard, wxID_FORWARD); }, kBound));
+            EXPECT_FALSE(Enabled(wizard, wxID_BACKWARD));
+            EXPECT_EQ(wizard.GetController(), nullptr);
+            import_testing::SaveShot(&wizard, dark ? "acquire-source-dark" : "acquire-source-light");
+        });
+    }
+}
+
+TEST_F(AcquireWizard, NextOpensTheSourceBackReturnsAndOnlyAnotherSourceReplacesTheController) {
+    CAcquireWizard wizard(m_browser.get(), 0, m_parent);
+    m_options->GetAcquireOptions().Lock()->m_deviceType = 5;
+    Run(wizard, [&] {
+        wxListCtrl* list = SourcePage(wizard).GetList();
+        EXPECT_EQ(Selected(list), L"");
+        EXPECT_FALSE(Enabled(wizard, wxID_FORWARD));
+        // A double click on an entry goes on as Next does.
+        Choose(list, kScripted);
+        wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, list->GetId());
+        activate.SetEventObject(list);
+        activate.m_itemIndex = list->FindItem(-1, wxString(kScripted));
+        list->GetEventHandler()->ProcessEvent(activate);
+        ASSERT_TRUE(PumpUntil([&] { return Page(wizard) == CAcquireWizard::kModePage; }, kBound));
+        CAcquireFLControllerTwain* first = wizard.GetController();
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(first->IsTwain());
+        EXPECT_EQ(first->GetSession(), &wizard.GetSession());
+        EXPECT_EQ(wizard.GetSession().GetState(), 4);
+        EXPECT_EQ(m_options->GetAcquireOptions().Lock()->m_twainSource, kScripted);
+        EXPECT_EQ(m_options->GetAcquireOptions().Lock()->m_deviceType, 0);
+
+        const struct {
+            const char* what;
+            const std::wstring& source;
+            bool kept;
+        } cases[] = {{"the same source", kScripted, true}, {"another source", kScanner, false}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            CAcquireFLControllerTwain* before = wizard.GetController();
+            Press(wizard, wxID_BACKWARD);
+            ASSERT_TRUE(PumpUntil([&] { return Page(wizard) == CAcquireWizard::kSourcePage; }, kBound));
+            Choose(list, c.source);
+            ASSERT_TRUE(PumpUntil([&] { return Enabled(wizard, wxID_FORWARD); }, kBound));
+            Press(wizard, wxID_FORWARD);
+            ASSERT_TRUE(PumpUntil([&] { return Page(wizard) == CAcquireWizard::kModePage; }, kBound));
+            EXPECT_EQ(wizard.GetController() == before, c.kept);
+            EXPECT_EQ(m_options->GetAcquireOptions().Lock()->m_twainSource, c.source);
+        }
+        EXPECT_TRUE(m_messages.empty());
+    });
+    // The choice is saved with the options when the wizard goes.
+}
+
+TEST_F(AcquireWizard, ASourceThatDoesNotOpenSaysSoAndThePageStays) {
+    twain::SourceScript failing;
+    failing.faults[twain::Step{DG_CONTROL, DAT_IDENTITY, MSG_OPENDS}] = TWRC_FAILURE;
+    twain::InstallScriptedSource(failing);
+    Store(kScripted);
+    CAcquireWizard wizard(m_browser.get(), 1, m_parent);
+    Run(wizard, [&] {
+        ASSERT_TRUE(PumpUntil([&] { return Enabled(wizard, wxID_FORWARD); }, kBound));
+        Press(wizard, wxID_FORWARD);
+        ASSERT_TRUE(PumpUntil([&] { return !m_messages.empty(); }, kBound));
+        EXPECT_EQ(m_messages, std::vector<std::wstring>{LoadResourceString(nullptr, CAcquireSource::kOpenFailedText)});
+        EXPECT_EQ(Page(wizard), CAcquireWizard::kSourcePage);
+        EXPECT_EQ(wizard.GetController(), nullptr);
+        // Choosing again tries again.
+        Press(wizard, wxID_FORWARD);
+        ASSERT_TRUE(PumpUntil([&] { return m_messages.size() == 2; }, kBound));
+        EXPECT_EQ(Page(wizard), CAcquireWizard::kSourcePage);
+    });
+}
+
+TEST_F(AcquireWizard, WithoutASourceManagerTheListIsEmptyAndOnlyCancelGoesOn) {
+    {
+        RegistryKey key;
+        ASSERT_EQ(key.Open(HKEY_CURRENT_USER, kKeyPath), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetString(L"TwainManagerPath", (folder_ / "no-such-manager.so").wstring().c_str()), ERROR_SUCCESS);
+    }
+    Store(kScripted);
+    CAcquireWizard wizard(m_browser.get(), 1, m_parent);
+    Run(wizard, [&] {
+        EXPECT_EQ(SourcePage(wizard).GetList()->GetItemCount(), 0);
+        // The page's posted update has run once the list's own idle has.
+        testing_frame::Pump();
+        EXPECT_FALSE(Enabled(wizard, wxID_FORWARD));
+        EXPECT_FALSE(Enabled(wizard, wxID_BACKWARD));
+        EXPECT_TRUE(Enabled(wizard, wxID_CANCEL));
+        import_testing::SaveShot(&wizard, "acquire-no-source");
+    });
+}
+
+TEST_F(AcquireWizard, TheSourcesEventsReachNoHandlerAndOtherEventsDo) {
+    twain::SourceScript quiet;
+    quiet.readyOnEnable = false;
+    twain::InstallScriptedSource(quiet);
+    Store(kScripted);
+    CAcquireWizard wizard(m_browser.get(), 1, m_parent);
+    int reached = 0;
+    wizard.Bind(twainui::EVT_TWAIN_SOURCE, [&reached](wxThreadEvent&) { ++reached; });
+    Run(wizard, [&] {
+        ASSERT_TRUE(PumpUntil([&] { return Enabled(wizard, wxID_FORWARD); }, kBound));
+        Press(wizard, wxID_FORWARD);
+        ASSERT_TRUE(PumpUntil([&] { return Page(wizard) == CAcquireWizard::kModePage; }, kBound));
+        ASSERT_TRUE(wizard.GetSession().EnableSource());
+        ASSERT_NE(twain::OpenScriptedSource(), nullptr);
+        // The source asks to be closed; then an event of the same kind that is not the source's.
+        twain::OpenScriptedSource()->PostEvent(MSG_CLOSEDSREQ);
+        auto* other = new wxThreadEvent(twainui::EVT_TWAIN_SOURCE);
+        other->SetInt(0x7FFF0000);
+        wxQueueEvent(wizard.GetEventHandler(), other);
+        // The close took the wizard to the finish page, the other event reached its handler.
+        ASSERT_TRUE(PumpUntil([&] { return Page(wizard) == CAcquireWizard::kFinishPage && reached > 0; }, kBound));
+        EXPECT_EQ(reached, 1);
+        EXPECT_EQ(wizard.GetSession().GetState(), 4);
+        EXPECT_TRUE(Enabled(wizard, wxID_FORWARD));  // Finish
+    });
+}
+
+}  // namespace
+}  // namespace AcquireWizardTest_cpp
