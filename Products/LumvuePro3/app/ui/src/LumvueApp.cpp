@@ -48,6 +48,7 @@
 #include "BrowserUI/FrameNotices.h"
 #include "ImportUI/ImportDeviceMonitor.h"
 #include "ImportUI/ImportDeviceSelectDlg.h"
+#include "ImportUI/AcquireWizard.h"
 #include "ImportUI/ImportDialog.h"
 #include "ImportUI/ImportSmallDlg.h"
 #include "Data/MetadataHandler.h"
@@ -457,6 +458,14 @@ CBrowser* CLumvueApp::OpenFrameRecord() {
             });
         },
         {kDriveRemovable, kDriveCdRom, kImportCameraSource, kImportFolderSource});
+    // File › Acquire › Scanner Wizard…, and the scanner the import chooser hands over: one
+    // acquire wizard in the whole program at a time.
+    browser->Commands<CHandOverCommands>().SetScannerAcquisition([browser] {
+        if (IsAcquireWizardRunning()) return;
+        SetAcquireWizardRunning(true);
+        RunAcquireWizard(browser, 1, browser);
+        SetAcquireWizardRunning(false);
+    });
     m_records.Add(browser, CatalogDataManager());
     m_backgroundEngine.AttachStatusBars();
     NoteCatalogAccess(*browser, m_catalogAccess);

@@ -105,6 +105,7 @@ void CAcquireSource::UpdateWizardButtons() {
         int buttons = first ? 0 : PSWIZB_BACK;
         if (!m_noSources && m_list->GetSelectedItemCount() > 0) buttons |= PSWIZB_NEXT;
         Sheet().SetWizardButtons(buttons);
+        if (m_wizard.GetCurrentPage() == this) m_wizard.TellPage();
     });
 }
 

@@ -9,12 +9,13 @@
 #include "Data/DataManager.h"
 #include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Import/AcquireFLController.h"
 #include "ImportUI/AcquireSource.h"
 #include "Options/Options.h"
-#include "Options/SpecialFolders.h"
+#include "Shell/Folders.h"
 #include "TwainUI/SaneSourceDialog.h"
 
 namespace {
@@ -62,11 +63,11 @@ public:
                               "then close it; the pictures go into your pictures folder.")) {}
     bool OnSetActive() override {
         Sheet().SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
+        m_wizard.TellPage();
         return true;
     }
     int OnWizardNext() override {
-        std::wstring shown, folder;
-        GetMyPicturesFolder(shown, folder, nullptr);
+        const std::wstring folder = shell::UserFolderPath(shell::UserFolder::Pictures);
         CTwainSession& session = m_wizard.GetSession();
         session.SetFolder(folder);
         session.SetNameTemplate(kScanNameTemplate);
@@ -91,6 +92,7 @@ public:
     }
     bool OnSetActive() override {
         Sheet().SetWizardButtons(PSWIZB_FINISH);
+        m_wizard.TellPage();
         return true;
     }
     wxWizardPage* GetNext() const override { return nullptr; }
@@ -144,7 +146,29 @@ bool CAcquireWizard::Run() {
 int CAcquireWizard::TwainFilter::FilterEvent(wxEvent& event) {
     // The connection is the user-interface thread's alone.
     if (!wxThread::IsMain()) return Event_Skip;
-    return m_wizard.m_session.ProcessEvent(twainui::TwainMessageOf(event), &m_wizard) ? Event_Processed : Event_Skip;
+    // The source's own window, for the test event log: it takes keys, a scan of it ended.
+    if (event.GetEventType() == twainui::EVT_SANE_DIALOG_SHOWN)
+        test_events::Event("acquire source dialog shown");
+    else if (event.GetEventType() == twainui::EVT_SANE_SCAN_ENDED)
+        test_events::Event("acquire scan ended").Add("ok", static_cast<wxCommandEvent&>(event).GetInt() != 0);
+    if (!m_wizard.m_session.ProcessEvent(twainui::TwainMessageOf(event), &m_wizard)) return Event_Skip;
+    std::vector<std::wstring> made;
+    m_wizard.m_session.TakeAcquiredFiles(made);
+    if (!made.empty()) {
+        m_wizard.m_files.insert(m_wizard.m_files.end(), made.begin(), made.end());
+        test_events::Event("acquire images received").Add("count", int(m_wizard.m_files.size()));
+    }
+    return Event_Processed;
+}
+
+void CAcquireWizard::TellPage() {
+    auto* page = dynamic_cast<CWizard97Page*>(GetCurrentPage());
+    const wxWindow* back = GetBackButton();
+    const wxWindow* next = GetNextButton();
+    test_events::Event("acquire wizard page")
+        .Add("page", page ? page->GetTemplateId() : 0)
+        .Add("back", back && back->IsEnabled())
+        .Add("next", next && next->IsEnabled());
 }
 
 CAcquireFLControllerTwain* CAcquireWizard::GetController() const {
@@ -157,10 +181,12 @@ void CAcquireWizard::ShowFinishPage() {
 
 void CAcquireWizard::OnTwainSourceClosed(int) {
     // The organise page takes the files when it comes; until then they go straight to Finish.
-    std::vector<std::wstring> files;
-    m_session.TakeAcquiredFiles(files);
+    std::vector<std::wstring> made;
+    m_session.TakeAcquiredFiles(made);
+    m_files.insert(m_files.end(), made.begin(), made.end());
     CDataManager* data = DataManagerOf(m_frame);
-    for (const std::wstring& file : files)
+    m_acquired = CDirRefTable();
+    for (const std::wstring& file : m_files)
         if (DirEntryRefCountPtr item = data ? data->GetDirEntry(file) : DirEntryRefCountPtr(); !item.IsNull())
             m_acquired.Add(item);
     if (wxWizardPage* page = GetCurrentPage(); page && FindPage(kModePage) == page) {

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/event.h>
 #include <wx/eventfilter.h>
@@ -65,6 +66,8 @@ public:
 
     // The placeholder mode page: the folder the source's pictures go to.
     void SetDestinationFolder(const std::wstring& folder) { m_destination = folder; }
+    // Tells the test event log which page shows with which buttons.
+    void TellPage();
 
 private:
     class TwainFilter : public wxEventFilter {
@@ -85,6 +88,8 @@ private:
     IBrowser* m_frame;
     CAcquirePageHistory m_history;
     std::wstring m_destination;
+    // The files the source's transfers made, as they come.
+    std::vector<std::wstring> m_files;
     CDirRefTable m_acquired;
     TwainFilter m_filter{*this};
     bool m_filtering = false;
