@@ -161,8 +161,9 @@ TEST_F(AcquireWizard, TheSourcePageListsBothSourcesSortedWithTheStoredOneSelecte
 }
 
 TEST_F(AcquireWizard, NextOpensTheSourceBackReturnsAndOnlyAnotherSourceReplacesTheController) {
-    CAcquireWizard wizard(m_browser.get(), 0, m_parent);
     m_options->GetAcquireOptions().Lock()->m_deviceType = 5;
+    auto wizardOwner = std::make_unique<CAcquireWizard>(m_browser.get(), 0, m_parent);
+    CAcquireWizard& wizard = *wizardOwner;
     Run(wizard, [&] {
         wxListCtrl* list = SourcePage(wizard).GetList();
         EXPECT_EQ(Selected(list), L"");
@@ -201,7 +202,16 @@ TEST_F(AcquireWizard, NextOpensTheSourceBackReturnsAndOnlyAnotherSourceReplacesT
         }
         EXPECT_TRUE(m_messages.empty());
     });
-    // The choice is saved with the options when the wizard goes.
+    // The choices are in the registry once the wizard is gone.
+    wizardOwner.reset();
+    RegistryKey key;
+    ASSERT_EQ(key.OpenReadKey(HKEY_CURRENT_USER, kKeyPath), ERROR_SUCCESS);
+    std::wstring source;
+    DWORD deviceType = 5;
+    EXPECT_EQ(key.QueryStringValue(L"AcquireTWAINSource", source), ERROR_SUCCESS);
+    EXPECT_EQ(source, kScanner);
+    EXPECT_EQ(key.QueryDWORDValue(L"AcquireDeviceType", deviceType), ERROR_SUCCESS);
+    EXPECT_EQ(deviceType, 0u);
 }
 
 TEST_F(AcquireWizard, ASourceThatDoesNotOpenSaysSoAndThePageStays) {
@@ -234,9 +244,8 @@ TEST_F(AcquireWizard, WithoutASourceManagerTheListIsEmptyAndOnlyCancelGoesOn) {
     CAcquireWizard wizard(m_browser.get(), 1, m_parent);
     Run(wizard, [&] {
         EXPECT_EQ(SourcePage(wizard).GetList()->GetItemCount(), 0);
-        // The page's posted update has run once the list's own idle has.
-        testing_frame::Pump();
-        EXPECT_FALSE(Enabled(wizard, wxID_FORWARD));
+        // Next is on until the page's posted update has run.
+        EXPECT_TRUE(PumpUntil([&] { return !Enabled(wizard, wxID_FORWARD); }, kBound));
         EXPECT_FALSE(Enabled(wizard, wxID_BACKWARD));
         EXPECT_TRUE(Enabled(wizard, wxID_CANCEL));
         import_testing::SaveShot(&wizard, "acquire-no-source");
