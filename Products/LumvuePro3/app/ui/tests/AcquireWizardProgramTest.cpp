@@ -78,6 +78,7 @@ TEST_F(AcquireWizardProgramTest, TheScannerWizardScansIntoThePicturesFolderAndTh
         Events().Mark();
         PressKeys(wizard, "alt+n");
         ASSERT_FALSE(WaitForEvent("acquire wizard page", {"\"page\":202", "\"next\":true"}).empty()) << Events().Since();
+        ShotForReader(wizard, "acquire-wizard-mode-" + name + ".png");
         Events().Mark();
         PressKeys(wizard, "alt+n");
         const std::string scanner = FindWindow(pid, "^Noname frontend-tester$");
@@ -93,7 +94,8 @@ TEST_F(AcquireWizardProgramTest, TheScannerWizardScansIntoThePicturesFolderAndTh
         Events().Mark();
         PressKeys(scanner, "alt+c");
         ASSERT_FALSE(WaitForEvent("acquire wizard page", {"\"page\":121", "\"next\":true"}).empty()) << Events().Since();
-        ShotForReader(wizard, "acquire-wizard-finish-" + name + ".png");
+        // The sheet was disabled while the scanner's window was up: its look settles after the event.
+        KeepForReader(SettledShot(wizard), "acquire-wizard-finish-" + name + ".png");
         EXPECT_TRUE(fs::exists(pictures / "Scan 001.jpg"));
 
         // Finish: the frame shows the folder with the scan selected.
