@@ -5,6 +5,7 @@
 // copies that fail (as an unprivileged user) and names that cannot be keys, and start, stop and
 // destruction in quick succession on the worker.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
