@@ -287,7 +287,10 @@ void CMobilePhoneSync::KeepKnownPhotos() {
 
 int CMobilePhoneSync::ScanAll() {
     m_found.RemoveAll();
-    m_copied.RemoveAll();
+    {
+        const std::lock_guard<std::mutex> hold(m_copiedLock);
+        m_copied.RemoveAll();
+    }
     m_copiedPhotos.clear();
     m_problems.clear();
     KeepKnownPhotos();
@@ -318,7 +321,13 @@ DirEntryRefCountPtr CMobilePhoneSync::GetPhoto(int index) const {
     return index >= 0 && index < m_found.GetCount() ? m_found.GetAt(index) : DirEntryRefCountPtr();
 }
 
+int CMobilePhoneSync::GetCopiedCount() const {
+    const std::lock_guard<std::mutex> hold(m_copiedLock);
+    return m_copied.GetCount();
+}
+
 DirEntryRefCountPtr CMobilePhoneSync::GetCopiedItem(int index) const {
+    const std::lock_guard<std::mutex> hold(m_copiedLock);
     return index >= 0 && index < m_copied.GetCount() ? m_copied.GetAt(index) : DirEntryRefCountPtr();
 }
 
@@ -406,14 +415,16 @@ int CMobilePhoneSync::CopyPhoto(int index) {
     }
     ClearProblem(source);
     CDataManager* manager = m_frame ? m_frame->GetDataManager() : nullptr;
+    int copied = GetCopiedCount();
     if (DirEntryRefCountPtr item = manager ? manager->GetDirEntry(target) : DirEntryRefCountPtr()) {
         // A kept item of that path may know an older file's size.
         item->RefreshFindData();
-        m_copied.Add(item);
+        const std::lock_guard<std::mutex> hold(m_copiedLock);
+        copied = m_copied.Add(item) + 1;
     }
     m_copiedPhotos.push_back({unsigned(index), source, target, facts});
     m_database.Record(relative, stamp);
-    return m_copied.GetCount();
+    return copied;
 }
 
 void CMobilePhoneSync::RemoveFromPhone(CopiedPhoto& photo) {
@@ -440,7 +451,7 @@ int CMobilePhoneSync::FinishCopy() {
 
 void CMobilePhoneSync::BrowseToDestination(bool enable) {
     m_settings.enableBrowseToFolder = enable ? 1 : 0;
-    if (!enable || m_copied.GetCount() == 0 || !m_frame) return;
+    if (!enable || GetCopiedCount() == 0 || !m_frame) return;
     CDataManager* manager = m_frame->GetDataManager();
     const DirEntryRefCountPtr folder = manager ? manager->GetDirEntry(m_copyDestination) : DirEntryRefCountPtr();
     if (!folder) return;

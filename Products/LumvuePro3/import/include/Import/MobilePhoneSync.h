@@ -154,7 +154,8 @@ public:
 
     int GetPhotoCount() const { return m_found.GetCount(); }
     DirEntryRefCountPtr GetPhoto(int index) const;
-    int GetCopiedCount() const { return m_copied.GetCount(); }
+    // The copied table; the page reads it while the worker appends to it.
+    int GetCopiedCount() const;
     DirEntryRefCountPtr GetCopiedItem(int index) const;
     // The photos refused, not copied or kept since the last full scan, each once.
     const std::vector<MobilePhoneProblem>& GetProblems() const { return m_problems; }
@@ -235,6 +236,8 @@ private:
     // m_found the place of each of its photos in it.
     std::vector<ListedPhoto> m_listed;
     std::vector<unsigned> m_foundAt;
+    // The worker appends to it while the page reads the photo a message named.
+    mutable std::mutex m_copiedLock;
     CDirRefTable m_copied;
     std::unique_ptr<CMobilePhoneCopyWorker> m_worker;
     HKEY m_rootKey;
