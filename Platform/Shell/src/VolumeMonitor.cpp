@@ -50,6 +50,25 @@ void VolumeMonitor::Stop() {
     callback_ = nullptr;
 }
 
+std::vector<VolumeMonitor::Mount> VolumeMonitor::ListMounts() {
+    std::vector<Mount> mounts;
+    GVolumeMonitor* monitor = g_volume_monitor_get();
+    if (!monitor) return mounts;
+    GList* list = g_volume_monitor_get_mounts(monitor);
+    for (GList* at = list; at; at = at->next) {
+        auto* mount = static_cast<GMount*>(at->data);
+        // A mount without a local folder (GVfs without its FUSE daemon) cannot be listed as files.
+        if (std::string root = RootOf(mount); !root.empty()) {
+            char* name = g_mount_get_name(mount);
+            mounts.push_back({name ? name : root, std::move(root)});
+            g_free(name);
+        }
+    }
+    g_list_free_full(list, g_object_unref);
+    g_object_unref(monitor);
+    return mounts;
+}
+
 void VolumeMonitor::Report(int event, const std::string& root) const {
     if (callback_ && !root.empty()) callback_(event, root);
 }

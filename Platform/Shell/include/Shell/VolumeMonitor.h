@@ -1,11 +1,12 @@
 // Removed drives and mounts, from GIO's volume monitor: a mount that went ("mount-removed", the
 // drive-removed event) or is about to go ("mount-pre-unmount", the media-removed event), with the
-// mount's root folder. The reports come on the thread whose GLib main context was current at
+// mount's root folder; and the mounts there are now. The reports come on the thread whose GLib main context was current at
 // Start (the toolkit's loop in a program), so a receiver only posts them on.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace shell {
 
@@ -15,6 +16,14 @@ public:
     static constexpr int kDriveRemoved = 128;
     // The event and the mount's root folder (UTF-8; empty when the mount has no local path).
     using Callback = std::function<void(int event, const std::string& root)>;
+    // A mount as the file manager names it, with its local root folder (UTF-8).
+    struct Mount {
+        std::string name, root;
+    };
+
+    // The current mounts that have a local root (GVfs MTP and camera mounts through its FUSE
+    // folder, removable drives), in the monitor's order; none without GIO's monitor.
+    static std::vector<Mount> ListMounts();
 
     VolumeMonitor() = default;
     ~VolumeMonitor() { Stop(); }
