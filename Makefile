@@ -123,7 +123,8 @@ ASAN_WINDOW_TESTS    := ^(LoaderTest\.|ManageModeProgramTest\.BrowseSelectRate|V
 # file page's size worker, the catalog page's requests); the batch progress page served from a
 # run's worker (its notifications wait for the user-interface thread until a stop lets them go);
 # the backup's erase dialog over its erase thread; the batch filter's preview renders; the scanner
-# source's dialog closed while its worker reads.
+# source's dialog closed while its worker reads; the phone wizard stopped, continued and cancelled
+# while its copy worker runs.
 # The render device's staging and upload under AddressSanitizer, its Run and Post from three
 # threads under ThreadSanitizer (Mesa's software renderer on each test's Xvfb).
 # The RAW export's worker runs under both sanitizers in its headless tests (BatchRaw_tests).
@@ -136,7 +137,8 @@ TSAN_WINDOW_TESTS    := ^(PrivateFolderDialogsTest\.APromptFromAWorker|FolderTre
   ImageBarTest\.(OneDroppedFileLoads|SteppingSkips|ACachedDocumentShown|AStepThatOvertakesADecode)|$\
   PropsPagesWindow\.(FilePageAddsUpAFolderAfterTheDelay|MovingToTheNextPictureWritesTheOpenEdit)|CatalogPageWindow\.|$\
   BatchRunPagesTest\.|BackupDiscDialogs\.TheEraseRunsOnItsThread|FolderMaintenanceDialog\.ClosedWhileFilling|FilterPreviewThreadsTest\.|$\
-  ImportWindow\.AWorkersNoticesNeverTouchTheWindow|PrepareWindow\.|D3DSlideShowPlayTest\.|SaneSourceDialog\.CloseWhileScanning)
+  ImportWindow\.AWorkersNoticesNeverTouchTheWindow|PrepareWindow\.|D3DSlideShowPlayTest\.|SaneSourceDialog\.CloseWhileScanning|$\
+  MobilePhoneWizardThreads\.)
 
 # The benchmark programs are built (not run) so that a change that breaks one fails the run.
 build-bench:
