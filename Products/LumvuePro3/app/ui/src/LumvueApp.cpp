@@ -51,6 +51,7 @@
 #include "ImportUI/AcquireWizard.h"
 #include "ImportUI/ImportDialog.h"
 #include "ImportUI/ImportSmallDlg.h"
+#include "ImportUI/MobilePhoneWizard.h"
 #include "Data/MetadataHandler.h"
 #include "Data/RequestLayerCatalog.h"
 #include "MaintenanceUI/BackupHelpersUI.h"
@@ -466,6 +467,11 @@ CBrowser* CLumvueApp::OpenFrameRecord() {
         RunAcquireWizard(browser, 1, browser);
         SetAcquireWizardRunning(false);
     });
+    // File › Acquire › From Mobile Phone…: the phone wizard over the frame, its settings under the
+    // application's key.
+    InstallMobilePhoneWizard();
+    browser->Commands<CHandOverCommands>().SetPhoneAcquisition(
+        [this, browser] { RunMobilePhoneAcquisition(browser, GetRegistryKeyPath()); });
     m_records.Add(browser, CatalogDataManager());
     m_backgroundEngine.AttachStatusBars();
     NoteCatalogAccess(*browser, m_catalogAccess);

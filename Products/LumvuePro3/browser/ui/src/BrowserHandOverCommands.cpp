@@ -504,7 +504,6 @@ CHandOverCommands::CHandOverCommands(IBrowserCommandHost& host) : CBrowserComman
     const auto bind = [this](int command, std::function<void()> run, std::function<bool()> enabled) {
         Add(command, std::move(run), std::move(enabled));
     };
-    const auto off = [] { return false; };
     bind(kPhotoFrameCommand, [this] { HandToPhotoFrame(); }, [this] { return CanHandToPhotoFrame(); });
     // The program's about box, as the viewer's Help menu shows it.
     bind(wxID_ABOUT, [this] {
@@ -554,8 +553,8 @@ CHandOverCommands::CHandOverCommands(IBrowserCommandHost& host) : CBrowserComman
         bind(command, [this, command] { RunImportCommand(command); }, [this, command] { return CanImport(command); });
     bind(kAcquireScannerCommand, [this] { if (scannerAcquisition_) scannerAcquisition_(); },
          [this] { return bool(scannerAcquisition_); });
-    // The mobile-phone acquisition comes with its subsystem.
-    bind(kAcquirePhoneCommand, [] {}, off);
+    bind(kAcquirePhoneCommand, [this] { if (phoneAcquisition_) phoneAcquisition_(); },
+         [this] { return bool(phoneAcquisition_); });
 }
 
 CHandOverCommands::~CHandOverCommands() = default;

@@ -92,6 +92,15 @@ TEST_F(HandOverCommandGroup, AnImportCommandGivesTheRoutineItsSourceKind) {
     EXPECT_FALSE(host_.modal);
 }
 
+// From Mobile Phone is on once the program has set the phone acquisition, and runs it.
+TEST_F(HandOverCommandGroup, ThePhoneCommandRunsTheAcquisitionSet) {
+    int runs = 0;
+    group_.SetPhoneAcquisition([&] { ++runs; });
+    EXPECT_TRUE(Enabled(kAcquirePhoneCommand));
+    Run(kAcquirePhoneCommand);
+    EXPECT_EQ(runs, 1);
+}
+
 // Each import item of File › Acquire reads as the source its kind opens.
 TEST_F(HandOverCommandGroup, AnImportItemIsLabelledByTheKindItRuns) {
     MenuModel menus;

@@ -86,6 +86,8 @@ public:
     }
     bool CanImport(int command) const;
     void SetScannerAcquisition(std::function<void()> acquire) { scannerAcquisition_ = std::move(acquire); }
+    // From Mobile Phone: the phone wizard over the frame; the command is enabled while one is set.
+    void SetPhoneAcquisition(std::function<void()> acquire) { phoneAcquisition_ = std::move(acquire); }
     // The screen-capture set-up, saving into the folder the frame shows.
     void OpenScreenCapture();
     void RunImportCommand(int command);
@@ -112,6 +114,7 @@ private:
     ImportRoutine importRoutine_;
     std::vector<int> importSourceKinds_;
     std::function<void()> scannerAcquisition_;
+    std::function<void()> phoneAcquisition_;
     std::unique_ptr<SoundAnnotationPlayer> player_;
     int playEnds_ = 0;
 };
