@@ -355,7 +355,7 @@ void CMobilePhoneCopyPhotosPage::ToggleCopy() {
         m_stop->SetLabel(Text(kPhoneStopText, L"&Stop"));
         // What was copied before the pause is known now: it is not copied again.
         sync.SetCopyAll(0);
-            sync.StartCopy(this);
+        StartRun();
         Sheet().SetWizardButtons(kPhoneButtonsNone);
     } else {
         m_stop->SetLabel(Text(kPhoneContinueText, L"&Continue"));

@@ -2,10 +2,12 @@
 // registry of its own: thirty photos in two subfolders copied into a dated folder with the bar at
 // thirty, then a second run that copies only the three added; stop and continue, and Cancel
 // answered No, which both let the copy go on to the end without copying a photo twice; a folder
-// without photos; the folder checks of Next. Light and dark shots of the three pages.
+// without photos; the folder checks of Next; the mounts offered for the phone folder. Light and
+// dark shots of the three pages.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,8 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choicdlg.h>
+#include <wx/listbox.h>
 #include <wx/frame.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -377,6 +381,34 @@ TEST_F(MobilePhoneWizardWindow, NextRefusesTheSameFolderAndOneInsideButNotOneBes
     EXPECT_EQ(m_messages, std::vector<std::wstring>{LoadResourceString(nullptr, kPhoneFolderMissingText)});
 }
 
+// A phone is usually a mount: the browse offers the mounts first, and one chosen is the phone
+// folder; the last choice goes on to the folder picker.
+TEST_F(MobilePhoneWizardWindow, TheBrowseOffersTheMountsBeforeThePicker) {
+    fs::create_directories(folder_ / "gvfs" / "mtp:host=Phone");
+    const std::vector<shell::VolumeMonitor::Mount> mounts = {
+        {"Pixel", (folder_ / "gvfs" / "mtp:host=Phone").string()}, {"Card", (folder_ / "card").string()}};
+    RunWizard([&](CMobilePhoneWizardSheet& sheet) {
+        sheet.SetMountSource([&] { return mounts; });
+        wxArrayString offered;
+        // The choices run modally inside the click: answered from inside their own loop.
+        sheet.CallAfter([&] {
+            auto* dialog = dynamic_cast<wxSingleChoiceDialog*>(wxWindow::FindWindowByName("MobilePhoneMounts"));
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(dialog->IsModal());
+            for (wxWindow* child : dialog->GetChildren())
+                if (auto* list = dynamic_cast<wxListBox*>(child)) offered = list->GetStrings();
+            dialog->SetSelection(0);
+            dialog->EndModal(wxID_OK);
+        });
+        Click(sheet.Welcome(), kPhoneFolderBrowse);
+        EXPECT_EQ(offered.size(), 3u);
+        EXPECT_TRUE(offered[0].StartsWith("Pixel")) << offered[0];
+        EXPECT_EQ(offered[2], wxString(LoadResourceString(nullptr, kPhoneOtherFolderText)));
+        EXPECT_EQ(Field(kPhoneFolderEdit)->GetValue().ToStdString(), mounts[0].root);
+        EXPECT_EQ(sheet.GetWizardButtons(), kPhoneButtonsNone) << "no destination yet";
+    });
+}
+
 // The worker is held before its first copy while the page runs, and let go as the user presses:
 // every schedule of the copy against the press is possible.
 class MobilePhoneWizardThreads : public MobilePhoneWizardWindow {};
@@ -430,6 +462,45 @@ TEST_F(MobilePhoneWizardThreads, CancelAnsweredNoLetsTheCopyGoOn) {
     EXPECT_EQ(answer, CMobilePhoneWizardSheet::kCancelled);
     EXPECT_EQ(import_testing::CountFiles(m_dest), size_t(kPhotos));
     EXPECT_TRUE(NoCopyTwice());
+}
+
+// A run that reached its end as Cancel stopped it, answered No: its end, still on its way to the
+// page, is not the end of the run that goes on. The photo in a subfolder cannot be copied in the
+// first run (a file stands where its folder goes), so the second run has it to copy, and is held
+// there; the first run's end is seen by its removal step, which comes just before its end message.
+TEST_F(MobilePhoneWizardThreads, TheEndOfARunStoppedAndStartedAgainDoesNotEndTheCopy) {
+    import_testing::MakeJpegs(m_phone, 2, 48, 36, 1);
+    import_testing::MakeJpegs(m_phone / "sub", 1, 48, 36, 1);
+    m_answer = IDNO;
+    std::atomic<bool> finishing{false};
+    RunWizard([&](CMobilePhoneWizardSheet& sheet) {
+        m_sync->SetRemovalHook([&](const std::wstring&) { finishing = true; });
+        static_cast<wxCheckBox*>(sheet.Welcome()->FindWindow(kPhoneRemovePhotosBox))->SetValue(true);
+        SetFolders(m_phone, m_dest);
+        m_browser->ArmGate();
+        Next();
+        // Made at Next; the scan waits for the page's timer.
+        const fs::path dated = win::PathOfWide(m_sync->GetCopyDestination());
+        std::ofstream(dated / "sub") << "in the way";
+        ASSERT_TRUE(PumpUntil([&] { return m_browser->WorkerAtGate() && Copy().StopButton()->IsEnabled(); }, kHangBound));
+        m_browser->ReleaseGate();
+        // Without the toolkit's events: the end message stays queued.
+        const auto bound = std::chrono::steady_clock::now() + kHangBound;
+        while (!finishing && std::chrono::steady_clock::now() < bound) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(finishing);
+        fs::remove(dated / "sub");
+        m_browser->ArmGate();
+        Click(&sheet, wxID_CANCEL);
+        ASSERT_EQ(m_messages.size(), 1u);
+        ASSERT_TRUE(PumpUntil([&] { return m_browser->WorkerAtGate(); }, kHangBound));
+        Settle(3);
+        EXPECT_TRUE(Copy().StopButton()->IsEnabled()) << "the copy goes on";
+        EXPECT_EQ(sheet.GetWizardButtons(), kPhoneButtonsNone);
+        m_browser->ReleaseGate();
+        ASSERT_TRUE(WaitForCopyEnd(3));
+        EXPECT_TRUE(fs::is_regular_file(dated / "sub" / "IMG_100.jpg"));
+    });
+    EXPECT_EQ(import_testing::CountFiles(m_dest), 3u);
 }
 
 // Cancel answered Yes while the worker copies: the wizard closes, and the photos copied so far
