@@ -108,7 +108,7 @@ TEST_F(PlugInProgramTest, TheCreateMenuRunsTheCommandAndViewShowsThePaneDocked) 
 }
 
 // The tool bar's Acquire button (after Home and a separator) opens the bundle's acquire commands,
-// the import commands and the Scanner Wizard enabled and the phone one greyed while its wizard is not there; File › Acquire lists the same commands and,
+// every command enabled; File › Acquire lists the same commands and,
 // after a separator, the test extension's acquire command, which runs on the selected folders
 // (its index 4 plus 100). Both schemes; the two menus kept for the reader.
 TEST_F(PlugInProgramTest, TheAcquireButtonOpensTheAcquireCommandsAndFileAcquireRunsThePlugInsCommand) {
@@ -124,9 +124,8 @@ TEST_F(PlugInProgramTest, TheAcquireButtonOpensTheAcquireCommandsAndFileAcquireR
                std::to_string(kAcquireTool.y) + " click 1");
         const std::string button = events_.WaitFor("menu opened", {"\"title\":\"Acquire\""});
         ASSERT_FALSE(button.empty()) << events_.Since();
-        EXPECT_NE(button.find("\"id\":2538,\"enabled\":false"), std::string::npos) << "From Mobile Phone " << button;
-        // Every import command runs its source chooser; the Scanner Wizard opens.
-        for (const int command : {2028, 21654, 21655, 21656, 2532})
+        // Every import command runs its source chooser; the scanner and phone wizards open.
+        for (const int command : {2028, 21654, 21655, 21656, 2532, 2538})
             EXPECT_NE(button.find("\"id\":" + std::to_string(command) + ",\"enabled\":true"), std::string::npos)
                 << command << " " << button;
         EXPECT_EQ(button.find("Test Device"), std::string::npos) << "the plug-ins' commands are File › Acquire's";
