@@ -126,8 +126,9 @@ protected:
         m_window = new wxFrame(nullptr, wxID_ANY, "frame", wxPoint(0, 0), wxSize(300, 200));
         m_window->Show();
         m_browser = std::make_unique<PhoneBrowser>(&m_data, m_window);
-        m_previous = SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
+        m_previous = SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring& caption, UINT) {
             m_messages.push_back(text);
+            m_captions.push_back(caption);
             return m_answer;
         });
     }
@@ -228,7 +229,7 @@ protected:
     int m_copied = 0;
     std::wstring m_copyDestination;
     MessageBoxHandler m_previous;
-    std::vector<std::wstring> m_messages;
+    std::vector<std::wstring> m_messages, m_captions;
     int m_answer = IDOK;
 };
 
@@ -338,9 +339,9 @@ TEST_F(MobilePhoneWizardWindow, AFolderWithoutPhotosShowsTheEmptyListWithStopOff
     EXPECT_EQ(DatedFolders(), 0u);
 }
 
-// Next's checks: the same folder, a destination inside the phone folder and a phone folder that
-// is not there keep the page with their message; a folder beside the phone folder whose name
-// begins with the phone folder's is accepted.
+// Next's checks: the same folder, a destination inside the phone folder, a phone folder that is
+// not there and a destination that cannot be made keep the page with their message; a folder
+// beside the phone folder whose name begins with the phone folder's is accepted.
 TEST_F(MobilePhoneWizardWindow, NextRefusesTheSameFolderAndOneInsideButNotOneBeside) {
     fs::create_directories(m_phone / "inner");
     fs::create_directories(folder_ / "phone2");
@@ -379,6 +380,20 @@ TEST_F(MobilePhoneWizardWindow, NextRefusesTheSameFolderAndOneInsideButNotOneBes
         EXPECT_EQ(sheet.GetCurrentPage(), sheet.Welcome());
     });
     EXPECT_EQ(m_messages, std::vector<std::wstring>{LoadResourceString(nullptr, kPhoneFolderMissingText)});
+
+    // A destination that cannot be made (a file stands where a folder goes): the system's text
+    // under the new-folder caption, and the page stays.
+    std::ofstream(folder_ / "a file") << "in the way";
+    m_messages.clear();
+    m_captions.clear();
+    RunWizard([&](CMobilePhoneWizardSheet& sheet) {
+        SetFolders(m_phone, folder_ / "a file" / "photos");
+        Next();
+        EXPECT_EQ(sheet.GetCurrentPage(), sheet.Welcome());
+    });
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_FALSE(m_messages[0].empty());
+    EXPECT_EQ(m_captions, std::vector<std::wstring>{LoadResourceString(nullptr, IDS_NEW_FOLDER_FAILED)});
 }
 
 // A phone is usually a mount: the browse offers the mounts first, and one chosen is the phone
