@@ -860,8 +860,8 @@ void CAdvancedFileListCtrl::NoteWholeScreen() {
             RECT r{};
             m.GetRowRect(row, &r, true);
             const wxPoint centre = ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-            pictures.Next().Add("name", win::WideToUtf8(last)).Add("width", int(shown->second.cx))
-                .Add("height", int(shown->second.cy)).Add("x", centre.x).Add("y", centre.y);
+            pictures.Next().Add("name", win::WideToUtf8(last)).Add("x", centre.x).Add("y", centre.y)
+                .Add("width", int(shown->second.cx)).Add("height", int(shown->second.cy));
         }
     }
     const SIZE cell = ThumbSize();
