@@ -276,18 +276,18 @@ std::wstring ExportStartPath(const std::wstring& catalogFolder, const std::wstri
 
 int RunExport(const ExportChoices& choices, const ExportRun& run, int& resultFlag) {
     resultFlag = kMaintenanceSucceeded;
-    CMaintenanceProgress& progress = *run.progress;
+    CProgressPageLink& progress = *run.page;
     StoreExportPath(run.maintenanceKey, choices.path);
     const ExportRequestValues values = MakeExportRequestValues(choices);
 
-    progress.SetRow(kSpaceRow, RowState::kRunning);
+    progress.PostRow(kSpaceRow, ProgressRowState::running);
     const std::optional<int64_t> free = FreeKB(run, WithSeparator(choices.path));
     if (!free || !HasRoomForExport(*free, CatalogSizeKB(run.catalogFolder))) {
         progress.Tell(kExportNoSpace);
         return 0;
     }
-    progress.SetRow(kSpaceRow, RowState::kDone);
-    progress.SetRow(kExportRow, RowState::kRunning);
+    progress.PostRow(kSpaceRow, ProgressRowState::done);
+    progress.PostRow(kExportRow, ProgressRowState::running);
     progress.ShowBar(true);
     progress.ShowStatus(true);
 
@@ -304,14 +304,14 @@ int RunExport(const ExportChoices& choices, const ExportRun& run, int& resultFla
         job.documents = VolumeRelativeSpecialFolder(SpecialFolder(run, false), *run.volumes);
         job.desktop = VolumeRelativeSpecialFolder(SpecialFolder(run, true), *run.volumes);
         status = catalog.ExportCatalog(job, [&](int32_t code, int percent, const std::wstring& text) {
-            if (code == kJobDone) progress.SetText(text, percent);
+            if (code == kJobDone) progress.PostText(text, percent);
             return true;
         });
         catalog.ReleaseConnection(run.catalogFolder, kHoldFirst);
     }
     progress.ShowBar(false);
     progress.ShowStatus(false);
-    progress.SetRow(kExportRow, status == kJobDone ? RowState::kDone : RowState::kFailed);
+    progress.PostRow(kExportRow, status == kJobDone ? ProgressRowState::done : ProgressRowState::failed);
     if (status != kJobDone) resultFlag = status == kJobCancelled ? kMaintenanceExportStopped : kMaintenanceFailed;
     return 1;
 }

@@ -282,14 +282,14 @@ struct ListsEmptied {
 
 OptimisationOutcome RunOptimisation(const OptimisationRun& run) {
     OptimisationOutcome outcome;
-    CMaintenanceProgress& progress = *run.progress;
+    CProgressPageLink& progress = *run.page;
     ICatalog& catalog = *run.catalog;
     const std::map<unsigned, int> rows = OptimisationPhaseRows(run.orphans, run.optimise);
-    const auto mark = [&](unsigned phase, RowState state) {
-        if (const auto row = rows.find(phase); row != rows.end()) progress.SetRow(row->second, state);
+    const auto mark = [&](unsigned phase, ProgressRowState state) {
+        if (const auto row = rows.find(phase); row != rows.end()) progress.PostRow(row->second, state);
     };
     const auto text = [&](int32_t code, int percent, const std::wstring& shown) {
-        if (code == kJobDone) progress.SetText(shown, percent);
+        if (code == kJobDone) progress.PostText(shown, percent);
         return true;
     };
     const ListsEmptied emptied;
@@ -303,7 +303,7 @@ OptimisationOutcome RunOptimisation(const OptimisationRun& run) {
     if (run.orphans) {
         progress.ShowBar(true);
         progress.ShowStatus(true);
-        mark(kPhaseCollectOrphans, RowState::kRunning);
+        mark(kPhaseCollectOrphans, ProgressRowState::running);
         std::vector<CDBFolderRootRec> roots;
         catalog.GetLocalFolderRootRecs(roots);
         const std::map<int64_t, std::wstring> rootPaths = MapMountedRoots(roots, *run.volumes);
@@ -318,7 +318,7 @@ OptimisationOutcome RunOptimisation(const OptimisationRun& run) {
             check.volumes = run.volumes;
             check.confirmItem = run.confirmItem;
             check.lists = &ProcessOrphanLists();
-            check.checked = [&](const std::wstring& path) { progress.SetText(path, 0); };
+            check.checked = [&](const std::wstring& path) { progress.PostText(path, 0); };
             status = catalog.GetOrphanCheckRecords(
                 kept, [&](const CDBOrphanAssetCheckRec* records, size_t count) { CheckOrphanBatch(check, records, count); },
                 text);
@@ -327,20 +327,20 @@ OptimisationOutcome RunOptimisation(const OptimisationRun& run) {
         progress.ShowBar(false);
         progress.ShowStatus(false);
         if (taken != kJobDone || status != kJobDone) {
-            mark(kPhaseCollectOrphans, RowState::kFailed);
+            mark(kPhaseCollectOrphans, ProgressRowState::failed);
             outcome.resultFlag = kMaintenanceFailed;
             return outcome;
         }
-        mark(kPhaseCollectOrphans, RowState::kDone);
-        mark(kPhaseCheckOrphans, RowState::kRunning);
+        mark(kPhaseCollectOrphans, ProgressRowState::done);
+        mark(kPhaseCheckOrphans, ProgressRowState::running);
         auto [first, second] = ProcessOrphanLists().Take();
         // Looked at once more: a medium taken out since the check empties nothing.
         const std::vector<int64_t> assets = ConfirmOrphans(first, rootPaths, serials, *run.volumes);
         const std::vector<int64_t> entries = ConfirmOrphans(second, rootPaths, serials, *run.volumes);
-        mark(kPhaseCheckOrphans, RowState::kDone);
-        mark(kPhaseRemoveOrphans, RowState::kRunning);
+        mark(kPhaseCheckOrphans, ProgressRowState::done);
+        mark(kPhaseRemoveOrphans, ProgressRowState::running);
         if (!assets.empty() || !entries.empty()) status = catalog.RemoveOrphans(entries, assets);
-        mark(kPhaseRemoveOrphans, status == kJobDone ? RowState::kDone : RowState::kFailed);
+        mark(kPhaseRemoveOrphans, status == kJobDone ? ProgressRowState::done : ProgressRowState::failed);
         if (status == kJobDone && (!assets.empty() || !entries.empty())) {
             outcome.restart = true;
             outcome.removed = assets.size() + entries.size();
@@ -350,23 +350,23 @@ OptimisationOutcome RunOptimisation(const OptimisationRun& run) {
     if (run.optimise) {
         progress.ShowBar(true);
         progress.ShowStatus(true);
-        mark(kPhaseWordTable, RowState::kRunning);
+        mark(kPhaseWordTable, ProgressRowState::running);
         status = catalog.OptimizeWordTable(text);
-        mark(kPhaseWordTable, RowState::kDone);
+        mark(kPhaseWordTable, ProgressRowState::done);
         if (status == kJobDone) {
             COptimisePhaseDisplay display(rows);
             status = catalog.OptimizeCatalogReporting(kOptimiseFlags, [&](int32_t code, int percent, const std::wstring& shown) {
                 for (const COptimisePhaseDisplay::Step& step : display.OnReport(code, percent, shown)) {
                     using S = COptimisePhaseDisplay::Step;
                     switch (step.kind) {
-                        case S::kRowRunning: progress.SetRow(step.row, RowState::kRunning); break;
-                        case S::kRowDone: progress.SetRow(step.row, RowState::kDone); break;
-                        case S::kRowFailed: progress.SetRow(step.row, RowState::kFailed); break;
+                        case S::kRowRunning: progress.PostRow(step.row, ProgressRowState::running); break;
+                        case S::kRowDone: progress.PostRow(step.row, ProgressRowState::done); break;
+                        case S::kRowFailed: progress.PostRow(step.row, ProgressRowState::failed); break;
                         case S::kShowBar: progress.ShowBar(true); break;
                         case S::kHideBar: progress.ShowBar(false); break;
                         case S::kShowStatus: progress.ShowStatus(true); break;
                         case S::kHideStatus: progress.ShowStatus(false); break;
-                        case S::kText: progress.SetText(step.text, step.position); break;
+                        case S::kText: progress.PostText(step.text, step.position); break;
                     }
                 }
                 return true;

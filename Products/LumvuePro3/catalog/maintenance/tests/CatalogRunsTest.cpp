@@ -8,10 +8,12 @@
 
 #include "BackupTestCatalog.h"
 #include "ChangingVolumes.h"
+#include "RecordedProgressPage.h"
 #include "Catalog/xml/XMLVykDatabase.h"
 #include "Foundation/RegistryKey.h"
 #include "Maintenance/CatalogExport.h"
 #include "Maintenance/CatalogOptimisation.h"
+#include "Maintenance/MaintenanceWorkers.h"
 #include "Registry/RegistryStore.h"
 #include "ScratchFolder.h"
 #include "SmallTablesTestUtil.h"
@@ -21,47 +23,9 @@ namespace CatalogRunsTest_cpp {
 namespace {
 
 namespace fs = std::filesystem;
+using Row = ProgressRowState;
 
 constexpr wchar_t kMaintenanceKey[] = L"Software\\Lumvue Tests\\DBMaint";
-
-// What the progress page was told, from any thread.
-class Page : public CMaintenanceProgress {
-public:
-    void SetRow(int row, RowState state) override {
-        std::lock_guard lock(m_lock);
-        m_rows[row] = state;
-        m_log.push_back({row, state});
-    }
-    void ShowBar(bool) override {}
-    void ShowStatus(bool) override {}
-    void SetText(const std::wstring& text, int) override {
-        std::lock_guard lock(m_lock);
-        m_texts.push_back(text);
-    }
-    void Tell(unsigned id) override {
-        std::lock_guard lock(m_lock);
-        m_told.push_back(id);
-    }
-    std::map<int, RowState> Rows() {
-        std::lock_guard lock(m_lock);
-        return m_rows;
-    }
-    std::vector<unsigned> Told() {
-        std::lock_guard lock(m_lock);
-        return m_told;
-    }
-    std::vector<std::wstring> Texts() {
-        std::lock_guard lock(m_lock);
-        return m_texts;
-    }
-
-private:
-    std::mutex m_lock;
-    std::map<int, RowState> m_rows;
-    std::vector<std::pair<int, RowState>> m_log;
-    std::vector<std::wstring> m_texts;
-    std::vector<unsigned> m_told;
-};
 
 bool ToolsAvailable() {
     return wintest::RunProgram({"/usr/bin/python3", "-c", "import dbfread"}).exitCode == 0 && fs::exists("/usr/bin/xmllint");
@@ -105,7 +69,7 @@ protected:
         run.catalogFolder = catalogFolder.wstring() + L"/";
         run.maintenanceKey = kMaintenanceKey;
         run.volumes = &volumes;
-        run.progress = &page;
+        run.page = page.Link();
         run.specialFolder = [this](bool desktop) {
             return (scratch.path() / (desktop ? "Desktop" : "Documents")).wstring();
         };
@@ -116,7 +80,7 @@ protected:
         run.catalog = &made.Catalog();
         run.catalogFolder = catalogFolder.wstring() + L"/";
         run.volumes = &volumes;
-        run.progress = &page;
+        run.page = page.Link();
         run.orphans = orphans;
         run.optimise = optimise;
         return run;
@@ -159,7 +123,7 @@ protected:
     fs::path catalogFolder, pictures;
     std::map<std::string, int64_t> ids;
     ChangingVolumes volumes;
-    Page page;
+    RecordedProgressPage page;
 };
 
 TEST_F(CatalogRuns, FolderModeCopiesTheCatalogIntoAFolderThatOutsideReadersRead) {
@@ -169,7 +133,7 @@ TEST_F(CatalogRuns, FolderModeCopiesTheCatalogIntoAFolderThatOutsideReadersRead)
     int flag = -1;
     ASSERT_EQ(RunExport(choices, Export(), flag), 1);
     EXPECT_EQ(flag, kMaintenanceSucceeded);
-    EXPECT_EQ(page.Rows(), (std::map<int, RowState>{{0, RowState::kDone}, {1, RowState::kDone}}));
+    EXPECT_EQ(page.Rows(), (std::map<int, Row>{{0, Row::done}, {1, Row::done}}));
     const std::string counts = cattest::ExpectOutsideReadersReadEveryTable(scratch.path() / "Export");
     EXPECT_NE(counts.find("Asset.dbf 5"), std::string::npos) << counts;
     EXPECT_EQ(StoredExportPath(), choices.path);
@@ -251,8 +215,7 @@ TEST_F(CatalogRuns, OrphansAreRemovedOnlyWhileTheirVolumeIsMounted) {
         const OptimisationOutcome outcome = RunOptimisation(run);
         EXPECT_EQ(outcome.resultFlag, kMaintenanceSucceeded) << c.what;
         EXPECT_EQ(outcome.restart, c.restart) << c.what;
-        EXPECT_EQ(page.Rows(), (std::map<int, RowState>{{0, RowState::kDone}, {1, RowState::kDone}, {2, RowState::kDone}}))
-            << c.what;
+        EXPECT_EQ(page.Rows(), (std::map<int, Row>{{0, Row::done}, {1, Row::done}, {2, Row::done}})) << c.what;
         EXPECT_EQ(CatalogAssets(), c.left) << c.what;
         EXPECT_EQ(ProcessOrphanLists().Count(), 0u) << c.what;
         // Both holds the run took are given back.
@@ -268,8 +231,7 @@ TEST_F(CatalogRuns, OptimisationMarksItsFourRowsAndGivesItsHoldBack) {
     const OptimisationOutcome outcome = RunOptimisation(Optimisation(false, true));
     EXPECT_EQ(outcome.resultFlag, kMaintenanceSucceeded);
     EXPECT_FALSE(outcome.restart);
-    EXPECT_EQ(page.Rows(), (std::map<int, RowState>{{0, RowState::kDone}, {1, RowState::kDone}, {2, RowState::kDone},
-                                                    {3, RowState::kDone}}));
+    EXPECT_EQ(page.Rows(), (std::map<int, Row>{{0, Row::done}, {1, Row::done}, {2, Row::done}, {3, Row::done}}));
     // Nothing is held any more: an exclusive hold is had at once.
     ASSERT_EQ(made.Catalog().HoldConnection(catalogFolder.wstring(), kHoldFirst, 0), 513);
     EXPECT_EQ(made.Catalog().ReleaseConnection(catalogFolder.wstring(), kHoldFirst), 513);
@@ -288,9 +250,55 @@ TEST_F(CatalogRuns, ACatalogHeldByOtherWorkRunsNothingAndEndsAsAFailure) {
     int flag = -1;
     EXPECT_EQ(RunExport(choices, Export(), flag), 1);
     EXPECT_EQ(flag, kMaintenanceFailed);
-    EXPECT_EQ(page.Rows(), (std::map<int, RowState>{{0, RowState::kDone}, {1, RowState::kFailed}}));
+    EXPECT_EQ(page.Rows(), (std::map<int, Row>{{0, Row::done}, {1, Row::failed}}));
     EXPECT_FALSE(fs::exists(fs::path(choices.path) / "Config.dbf"));
     EXPECT_EQ(other->ReleaseConnection(catalogFolder.wstring(), kHoldFirst), 513);
+}
+
+// The workers take the pages' choices from the wizard state, post to the page and leave their
+// flags in the state; the last word is theirs.
+TEST_F(CatalogRuns, TheWorkersRunTheStatesChoicesAndLeaveTheirFlags) {
+    RegisterMaintenanceWorkers();
+    fs::remove(pictures / "2009" / "p3.jpg");
+    struct Case {
+        const char* what;
+        int kind, mode, optionA, optionB, orphans;
+        bool catalog;
+        int result, restart;
+        std::set<std::string> left;
+    };
+    const std::set<std::string> all = {"p0.jpg", "p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg"};
+    const Case cases[] = {
+        {"a text export", kExportWizard, 1, 1, 1, 0, true, kMaintenanceSucceeded, 0, all},
+        {"an export without its catalog", kExportWizard, 0, 0, 0, 0, false, kMaintenanceFailed, 0, all},
+        {"orphans removed", kOptimizeWizard, 0, 0, 0, 1, true, kMaintenanceSucceeded, 1,
+         {"p0.jpg", "p1.jpg", "p2.jpg", "p4.jpg"}},
+    };
+    for (const Case& c : cases) {
+        page.Clear();
+        MaintenanceWizardState state;
+        state.kind = c.kind;
+        state.catalog = c.catalog ? &made.Catalog() : nullptr;
+        state.catalogFolder = catalogFolder.wstring() + L"/";
+        state.volumes = &volumes;
+        state.maintenanceKey = kMaintenanceKey;
+        state.mode = c.mode;
+        state.variant = c.mode;
+        state.optionA = c.optionA;
+        state.optionB = c.optionB;
+        state.orphans = c.orphans;
+        state.path = (scratch.path() / "Worker").wstring();
+        state.fileName = L"catalog.txt";
+        MaintenanceWorkerThread(std::make_unique<MaintenanceWorkerContext>(MaintenanceWorkerContext{page.Handle(), &state}));
+        EXPECT_EQ(state.result, c.result) << c.what;
+        EXPECT_EQ(state.restart, c.restart) << c.what;
+        ASSERT_FALSE(page.Ids().empty()) << c.what;
+        EXPECT_EQ(page.Ids().back(), kProgressWorkerDone) << c.what;
+        EXPECT_EQ(CatalogAssets(), c.left) << c.what;
+    }
+    EXPECT_TRUE(ReadXml(scratch.path() / "Worker" / "catalog.txt"));
+    SetMaintenanceWorker(kExportWizard, {});
+    SetMaintenanceWorker(kOptimizeWizard, {});
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Maintenance/MaintenanceRunReport.h"
+#include "Maintenance/MaintenanceProgress.h"
 
 class CVolumeQuery;
 class ICatalog;
@@ -120,7 +120,7 @@ struct ExportRun {
     std::wstring catalogFolder;
     std::wstring maintenanceKey;  // where "ExportPath" is kept (under HKEY_CURRENT_USER)
     const CVolumeQuery* volumes = nullptr;
-    CMaintenanceProgress* progress = nullptr;
+    CProgressPageLink* page = nullptr;  // the progress page the run posts to
     // The free kilobytes for the user at a destination; empty: the file system's.
     std::function<std::optional<int64_t>(const std::wstring& destination)> freeKB;
     // The user's Documents and Desktop folders; empty: the desktop's user directories.

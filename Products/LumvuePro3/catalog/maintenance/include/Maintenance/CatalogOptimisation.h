@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "Maintenance/MaintenanceRunReport.h"
+#include "Maintenance/MaintenanceProgress.h"
 
 class CDBFolderRootRec;
 class CDBOrphanAssetCheckRec;
@@ -125,7 +125,7 @@ struct OptimisationRun {
     ICatalog* catalog = nullptr;  // the run's own catalog object
     std::wstring catalogFolder;
     const CVolumeQuery* volumes = nullptr;
-    CMaintenanceProgress* progress = nullptr;
+    CProgressPageLink* page = nullptr;  // the progress page the run posts to
     std::function<bool(const std::wstring& path)> confirmItem;  // OrphanCheck::confirmItem
     bool orphans = false, optimise = false;
 };

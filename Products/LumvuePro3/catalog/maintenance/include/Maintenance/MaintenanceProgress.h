@@ -35,6 +35,7 @@ enum ProgressMessageId : int {
     kProgressSetRange = kProgressWmUser + 40,        // position = the bar's end
     kProgressWorkerDone = kProgressWmUser + 41,      // the sheet goes on to the finish page
     kProgressWorkerRefused = kProgressWmUser + 42,   // the sheet allows Back only, Cancel again
+    kProgressTell = kProgressWmUser + 43,            // a message box of string `position`, with OK
 };
 
 enum class ProgressRowState : int { running = 0, done = 1, failed = 2 };
@@ -94,6 +95,11 @@ public:
     // False when the page is gone.
     bool Post(ProgressMessage message);
     bool PostRow(int row, ProgressRowState state) { return Post({ProgressRowMessage(row, state)}); }
+    // The status line's text and the bar's position (0 leaves the bar where it is).
+    bool PostText(const std::wstring& text, int position) { return Post({kProgressTextAndPosition, 0, position, text}); }
+    bool ShowBar(bool shown) { return Post({shown ? kProgressShowBar : kProgressHideBar}); }
+    bool ShowStatus(bool shown) { return Post({shown ? kProgressShowStatus : kProgressHideStatus}); }
+    bool Tell(unsigned stringID) { return Post({kProgressTell, 0, int(stringID)}); }
     void Detach();
 
 private:

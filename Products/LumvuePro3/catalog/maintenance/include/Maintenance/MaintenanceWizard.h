@@ -6,9 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+class CPlugInManager;
+class CVolumeQuery;
+class ICatalog;
 
 enum MaintenanceWizardKind : int { kExportWizard = 1, kImportWizard = 2, kOptimizeWizard = 3, kConvertWizard = 4 };
 
@@ -42,6 +47,15 @@ struct MaintenanceWizardState {
     int sourceKind = 0;      // kind 4: the chosen source, 1 to 12
     std::map<int64_t, std::wstring> rootPaths;  // kind 3
     int importFlags = 0;     // kind 2: the caller's import options
+    // What the workers work with, set by the caller: the run's own catalog object, the volume
+    // table (null: the system's), the maintenance key ("ExportPath", under HKEY_CURRENT_USER),
+    // the image plug-ins (kind 2) and the data manager's check that a missing file's item is
+    // one of its pictures (kind 3; empty: every missing file counts).
+    ICatalog* catalog = nullptr;
+    const CVolumeQuery* volumes = nullptr;
+    std::wstring maintenanceKey;
+    const CPlugInManager* plugIns = nullptr;
+    std::function<bool(const std::wstring& path)> confirmItem;
     // Set by the worker.
     int result = kMaintenanceSucceeded;
     std::wstring failureText;

@@ -8,6 +8,7 @@
 #include <wx/checkbox.h>
 #include <wx/display.h>
 #include <wx/gauge.h>
+#include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -97,6 +98,12 @@ CMaintenanceWizard::CMaintenanceWizard(wxWindow* parent, MaintenanceWizardState&
 const wxFont& CMaintenanceWizard::GetTitleFont() {
     if (!m_titleFont.IsOk()) m_titleFont = MakeTitleFont();
     return m_titleFont;
+}
+
+void CMaintenanceWizard::Tell(unsigned stringID) {
+    test_events::Event("maintenance message").Add("id", int(stringID));
+    if (m_tell) return m_tell(stringID);
+    wxMessageBox(Text(stringID), GetTitle(), wxOK | wxICON_WARNING, this);
 }
 
 int RunMaintenanceWizard(wxWindow* parent, MaintenanceWizardState& state, MaintenanceHelp help) {
@@ -295,6 +302,7 @@ void CMaintenanceProgressPage::OnMessage(const ProgressMessage& message) {
         Sheet().PressButton(WizardButton::Next);
         return;
     }
+    if (message.id == kProgressTell) return Wizard().Tell(unsigned(message.position));
     ShowModel(m_model.Apply(message));
 }
 

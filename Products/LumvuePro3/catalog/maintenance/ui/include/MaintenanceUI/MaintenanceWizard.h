@@ -41,10 +41,14 @@ public:
     const wxFont& GetTitleFont();
     // False when a page could not be made.
     bool Complete() const { return m_complete; }
+    // The pages' and workers' messages (string ids) go here when set (tests), else to a message box.
+    void SetMessageBox(std::function<void(unsigned)> tell) { m_tell = std::move(tell); }
+    void Tell(unsigned stringID);
 
 private:
     MaintenanceWizardState& m_state;
     MaintenanceHelp m_help;
+    std::function<void(unsigned)> m_tell;
     wxFont m_titleFont;
     bool m_complete = true;
 };
