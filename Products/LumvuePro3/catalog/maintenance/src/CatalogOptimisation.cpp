@@ -11,6 +11,7 @@
 #include "Catalog/records/MiscRecords.h"
 #include "Catalog/tables/VolumeQuery.h"
 #include "Data/CatalogSeam.h"
+#include "Data/Volumes.h"
 #include "Win/TextCodec.h"
 
 namespace {
@@ -22,11 +23,23 @@ bool IsMissing(const std::string& path) {
     return ::lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
+// A mounted volume bears a root's serial: the volume table's own, or the one the data layer files
+// the roots it catalogues under (the by-uuid link, else the file system's own id), which is
+// another number for the same volume.
+bool BearsSerial(const VolumeInfo& volume, const std::wstring& serial, const std::vector<MountEntry>& mounts) {
+    if (VolumeSerialText(volume.serial) == serial) return true;
+    const MountEntry* mount = FindMount(mounts, volume.root);
+    if (!mount || mount->mountPoint != volume.root) return false;
+    const uint32_t filed = GetMountSerial(*mount);
+    return filed != 0 && FormatSerial(filed) == serial;
+}
+
 // The root's volume is still the one mounted at its mount point: an unplugged medium leaves an
 // empty mount folder on the parent volume, in which every file would seem missing.
 bool StillMounted(const CVolumeQuery& volumes, const std::wstring& mountPoint, const std::wstring& serial) {
     VolumeInfo volume;
-    return volumes.FindVolume(mountPoint, volume) && volume.root == mountPoint && VolumeSerialText(volume.serial) == serial;
+    return volumes.FindVolume(mountPoint, volume) && volume.root == mountPoint &&
+           (VolumeSerialText(volume.serial) == serial || BearsSerial(volume, serial, ReadMountEntries()));
 }
 
 // The roots of a run checked once each against the volume table.
@@ -75,8 +88,9 @@ std::map<unsigned, int> OptimisationPhaseRows(bool orphans, bool optimise) {
 
 std::wstring FindDriveByVolumeSerial(const CVolumeQuery& volumes, const std::wstring& serial) {
     if (serial.empty()) return {};
+    const std::vector<MountEntry> mounts = ReadMountEntries();
     for (const VolumeInfo& volume : volumes.Volumes())
-        if (VolumeSerialText(volume.serial) == serial) return volume.root;
+        if (BearsSerial(volume, serial, mounts)) return volume.root;
     return {};
 }
 

@@ -10,6 +10,7 @@
 #include "Catalog/records/EntityRecords.h"
 #include "Catalog/records/MiscRecords.h"
 #include "ChangingVolumes.h"
+#include "Data/Volumes.h"
 #include "Maintenance/CatalogOptimisation.h"
 #include "ScratchFolder.h"
 #include "Win/WidePath.h"
@@ -99,6 +100,28 @@ TEST(CatalogOptimisation, RootsAreMappedOnlyToTheVolumeOfTheirSerial) {
     const CFixedVolumeQuery other({Volume(L"/", 0x10), Volume(L"/media/card", 0x12345678, true)});
     EXPECT_EQ(FindDriveByVolumeSerial(other, L"0BADCAFE"), L"");
     EXPECT_EQ(FindDriveByVolumeSerial(other, L"0badcafe"), L"");  // the serial text compares exactly
+}
+
+// The roots the data layer catalogues carry its serial of the volume (by-uuid, else the file
+// system's own id), another number than the volume table's: such a root is checked too.
+TEST(CatalogOptimisation, RootsFiledByTheDataLayerAreMappedToTheirMountedVolume) {
+    const ScratchFolder scratch;
+    VolumeInfo volume;
+    ASSERT_TRUE(::FindVolume(scratch.path().wstring(), volume));
+    const std::vector<MountEntry> mounts = ReadMountEntries();
+    const MountEntry* mount = FindMount(mounts, volume.root);
+    ASSERT_NE(mount, nullptr);
+    const uint32_t filed = GetMountSerial(*mount);
+    if (filed == 0 || filed == volume.serial) GTEST_SKIP() << "the scratch volume has one serial only";
+    CDBFolderRootRec root;
+    root.ID = 9;
+    root.DiscID = FormatSerial(filed);
+    ChangingVolumes volumes;
+    volumes.Set({volume});
+    EXPECT_EQ(MapMountedRoots({root}, volumes), (std::map<int64_t, std::wstring>{{9, volume.root}}));
+    // Unplugged, it is not.
+    volumes.Unplug(volume.root);
+    EXPECT_TRUE(MapMountedRoots({root}, volumes).empty());
 }
 
 TEST(CatalogOptimisation, FullPathsJoinTheMountPointAndTheRelativePath) {
