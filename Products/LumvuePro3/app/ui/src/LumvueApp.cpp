@@ -55,6 +55,7 @@
 #include "Data/MetadataHandler.h"
 #include "Data/RequestLayerCatalog.h"
 #include "MaintenanceUI/BackupHelpersUI.h"
+#include "MaintenanceUI/MaintenanceKindPages.h"
 #include "LumvueAppUI/BackgroundEngineHost.h"
 #include "LumvueAppUI/CatalogAccessNote.h"
 #include "LumvueAppUI/DBNotificationHandlers.h"
@@ -264,6 +265,8 @@ bool CLumvueApp::OnInit() {
         CArchiveFolder::SetPrompts(MakeArchivePrompts(nullptr));
     // The older catalogs' converters, which the catalog's maintenance picks by kind.
     RegisterCatalogConverters(GetRegistryKeyPath());
+    // The maintenance wizards' pages and workers of the export, import and optimisation.
+    RegisterMaintenanceKinds();
     StartRequestLayer();
     CatalogDataManager();
 

@@ -1,6 +1,6 @@
 // Database › Import Catalog in the started program: the export folder, and the XML catalog file,
-// of a second catalog that the test makes (remembered as the last path) is imported through the wizard's source, progress and
-// finish pages; the program says that it starts again on the merged catalog, whose tables (read by
+// of a second catalog that the test makes (remembered as the last path) is imported through the
+// maintenance wizard's welcome, source, summary, progress and finish pages; the program says that it starts again on the merged catalog, whose tables (read by
 // dbfread) hold the other catalog's picture beside its own. The source page shot in the light and
 // the dark scheme.
 #include <gtest/gtest.h>
@@ -11,9 +11,11 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "BackupTestCatalog.h"
 #include "Foundation/RegistryKey.h"
+#include "CatalogPictures.h"
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
@@ -26,14 +28,7 @@ using namespace std::chrono_literals;
 using testing_program::Output;
 using testing_program::ReadFile;
 
-// The picture names of a catalog's asset table as Debian's dbfread reads them, sorted.
-std::string CatalogPictures(const fs::path& catalog) {
-    const std::string script = "import sys\nfrom dbfread import DBF\n"
-                               "rows = [str(r['NAME']).strip() for r in DBF(sys.argv[1], ignore_missing_memofile=True, "
-                               "char_decode_errors='replace') if str(r['NAME']).strip().endswith('.jpg')]\n"
-                               "print(' '.join(sorted(rows)))\n";
-    return Output("/usr/bin/python3 -c \"" + script + "\" '" + (catalog / "Asset.dbf").string() + "' 2>&1");
-}
+constexpr int kSummaryPage = 6013;
 
 // The colour scheme (0 light, 2 dark) and the export's kind (1 a folder, 0 an XML catalog file).
 struct Case {
@@ -92,7 +87,14 @@ TEST_P(ImportCatalogProgramTest, AnExportIsMergedAndTheProgramSaysItStartsAgain)
     Output("xdotool key i");  // Database › Import Catalog
     const std::string wizard = FindWindow(pid, "^Import Catalog$");
     ASSERT_FALSE(wizard.empty()) << ReadFile(log);
-    std::string shown = WaitForEvent("import wizard page", {"\"page\":6007", file ? "\"ready\":0" : "\"ready\":1"});
+    const auto page = [&](int id, std::vector<std::string> with = {}) {
+        with.insert(with.begin(), "\"page\":" + std::to_string(id));
+        return WaitForEvent("maintenance wizard page", with);
+    };
+    std::string shown = page(6002);
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    ClickFromOutside(wizard, place(shown, "next"));
+    shown = page(6007, {file ? "\"ready\":0" : "\"ready\":1"});
     ASSERT_FALSE(shown.empty()) << Events().Since();
     if (file) {
         // The remembered path is the file: it does in file mode.
@@ -104,10 +106,14 @@ TEST_P(ImportCatalogProgramTest, AnExportIsMergedAndTheProgramSaysItStartsAgain)
            (fs::current_path() / (std::string("import-source") + (file ? "-file" : "") + (GetParam().scheme ? "-dark" : "") +
                                   ".png"))
                .string());
-    // Next: the progress page runs the import and goes on to the finish page by itself.
+    // Next, then the summary's Next: the progress page runs the import and goes on to the finish
+    // page by itself.
+    ClickFromOutside(wizard, place(shown, "next"));
+    shown = page(kSummaryPage);
+    ASSERT_FALSE(shown.empty()) << Events().Since();
     ClickFromOutside(wizard, place(shown, "next"));
     ASSERT_FALSE(WaitForEvent("import wizard run", {"\"status\":513"}, 60s).empty()) << Events().Since() << ReadFile(log);
-    shown = WaitForEvent("import wizard page", {"\"page\":6009", "\"failed\":0", "\"imported\":1"});
+    shown = page(6003, {"\"result\":0"});
     ASSERT_FALSE(shown.empty()) << Events().Since();
     ClickFromOutside(wizard, place(shown, "next"));  // Finish
     ASSERT_FALSE(WaitForEvent("import catalog", {"\"done\":1"}).empty()) << Events().Since() << ReadFile(log);

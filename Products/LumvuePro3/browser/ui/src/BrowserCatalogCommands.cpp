@@ -1,9 +1,8 @@
 // The Database menu of the browser frame: the exclusive catalog operations, folder maintenance,
 // the export of catalog information, and the files beside the images (descriptions and RAW
-// parameters). Backup and Optimize run the catalog's jobs under a progress window and say how
-// they ended; Restore and Import Catalog run their wizards, Folder Maintenance its dialog. Convert
-// Catalog and Export Catalog Information need wizards that are not there yet: they stay disabled,
-// and their menu help says so.
+// parameters). Backup, Restore, Import Catalog, Optimize and Export Catalog Information run their
+// wizards, Folder Maintenance its dialog. Convert Catalog needs a wizard that is not there yet:
+// it stays disabled, and its menu help says so.
 #include <ctime>
 #include <filesystem>
 #include <string_view>
@@ -50,7 +49,7 @@
 #include "Maintenance/Restore.h"
 #include "MaintenanceUI/BackupWizard.h"
 #include "MaintenanceUI/FolderMaintenanceDlg.h"
-#include "MaintenanceUI/ImportWizard.h"
+#include "MaintenanceUI/MaintenanceKindPages.h"
 #include "MaintenanceUI/DBMaintenance.h"
 #include "MaintenanceUI/MapImportedDrivesDlg.h"
 #include "MaintenanceUI/RestoreWizard.h"
@@ -77,13 +76,8 @@ constexpr UINT kRppImportProgressTitle = 12000, kRppExportProgressTitle = 12001,
 
 wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
 
-// The optimisation the menu runs: every table packed (deleted records and stale thumbnails gone)
-// and every index rebuilt.
-constexpr int32_t kOptimizeOptions = 0x01 | 0x02;
-
 // The commands whose wizards are not there yet, disabled with the menu help that says so.
-constexpr int kCommandsWaitingForWizards[] = {kConvertDatabaseCommand,
-                                              kExportDatabaseInformationCommand};
+constexpr int kCommandsWaitingForWizards[] = {kConvertDatabaseCommand};
 constexpr const wchar_t* kWaitingForWizardHelp = L"Not available yet: this command's wizard is still to come";
 constexpr const wchar_t* kEmbedIntoSelectionHelp =
     L"Writes the catalog information into the files of the selected catalogued pictures";
@@ -171,8 +165,7 @@ void AddCatalogMenus(MenuModel& menus) {
         MenuItem::Command(kConvertDatabaseCommand, L"Con&vert Catalog...").WithHelp(kWaitingForWizardHelp),
         MenuItem::Command(kOptimizeCommand, L"&Optimize..."),
         MenuItem::Command(kFolderMaintenanceCommand, L"Folder &Maintenance..."),
-        MenuItem::Command(kExportDatabaseInformationCommand, L"E&xport Catalog Information...")
-            .WithHelp(kWaitingForWizardHelp),
+        MenuItem::Command(kExportDatabaseInformationCommand, L"E&xport Catalog Information..."),
         MenuItem::Command(kEmbedCatalogInfoCommand, L"Embed Catalog I&nformation..."),
         MenuItem::Command(kEmbedIntoSelectionCommand, L"Embed Catalog Information into Se&lection...")
             .WithHelp(kEmbedIntoSelectionHelp),
@@ -228,19 +221,20 @@ int32_t CCatalogCommands::RunCatalogJob(const wxString& title, const wxString& t
 }
 
 void CCatalogCommands::RunMaintenanceOperation(int command) {
-    if (command != kOptimizeCommand) return;  // the other maintenance commands wait for their wizards
+    if (command != kOptimizeCommand) return;  // the other maintenance commands have entry points of their own
     const MaintenanceOperation* operation = FindMaintenanceOperation(command);
-    if (!operation) return;
+    if (!operation || !host_.DataManager() || !host_.DataManager()->GetAssetStore()) return;
     RunExclusiveCatalogOperation(command, [&] {
-        const int32_t status = RunCatalogJob("Optimize Catalog", "Packing the catalog's tables and rebuilding its indexes...",
-                                             [](ICatalog& catalog, const ICatalog::JobProgress& progress) {
-                                                 return catalog.OptimizeCatalog(kOptimizeOptions, progress);
-                                             });
-        const bool done = status == kCatalogCreated;
-        ShowCatalogJobResult(status, "The catalog is optimized.", "The catalog could not be optimized");
+        std::unique_ptr<ICatalog> catalog = OpenRunCatalog("The catalog could not be optimized");
+        if (!catalog) return ExclusiveOutcome{};
+        CDBMaintenance maintenance = MaintenanceOver(*catalog);
+        const bool done = maintenance.OptimizeCatalog(JobWindowParent()) != 0;
+        test_events::Event("optimize catalog").Add("done", done ? 1 : 0).Add("restart",
+                                                                             maintenance.RestartRequested() ? 1 : 0);
         // Optimise lists again what the catalog now holds.
-        if (done) host_.Browser().RefreshFileList();
-        return ExclusiveOutcome{MaintenanceNeedsRestart(*operation, done, false, false), operation->restartMessage};
+        if (done && !maintenance.RestartRequested()) host_.Browser().RefreshFileList();
+        return ExclusiveOutcome{MaintenanceNeedsRestart(*operation, done, maintenance.RestartRequested(), false),
+                                operation->restartMessage};
     });
 }
 
@@ -327,6 +321,21 @@ CDBMaintenance CCatalogCommands::Maintenance() {
     CDataManager* data = host_.DataManager();
     CDBMaintenance maintenance(data ? data->GetCatalogPath() : std::wstring(), ApplicationKeyPath());
     maintenance.SetHelpFile(win::WideOfPath(shell::AssociationCheck::ProgramFolder() / "LumvuePro3.chm"));
+    return maintenance;
+}
+
+CDBMaintenance CCatalogCommands::MaintenanceOver(ICatalog& catalog) {
+    CDBMaintenance maintenance = Maintenance();
+    DBMaintenanceServices services;
+    services.catalog = &catalog;
+    services.plugIns = host_.DataManager() ? host_.DataManager()->GetPlugInManager() : nullptr;
+    // A missing file is an orphan only while its folder is still there: a folder that went with
+    // its medium says nothing about the pictures in it.
+    services.confirmOrphan = [](const std::wstring& path) {
+        std::error_code ec;
+        return fs::is_directory(win::PathOfWide(path).parent_path(), ec);
+    };
+    maintenance.UseServices(services);
     return maintenance;
 }
 
@@ -418,18 +427,36 @@ void CCatalogCommands::RunImportCatalog() {
     const MaintenanceOperation* operation = FindMaintenanceOperation(kImportDatabaseCommand);
     if (!operation || !host_.DataManager() || !host_.DataManager()->GetAssetStore()) return;
     RunExclusiveCatalogOperation(kImportDatabaseCommand, [&] {
-        CDataManager* data = host_.DataManager();
         std::unique_ptr<ICatalog> catalog = OpenRunCatalog("The catalog could not be imported into");
         if (!catalog) return ExclusiveOutcome{};
-        ILumvueApp* app = GetLumvueApp();
-        static const CVolumeQuery volumes;
-        CCatalogImport import(*catalog, data->GetCatalogPath(), app ? app->GetKeyPath() : std::wstring(),
-                              data->GetPlugInManager(), volumes);
-        const std::wstring help = win::WideOfPath(shell::AssociationCheck::ProgramFolder() / "LumvuePro3.chm");
-        const bool done = RunImportWizard(import, JobWindowParent(), help);
+        CDBMaintenance maintenance = MaintenanceOver(*catalog);
+        const bool done = maintenance.ImportCatalog(JobWindowParent(), 0) != 0 && maintenance.Succeeded();
         test_events::Event("import catalog").Add("done", done ? 1 : 0);
         // The merged catalog is opened by the program started again.
         return ExclusiveOutcome{MaintenanceNeedsRestart(*operation, done, false, false), operation->restartMessage};
+    });
+}
+
+// -- Export Catalog Information ----------------------------------------------------------------
+
+void CCatalogCommands::RunExportCatalog() {
+    if (!host_.DataManager() || !host_.DataManager()->GetAssetStore()) return;
+    // The selection's assets (folders count by their catalogued pictures), read before the
+    // listing stops.
+    const CDirRefTable selected = host_.PaneSelection(ActivePane(host_.ActivePane()));
+    std::vector<ExportInformationItem> items;
+    for (int i = 0; i < selected.GetCount(); ++i)
+        if (const DirEntryRefCountPtr item = selected.GetAt(i); item && !item->IsFolder())
+            if (const int64_t asset = item->GetAssetID(true)) items.push_back({false, 0, item->IsShortcut(), asset});
+    const ExportInformationRequest request = SplitExportInformation(items);
+    RunExclusiveCatalogOperation(kExportDatabaseInformationCommand, [&] {
+        std::unique_ptr<ICatalog> catalog = OpenRunCatalog("The catalog could not be exported");
+        if (!catalog) return ExclusiveOutcome{};
+        CDBMaintenance maintenance = MaintenanceOver(*catalog);
+        const bool done = maintenance.ExportCatalog(JobWindowParent(), request.kind, request.ids) != 0;
+        test_events::Event("export catalog").Add("done", done ? 1 : 0).Add("result", maintenance.State().result)
+            .Add("selected", int(request.ids.size()));
+        return ExclusiveOutcome{};  // an export only reads the catalog
     });
 }
 
@@ -840,6 +867,9 @@ CCatalogCommands::CCatalogCommands(IBrowserCommandHost& host) : CBoundCommandGro
          kOptimizeCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunRestore(); }, kRestoreCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunImportCatalog(); }, kImportDatabaseCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunExportCatalog(); }, kExportDatabaseInformationCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(host_.DataManager() && host_.DataManager()->HasAssetStore()); },
+         kExportDatabaseInformationCommand);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(host_.DataManager() && host_.DataManager()->HasAssetStore()); },
          kImportDatabaseCommand);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(host_.DataManager() && host_.DataManager()->HasAssetStore()); },

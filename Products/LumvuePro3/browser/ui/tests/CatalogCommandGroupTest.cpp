@@ -28,8 +28,8 @@ protected:
 
 }  // namespace
 
-// Without a catalog the catalog's jobs are off, and the commands whose wizards are still to come
-// are off whatever the frame has.
+// Without a catalog the catalog's jobs are off, and the command whose wizard is still to come is
+// off whatever the frame has.
 TEST_F(CatalogCommandGroup, TheJobsNeedACatalogAndTheWizardsStillToComeStayOff) {
     const std::pair<int, bool> detached[] = {
         {kBackupCommand, false},         {kOptimizeCommand, false},          {kRestoreCommand, false},
@@ -38,9 +38,10 @@ TEST_F(CatalogCommandGroup, TheJobsNeedACatalogAndTheWizardsStillToComeStayOff) 
     };
     for (const auto& [command, enabled] : detached) EXPECT_EQ(::Enabled(group_, command), enabled) << command;
     host_.data = &data_;
-    for (int command : {kConvertDatabaseCommand, kExportDatabaseInformationCommand})
-        EXPECT_FALSE(::Enabled(group_, command)) << command;
-    // Restore, Folder Maintenance and Import Catalog go with the catalog, as Backup does.
+    EXPECT_FALSE(::Enabled(group_, kConvertDatabaseCommand));
+    // Restore, Folder Maintenance, Import Catalog and Export Catalog Information go with the
+    // catalog, as Backup does.
+    EXPECT_EQ(::Enabled(group_, kExportDatabaseInformationCommand), ::Enabled(group_, kBackupCommand));
     EXPECT_EQ(::Enabled(group_, kRestoreCommand), ::Enabled(group_, kBackupCommand));
     EXPECT_EQ(::Enabled(group_, kFolderMaintenanceCommand), ::Enabled(group_, kBackupCommand));
     EXPECT_EQ(::Enabled(group_, kImportDatabaseCommand), ::Enabled(group_, kBackupCommand));

@@ -1,7 +1,7 @@
 // The Database menu: the exclusive catalog operations, folder maintenance, the export of catalog
-// information, and the files beside the images (descriptions and RAW parameters). Backup runs its
-// wizard; Optimize runs the catalog's job under a progress window and says how it ended; the commands
-// whose wizards are not there yet stay disabled.
+// information, and the files beside the images (descriptions and RAW parameters). Backup, Restore,
+// Import Catalog, Optimize and Export Catalog Information run their wizards; the command whose
+// wizard is not there yet stays disabled.
 #pragma once
 
 #include <filesystem>
@@ -25,7 +25,8 @@ public:
     // are shown, hand-over held, tray and listing stopped in the command's order, restored
     // on every path but the restart); false when it was refused.
     bool RunExclusiveCatalogOperation(int command, const std::function<ExclusiveOutcome()>& operation);
-    // Optimise (import, restore and convert wait for their wizards).
+    // Optimize: the optimisation wizard on a catalog object of its own, the program restarted
+    // when it removed pictures.
     void RunMaintenanceOperation(int command);
     // The backup wizard over a backup of the catalog's own catalog object: a new set or the next
     // unit of a recorded one. `fromReminder`: after the start-up reminder, which leaves the tray
@@ -36,6 +37,8 @@ public:
     void RunBackupReminder();
     // The maintenance entry points over the frame's catalog and the application key.
     CDBMaintenance Maintenance();
+    // The same, its wizards' workers on `catalog` (the run's own catalog object).
+    CDBMaintenance MaintenanceOver(ICatalog& catalog);
     // Runs a long catalog job under a progress window (Cancel asks the job to stop); the job's
     // status, 512 without a catalog.
     int32_t RunCatalogJob(const wxString& title, const wxString& text,
@@ -60,6 +63,8 @@ public:
     // Database › Import Catalog: another catalog folder or an XML catalog merged through the
     // import wizard, the program restarted on the merged catalog.
     void RunImportCatalog();
+    // Database › Export Catalog Information: the export wizard with the selected items' assets.
+    void RunExportCatalog();
     // The captions of a description file (`chosen`, else the one the user picks, below its
     // folder too with `subfolders`).
     void ImportDescriptions(const std::wstring& chosen, bool subfolders);

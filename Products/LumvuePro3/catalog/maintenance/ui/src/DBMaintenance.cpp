@@ -26,6 +26,13 @@ SYSTEMTIME UtcNow() {
 CDBMaintenance::CDBMaintenance(const std::wstring& catalogFolder, const std::wstring& applicationKeyPath)
     : m_catalogFolder(WithTrailingSeparator(catalogFolder)), m_maintenanceKey(MaintenanceKeyPath(applicationKeyPath)) {
     m_state.catalogFolder = m_catalogFolder;
+    m_state.maintenanceKey = m_maintenanceKey;
+}
+
+void CDBMaintenance::UseServices(const DBMaintenanceServices& services) {
+    m_state.catalog = services.catalog;
+    m_state.plugIns = services.plugIns;
+    m_state.confirmItem = services.confirmOrphan;
 }
 
 const wxFont& CDBMaintenance::CreateTitleFont() {
@@ -73,10 +80,14 @@ int CDBMaintenance::ExportCatalog(wxWindow* parent, int idKind, const std::vecto
 int CDBMaintenance::ImportCatalog(wxWindow* parent, int importFlags) {
     m_state.path = ExportFolderOf(m_maintenanceKey, m_catalogFolder);
     m_state.importFlags = importFlags;
+    m_state.optimize = 1;  // the import offers the optimisation after it
     return RunWizard(parent, kImportWizard);
 }
 
-int CDBMaintenance::OptimizeCatalog(wxWindow* parent) { return RunWizard(parent, kOptimizeWizard); }
+int CDBMaintenance::OptimizeCatalog(wxWindow* parent) {
+    m_state.optimize = 1;
+    return RunWizard(parent, kOptimizeWizard);
+}
 
 int CDBMaintenance::ConvertCatalog(wxWindow* parent, int confirmConversion) {
     m_state.confirmConversion = confirmConversion;

@@ -100,10 +100,16 @@ const wxFont& CMaintenanceWizard::GetTitleFont() {
     return m_titleFont;
 }
 
-void CMaintenanceWizard::Tell(unsigned stringID) {
-    test_events::Event("maintenance message").Add("id", int(stringID));
-    if (m_tell) return m_tell(stringID);
-    wxMessageBox(Text(stringID), GetTitle(), wxOK | wxICON_WARNING, this);
+void CMaintenanceWizard::Tell(unsigned stringID, unsigned detailID) {
+    test_events::Event("maintenance message").Add("id", int(stringID)).Add("detail", int(detailID));
+    if (m_tell) return m_tell(stringID, detailID);
+    wxMessageBox(Text(stringID) + (detailID ? "\n" + Text(detailID) : wxString()), GetTitle(), wxOK | wxICON_WARNING, this);
+}
+
+bool CMaintenanceWizard::Ask(unsigned stringID) {
+    test_events::Event("maintenance question").Add("id", int(stringID));
+    if (m_ask) return m_ask(stringID);
+    return wxMessageBox(Text(stringID), GetTitle(), wxYES_NO | wxICON_QUESTION, this) == wxYES;
 }
 
 int RunMaintenanceWizard(wxWindow* parent, MaintenanceWizardState& state, MaintenanceHelp help) {
@@ -267,8 +273,9 @@ CMaintenanceProgressPage::~CMaintenanceProgressPage() {
 }
 
 bool CMaintenanceProgressPage::OnSetActive() {
-    // No way out while the worker runs: no buttons, no Cancel, no close box.
-    Sheet().SetWizardButtons(0);
+    // No way out while the worker runs: no buttons, no Cancel, no close box. Come back to from
+    // the finish page, it shows how the run went and lets the user go on again.
+    Sheet().SetWizardButtons(m_started && !m_running ? PSWIZB_BACK | PSWIZB_NEXT : 0);
     Sheet().EnableCancel(false);
     if (!m_started) {
         m_started = true;
@@ -295,6 +302,8 @@ void CMaintenanceProgressPage::OnMessage(const ProgressMessage& message) {
         test_events::Event("maintenance worker ended").Add("kind", State().kind).Add("refused", refused ? 1 : 0)
             .Add("result", State().result);
         if (refused) {
+            // Back to the destination; the run starts again when the page shows next.
+            m_started = false;
             Sheet().SetWizardButtons(PSWIZB_BACK);
             Sheet().EnableCancel(true);
             return;

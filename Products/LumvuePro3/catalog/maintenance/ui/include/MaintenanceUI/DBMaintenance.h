@@ -32,6 +32,8 @@ struct DBMaintenanceServices {
     CRestoreDialogs* restoreDialogs = nullptr;
     BackupFolderChooser backupFolderChooser;
     std::function<void(CBackup& backup, int finished)> backupEnded;
+    // The optimisation's check that a missing file's item is one of the data manager's pictures.
+    std::function<bool(const std::wstring& path)> confirmOrphan;
 };
 
 // The two flags of the folder maintenance dialog.
@@ -65,6 +67,8 @@ public:
     // else 2 when the shown folders want listing again, else 0.
     int MaintainFolders(wxWindow* parent, const std::function<FolderMaintenanceFlags(wxWindow* parent)>& dialog);
 
+    // The catalog object, plug-ins and orphan check the maintenance wizards' workers use.
+    void UseServices(const DBMaintenanceServices& services);
     // The maintenance wizards: 1 when the user finished, 0 when cancelled or not shown.
     int ExportCatalog(wxWindow* parent, int idKind, const std::vector<int64_t>& ids);
     int ImportCatalog(wxWindow* parent, int importFlags);

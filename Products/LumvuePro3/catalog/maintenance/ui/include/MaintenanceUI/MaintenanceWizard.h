@@ -41,14 +41,18 @@ public:
     const wxFont& GetTitleFont();
     // False when a page could not be made.
     bool Complete() const { return m_complete; }
-    // The pages' and workers' messages (string ids) go here when set (tests), else to a message box.
-    void SetMessageBox(std::function<void(unsigned)> tell) { m_tell = std::move(tell); }
-    void Tell(unsigned stringID);
+    // The pages' and workers' messages (string ids, a second one shown under the first when
+    // not 0) and the pages' Yes/No questions go here when set (tests), else to message boxes.
+    void SetMessageBox(std::function<void(unsigned id, unsigned detail)> tell) { m_tell = std::move(tell); }
+    void SetQuestionBox(std::function<bool(unsigned id)> ask) { m_ask = std::move(ask); }
+    void Tell(unsigned stringID, unsigned detailID = 0);
+    bool Ask(unsigned stringID);
 
 private:
     MaintenanceWizardState& m_state;
     MaintenanceHelp m_help;
-    std::function<void(unsigned)> m_tell;
+    std::function<void(unsigned, unsigned)> m_tell;
+    std::function<bool(unsigned)> m_ask;
     wxFont m_titleFont;
     bool m_complete = true;
 };
