@@ -18,6 +18,8 @@
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/HtmlHelp.h"
 #include "Maintenance/BackupReminder.h"
+#include "Maintenance/ExportWizardFlow.h"
+#include "Maintenance/MaintenanceWorkers.h"
 #include "MaintenanceUI/BackupHelpersUI.h"
 
 wxDEFINE_EVENT(EVT_MAINTENANCE_PROGRESS, wxThreadEvent);
@@ -32,7 +34,18 @@ wxString Formatted(unsigned pattern, unsigned with) {
     return text;
 }
 
-constexpr unsigned kOn = 6141, kOff = 6142;
+// The summary's lines 6081-6085 of a kind's summary rules.
+void ShowSummary(const MaintenanceSummary& summary, wxString (&lines)[5]) {
+    const auto text = [](unsigned id, unsigned argument) {
+        return id == 0 ? wxString() : argument ? Formatted(id, argument) : Text(id);
+    };
+    lines[0] = text(summary.line1, summary.line1Argument);
+    lines[1] = text(summary.line2, 0);
+    lines[2] = text(summary.line3, summary.line3Argument);
+    lines[3] = wxString(summary.line4);
+    for (unsigned id : summary.list)
+        if (id) lines[4] += (lines[4].empty() ? "" : ", ") + Text(id);
+}
 
 std::mutex g_factoriesMutex;
 std::map<int, MaintenancePageFactory>& Factories() {
@@ -202,31 +215,14 @@ bool CMaintenanceSummaryPage::OnSetActive() {
     const MaintenanceWizardState& state = State();
     wxString lines[5];
     switch (state.kind) {
-    case kExportWizard: {
-        lines[0] = Text(6138);
-        unsigned heading = 0;
-        if (state.mode == 1) {
-            heading = state.optionC ? (state.optionA || state.optionB ? 11502 : 11503) : 6228;
-            if (state.optionB) lines[4] = Text(6238);
-            if (state.optionA) lines[4] += (lines[4].empty() ? "" : ", ") + Text(6233);
-        } else {
-            heading = state.variant ? 11504 : 6059;
-        }
-        lines[1] = Text(heading);
-        lines[2] = Text(6067);
-        lines[3] = "  " + wxString(state.mode == 1 ? WithTrailingSeparator(state.path) + state.fileName : state.path);
-        break;
-    }
+    case kExportWizard: ShowSummary(ExportSummaryOf(ExportChoicesOf(state)), lines); break;
     case kImportWizard:
         lines[0] = Text(6069);
         lines[1] = Text(state.mode == 1 ? 6246 : 6059);
         lines[2] = Text(6077);
         lines[3] = "  " + wxString(state.path);
         break;
-    case kOptimizeWizard:
-        lines[0] = Formatted(6078, state.optimize ? kOn : kOff);
-        lines[2] = Formatted(6140, state.orphans ? kOn : kOff);
-        break;
+    case kOptimizeWizard: ShowSummary(OptimiseSummaryOf(state.optimize != 0, state.orphans != 0), lines); break;
     default: break;  // the conversion fills its own lines from its option page
     }
     for (int i = 0; i < 5; ++i) SetPageText(this, kFirstLine + i, lines[i].ToStdWstring());

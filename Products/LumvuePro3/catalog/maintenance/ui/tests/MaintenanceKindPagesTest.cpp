@@ -290,6 +290,10 @@ TEST_F(KindPages, TheExportDestinationIsCheckedBeforeTheSummary) {
             Press(sheet, wxID_FORWARD);
             EXPECT_EQ(Shown(sheet), kMaintenanceSummaryPage);
             EXPECT_EQ(state.fileName, L"list.TXT.txt");
+            // The summary names the file as it is written, and what goes into it.
+            EXPECT_EQ(Find<wxStaticText>(sheet, CMaintenanceSummaryPage::kFirstLine + 3)->GetLabel().ToStdWstring(),
+                      L"  " + (scratch_.path() / "Text" / "list.TXT.txt").wstring());
+            EXPECT_EQ(Find<wxStaticText>(sheet, CMaintenanceSummaryPage::kList)->GetLabel().ToStdWstring(), Text(6233));
         });
     }
 }
