@@ -56,14 +56,20 @@ MaintenancePathChooser& PathChooser() {
 void SetMaintenancePathChooser(MaintenancePathChooser chooser) { PathChooser() = std::move(chooser); }
 
 std::wstring BrowseForPath(wxWindow* parent, bool fileMode, bool save, const std::wstring& start, unsigned title) {
-    const std::wstring folder = BrowseStartFolder(start);
+    std::wstring folder = BrowseStartFolder(start);
+    std::wstring name;
+    if (fileMode) {
+        // The file dialog starts in the file's folder with the file's name.
+        std::error_code ec;
+        if (!folder.empty() && !std::filesystem::is_directory(win::PathOfWide(folder), ec))
+            folder = win::WideOfPath(win::PathOfWide(folder).parent_path());
+        if (folder != start) name = win::WideOfPath(win::PathOfWide(start).filename());
+    }
     if (PathChooser()) return PathChooser()(fileMode, folder);
     if (!fileMode) {
         std::wstring path = folder;
         return BrowseForFolderAt(parent, path, Text(title).wc_str(), true) ? path : std::wstring();
     }
-    // A file's name is kept when its folder is the one the dialog starts in.
-    const std::wstring name = folder == start ? std::wstring() : win::WideOfPath(win::PathOfWide(start).filename());
     wxFileDialog dialog(parent, Text(title), wxString(folder), wxString(name), wxFileSelectorDefaultWildcardStr,
                         save ? wxFD_SAVE : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     return dialog.ShowModal() == wxID_OK ? dialog.GetPath().ToStdWstring() : std::wstring();

@@ -298,6 +298,31 @@ TEST_F(KindPages, TheExportDestinationIsCheckedBeforeTheSummary) {
     }
 }
 
+// The picker starts in a folder that exists: a file's own folder in file mode, else the nearest
+// folder above a path that is not there.
+TEST_F(KindPages, ThePickerStartsInAFolderThatExists) {
+    struct Case {
+        const char* what;
+        bool fileMode;
+        fs::path start, shown;
+    };
+    const Case cases[] = {
+        {"an existing file", true, scratch_.path() / "list.txt", scratch_.path()},
+        {"a file still to write", true, other_ / "new.txt", other_},
+        {"a folder not there", false, other_ / "a" / "b", other_},
+        {"an existing folder", false, other_, other_},
+    };
+    for (const Case& c : cases) {
+        std::wstring shown;
+        SetMaintenancePathChooser([&](bool, const std::wstring& start) {
+            shown = start;
+            return std::wstring();
+        });
+        EXPECT_EQ(BrowseForPath(nullptr, c.fileMode, c.fileMode, c.start.wstring(), 6020), L"") << c.what;
+        EXPECT_EQ(shown, c.shown.wstring()) << c.what;
+    }
+}
+
 TEST_F(KindPages, TheOptimisationGoesOnWhileAnOptionIsSet) {
     MaintenanceWizardState state = State(kOptimizeWizard);
     state.optimize = 1;
