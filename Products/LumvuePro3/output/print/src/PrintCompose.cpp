@@ -80,6 +80,15 @@ void CPrintDlgCore::UseOutputPageSize() {
     m_page.resolution = {kOutputPageResolution, kOutputPageResolution};
 }
 
+bool CPrintDlgCore::AdoptOutputPageSize() {
+    const SIZE output = m_contactSheetSettings.siOutputPage;
+    if (m_printKind != kPrintContactSheetOutput || (output.cx == m_page.paper.cx && output.cy == m_page.paper.cy))
+        return false;
+    m_page.paper = output;
+    OnPageSizeChanged();
+    return true;
+}
+
 void CPrintDlgCore::ImageResolution(CPrintImage& image, int filePage, double& x, double& y) {
     x = y = kDefaultImageResolution;
     if (ExifMetadata* exif = image.GetExifMetadata(filePage)) {
@@ -273,10 +282,7 @@ bool CPrintDlgCore::ComposeContactSheet(ITextMeasure& measure) {
     m_noPages = false;
     ContactSheetSettingsStruct& s = m_contactSheetSettings;
     const bool toFiles = m_printKind == kPrintContactSheetOutput;
-    if (toFiles && (s.siOutputPage.cx != m_page.paper.cx || s.siOutputPage.cy != m_page.paper.cy)) {
-        m_page.paper = s.siOutputPage;
-        OnPageSizeChanged();
-    }
+    if (toFiles) AdoptOutputPageSize();
     m_pages.RemoveAll();
     m_pageCount = 0;
     auto fail = [this] {

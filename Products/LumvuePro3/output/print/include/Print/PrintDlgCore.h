@@ -176,6 +176,10 @@ public:
     RECT PrintableRect() const;
     // Kind 3 lays out on the output picture's pixels.
     void UseOutputPageSize();
+    // Kind 3's paper becomes the output size when it differs (OnPageSizeChanged then runs); true
+    // when it changed. The workers call it before a composition starts, while nothing runs, so
+    // that the worker never writes the page the painters read.
+    bool AdoptOutputPageSize();
     // A picture's own dots per inch from EXIF (282, 283 and the unit 296), else from the file's
     // information, else 72; values outside 1-100,000 dpi count as missing.
     void ImageResolution(CPrintImage& image, int filePage, double& x, double& y);

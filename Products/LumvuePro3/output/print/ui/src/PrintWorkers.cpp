@@ -149,6 +149,8 @@ bool CPrintWorkers::StartComposition(bool keepPresetSelection) {
     m_compositionDone = false;
     m_dlg.m_pages.RemoveAll();
     m_dlg.m_pageCount = 0;
+    // The painters read the paper while the worker composes.
+    m_dlg.AdoptOutputPageSize();
     auto* job =
         new CompositionJob{this, ++m_compositionRun, m_host.CreateCompositionMeasure(), m_host.SelectedLayout()};
     if (!job->measure) {

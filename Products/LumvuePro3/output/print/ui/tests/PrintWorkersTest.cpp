@@ -195,5 +195,23 @@ TEST_F(PrintWorkersTest, AStoppedCompositionShowsNoPagesAndANewStartComposesAgai
     EXPECT_EQ(host.composed, 1);
 }
 
+TEST_F(PrintWorkersTest, AnOutputSheetTakesItsPaperBeforeTheWorkerComposes) {
+    CPrintImage* image = Add(Jpeg("output.jpg", 300, 200));
+    dlg->m_printKind = kPrintContactSheetOutput;
+    dlg->m_contactSheetSettings.siOutputPage = {800, 600};
+    Host host(owner, {0, 0, 400, 300});
+    CPrintWorkers workers(*dlg, host);
+    // The worker waits for the picture's lock before it composes, so the paper read here (as the
+    // painters read it) is the one the start left.
+    image->Lock();
+    ASSERT_TRUE(workers.StartComposition(false));
+    EXPECT_EQ(dlg->m_page.paper.cx, 800);
+    EXPECT_EQ(dlg->m_page.paper.cy, 600);
+    image->Unlock();
+    ASSERT_TRUE(PumpUntil([&] { return workers.ArePagesReady(); }));
+    EXPECT_EQ(dlg->m_pageCount, 1);
+    EXPECT_EQ(dlg->m_page.paper.cx, 800);
+}
+
 }  // namespace
 }  // namespace PrintWorkersTest_cpp
