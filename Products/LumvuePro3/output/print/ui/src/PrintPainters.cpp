@@ -175,32 +175,137 @@ CPrintDlg::PreviewPaintCount CPrintDlg::DrawContactSheetPreview(wxDC& dc, wxSize
     return count;
 }
 
+namespace {
+
+// The item's page decoded at `size` (the file's axes) for a device; null when it does not decode.
+// The caller holds the image's lock.
+CDIBPtr DecodeForDevice(CPrintImage& image, int filePage, SIZE size, double gamma) {
+    image.SetCurrentPage(filePage);
+    if (image.IsPageDecoded() && (std::abs(image.GetWidth() - size.cx) > 1 || std::abs(image.GetHeight() - size.cy) > 1))
+        image.Reset(0);
+    if (!image.IsPageDecoded()) {
+        ImageLoadOptions options;
+        options.width = size.cx;
+        options.height = size.cy;
+        options.bitsPerPixel = 24;
+        options.gamma = gamma;
+        options.renderMetafiles = 1;
+        image.Decode(options);
+    }
+    return image.IsPageDecoded() ? image.GetPageDIB() : CDIBPtr();
+}
+
+CDIBPtr Turned(const CDIBPtr& picture, bool rotated) {
+    if (!rotated || picture.IsNull()) return picture;
+    CImagePtr turned;
+    RotateDIB(turned, picture, 90);
+    return turned.GetDIB();
+}
+
+// Filters 0-6 resample; any other value keeps the pixels.
+CDIBPtr Resampled(const CDIBPtr& picture, SIZE size, int filter) {
+    if (filter < 0 || filter > 6 || size.cx < 1 || size.cy < 1) return picture;
+    CDIBPtr result;
+    return ResampleDIBEx(picture, result, size.cx, size.cy, filter) == RESAMPLE_DONE && !result.IsNull() ? result
+                                                                                                          : picture;
+}
+
+SIZE SizeOf(const CDIBPtr& picture) { return {picture->GetWidth(), std::abs(picture->GetHeight())}; }
+
+}  // namespace
+
+CDIBPtr CPrintDlg::ColorManagedForDevice(CPrintImage& image, const CDIBPtr& picture) {
+    PrintColorTarget target;
+    if (!ApplyColorManagement(target, image.m_image, 1)) return picture;
+    CDIBPtr converted = ConvertForTarget(target, picture);
+    ReleaseColorManagement(target);
+    return converted;
+}
+
+bool CPrintDlg::DrawFullPageItem(const PrintItemStruct& item, wxDC& dc) {
+    const FullPageSettingsStruct& s = m_fullPageSettings;
+    if (!item.image || item.width < 1 || item.height < 1) return true;
+    CPrintImageLock lock(*item.image);
+    CPrintImage& image = *item.image;
+    image.SetCurrentPage(item.filePage);
+    const SIZE stored{image.GetFileWidth(), image.GetFileHeight()};
+    const RECT& crop = m_request.crop;
+    const bool cropped = crop.right > crop.left && crop.bottom > crop.top;
+    const SIZE source = cropped ? SIZE{crop.right - crop.left, crop.bottom - crop.top} : stored;
+    const SIZE extent = PrintDecodeExtent({item.width, item.height}, s.netDPI, m_page.resolution.cx);
+    const SIZE decode = FullPageDecodeSize(stored, source, extent, item.rotated != 0);
+    CDIBPtr picture = DecodeForDevice(image, item.filePage, decode, s.fGamma ? s.gamma : 1.0);
+    // A picture that does not decode leaves its place empty; the job goes on.
+    if (picture.IsNull()) return true;
+    if (cropped && stored.cx > 0 && stored.cy > 0) {
+        // The crop is in stored pixels, on the file's axes.
+        const SIZE decoded = SizeOf(picture);
+        const RECT part{MulDiv(crop.left, decoded.cx, stored.cx), MulDiv(crop.top, decoded.cy, stored.cy),
+                        MulDiv(crop.right, decoded.cx, stored.cx), MulDiv(crop.bottom, decoded.cy, stored.cy)};
+        CImagePtr cut;
+        CropDIB(cut, picture, part);
+        if (cut.GetDIB().IsNull()) return true;
+        picture = cut.GetDIB();
+    }
+    picture = Turned(picture, item.rotated != 0);
+    if (picture.IsNull()) return true;
+    if (s.netDPI > 0) picture = Resampled(picture, {item.width, item.height}, s.nFilter);
+    picture = ColorManagedForDevice(image, picture);
+    const SIZE size = SizeOf(picture);
+    const bool fractions = s.fMaintainAspect && s.fIsCropToFit;
+    const int x = fractions ? int(size.cx * item.cropX) : 0, y = fractions ? int(size.cy * item.cropY) : 0;
+    // A printer's context starts at its printable corner.
+    DrawDIBPart(picture, dc, item.x - m_page.offset.x, item.y - m_page.offset.y, item.width, item.height, x, y,
+                size.cx - 2 * x, size.cy - 2 * y);
+    if (!m_request.keepImagesLoaded) image.Reset(0);
+    return true;
+}
+
+bool CPrintDlg::DrawLayoutItem(wxDC& dc, const RECT& rect, const PrintItemStruct& item) {
+    const FullPageSettingsStruct& s = m_fullPageSettings;
+    const SIZE extent{rect.right - rect.left, rect.bottom - rect.top};
+    if (!item.image || extent.cx < 1 || extent.cy < 1) return true;
+    CPrintImageLock lock(*item.image);
+    CPrintImage& image = *item.image;
+    image.SetCurrentPage(item.filePage);
+    // Decoded on the file's axes, widened by the crop of the turned picture.
+    const bool rotated = item.rotated != 0;
+    const SIZE stored{image.GetFileWidth(), image.GetFileHeight()};
+    const SIZE fileExtent = rotated ? SIZE{extent.cy, extent.cx} : extent;
+    const SIZE decode = LayoutDecodeSize(stored, fileExtent, rotated ? item.cropY : item.cropX,
+                                         rotated ? item.cropX : item.cropY);
+    CDIBPtr picture = Turned(DecodeForDevice(image, item.filePage, decode, s.fGamma ? s.gamma : 1.0), rotated);
+    if (picture.IsNull()) return true;
+    // A picture decoded below its place is brought up to the net resolution.
+    if (SizeOf(picture).cx < extent.cx - 1) {
+        const SIZE net = PrintDecodeExtent(extent, s.netDPI, m_page.resolution.cx);
+        if (s.netDPI > 0 && net.cx > extent.cx + 1) picture = Resampled(picture, net, s.nFilter);
+    }
+    const SIZE size = SizeOf(picture);
+    int x = 0, y = 0, w = size.cx, h = size.cy;
+    if (item.cropX > 0.0001) {
+        x = int(size.cx * item.cropX);
+        w = size.cx - int(2 * size.cx * item.cropX + 0.5);
+    }
+    if (item.cropY > 0.0001) {
+        y = int(size.cy * item.cropY);
+        h = size.cy - int(2 * size.cy * item.cropY + 0.5);
+    }
+    DrawDIBPart(picture, dc, rect.left, rect.top, extent.cx, extent.cy, x, y, w, h);
+    if (!m_request.keepImagesLoaded) image.Reset(0);
+    return true;
+}
+
 bool CPrintDlg::DrawContactSheetItem(const PrintItemStruct& item, wxDC& dc, const RECT& rect) {
     const ContactSheetSettingsStruct& s = m_contactSheetSettings;
     if (!item.image || item.width < 1 || item.height < 1) return false;
     CPrintImageLock lock(*item.image);
     CPrintImage& image = *item.image;
-    image.SetCurrentPage(item.filePage);
     // Decoded at its drawn size, in the file's orientation.
-    const int w = item.rotated ? item.height : item.width, h = item.rotated ? item.width : item.height;
-    if (image.IsPageDecoded() && (std::abs(image.GetWidth() - w) > 1 || std::abs(image.GetHeight() - h) > 1))
-        image.Reset(0);
-    if (!image.IsPageDecoded()) {
-        ImageLoadOptions options;
-        options.width = w;
-        options.height = h;
-        options.bitsPerPixel = 24;
-        options.gamma = s.fGamma ? s.gamma : 1.0;
-        options.renderMetafiles = 1;
-        image.Decode(options);
-    }
-    CDIBPtr picture = image.IsPageDecoded() ? image.GetPageDIB() : CDIBPtr();
+    const SIZE size = item.rotated ? SIZE{item.height, item.width} : SIZE{item.width, item.height};
+    CDIBPtr picture = Turned(DecodeForDevice(image, item.filePage, size, s.fGamma ? s.gamma : 1.0), item.rotated != 0);
     if (picture.IsNull()) return false;
-    if (item.rotated) {
-        CImagePtr turned;
-        RotateDIB(turned, picture, 90);
-        picture = turned.GetDIB();
-    }
+    picture = ColorManagedForDevice(image, picture);
     if (s.fUseBevelEdges || s.fUseColorEdgeFrame) {
         const CDIBPtr edged = EdgedThumbnail(picture, s.fUseBevelEdges != 0, s.fUseColorEdgeFrame != 0, s.clrEdgeFade);
         if (!edged.IsNull()) picture = edged;

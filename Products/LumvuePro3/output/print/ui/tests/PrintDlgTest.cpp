@@ -369,6 +369,96 @@ TEST_F(PrintDlgTest, APrintedContactSheetMovesEveryLayerByThePrintersOffsets) {
     EXPECT_TRUE(ran);
 }
 
+// The job's full-page and layout drawers over a JPEG whose left half is red and right half blue:
+// the picture lands at its place less the printer's offsets, the request's crop keeps its left
+// half, netDPI with a filter only changes the pixels it is drawn from, and a layout's crop
+// fractions keep the middle.
+TEST_F(PrintDlgTest, TheFullPageAndLayoutDrawersPutThePictureAtItsPlaceCutAsAsked) {
+    const fs::path file = folder_ / "halves.jpg";
+    const std::string command = "convert -size 300x400 'xc:#d02020' -size 300x400 'xc:#2040d0' +append -depth 8 "
+                                "ppm:- | cjpeg -quality 95 > '" + file.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const CDirRefTable items = Items({file});
+    const struct {
+        RECT crop;
+        int netDPI, filter;
+        POINT offset;
+        bool rightIsBlue;
+    } cases[] = {
+        {{}, 0, -1, {0, 0}, true},
+        {{}, 50, 4, {23, 31}, true},
+        {{}, 300, 7, {0, 0}, true},  // no such filter: drawn as decoded
+        {{0, 0, 300, 400}, 0, -1, {23, 31}, false},
+        {{0, 0, 300, 400}, 50, 0, {0, 0}, false},
+    };
+    bool ran = false;
+    Run(items, {CPrintDlgSettings::kLaunchFullPage, kPrintFullPage}, [&](CPrintDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "netDPI " << c.netDPI << ", filter " << c.filter << ", crop "
+                                            << c.crop.right);
+            dlg.m_page = {{827, 1169}, {100, 100}, {0, 0}};
+            dlg.m_request.crop = c.crop;
+            dlg.m_fullPageSettings.netDPI = int16_t(c.netDPI);
+            dlg.m_fullPageSettings.nFilter = c.filter;
+            ASSERT_TRUE(dlg.Workers().StartComposition(false));
+            ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+            ASSERT_TRUE(dlg.StopPreviewThread());
+            const CPrintDlg::PrintPageStruct* page = dlg.CurrentPreviewPage();
+            ASSERT_NE(page, nullptr);
+            const CPrintDlg::PrintItemStruct item = *page->GetAt(0);
+            ASSERT_GT(item.width, 40);
+            dlg.m_page.offset = c.offset;
+            wxBitmap sheet(827, 1169);
+            {
+                wxMemoryDC dc(sheet);
+                dc.SetBackground(*wxBLACK_BRUSH);
+                dc.Clear();
+                EXPECT_TRUE(dlg.DrawFullPageItem(item, dc));
+            }
+            const wxImage image = sheet.ConvertToImage();
+            const int left = item.x - c.offset.x, top = item.y - c.offset.y;
+            const int cy = top + item.height / 2;
+            EXPECT_NEAR(image.GetRed(left + item.width / 4, cy), 0xD0, 8);
+            EXPECT_NEAR(image.GetBlue(left + item.width / 4, cy), 0x20, 8);
+            EXPECT_NEAR(image.GetRed(left + item.width * 3 / 4, cy), c.rightIsBlue ? 0x20 : 0xD0, 8);
+            EXPECT_NEAR(image.GetBlue(left + item.width * 3 / 4, cy), c.rightIsBlue ? 0xD0 : 0x20, 8);
+            // Nothing outside its place.
+            EXPECT_EQ(image.GetRed(left - 2, cy), 0);
+            EXPECT_EQ(image.GetRed(left + item.width + 1, cy), 0);
+            EXPECT_EQ(image.GetRed(left + item.width / 2, top - 2), 0);
+        }
+
+        // A layout's item cropped by a quarter at each side shows the middle half: red, then blue.
+        dlg.m_request.crop = {};
+        const CPrintDlg::PrintPageStruct* page = dlg.CurrentPreviewPage();
+        ASSERT_NE(page, nullptr);
+        CPrintDlg::PrintItemStruct item = *page->GetAt(0);
+        item.cropX = 0.25;
+        for (const int netDPI : {0, 300}) {
+            dlg.m_fullPageSettings.netDPI = int16_t(netDPI);
+            dlg.m_fullPageSettings.nFilter = 4;
+            wxBitmap sheet(400, 300);
+            {
+                wxMemoryDC dc(sheet);
+                dc.SetBackground(*wxBLACK_BRUSH);
+                dc.Clear();
+                EXPECT_TRUE(dlg.DrawLayoutItem(dc, {100, 50, 300, 250}, item));
+            }
+            const wxImage image = sheet.ConvertToImage();
+            SCOPED_TRACE(testing::Message() << "layout, netDPI " << netDPI);
+            EXPECT_NEAR(image.GetRed(110, 150), 0xD0, 8);
+            EXPECT_NEAR(image.GetRed(190, 150), 0xD0, 8);
+            EXPECT_NEAR(image.GetBlue(210, 150), 0xD0, 8);
+            EXPECT_NEAR(image.GetBlue(290, 150), 0xD0, 8);
+            EXPECT_EQ(image.GetRed(98, 150), 0);
+            EXPECT_EQ(image.GetBlue(301, 150), 0);
+        }
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
+}
+
 TEST_F(PrintDlgTest, TheLayoutKindHasThePrinterTabAloneAndTheCopiesEditStaysIn1To999) {
     const CDirRefTable items = Jpegs(2);
     Run(items, {CPrintDlgSettings::kLaunchGeneral, kPrintFullPage}, [&](CPrintDlg& dlg) {

@@ -139,6 +139,17 @@ public:
     // contact-sheet page 1:1 (kind 2 moved by the printer's offsets, kind 3 on the output
     // picture's pixels). The page answers the thumbnails drawn; `printer` draws flat shadows.
     bool DrawContactSheetItem(const PrintItemStruct& item, wxDC& dc, const RECT& rect);
+    // A full page's item at its place less the printer's offsets: decoded by the twice-the-need
+    // rule (at netDPI when set), cut to the request's crop, turned, resampled to its place with
+    // nFilter when netDPI is set, colour-managed, cropped by the fit. A layout's item into `rect`
+    // of the context: decoded widened by its crop, brought up to netDPI when decoded too small,
+    // not colour-managed. Both answer whether the job goes on; a picture that does not decode
+    // leaves its place empty.
+    bool DrawFullPageItem(const PrintItemStruct& item, wxDC& dc);
+    bool DrawLayoutItem(wxDC& dc, const RECT& rect, const PrintItemStruct& item);
+    // The pixels as the printer (or the output file) gets them, through the output routines'
+    // colour management; the pixels themselves when it is off.
+    CDIBPtr ColorManagedForDevice(CPrintImage& image, const CDIBPtr& picture);
     int DrawContactSheetPage(wxDC& dc, int pageNumber, bool printer);
     // Null while a composition runs.
     const PrintPageStruct* CurrentPreviewPage() const;
