@@ -11,6 +11,7 @@
 #include "Print/PageRendering.h"
 #include "PrintUI/PrintDlg.h"
 #include "PrintUI/PrintDrawing.h"
+#include "PrintUI/PrintWorkers.h"
 #include "Win/MulDiv.h"
 
 namespace {
@@ -58,6 +59,64 @@ void FillRect(wxDC& dc, const RECT& r, const wxColour& colour) {
 
 }  // namespace
 
+namespace {
+
+// A header or footer band of the printable width, its placeholders expanded for the page.
+template <class Record>
+void DrawHeaderAndFooter(wxDC& dc, ITextMeasure& measure, const CPrintDlgCore& dlg, const Record& r,
+                         const RECT& printable, int pageNumber, POINT origin) {
+    if (!r.strHdrText.empty() && r.fUseHeader) {
+        measure.SelectFont(PrintTextFont::kHeader);
+        dc.SetTextForeground(ToWxColour(r.clrHeader));
+        DrawPrintText(dc, measure, {printable.left, printable.top, printable.right, printable.top + dlg.m_headerHeight},
+                      dlg.ExpandPageNumbers(r.strHdrText, pageNumber), dlg.m_headerFormat, origin);
+    }
+    if (!r.strFtrText.empty() && r.fUseFooter) {
+        measure.SelectFont(PrintTextFont::kFooter);
+        dc.SetTextForeground(ToWxColour(r.clrFooter));
+        DrawPrintText(dc, measure,
+                      {printable.left, printable.bottom - dlg.m_footerHeight, printable.right, printable.bottom},
+                      dlg.ExpandPageNumbers(r.strFtrText, pageNumber), dlg.m_footerFormat, origin);
+    }
+}
+
+}  // namespace
+
+void CPrintDlg::DrawPageTexts(wxDC& dc, const PrintPageStruct& page, int pageNumber, POINT origin) {
+    DcTextMeasure measure(dc, m_workers->Fonts());
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    const RECT printable = PrintableRect();
+    const bool sheet = m_printKind == kPrintContactSheet || m_printKind == kPrintContactSheetOutput;
+    if (sheet)
+        DrawHeaderAndFooter(dc, measure, *this, m_contactSheetSettings, printable, pageNumber, origin);
+    else if (m_printKind == kPrintFullPage)
+        DrawHeaderAndFooter(dc, measure, *this, m_fullPageSettings, printable, pageNumber, origin);
+    measure.SelectFont(PrintTextFont::kCaption);
+    dc.SetTextForeground(ToWxColour(sheet ? m_contactSheetSettings.clrCaption
+                                          : m_printKind == kPrintFullPage ? m_fullPageSettings.clrCaption : 0));
+    for (int i = 0; i < page.GetCount(); ++i) {
+        const PrintItemStruct* item = page.GetAt(i);
+        if (!item || item->caption.empty()) continue;
+        const RECT& r = item->captionRect;
+        if (r.right <= r.left || r.bottom <= r.top) continue;
+        // A layout's caption is a file name, broken at any character.
+        if (m_printKind == kPrintLayout)
+            DrawTextByCharacters(dc, measure, r, item->caption, 0, origin);
+        else
+            DrawPrintText(dc, measure, r, item->caption, UINT(item->captionFormat), origin);
+    }
+}
+
+void CPrintDlg::DrawPreviewTexts(wxDC& dc, wxSize size, const PrintPageStruct& page) {
+    // The texts are laid out in page pixels with the page's fonts; the preview shows them scaled
+    // as the rest of the page.
+    double x = 1, y = 1;
+    dc.GetUserScale(&x, &y);
+    dc.SetUserScale(double(size.x) / std::max<LONG>(m_page.paper.cx, 1), double(size.y) / std::max<LONG>(m_page.paper.cy, 1));
+    DrawPageTexts(dc, page, std::max(m_currentPage, 1), {});
+    dc.SetUserScale(x, y);
+}
+
 bool CPrintDlg::DrawPreviewPicture(wxDC& dc, const PrintItemStruct& item, const RECT& rect, bool crop,
                                    PreviewPaintCount& count) {
     if (!item.image || rect.right <= rect.left || rect.bottom <= rect.top) return false;
@@ -104,6 +163,7 @@ CPrintDlg::PreviewPaintCount CPrintDlg::PaintFullPagePreview(wxDC& dc, wxSize si
             FillRect(dc, {shown.left, shown.top, shown.right - 1, shown.bottom - 1}, wxColour(0x80, 0x80, 0x80));
     }
     DrawDottedBox(dc, map.Map(printable));
+    if (page) DrawPreviewTexts(dc, size, *page);
     return count;
 }
 
@@ -115,6 +175,7 @@ CPrintDlg::PreviewPaintCount CPrintDlg::PaintLayoutPreview(wxDC& dc, wxSize size
     for (int i = 0; page && i < page->GetCount(); ++i)
         if (const PrintItemStruct* item = page->GetAt(i))
             DrawPreviewPicture(dc, *item, map.Map(ItemRect(*item)), true, count);
+    if (page) DrawPreviewTexts(dc, size, *page);
     return count;
 }
 
@@ -172,6 +233,7 @@ CPrintDlg::PreviewPaintCount CPrintDlg::DrawContactSheetPreview(wxDC& dc, wxSize
         if (s.fUseDropShadow) DrawSoftShadow(dc, shown.left, shown.top, shown.right - 1, shown.bottom - 1, s.clrDropShadow, false);
     }
     DrawDottedBox(dc, map.Map({printable.left - 1, printable.top - 1, printable.right + 1, printable.bottom + 1}));
+    if (page) DrawPreviewTexts(dc, size, *page);
     return count;
 }
 
@@ -330,6 +392,7 @@ int CPrintDlg::DrawContactSheetPage(wxDC& dc, int pageNumber, bool printer) {
         if (DrawContactSheetItem(*item, dc, rect)) ++drawn;
         if (s.fUseDropShadow) DrawSoftShadow(dc, rect.left, rect.top, rect.right - 1, rect.bottom - 1, s.clrDropShadow, printer);
     }
+    if (page) DrawPageTexts(dc, *page, pageNumber, {-shift.x, -shift.y});
     return drawn;
 }
 

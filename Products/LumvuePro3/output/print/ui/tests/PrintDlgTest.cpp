@@ -317,6 +317,77 @@ TEST_F(PrintDlgTest, AContactSheetForFilesDrawsEachFramedThumbnailAtItsComposedP
     EXPECT_TRUE(ran);
 }
 
+// Counts the pixels of `image` inside `r` whose channel `c` (0 red, 1 green, 2 blue) stands
+// clearly above the other two: text drawn in that colour over a white page.
+int ColouredPixels(const wxImage& image, const RECT& r, int c) {
+    int n = 0;
+    for (int y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, image.GetHeight()); ++y)
+        for (int x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, image.GetWidth()); ++x) {
+            const unsigned char* p = image.GetData() + (size_t(y) * image.GetWidth() + x) * 3;
+            n += p[c] > 120 && p[(c + 1) % 3] + 60 < p[c] && p[(c + 2) % 3] + 60 < p[c];
+        }
+    return n;
+}
+
+// The header with its page number, the footer and the captions in their colours inside their
+// composed bands, on the written sheet and in the preview.
+TEST_F(PrintDlgTest, ASheetsHeaderFooterAndCaptionsAreDrawnInTheirBands) {
+    const CDirRefTable items = FlatJpegs({"#808080", "#909090"});
+    bool ran = false;
+    Run(items, {CPrintDlgSettings::kLaunchContactSheetOutput, kPrintContactSheetOutput}, [&](CPrintDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        auto& s = dlg.m_contactSheetSettings;
+        s.clrBKGND = RGB(255, 255, 255);
+        s.strHdrText = L"Page [page]";
+        s.fUseHeader = 1;
+        s.clrHeader = RGB(220, 0, 0);
+        s.strFtrText = L"Footer of [pages]";
+        s.fUseFooter = 1;
+        s.clrFooter = RGB(0, 0, 220);
+        s.strCaptionText = L"Caption";
+        s.fUseCaption = 1;
+        s.clrCaption = RGB(0, 200, 0);
+        ASSERT_TRUE(dlg.Workers().StartComposition(true));
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        ASSERT_TRUE(dlg.StopPreviewThread());
+        const CPrintDlg::PrintPageStruct* page = dlg.CurrentPreviewPage();
+        ASSERT_NE(page, nullptr);
+        ASSERT_GT(dlg.m_headerHeight, 4);
+        ASSERT_GT(dlg.m_footerHeight, 4);
+        const RECT printable = dlg.PrintableRect();
+        const RECT header{printable.left, printable.top, printable.right, printable.top + dlg.m_headerHeight};
+        const RECT footer{printable.left, printable.bottom - dlg.m_footerHeight, printable.right, printable.bottom};
+        const RECT above{0, 0, dlg.m_page.paper.cx, printable.top};
+        wxBitmap sheet(dlg.m_page.paper.cx, dlg.m_page.paper.cy);
+        {
+            wxMemoryDC dc(sheet);
+            dlg.DrawContactSheetPage(dc, 1, false);
+        }
+        const wxImage drawn = sheet.ConvertToImage();
+        EXPECT_GT(ColouredPixels(drawn, header, 0), 10);
+        EXPECT_EQ(ColouredPixels(drawn, above, 0), 0);
+        EXPECT_GT(ColouredPixels(drawn, footer, 2), 10);
+        for (int i = 0; i < page->GetCount(); ++i) {
+            const CPrintDlg::PrintItemStruct& item = *page->GetAt(i);
+            EXPECT_EQ(item.caption, L"Caption");
+            EXPECT_GT(ColouredPixels(drawn, item.captionRect, 1), 5) << "item " << i;
+        }
+
+        // The preview shows the header in its band, scaled.
+        const wxSize size(dlg.m_page.paper.cx / 2, dlg.m_page.paper.cy / 2);
+        wxBitmap shown(size);
+        {
+            wxMemoryDC dc(shown);
+            dlg.DrawContactSheetPreview(dc, size);
+        }
+        const wxImage preview = shown.ConvertToImage();
+        const RECT half{header.left / 2, header.top / 2, header.right / 2, header.bottom / 2 + 1};
+        EXPECT_GT(ColouredPixels(preview, half, 0), 5);
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
+}
+
 // A printed contact sheet starts at the printer's printable corner: drawn with offsets, every
 // layer (background, frame, thumbnail) lies where the sheet without offsets has it, moved by them.
 TEST_F(PrintDlgTest, APrintedContactSheetMovesEveryLayerByThePrintersOffsets) {

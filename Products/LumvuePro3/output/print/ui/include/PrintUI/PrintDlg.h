@@ -151,6 +151,12 @@ public:
     // colour management; the pixels themselves when it is off.
     CDIBPtr ColorManagedForDevice(CPrintImage& image, const CDIBPtr& picture);
     int DrawContactSheetPage(wxDC& dc, int pageNumber, bool printer);
+    // The header and footer of page `pageNumber` and the captions of its items, in the kind's
+    // fonts and colours at their composed page pixels; `origin` is what the context's (0, 0)
+    // stands for (a printer's offsets). Read only once the pages are composed.
+    void DrawPageTexts(wxDC& dc, const PrintPageStruct& page, int pageNumber, POINT origin);
+    // The current page's texts over a preview of `size`, scaled as its pictures are.
+    void DrawPreviewTexts(wxDC& dc, wxSize size, const PrintPageStruct& page);
     // Null while a composition runs.
     const PrintPageStruct* CurrentPreviewPage() const;
 
