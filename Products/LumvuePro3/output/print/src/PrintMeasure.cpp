@@ -58,6 +58,8 @@ void ReplaceAll(std::wstring& text, const std::wstring& placeholder, const std::
 
 int CPrintDlgCore::MeasureHeaderFooter(ITextMeasure& measure, RECT& page, int& remaining, int& captionHeight) {
     captionHeight = 0;
+    // A band switched off since the last composition takes no room.
+    m_headerHeight = m_footerHeight = 0;
     switch (m_printKind) {
     case kPrintFullPage:
         MeasureHeaderAndFooter(measure, m_fullPageSettings, page, remaining, m_headerFormat, m_footerFormat,

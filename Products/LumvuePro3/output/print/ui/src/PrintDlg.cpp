@@ -33,6 +33,7 @@
 #include "PrintUI/PrintDocument.h"
 #include "PrintUI/PrinterSettingsPage.h"
 #include "PrintUI/PrintSizesPage.h"
+#include "Win/MulDiv.h"
 #include "Win/TextCodec.h"
 #include "Win/WidePath.h"
 
@@ -69,7 +70,8 @@ wxRect ToWx(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom -
 class OwnContextMeasure : public ITextMeasure {
 public:
     OwnContextMeasure(const CPrintDlgCore& dlg, int printerPpi, int screenPpi) : m_bitmap(1, 1), m_dc(m_bitmap) {
-        CreateHeaderFooterFonts(dlg, m_fonts, printerPpi, screenPpi);
+        // The page's pixels on this context, as the device will draw them.
+        CreateHeaderFooterFonts(dlg, m_fonts, printerPpi, screenPpi, m_dc.GetPPI().y);
         m_measure = std::make_unique<DcTextMeasure>(m_dc, m_fonts);
     }
     ~OwnContextMeasure() override {
@@ -749,6 +751,12 @@ void CPrintDlg::OnPaintPreview() {
         }
     }
     dc.DrawBitmap(bitmap, shown.GetPosition());
+    // The header band as the preview shows it, for the tests that read its text.
+    const bool ready = m_workers->ArePagesReady();
+    const RECT printable = PrintableRect();
+    const LONG paperHeight = std::max<LONG>(m_page.paper.cy, 1);
+    const int bandTop = ready ? shown.y + origin.y + MulDiv(printable.top, shown.height, paperHeight) : 0;
+    const int bandHeight = ready ? MulDiv(m_headerHeight, shown.height, paperHeight) : 0;
     test_events::Event("preview painted")
         .Add("kind", m_printKind)
         .Add("page", m_workers->ArePagesReady() ? std::max(m_currentPage, 1) : 0)
@@ -757,7 +765,9 @@ void CPrintDlg::OnPaintPreview() {
         .Add("left", shown.x + origin.x)
         .Add("top", shown.y + origin.y)
         .Add("width", shown.width)
-        .Add("height", shown.height);
+        .Add("height", shown.height)
+        .Add("headerTop", bandTop)
+        .Add("headerHeight", bandHeight);
 }
 
 void CPrintDlg::LayoutControls() {

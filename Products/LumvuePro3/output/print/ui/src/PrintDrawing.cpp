@@ -76,22 +76,24 @@ void CPrintFonts::Clear() {
 }
 
 // A context scales a font's points to its own pixels (a printer's to its resolution, a memory
-// context's to the screen's): the font keeps the points of its whole height in device pixels.
-wxFont PrintFontForDevice(const LOGFONTW& font, int pixelsPerInch) {
+// context's to the screen's): the font keeps the points of its whole height on a context of
+// `contextPpi` (0: `pixelsPerInch`).
+wxFont PrintFontForDevice(const LOGFONTW& font, int pixelsPerInch, int contextPpi) {
     wxFont out = PrintFontToWxFont(font);
     const int pixels = std::max(1, -PrintFontAtResolution(font, pixelsPerInch).lfHeight);
-    out.SetFractionalPointSize(pixels * 72.0 / std::max(1, pixelsPerInch));
+    out.SetFractionalPointSize(pixels * 72.0 / std::max(1, contextPpi > 0 ? contextPpi : pixelsPerInch));
     return out;
 }
 
-void CreateHeaderFooterFonts(const CPrintDlgCore& dlg, CPrintFonts& fonts, int printerPpi, int screenPpi) {
+void CreateHeaderFooterFonts(const CPrintDlgCore& dlg, CPrintFonts& fonts, int printerPpi, int screenPpi,
+                             int contextPpi) {
     fonts.Clear();
     switch (dlg.m_printKind) {
     case kPrintFullPage: {
         const auto& r = dlg.m_fullPageSettings;
-        fonts.Set(PrintTextFont::kCaption, PrintFontForDevice(r.fntCaption, printerPpi));
-        fonts.Set(PrintTextFont::kHeader, PrintFontForDevice(r.fntHeader, printerPpi));
-        fonts.Set(PrintTextFont::kFooter, PrintFontForDevice(r.fntFooter, printerPpi));
+        fonts.Set(PrintTextFont::kCaption, PrintFontForDevice(r.fntCaption, printerPpi, contextPpi));
+        fonts.Set(PrintTextFont::kHeader, PrintFontForDevice(r.fntHeader, printerPpi, contextPpi));
+        fonts.Set(PrintTextFont::kFooter, PrintFontForDevice(r.fntFooter, printerPpi, contextPpi));
         break;
     }
     case kPrintContactSheet:
@@ -99,14 +101,15 @@ void CreateHeaderFooterFonts(const CPrintDlgCore& dlg, CPrintFonts& fonts, int p
         // Output images are drawn at the screen's resolution.
         const int ppi = dlg.m_printKind == kPrintContactSheet ? printerPpi : screenPpi;
         const auto& r = dlg.m_contactSheetSettings;
-        fonts.Set(PrintTextFont::kCaption, PrintFontForDevice(r.fntCaption, ppi));
-        fonts.Set(PrintTextFont::kHeader, PrintFontForDevice(r.fntHeader, ppi));
-        fonts.Set(PrintTextFont::kFooter, PrintFontForDevice(r.fntFooter, ppi));
+        fonts.Set(PrintTextFont::kCaption, PrintFontForDevice(r.fntCaption, ppi, contextPpi));
+        fonts.Set(PrintTextFont::kHeader, PrintFontForDevice(r.fntHeader, ppi, contextPpi));
+        fonts.Set(PrintTextFont::kFooter, PrintFontForDevice(r.fntFooter, ppi, contextPpi));
         break;
     }
     case kPrintLayout: {
         wxFont menu = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-        menu.SetFractionalPointSize(MulDiv(kLayoutCaptionPoints, printerPpi, 72) * 72.0 / std::max(1, printerPpi));
+        menu.SetFractionalPointSize(MulDiv(kLayoutCaptionPoints, printerPpi, 72) * 72.0 /
+                                    std::max(1, contextPpi > 0 ? contextPpi : printerPpi));
         fonts.Set(PrintTextFont::kCaption, menu);
         break;
     }

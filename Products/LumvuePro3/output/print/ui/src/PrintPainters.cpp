@@ -82,8 +82,9 @@ void DrawHeaderAndFooter(wxDC& dc, ITextMeasure& measure, const CPrintDlgCore& d
 
 }  // namespace
 
-void CPrintDlg::DrawPageTexts(wxDC& dc, const PrintPageStruct& page, int pageNumber, POINT origin) {
-    DcTextMeasure measure(dc, m_workers->Fonts());
+void CPrintDlg::DrawPageTexts(wxDC& dc, const CPrintFonts& fonts, const PrintPageStruct& page, int pageNumber,
+                              POINT origin) {
+    DcTextMeasure measure(dc, fonts);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     const RECT printable = PrintableRect();
     const bool sheet = m_printKind == kPrintContactSheet || m_printKind == kPrintContactSheetOutput;
@@ -113,7 +114,10 @@ void CPrintDlg::DrawPreviewTexts(wxDC& dc, wxSize size, const PrintPageStruct& p
     double x = 1, y = 1;
     dc.GetUserScale(&x, &y);
     dc.SetUserScale(double(size.x) / std::max<LONG>(m_page.paper.cx, 1), double(size.y) / std::max<LONG>(m_page.paper.cy, 1));
-    DrawPageTexts(dc, page, std::max(m_currentPage, 1), {});
+    // The fonts of the page's pixels on this context, as the composition measured them.
+    CPrintFonts fonts;
+    CreateHeaderFooterFonts(*this, fonts, m_page.resolution.cy, m_screenResolution.cy, dc.GetPPI().y);
+    DrawPageTexts(dc, fonts, page, std::max(m_currentPage, 1), {});
     dc.SetUserScale(x, y);
 }
 
@@ -392,7 +396,7 @@ int CPrintDlg::DrawContactSheetPage(wxDC& dc, int pageNumber, bool printer) {
         if (DrawContactSheetItem(*item, dc, rect)) ++drawn;
         if (s.fUseDropShadow) DrawSoftShadow(dc, rect.left, rect.top, rect.right - 1, rect.bottom - 1, s.clrDropShadow, printer);
     }
-    if (page) DrawPageTexts(dc, *page, pageNumber, {-shift.x, -shift.y});
+    if (page) DrawPageTexts(dc, m_workers->Fonts(), *page, pageNumber, {-shift.x, -shift.y});
     return drawn;
 }
 

@@ -388,6 +388,31 @@ TEST_F(PrintDlgTest, ASheetsHeaderFooterAndCaptionsAreDrawnInTheirBands) {
     EXPECT_TRUE(ran);
 }
 
+// The composition measures its texts in the page's pixels: a 12-point header on a 300 dpi page is
+// a line of a 50-pixel font, whatever the context it is measured on, and the preview shows it
+// at that share of the page.
+TEST_F(PrintDlgTest, TextsAreMeasuredInThePagesPixelsAtThePrintersResolution) {
+    const CDirRefTable items = FlatJpegs({"#808080"});
+    bool ran = false;
+    Run(items, {CPrintDlgSettings::kLaunchContactSheet, kPrintContactSheet}, [&](CPrintDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        auto& s = dlg.m_contactSheetSettings;
+        s.strHdrText = L"Page [page]";
+        s.fUseHeader = 1;
+        s.fntHeader.lfHeight = 12;
+        for (const int dpi : {150, 300}) {
+            SCOPED_TRACE(dpi);
+            dlg.m_page = {{int(8.27 * dpi), int(11.69 * dpi)}, {dpi, dpi}, {0, 0}};
+            ASSERT_TRUE(dlg.Workers().StartComposition(true));
+            ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+            EXPECT_GE(dlg.m_headerHeight, dpi / 6);
+            EXPECT_LT(dlg.m_headerHeight, dpi / 3);
+        }
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
+}
+
 // A printed contact sheet starts at the printer's printable corner: drawn with offsets, every
 // layer (background, frame, thumbnail) lies where the sheet without offsets has it, moved by them.
 TEST_F(PrintDlgTest, APrintedContactSheetMovesEveryLayerByThePrintersOffsets) {

@@ -28,6 +28,7 @@ class COverwriteWarning;
 class CPageSettingsDlg;
 class CPrinterSettingsDlg;
 class CLayoutListBox;
+class CPrintFonts;
 class wxButton;
 class wxNotebook;
 class wxPanel;
@@ -154,7 +155,7 @@ public:
     // The header and footer of page `pageNumber` and the captions of its items, in the kind's
     // fonts and colours at their composed page pixels; `origin` is what the context's (0, 0)
     // stands for (a printer's offsets). Read only once the pages are composed.
-    void DrawPageTexts(wxDC& dc, const PrintPageStruct& page, int pageNumber, POINT origin);
+    void DrawPageTexts(wxDC& dc, const CPrintFonts& fonts, const PrintPageStruct& page, int pageNumber, POINT origin);
     // The current page's texts over a preview of `size`, scaled as its pictures are.
     void DrawPreviewTexts(wxDC& dc, wxSize size, const PrintPageStruct& page);
     // Null while a composition runs.

@@ -23,14 +23,17 @@ private:
     wxFont m_fonts[3];
 };
 
-// A print font for a context of `pixelsPerInch` pixels to the inch: -MulDiv(points, ppi, 72)
-// pixels high there.
-wxFont PrintFontForDevice(const LOGFONTW& font, int pixelsPerInch);
+// A print font -MulDiv(points, pixelsPerInch, 72) pixels high on a context of `contextPpi` pixels
+// to the inch (0: a context of `pixelsPerInch`, the device itself). A memory context standing for
+// a page of another resolution (the composition's measuring, the preview) takes its own.
+wxFont PrintFontForDevice(const LOGFONTW& font, int pixelsPerInch, int contextPpi = 0);
 
 // Replaces the three fonts for the dialog's print kind: the full-page record's or the contact
 // sheet's at the printer's resolution (`printerPpi`, GetPPI().y), the contact sheet written to
-// files at the screen's, and for the layout kind only the caption, the menu font at 8 points.
-void CreateHeaderFooterFonts(const CPrintDlgCore& dlg, CPrintFonts& fonts, int printerPpi, int screenPpi);
+// files at the screen's, and for the layout kind only the caption, the menu font at 8 points; on a
+// context of `contextPpi` as PrintFontForDevice.
+void CreateHeaderFooterFonts(const CPrintDlgCore& dlg, CPrintFonts& fonts, int printerPpi, int screenPpi,
+                             int contextPpi = 0);
 
 // Measures with the dialog's fonts on `dc`; puts the context's font back when it goes.
 class DcTextMeasure : public ITextMeasure {
