@@ -13,6 +13,7 @@
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
+#include "ScreenText.h"
 
 namespace PrintProgramTest_cpp {
 namespace {
@@ -41,13 +42,18 @@ protected:
         StoreUserDword(kPrintKey.c_str(), L"bIsMaximized", 0);
         StorePlacement({40, 30, 40 + 1150, 30 + 900});
     }
-    static void StorePlacement(const RECT& rect) {
+    static void StorePlacement(const RECT& rect) { StoreBinary(kPrintKey, L"DlgPosSize", &rect, sizeof rect); }
+    static void StoreBinary(const std::wstring& path, const wchar_t* name, const void* data, DWORD size) {
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kPrintKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                                  nullptr),
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
                   ERROR_SUCCESS);
-        RegSetValueExW(key, L"DlgPosSize", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&rect), sizeof rect);
+        RegSetValueExW(key, name, 0, REG_BINARY, static_cast<const BYTE*>(data), size);
         RegCloseKey(key);
+    }
+    // The program started in colour scheme `scheme` with its six pictures selected.
+    std::string StartSelectedInScheme(int scheme, pid_t& pid) {
+        StoreColorScheme(kAppKey, scheme);
+        return StartAndSelectAll(log_, 6, pid);
     }
     // Opens File and picks the entry of `key`; the menu's line as it opened.
     std::string FromFileMenu(const std::string& frame, const std::string& key) {
@@ -80,6 +86,39 @@ protected:
         const std::vector<std::string> lines = Events().LinesOf("print dialog laid out");
         if (lines.empty()) return {};
         return {EventNumber(lines.back(), name + "X"), EventNumber(lines.back(), name + "Y")};
+    }
+    // The header's tab, where the dialog found it, its printed box checked (which recomposes),
+    // then "Page " and Ctrl+Shift+P typed in its text; the stored text's event, empty on failure.
+    std::string TypePageHeader(const std::string& dialog, int kind) {
+        const std::string composed = "\"kind\":" + std::to_string(kind);
+        const std::vector<std::string> tabs = Events().LinesOf("print text tabs laid out");
+        if (tabs.empty()) return Failed("no text tabs");
+        const wxPoint headerTab(EventNumber(tabs.back(), "tab1X"), EventNumber(tabs.back(), "tab1Y"));
+        if (headerTab.x < 0) return Failed(tabs.back());
+        Events().Mark();
+        ClickFromOutside(dialog, headerTab);
+        if (WaitForEvent("print text tab chosen", {"\"tab\":1"}).empty()) return Failed("no header tab");
+        // The header page tells where its controls are once it shows.
+        const std::string laidOut = WaitForEvent("print text page laid out", {"\"kind\":0"});
+        if (laidOut.empty()) return Failed("no header page");
+        const auto at = [&](const std::string& name) {
+            return wxPoint(EventNumber(laidOut, name + "X"), EventNumber(laidOut, name + "Y"));
+        };
+        Events().Mark();
+        ClickFromOutside(dialog, at("printed"));
+        if (WaitForEvent("composition started", {composed}).empty() || WaitForEvent("composition done", {composed}).empty())
+            return Failed("no composition for the printed box");
+        ClickFromOutside(dialog, at("text"));
+        Events().Mark();
+        Output("xdotool type --delay 20 'Page '");
+        Output("xdotool key ctrl+shift+p");
+        const std::string stored = WaitForEvent("print text stored", {"\"kind\":0"});
+        if (stored.empty()) return Failed("the text was not stored");
+        return stored;
+    }
+    std::string Failed(const std::string& what) {
+        ADD_FAILURE() << what << "\n" << Events().Since();
+        return {};
     }
     fs::path log_;
 };
@@ -147,9 +186,8 @@ TEST_F(PrintProgramTest, FilePrintChoosesPrintToFileWithoutAPrintServerAndShowsI
     ::setenv("CUPS_SERVER", (root_ / "no-cups.sock").c_str(), 1);
     for (const int scheme : {0, 2}) {
         SCOPED_TRACE(scheme);
-        StoreColorScheme(kAppKey, scheme);
         pid_t pid = 0;
-        const std::string frame = StartAndSelectAll(log_, 6, pid);
+        const std::string frame = StartSelectedInScheme(scheme, pid);
         ASSERT_FALSE(frame.empty());
         FromFileMenu(frame, "p");
         ASSERT_FALSE(WaitForEvent("print printer chosen", {"\"name\":\"Print to File\"", "\"listed\":1"}).empty())
@@ -271,30 +309,8 @@ TEST_F(PrintProgramTest, TypingAHeaderWithItsPageNumberKeyRecomposesOnceAfterThe
     ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":2"}).empty()) << Events().Since();
     const std::string dialog = FindWindow(pid, "^Lumvue Pro - Print Contact Sheet$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
-    // The header's tab, where the dialog found it; the header page tells where its controls are
-    // once it shows.
-    const std::vector<std::string> tabs = Events().LinesOf("print text tabs laid out");
-    ASSERT_FALSE(tabs.empty()) << Events().Since();
-    const wxPoint headerTab(EventNumber(tabs.back(), "tab1X"), EventNumber(tabs.back(), "tab1Y"));
-    ASSERT_GE(headerTab.x, 0) << tabs.back();
-    Events().Mark();
-    ClickFromOutside(dialog, headerTab);
-    ASSERT_FALSE(WaitForEvent("print text tab chosen", {"\"tab\":1"}).empty()) << tabs.back() << "\n" << Events().Since();
-    const std::string laidOut = WaitForEvent("print text page laid out", {"\"kind\":0"});
-    ASSERT_FALSE(laidOut.empty()) << Events().Since();
-    const auto at = [&](const std::string& name) {
-        return wxPoint(EventNumber(laidOut, name + "X"), EventNumber(laidOut, name + "Y"));
-    };
-    Events().Mark();
-    ClickFromOutside(dialog, at("printed"));
-    ASSERT_FALSE(WaitForEvent("composition started", {"\"kind\":2"}).empty()) << Events().Since();
-    ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":2"}).empty()) << Events().Since();
-    ClickFromOutside(dialog, at("text"));
-    Events().Mark();
-    Output("xdotool type --delay 20 'Page '");
-    Output("xdotool key ctrl+shift+p");
-    const std::string stored = WaitForEvent("print text stored", {"\"kind\":0"});
-    ASSERT_FALSE(stored.empty()) << Events().Since();
+    const std::string stored = TypePageHeader(dialog, 2);
+    ASSERT_FALSE(stored.empty());
     EXPECT_NE(stored.find("\"text\":\"Page [page]\""), std::string::npos) << stored;
     ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":2", "\"pages\":1"}).empty()) << Events().Since();
     EXPECT_EQ(Events().LinesOf("composition started").size(), 1u) << Events().Since();
@@ -303,6 +319,42 @@ TEST_F(PrintProgramTest, TypingAHeaderWithItsPageNumberKeyRecomposesOnceAfterThe
     ASSERT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - Print Contact Sheet$")) << ReadFile(log_);
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+// Create › Contact Sheet on a sheet of 400 x 400 pixels: the header typed as "Page " and
+// Ctrl+Shift+P reads "Page 1" in the preview's header band once the preview holds the page. Both
+// colour schemes, with the page kept for the reader.
+TEST_F(PrintProgramTest, AHeaderWithItsPageNumberReadsPage1InThePreviewsHeaderBand) {
+    const SIZE sheet{400, 400};
+    StoreBinary(kPrintKey + L"\\Presets\\OutputContactSheet\\Default", L"siOutputPage", &sheet, sizeof sheet);
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        pid_t pid = 0;
+        const std::string frame = StartSelectedInScheme(scheme, pid);
+        ASSERT_FALSE(frame.empty());
+        ASSERT_TRUE(Events().OpenMenu(frame, "alt+c", "Create")) << Events().Since();
+        Events().Mark();
+        Output("xdotool key c");
+        ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":3", "\"kind\":3"}).empty()) << Events().Since();
+        ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":3"}).empty()) << Events().Since();
+        const std::string dialog = FindWindow(pid, "^Lumvue Pro - Create Contact Sheet$");
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+        ASSERT_FALSE(TypePageHeader(dialog, 3).empty());
+        ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":3", "\"pages\":1"}).empty()) << Events().Since();
+        // The preview holds the page with its six thumbnails and its header.
+        const std::string painted = WaitForEvent("preview painted", {"\"kind\":3", "\"page\":1", "\"items\":6"});
+        ASSERT_FALSE(painted.empty()) << Events().Since();
+        KeepForReader(SettledShot(dialog), std::string("print-header-band") + (scheme ? "-dark" : "") + ".png");
+        const wxRect band(EventNumber(painted, "left"), EventNumber(painted, "headerTop"), EventNumber(painted, "width"),
+                          EventNumber(painted, "headerHeight") + 2);
+        ASSERT_GT(band.height, 8) << painted;
+        const std::string read = TextIn(root_ / "looks.png", band, root_ / "crop.png");
+        EXPECT_NE(read.find("Page 1"), std::string::npos) << read << "\n" << painted;
+        Output("xdotool windowfocus --sync " + dialog + " key Escape");
+        ASSERT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - Create Contact Sheet$")) << ReadFile(log_);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
 }
 
 TEST_F(PrintProgramTest, TheViewerPrintsItsListAndFromThePicturesMenuItsPicture) {
