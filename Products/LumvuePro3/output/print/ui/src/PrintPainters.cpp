@@ -185,14 +185,68 @@ CPrintDlg::PreviewPaintCount CPrintDlg::PaintLayoutPreview(wxDC& dc, wxSize size
 
 namespace {
 
-// The layers under a contact-sheet thumbnail: the solid frame with its bevel lines, the matte and
-// the outline. The texture of a frame image is not drawn yet.
-void DrawCellDecorations(wxDC& dc, const CPrintDlgCore::ContactSheetSettingsStruct& s,
+// The sheet's background and frame pictures with their tiles in page pixels: each picture's size
+// from the screen's pixels to the page's. Null where the colour is
+// used or the picture does not load.
+struct SheetDecorations {
+    CDIBPtr background, frame;
+    SIZE backgroundTile{}, frameTile{};
+};
+
+CDIBPtr DecorationPicture(CPrintDlg& dlg, int control, const std::wstring& path, SIZE& tile) {
+    if (path.empty() || !dlg.SetDecorationImage(control, path)) return {};
+    Image* image = control == kFrameImageControl ? dlg.FrameImage() : dlg.BackgroundImage();
+    CDIBPtr picture = image ? image->GetPageDIB(0) : CDIBPtr();
+    if (picture.IsNull()) return {};
+    const int w = picture->GetWidth(), h = std::abs(picture->GetHeight());
+    int tw = MulDiv(w, dlg.m_page.resolution.cx, std::max<LONG>(dlg.m_screenResolution.cx, 1));
+    int th = MulDiv(h, dlg.m_page.resolution.cy, std::max<LONG>(dlg.m_screenResolution.cy, 1));
+    if (tw < 1 || th < 1) return {};
+    tile = {tw, th};
+    return picture;
+}
+
+SheetDecorations LoadSheetDecorations(CPrintDlg& dlg) {
+    const CPrintDlgCore::ContactSheetSettingsStruct& s = dlg.m_contactSheetSettings;
+    SheetDecorations d;
+    if (!s.fUseBkgndSolidColor)
+        d.background = DecorationPicture(dlg, kBackgroundImageControl, s.strBkgndImageFN, d.backgroundTile);
+    if (s.fUseFrame && !s.fUseFrameSolidColor)
+        d.frame = DecorationPicture(dlg, kFrameImageControl, s.strFrameImageFN, d.frameTile);
+    return d;
+}
+
+// Tiles of `tile` page pixels over `area` from its corner, clipped to it.
+void TilePicture(wxDC& dc, const CDIBPtr& picture, SIZE tile, const RECT& area, const PreviewMap& map) {
+    const RECT shown = map.Map(area);
+    wxDCClipper clipper(dc, ToWxRect(shown));
+    const int columns = (area.right - area.left) / tile.cx + 1, rows = (area.bottom - area.top) / tile.cy + 1;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            const int x = area.left + column * tile.cx, y = area.top + row * tile.cy;
+            DrawDIB(picture, dc, map.Map({x, y, x + tile.cx, y + tile.cy}));
+        }
+}
+
+void DrawSheetBackground(wxDC& dc, const CPrintDlgCore::ContactSheetSettingsStruct& s, const SheetDecorations& d,
+                         SIZE paper, const PreviewMap& map) {
+    const RECT page{0, 0, paper.cx, paper.cy};
+    if (!d.background.IsNull())
+        TilePicture(dc, d.background, d.backgroundTile, page, map);
+    else
+        FillRect(dc, map.Map(page), ToWxColour(s.clrBKGND));
+}
+
+// The layers under a contact-sheet thumbnail: the frame (solid with its bevel lines, or the
+// frame picture's tiles), the matte and the outline.
+void DrawCellDecorations(wxDC& dc, const CPrintDlgCore::ContactSheetSettingsStruct& s, const SheetDecorations& d,
                          const CPrintDlgCore::PrintItemStruct& item, const PreviewMap& map) {
     const RECT cell{item.cellX, item.cellY, item.cellX + s.siThumbFrame.cx, item.cellY + s.siThumbFrame.cy};
     const RECT box = item.thumbnailBox;
     const bool thick = box.left > cell.left && box.top > cell.top;
-    if (s.fUseFrame) {
+    if (s.fUseFrame && !d.frame.IsNull()) {
+        TilePicture(dc, d.frame, d.frameTile, cell, map);
+    } else if (s.fUseFrame) {
         const RECT c = map.Map(cell);
         FillRect(dc, c, ToWxColour(s.clrFrame));
         if (thick) {
@@ -219,13 +273,14 @@ CPrintDlg::PreviewPaintCount CPrintDlg::DrawContactSheetPreview(wxDC& dc, wxSize
     PreviewPaintCount count;
     const ContactSheetSettingsStruct& s = m_contactSheetSettings;
     const PreviewMap map(m_page.paper, size);
-    FillRect(dc, {0, 0, size.x, size.y}, ToWxColour(s.clrBKGND));
+    const SheetDecorations decorations = LoadSheetDecorations(*this);
+    DrawSheetBackground(dc, s, decorations, m_page.paper, map);
     const RECT printable = PrintableRect();
     const PrintPageStruct* page = CurrentPreviewPage();
     for (int i = 0; page && i < page->GetCount(); ++i) {
         const PrintItemStruct* item = page->GetAt(i);
         if (!item) continue;
-        DrawCellDecorations(dc, s, *item, map);
+        DrawCellDecorations(dc, s, decorations, *item, map);
         const RECT shown = map.Map(ItemRect(*item));
         if (s.fUseColorEdgeFrame) {
             const int band = map.Length(ColorEdgeBandWidth(item->width, item->height));
@@ -385,12 +440,13 @@ int CPrintDlg::DrawContactSheetPage(wxDC& dc, int pageNumber, bool printer) {
     // A printer's context starts at its printable corner; an output picture at the paper's.
     const POINT shift = m_printKind == kPrintContactSheet ? POINT{-m_page.offset.x, -m_page.offset.y} : POINT{};
     const PreviewMap map(m_page.paper, wxSize(m_page.paper.cx, m_page.paper.cy), shift);
-    FillRect(dc, map.Map({0, 0, m_page.paper.cx, m_page.paper.cy}), ToWxColour(s.clrBKGND));
+    const SheetDecorations decorations = LoadSheetDecorations(*this);
+    DrawSheetBackground(dc, s, decorations, m_page.paper, map);
     int drawn = 0;
     for (int i = 0; page && i < page->GetCount(); ++i) {
         const PrintItemStruct* item = page->GetAt(i);
         if (!item) continue;
-        DrawCellDecorations(dc, s, *item, map);
+        DrawCellDecorations(dc, s, decorations, *item, map);
         const RECT rect = map.Map(ItemRect(*item));
         // A picture that does not decode leaves its cell empty; the page goes on.
         if (DrawContactSheetItem(*item, dc, rect)) ++drawn;

@@ -413,6 +413,69 @@ TEST_F(PrintDlgTest, TextsAreMeasuredInThePagesPixelsAtThePrintersResolution) {
     EXPECT_TRUE(ran);
 }
 
+// The background picture tiles the sheet and the frame picture each cell's frame, on the written
+// sheet and in the preview; a frame picture that does not load leaves the solid frame colour.
+TEST_F(PrintDlgTest, TheBackgroundAndFramePicturesTileTheSheetAndTheFrames) {
+    const CDirRefTable items = FlatJpegs({"#808080", "#909090"});
+    const fs::path background = folder_ / "background.png", frame = folder_ / "frame.png";
+    ASSERT_EQ(std::system(("convert -size 40x30 'xc:#30c0e0' '" + background.string() + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("convert -size 16x16 'xc:#e040c0' '" + frame.string() + "'").c_str()), 0);
+    bool ran = false;
+    Run(items, {CPrintDlgSettings::kLaunchContactSheetOutput, kPrintContactSheetOutput}, [&](CPrintDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        auto& s = dlg.m_contactSheetSettings;
+        s.fUseBkgndSolidColor = 0;
+        s.strBkgndImageFN = background.wstring();
+        s.fUseFrame = 1;
+        s.xFrameThickness = s.yFrameThickness = 12;
+        s.clrFrame = RGB(10, 200, 30);
+        const struct {
+            std::wstring frame;
+            int r, g, b;
+        } cases[] = {{frame.wstring(), 0xE0, 0x40, 0xC0}, {(folder_ / "missing.png").wstring(), 10, 200, 30}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "frame " << c.r);
+            s.fUseFrameSolidColor = 0;
+            s.strFrameImageFN = c.frame;
+            ASSERT_TRUE(dlg.Workers().StartComposition(true));
+            ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+            ASSERT_TRUE(dlg.StopPreviewThread());
+            const CPrintDlg::PrintPageStruct* page = dlg.CurrentPreviewPage();
+            ASSERT_NE(page, nullptr);
+            const CPrintDlg::PrintItemStruct& item = *page->GetAt(0);
+            wxBitmap sheet(dlg.m_page.paper.cx, dlg.m_page.paper.cy);
+            {
+                wxMemoryDC dc(sheet);
+                dlg.DrawContactSheetPage(dc, 1, false);
+            }
+            const wxImage drawn = sheet.ConvertToImage();
+            // Right of the first cell, and the last pixel of the page.
+            const int fx = item.cellX + 5, fy = item.y + item.height / 2;
+            const int gap = item.cellX + s.siThumbFrame.cx + 3;
+            ASSERT_GT(s.xThumbSpacing, 6);
+            for (const wxPoint at : {wxPoint(gap, fy), wxPoint(dlg.m_page.paper.cx - 1, dlg.m_page.paper.cy - 1)}) {
+                EXPECT_NEAR(drawn.GetRed(at.x, at.y), 0x30, 4) << at.x;
+                EXPECT_NEAR(drawn.GetBlue(at.x, at.y), 0xE0, 4) << at.x;
+            }
+            EXPECT_NEAR(drawn.GetRed(fx, fy), c.r, 4);
+            EXPECT_NEAR(drawn.GetGreen(fx, fy), c.g, 4);
+            EXPECT_NEAR(drawn.GetBlue(fx, fy), c.b, 4);
+
+            const wxSize size(dlg.m_page.paper.cx / 2, dlg.m_page.paper.cy / 2);
+            wxBitmap shown(size);
+            {
+                wxMemoryDC dc(shown);
+                dlg.DrawContactSheetPreview(dc, size);
+            }
+            const wxImage preview = shown.ConvertToImage();
+            EXPECT_NEAR(preview.GetBlue(gap / 2 + 1, fy / 2), 0xE0, 4);
+            EXPECT_NEAR(preview.GetRed(fx / 2, fy / 2), c.r, 6);
+        }
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
+}
+
 // A printed contact sheet starts at the printer's printable corner: drawn with offsets, every
 // layer (background, frame, thumbnail) lies where the sheet without offsets has it, moved by them.
 TEST_F(PrintDlgTest, APrintedContactSheetMovesEveryLayerByThePrintersOffsets) {
