@@ -1,6 +1,8 @@
 // Opening the print dialog over 500 selected JPEGs until its first composition is done (the page
 // information of every picture read, the full pages composed), beside opening GTK's print dialog
-// (wxPrintDialog) until it is on the screen. Run under xvfb-run.
+// (wxPrintDialog) until it is on the screen; and a contact-sheet page of 35 thumbnails with
+// frame, matte, bevel and edge fade drawn at 300 dpi on A4 into a memory context, beside the
+// same cells drawn as plain graphics-context rectangles and bitmaps. Run under xvfb-run.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
@@ -9,8 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
 #include <wx/init.h>
 #include <wx/printdlg.h>
 
@@ -27,12 +32,21 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kPictures = 500;
+constexpr int kSheetPictures = 35;
+constexpr PrintPageMetrics kA4At300{{2480, 3508}, {300, 300}, {0, 0}};
+
+// A contact sheet's drawn layers, as the peer draws them.
+struct SheetCell {
+    wxRect cell, box, thumbnail;
+    wxBitmap picture;
+};
 
 // The toolkit, the thread layer, the codecs and a registry of the run's own, once.
 struct Setting {
     fs::path folder;
     CPlugInManager plugIns;
-    CDirRefTable items;
+    CDirRefTable items, sheetItems;
+    std::vector<SheetCell> cells;  // the sheet's page as composed
     bool ok = false;
     Setting() {
         std::string pattern = (fs::temp_directory_path() / "lumvue-print-bench-XXXXXX").string();
@@ -56,6 +70,16 @@ struct Setting {
             FindData data;
             data.name = copy.filename().wstring();
             items.Add(DirEntryRefCountPtr(new CDirEntry(copy.wstring(), std::move(data))));
+        }
+        for (int i = 0; i < kSheetPictures; ++i) {
+            const fs::path flat = folder / ("flat" + std::to_string(i) + ".jpg");
+            const std::string colour = "rgb(" + std::to_string(40 + 6 * i) + ",120," + std::to_string(220 - 5 * i) + ")";
+            const std::string make =
+                "convert -size 640x480 'xc:" + colour + "' -depth 8 ppm:- | cjpeg -quality 90 > '" + flat.string() + "'";
+            if (std::system(make.c_str()) != 0) return;
+            FindData data;
+            data.name = flat.filename().wstring();
+            sheetItems.Add(DirEntryRefCountPtr(new CDirEntry(flat.wstring(), std::move(data))));
         }
         ok = true;
     }
@@ -114,5 +138,77 @@ void BM_OpenGtkPrintDialog(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenGtkPrintDialog)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The sheet composed once in the dialog (5 columns of 7 rows on A4 at 300 dpi, with frame, matte,
+// bevel and edge fade), then its first page drawn 1:1 as the job draws it. The thumbnails stay
+// decoded at their drawn size between iterations, as they do between the pages of one job.
+void BM_DrawContactSheetPage(benchmark::State& state) {
+    Setting& s = Once();
+    if (!s.ok) return state.SkipWithError("no display or no JPEG tools");
+    CPrintComponent component;
+    component.SetModalRunner([&](CPrintDlg& dlg) {
+        dlg.CallAfter([&] {
+            auto& sheet = dlg.m_contactSheetSettings;
+            sheet.iThumbColumns = 5;
+            sheet.iThumbRows = 7;
+            sheet.fUseFrame = sheet.fUseFrameSolidColor = 1;
+            sheet.fUseColorMatte = sheet.fUseBevelEdges = sheet.fUseColorEdgeFrame = 1;
+            sheet.fUseDropShadow = 0;
+            dlg.m_page = kA4At300;
+            while (!dlg.Workers().ArePagesReady()) wxYield();
+            dlg.Workers().StartComposition(true);
+            while (!dlg.Workers().ArePagesReady()) wxYield();
+            dlg.StopPreviewThread();
+            wxBitmap page(kA4At300.paper.cx, kA4At300.paper.cy, 24);
+            int drawn = 0;
+            for (auto _ : state) {
+                wxMemoryDC dc(page);
+                drawn = dlg.DrawContactSheetPage(dc, 1, false);
+            }
+            state.counters["thumbnails"] = drawn;
+            // The peer's cells: the same rectangles, each picture at its drawn size.
+            s.cells.clear();
+            const CPrintDlg::PrintPageStruct* first = dlg.CurrentPreviewPage();
+            for (int i = 0; first && i < first->GetCount(); ++i) {
+                const CPrintDlg::PrintItemStruct& item = *first->GetAt(i);
+                const RECT& b = item.thumbnailBox;
+                wxImage picture(item.width, item.height);
+                picture.SetRGB(wxRect(0, 0, item.width, item.height), 40 + 6 * i, 120, 220 - 5 * i);
+                s.cells.push_back({wxRect(item.cellX, item.cellY, sheet.siThumbFrame.cx, sheet.siThumbFrame.cy),
+                                   wxRect(b.left, b.top, b.right - b.left, b.bottom - b.top),
+                                   wxRect(item.x, item.y, item.width, item.height), wxBitmap(picture, 24)});
+            }
+            dlg.CancelDialog();
+        });
+        return dlg.ShowModal();
+    });
+    component.PrintItems(MakePrintRequest(L"Software\\Lumvue Bench", L"Bench"), nullptr, s.sheetItems,
+                         {CPrintDlgSettings::kLaunchContactSheet, kPrintContactSheet});
+}
+BENCHMARK(BM_DrawContactSheetPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer: the same page's background, frames, mattes and pictures as plain graphics-context
+// rectangles and bitmaps, without edge effects.
+void BM_PlainGraphicsContextSheetPage(benchmark::State& state) {
+    Setting& s = Once();
+    if (s.cells.empty()) return state.SkipWithError("the sheet was not drawn first");
+    wxBitmap page(kA4At300.paper.cx, kA4At300.paper.cy, 24);
+    for (auto _ : state) {
+        wxMemoryDC dc(page);
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+        gc->SetPen(*wxTRANSPARENT_PEN);
+        gc->SetBrush(*wxWHITE_BRUSH);
+        gc->DrawRectangle(0, 0, kA4At300.paper.cx, kA4At300.paper.cy);
+        for (const SheetCell& cell : s.cells) {
+            gc->SetBrush(wxBrush(wxColour(0xD7, 0xD7, 0xFF)));
+            gc->DrawRectangle(cell.cell.x, cell.cell.y, cell.cell.width, cell.cell.height);
+            gc->SetBrush(wxBrush(wxColour(0xAE, 0xAE, 0xFF)));
+            gc->DrawRectangle(cell.box.x, cell.box.y, cell.box.width, cell.box.height);
+            gc->DrawBitmap(cell.picture, cell.thumbnail.x, cell.thumbnail.y, cell.thumbnail.width, cell.thumbnail.height);
+        }
+    }
+    state.counters["thumbnails"] = double(s.cells.size());
+}
+BENCHMARK(BM_PlainGraphicsContextSheetPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
