@@ -2,14 +2,19 @@
 // information of every picture read, the full pages composed), beside opening GTK's print dialog
 // (wxPrintDialog) until it is on the screen; and a contact-sheet page of 35 thumbnails with
 // frame, matte, bevel and edge fade drawn at 300 dpi on A4 into a memory context, beside the
-// same cells drawn as plain graphics-context rectangles and bitmaps. Run under xvfb-run.
+// same cells drawn as plain graphics-context rectangles and bitmaps; and a full-page print of a
+// 24-megapixel JPEG at 300 dpi on A4 (decode, reduce, resample with filter 4), beside
+// libjpeg-turbo's decode at the nearest DCT scale and ResampleDIBEx. Run under xvfb-run.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
 #include <stdlib.h>
+#include <turbojpeg.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,6 +29,7 @@
 #include "Foundation/ThreadLib.h"
 #include "ImageDocumentTesting/CodecPlugIns.h"
 #include "ImageLib/DIBManager.h"
+#include "ImageOps/GeometryOps.h"
 #include "PrintUI/PrintComponent.h"
 #include "PrintUI/PrintDlg.h"
 
@@ -47,6 +53,7 @@ struct Setting {
     CPlugInManager plugIns;
     CDirRefTable items, sheetItems;
     std::vector<SheetCell> cells;  // the sheet's page as composed
+    SIZE fullPageItem{};            // the large picture's place on its page
     bool ok = false;
     Setting() {
         std::string pattern = (fs::temp_directory_path() / "lumvue-print-bench-XXXXXX").string();
@@ -210,5 +217,91 @@ void BM_PlainGraphicsContextSheetPage(benchmark::State& state) {
     state.counters["thumbnails"] = double(s.cells.size());
 }
 BENCHMARK(BM_PlainGraphicsContextSheetPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 6000 x 4000 JPEG, made the first time it is asked for.
+const fs::path& LargeJpeg() {
+    static const fs::path file = [] {
+        const fs::path made = Once().folder / "large.jpg";
+        const std::string command = "convert -size 6000x4000 gradient:'#2060c0'-'#e0c040' -depth 8 ppm:- | "
+                                    "cjpeg -quality 90 > '" + made.string() + "'";
+        return std::system(command.c_str()) == 0 ? made : fs::path();
+    }();
+    return file;
+}
+
+// The job's drawer of a full page: the picture decoded by the twice-the-need rule, resampled to
+// its place at netDPI 300 with filter 4 and drawn on a 300 dpi A4 page; decoded anew each time,
+// as a job that does not keep its pictures does.
+void BM_DrawFullPageItem24Megapixels(benchmark::State& state) {
+    Setting& s = Once();
+    if (!s.ok || LargeJpeg().empty()) return state.SkipWithError("no display or no JPEG tools");
+    CDirRefTable items;
+    FindData data;
+    data.name = LargeJpeg().filename().wstring();
+    items.Add(DirEntryRefCountPtr(new CDirEntry(LargeJpeg().wstring(), std::move(data))));
+    CPrintComponent component;
+    component.SetModalRunner([&](CPrintDlg& dlg) {
+        dlg.CallAfter([&] {
+            dlg.m_fullPageSettings.netDPI = 300;
+            dlg.m_fullPageSettings.nFilter = 4;
+            dlg.m_page = kA4At300;
+            while (!dlg.Workers().ArePagesReady()) wxYield();
+            dlg.Workers().StartComposition(false);
+            while (!dlg.Workers().ArePagesReady()) wxYield();
+            dlg.StopPreviewThread();
+            const CPrintDlg::PrintPageStruct* page = dlg.CurrentPreviewPage();
+            if (!page || !page->GetAt(0)) {
+                state.SkipWithError("no page");
+            } else {
+                const CPrintDlg::PrintItemStruct item = *page->GetAt(0);
+                s.fullPageItem = {item.width, item.height};
+                wxBitmap paper(kA4At300.paper.cx, kA4At300.paper.cy, 24);
+                for (auto _ : state) {
+                    wxMemoryDC dc(paper);
+                    dlg.DrawFullPageItem(item, dc);
+                }
+                state.counters["width"] = item.width;
+                state.counters["height"] = item.height;
+            }
+            dlg.CancelDialog();
+        });
+        return dlg.ShowModal();
+    });
+    component.PrintItems(MakePrintRequest(L"Software\\Lumvue Bench", L"Bench"), nullptr, items,
+                         {CPrintDlgSettings::kLaunchFullPage, kPrintFullPage});
+}
+BENCHMARK(BM_DrawFullPageItem24Megapixels)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer: the file's bytes decoded by libjpeg-turbo at the smallest DCT scale that still covers
+// the place, into a bitmap, then ResampleDIBEx with filter 4 to the place.
+void BM_TurboJpegScaledAndResampled(benchmark::State& state) {
+    Setting& s = Once();
+    if (s.fullPageItem.cx <= 0) return state.SkipWithError("the full page was not drawn first");
+    tjhandle tj = tjInitDecompress();
+    int factors = 0;
+    const tjscalingfactor* scales = tjGetScalingFactors(&factors);
+    for (auto _ : state) {
+        std::ifstream in(LargeJpeg(), std::ios::binary);
+        std::vector<unsigned char> bytes(std::istreambuf_iterator<char>(in), {});
+        int width = 0, height = 0, subsampling = 0, colourspace = 0;
+        tjDecompressHeader3(tj, bytes.data(), (unsigned long)bytes.size(), &width, &height, &subsampling, &colourspace);
+        int w = width, h = height;
+        for (int i = 0; i < factors; ++i) {
+            const int sw = TJSCALED(width, scales[i]), sh = TJSCALED(height, scales[i]);
+            if (sw >= s.fullPageItem.cx && sh >= s.fullPageItem.cy && sw < w) {
+                w = sw;
+                h = sh;
+            }
+        }
+        CDIBPtr decoded = GetDIBManager()->CreateDIB(w, h, 24);
+        tjDecompress2(tj, bytes.data(), (unsigned long)bytes.size(), decoded->GetBits(), w,
+                      int(decoded->GetBytesPerLine()), h, TJPF_BGR, decoded->IsTopDown() ? 0 : TJFLAG_BOTTOMUP);
+        CDIBPtr resampled;
+        ResampleDIBEx(decoded, resampled, s.fullPageItem.cx, s.fullPageItem.cy, 4);
+        benchmark::DoNotOptimize(resampled);
+    }
+    tjDestroy(tj);
+}
+BENCHMARK(BM_TurboJpegScaledAndResampled)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
