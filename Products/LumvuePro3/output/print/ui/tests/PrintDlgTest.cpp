@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
@@ -470,6 +472,69 @@ TEST_F(PrintDlgTest, TheBackgroundAndFramePicturesTileTheSheetAndTheFrames) {
             const wxImage preview = shown.ConvertToImage();
             EXPECT_NEAR(preview.GetBlue(gap / 2 + 1, fy / 2), 0xE0, 4);
             EXPECT_NEAR(preview.GetRed(fx / 2, fy / 2), c.r, 6);
+        }
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
+}
+
+// A binary PPM's pixels, as netpbm writes them; empty when it is not one.
+wxImage ReadPpm(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    in >> magic >> width >> height >> maximum;
+    if (magic != "P6" || width <= 0 || height <= 0 || maximum != 255) return {};
+    in.get();
+    wxImage image(width, height);
+    in.read(reinterpret_cast<char*>(image.GetData()), std::streamsize(width) * height * 3);
+    return in ? image : wxImage();
+}
+
+// A sheet of nine flat-colour pictures written to files, drawn 1:1, saved as PNG and read back by
+// netpbm's pngtopnm: each cell's colour at its centre and the frame colour in its frame, at the
+// composed pixels, without offsets.
+TEST_F(PrintDlgTest, AWrittenSheetReadBackByPngtopnmShowsEachCellAtItsComposedPixels) {
+    const std::vector<std::string> colours = {"#d02020", "#20b040", "#2040d0", "#e0d020", "#20c0c0",
+                                              "#c020c0", "#804020", "#208040", "#602080"};
+    const CDirRefTable items = FlatJpegs(colours);
+    bool ran = false;
+    Run(items, {CPrintDlgSettings::kLaunchContactSheetOutput, kPrintContactSheetOutput}, [&](CPrintDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        auto& s = dlg.m_contactSheetSettings;
+        s.fUseFrame = s.fUseFrameSolidColor = 1;
+        s.xFrameThickness = s.yFrameThickness = 10;
+        s.clrFrame = RGB(250, 180, 20);
+        ASSERT_TRUE(dlg.Workers().StartComposition(true));
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        ASSERT_TRUE(dlg.StopPreviewThread());
+        const CPrintDlg::PrintPageStruct* page = dlg.CurrentPreviewPage();
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(page->GetCount(), 9);
+        wxBitmap sheet(dlg.m_page.paper.cx, dlg.m_page.paper.cy, 24);
+        {
+            wxMemoryDC dc(sheet);
+            EXPECT_EQ(dlg.DrawContactSheetPage(dc, 1, false), 9);
+        }
+        const fs::path png = folder_ / "sheet.png", ppm = folder_ / "sheet.ppm";
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        ASSERT_TRUE(sheet.ConvertToImage().SaveFile(wxString(png.string()), wxBITMAP_TYPE_PNG));
+        const std::string command = "pngtopnm '" + png.string() + "' > '" + ppm.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const wxImage read = ReadPpm(ppm);
+        ASSERT_TRUE(read.IsOk());
+        ASSERT_EQ(read.GetWidth(), dlg.m_page.paper.cx);
+        for (int i = 0; i < page->GetCount(); ++i) {
+            const CPrintDlg::PrintItemStruct& item = *page->GetAt(i);
+            SCOPED_TRACE(testing::Message() << "item " << i);
+            const unsigned long rgb = std::stoul(colours[size_t(item.sourceIndex)].substr(1), nullptr, 16);
+            const int cx = item.x + item.width / 2, cy = item.y + item.height / 2;
+            EXPECT_NEAR(read.GetRed(cx, cy), int(rgb >> 16), 6);
+            EXPECT_NEAR(read.GetGreen(cx, cy), int((rgb >> 8) & 0xFF), 6);
+            EXPECT_NEAR(read.GetBlue(cx, cy), int(rgb & 0xFF), 6);
+            EXPECT_EQ(read.GetRed(item.cellX + 4, cy), 250);
+            EXPECT_EQ(read.GetGreen(item.cellX + 4, cy), 180);
+            EXPECT_EQ(read.GetBlue(item.cellX + 4, cy), 20);
         }
         ran = true;
     });
