@@ -62,6 +62,8 @@
 #include "ProgramTesting/ScreenArea.h"
 #include "ProgramTesting/ToolkitWaits.h"
 #include "FakePrinterAccess.h"
+#include "PdfPrinting.h"
+#include "PrintUI/PrintDrawing.h"
 #include "ThreadLayer.h"
 #include "Win/MulDiv.h"
 
@@ -536,6 +538,96 @@ TEST_F(PrintDlgTest, AWrittenSheetReadBackByPngtopnmShowsEachCellAtItsComposedPi
             EXPECT_EQ(read.GetGreen(item.cellX + 4, cy), 180);
             EXPECT_EQ(read.GetBlue(item.cellX + 4, cy), 20);
         }
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
+}
+
+// The dialog's contact sheet composed on the printer's page when it prints, and its page 1 drawn
+// as the job draws it.
+class ContactSheetPrintout : public printtest::OnePagePrintout {
+public:
+    explicit ContactSheetPrintout(CPrintDlg& dlg) : OnePagePrintout("Contact sheet"), m_dlg(dlg) {}
+    bool OnPrintPage(int) override {
+        wxDC& dc = *GetDC();
+        m_dlg.m_page = PrinterPage();
+        CreateHeaderFooterFonts(m_dlg, m_dlg.Workers().Fonts(), m_dlg.m_page.resolution.cy,
+                                m_dlg.m_screenResolution.cy);
+        {
+            DcTextMeasure measure(dc, m_dlg.Workers().Fonts());
+            composed = m_dlg.ComposeContactSheet(measure);
+        }
+        if (composed) drawn = m_dlg.DrawContactSheetPage(dc, 1, true);
+        return true;
+    }
+    bool composed = false;
+    int drawn = 0;
+
+private:
+    CPrintDlg& m_dlg;
+};
+
+// A sheet of nine flat-colour pictures printed through GTK's print backend into a PDF and read
+// back by pdftoppm at 150 dpi: each cell's colour at its centre, the frame colour in its frame and
+// the header's ink above the first row, each where the composition put it on the paper.
+TEST_F(PrintDlgTest, APrintedSheetReadBackFromItsPdfShowsEachCellAtItsComposedPlace) {
+    const std::vector<std::string> colours = {"#d02020", "#20b040", "#2040d0", "#e0d020", "#20c0c0",
+                                              "#c020c0", "#804020", "#208040", "#602080"};
+    const CDirRefTable items = FlatJpegs(colours);
+    const fs::path pdf = folder_ / "sheet.pdf";
+    bool ran = false;
+    Run(items, {CPrintDlgSettings::kLaunchContactSheet, kPrintContactSheet}, [&](CPrintDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        ASSERT_TRUE(dlg.StopPreviewThread());
+        auto& s = dlg.m_contactSheetSettings;
+        s.iThumbColumns = s.iThumbRows = 3;
+        s.fUseFrame = s.fUseFrameSolidColor = 1;
+        s.xFrameThickness = s.yFrameThickness = 0.15f;
+        s.clrFrame = RGB(250, 180, 20);
+        s.strHdrText = L"Page [page]";
+        s.fUseHeader = 1;
+        s.fntHeader.lfHeight = 24;
+        ContactSheetPrintout printout(dlg);
+        ASSERT_TRUE(printtest::PrintToPdf(pdf, printout));
+        ASSERT_TRUE(printout.composed);
+        EXPECT_EQ(printout.drawn, 9);
+        const fs::path prefix = folder_ / "sheet";
+        const std::string command = "pdftoppm -r 150 -png -singlefile '" + pdf.string() + "' '" + prefix.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        const wxImage page(wxString(prefix.string() + ".png"));
+        ASSERT_TRUE(page.IsOk());
+        const int ppi = dlg.m_page.resolution.cy;
+        const auto at = [&](int x, int y) {
+            const int px = int(int64_t(x) * 150 / ppi), py = int(int64_t(y) * 150 / ppi);
+            return wxColour(page.GetRed(px, py), page.GetGreen(px, py), page.GetBlue(px, py));
+        };
+        const CPrintDlg::PrintPageStruct* sheet = dlg.m_pages.GetAt(0);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_EQ(sheet->GetCount(), 9);
+        int firstRow = dlg.m_page.paper.cy;
+        for (int i = 0; i < sheet->GetCount(); ++i) {
+            const CPrintDlg::PrintItemStruct& item = *sheet->GetAt(i);
+            SCOPED_TRACE(testing::Message() << "item " << i);
+            firstRow = std::min<int>(firstRow, item.cellY);
+            const unsigned long rgb = std::stoul(colours[size_t(item.sourceIndex)].substr(1), nullptr, 16);
+            const wxColour centre = at(item.x + item.width / 2, item.y + item.height / 2);
+            EXPECT_NEAR(centre.Red(), int(rgb >> 16), 10);
+            EXPECT_NEAR(centre.Green(), int((rgb >> 8) & 0xFF), 10);
+            EXPECT_NEAR(centre.Blue(), int(rgb & 0xFF), 10);
+            const wxColour frame = at(item.cellX + (item.x - item.cellX) / 2, item.y + item.height / 2);
+            EXPECT_NEAR(frame.Red(), 250, 10);
+            EXPECT_NEAR(frame.Green(), 180, 10);
+            EXPECT_NEAR(frame.Blue(), 20, 10);
+        }
+        // The header's ink lies in its band, above the first row.
+        const RECT printable = dlg.PrintableRect();
+        ASSERT_GT(dlg.m_headerHeight, 0);
+        ASSERT_LE(printable.top + dlg.m_headerHeight, firstRow);
+        int ink = 0;
+        for (int y = printable.top; y < printable.top + dlg.m_headerHeight; y += 2)
+            for (int x = printable.left; x < printable.right; x += 2) ink += at(x, y).Red() < 100;
+        EXPECT_GT(ink, 10);
         ran = true;
     });
     EXPECT_TRUE(ran);

@@ -26,6 +26,7 @@
 #include "ImageLib/DIBManager.h"
 #include "ProgramTesting/FrameTesting.h"
 #include "WinTesting/RunProgram.h"
+#include "PdfPrinting.h"
 
 namespace PrintToPdfTest_cpp {
 namespace {
@@ -43,23 +44,19 @@ struct Placed {
 
 constexpr COLORREF kShadow = RGB(120, 120, 160);
 
-class SheetPrintout : public wxPrintout {
+class SheetPrintout : public printtest::OnePagePrintout {
 public:
-    SheetPrintout(CPrintDlgCore& dlg, Placed& placed) : wxPrintout("Sheet"), m_dlg(dlg), m_placed(placed) {}
+    SheetPrintout(CPrintDlgCore& dlg, Placed& placed) : OnePagePrintout("Sheet"), m_dlg(dlg), m_placed(placed) {}
 
     bool OnBeginDocument(int, int) override { return StartPrintDocument(*GetDC(), m_dlg.m_request, nullptr) == 1; }
     void OnEndDocument() override { EndPrintDocument(*GetDC()); }
-    bool HasPage(int page) override { return page == 1; }
-    void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override {
-        *minPage = *maxPage = *from = *to = 1;
-    }
 
     bool OnPrintPage(int) override {
         wxDC& dc = *GetDC();
-        const int ppi = dc.GetPPI().y;
+        m_dlg.m_page = PrinterPage();
+        const int ppi = m_dlg.m_page.resolution.cy;
         const wxRect paper = GetPaperRectPixels();
-        const POINT origin{-paper.x, -paper.y};  // the physical offset
-        m_dlg.m_page = {{paper.width, paper.height}, {ppi, ppi}, origin};
+        const POINT origin = m_dlg.m_page.offset;  // the physical offset
         m_placed.ppi = ppi;
 
         CPrintFonts fonts;
@@ -98,24 +95,6 @@ private:
     CPrintDlgCore& m_dlg;
     Placed& m_placed;
 };
-
-// GTK prints to its file printer, which is virtual, only through its dialog: once the dialog
-// shows with that printer chosen (from the settings), the test answers Print.
-constexpr const char* kFilePrinter = "Print to File";
-
-gboolean AnswerPrintDialog(gpointer answered) {
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* w = windows; w; w = w->next) {
-        if (!GTK_IS_PRINT_UNIX_DIALOG(w->data) || !gtk_widget_get_visible(GTK_WIDGET(w->data))) continue;
-        GtkPrinter* chosen = gtk_print_unix_dialog_get_selected_printer(GTK_PRINT_UNIX_DIALOG(w->data));
-        if (chosen && std::strcmp(gtk_printer_get_name(chosen), kFilePrinter) == 0) {
-            gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_OK);
-            *static_cast<bool*>(answered) = true;
-        }
-    }
-    g_list_free(windows);
-    return *static_cast<bool*>(answered) ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
-}
 
 class PrintToPdfTest : public testing_frame::FrameHarness {
 protected:
@@ -160,28 +139,9 @@ TEST_F(PrintToPdfTest, APageWithAHeaderAShadowedPictureAndACaptionPrintsToAPdf) 
     r.fntHeader.lfHeight = 24;
     r.fntCaption.lfHeight = 10;
 
-    // Only the file backend: a print server's backend may keep the search for printers waiting.
-    g_object_set(gtk_settings_get_default(), "gtk-print-backends", "file", nullptr);
-    wxPrintData data;
-    data.SetPaperId(wxPAPER_A4);
-    data.SetOrientation(wxPORTRAIT);
-    data.SetPrinterName(kFilePrinter);
-    data.SetPrintMode(wxPRINT_MODE_FILE);
-    data.SetFilename(pdf.string());
-    data.ConvertToNative();
-    GtkPrintSettings* settings = static_cast<wxGtkPrintNativeData*>(data.GetNativeData())->GetPrintConfig();
-    gchar* uri = g_filename_to_uri(pdf.c_str(), nullptr, nullptr);
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-    g_free(uri);
-    wxPrintDialogData dialogData(data);
-    wxPrinter printer(&dialogData);
     Placed placed;
     SheetPrintout printout(dlg, placed);
-    bool answered = false;
-    g_timeout_add(20, AnswerPrintDialog, &answered);
-    ASSERT_TRUE(printer.Print(nullptr, &printout, true)) << "error " << int(wxPrinter::GetLastError());
-    EXPECT_TRUE(answered);
+    ASSERT_TRUE(printtest::PrintToPdf(pdf, printout));
     EXPECT_EQ(CurrentPrintProgress(), nullptr);
     ASSERT_TRUE(fs::exists(pdf));
     ASSERT_GT(placed.ppi, 0);
