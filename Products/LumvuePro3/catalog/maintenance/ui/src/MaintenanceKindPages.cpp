@@ -98,8 +98,8 @@ CExportOptionsPage::CExportOptionsPage(CMaintenanceWizard& sheet, const Maintena
         auto* box = new wxCheckBox(body, id, label);
         column->Add(box, 0, wxLEFT, FromDIP(20));
         column->AddSpacer(FromDIP(6));
-        box->Bind(wxEVT_CHECKBOX, [this, id](wxCommandEvent&) {
-            m_flow.ToggleOption(id);
+        box->Bind(wxEVT_CHECKBOX, [this, option = id](wxCommandEvent&) {
+            m_flow.ToggleOption(option);
             Show();
         });
     }
