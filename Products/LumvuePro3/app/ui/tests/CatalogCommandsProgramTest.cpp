@@ -223,6 +223,70 @@ TEST_P(CatalogCommandsSchemeTest, ARecordedUnitIsRestoredAndTheFinishPageOpensIt
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
 
+// A backup's set file chosen in the restore wizard through the file chooser: the picture deleted
+// since the backup is back on disk after the restart, and the new frame lists it.
+TEST_P(CatalogCommandsSchemeTest, ARestoreFromASetFileBringsADeletedPictureBack) {
+    const fs::path pictures = root_ / "home/Pictures";
+    fs::create_directories(pictures);
+    for (const char* name : {"one.jpg", "two.jpg"})
+        Output("convert -size 64x48 xc:'#3060c0' '" + (pictures / name).string() + "'");
+    const fs::path backups = root_ / "home/Backups";
+    fs::create_directories(backups);
+    const fs::path log = root_ / "restore-file.log";
+    pid_t pid = 0;
+    const std::string frame = StartOver(pictures, log, pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
+    ASSERT_TRUE(BackUpInto(frame, pid, backups)) << Events().Since() << ReadFile(log);
+    fs::path setFile;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(backups))
+        if (entry.path().filename() == "Lumvue.bkup") setFile = entry.path();
+    ASSERT_FALSE(setFile.empty());
+    fs::remove(pictures / "one.jpg");
+
+    Events().Mark();
+    Choose(frame, 'd', 'r');  // Database › Restore
+    const std::string wizard = FindWindow(pid, "^Restore$");
+    ASSERT_FALSE(wizard.empty()) << ReadFile(log);
+    std::string shown = WaitForEvent("restore wizard page", {"\"page\":6186"});
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    shown = NextTo(wizard, shown, "restore wizard page", 6187);
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    // The set file: its radio, then Browse and the chooser answered with the unit's set file.
+    ClickFromOutside(wizard, PlaceOf(shown, "file"));
+    ASSERT_FALSE(WaitForEvent("restore mode", {"\"fileMode\":1"}).empty()) << Events().Since();
+    ClickFromOutside(wizard, PlaceOf(shown, "browse"));
+    const std::string chooser = FindWindow(pid, "^Choose the set file of a backup$");
+    ASSERT_FALSE(chooser.empty()) << Events().Since() << ReadFile(log);
+    ASSERT_TRUE(testing_program::AnswerFileChooser(chooser, setFile)) << ReadFile(log);
+    ASSERT_FALSE(WaitForEvent("restore set file", {"\"ready\":1"}).empty()) << Events().Since();
+    std::string question;
+    for (int press = 0; press < 5 && question.empty(); ++press) {
+        ClickFromOutside(wizard, PlaceOf(shown, "next"));
+        question = WaitForEvent("message shown", {"will be replaced by the backup"}, 10s);
+    }
+    ASSERT_FALSE(question.empty()) << Events().Since();
+    ASSERT_TRUE(testing_program::AnswerQuestion(FindWindow(pid, "^Lumvue Pro$"), "alt+y")) << Events().Since();
+    const std::string mapped = WaitForEvent("drive mapping shown");
+    const std::string mapping = FindWindow(pid, "^Drives of the restored catalog$");
+    ASSERT_FALSE(mapped.empty() || mapping.empty()) << Events().Since();
+    ClickFromOutside(mapping, PlaceOf(mapped, "ok"));
+    ASSERT_FALSE(WaitForEvent("restore wizard run", {"\"done\":1", "\"logged\":0"}, 60s).empty())
+        << Events().Since() << ReadFile(log);
+    shown = WaitForEvent("restore wizard page", {"\"page\":6189"});
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    ClickFromOutside(wizard, PlaceOf(shown, "next"));  // Finish
+    ASSERT_FALSE(WaitForEvent("message shown", {"Lumvue Pro will now close and start again"}).empty())
+        << Events().Since() << ReadFile(log);
+    Events().Mark();
+    ASSERT_TRUE(testing_program::AnswerQuestion(FindWindow(pid, "^Lumvue Pro$"))) << ReadFile(log);
+    // The program starts again on the restored catalog and lists both pictures.
+    ASSERT_FALSE(WaitForEvent("listing complete", {"\"count\":2", "one.jpg"}).empty()) << Events().Since() << ReadFile(log);
+    EXPECT_TRUE(fs::exists(pictures / "one.jpg")) << "restored on disk";
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
 TEST_P(CatalogCommandsSchemeTest, OptimizeWithASecondFrameOpenSaysItCannotRun) {
     const fs::path pictures = root_ / "home/Pictures";
     fs::create_directories(pictures);

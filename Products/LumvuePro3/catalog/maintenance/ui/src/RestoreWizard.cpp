@@ -142,6 +142,7 @@ CRestoreOptionPage::CRestoreOptionPage(CRestoreWizard& sheet)
     m_file->Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) {
         m_flow->FileMode();
         Show();
+        test_events::Event("restore mode").Add("fileMode", m_flow->View().fileMode ? 1 : 0);
     });
     FindWindow(kBrowse)->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         m_flow->Browse();
