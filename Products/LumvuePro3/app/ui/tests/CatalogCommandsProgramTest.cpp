@@ -287,6 +287,53 @@ TEST_P(CatalogCommandsSchemeTest, ARestoreFromASetFileBringsADeletedPictureBack)
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
 }
 
+// Cancel on the restore's progress page while the unit's archive is unpacked: the wizard ends
+// with nothing restored and no message, and the program goes on with its catalog.
+TEST_P(CatalogCommandsSchemeTest, CancelWhileTheRestoreUnpacksEndsItWithoutAMessage) {
+    const fs::path pictures = root_ / "home/Pictures";
+    fs::create_directories(pictures);
+    Output("convert -size 64x48 xc:'#3060c0' '" + (pictures / "one.jpg").string() + "'");
+    const fs::path backups = root_ / "home/Backups";
+    fs::create_directories(backups);
+    const fs::path log = root_ / "restore-cancel.log";
+    pid_t pid = 0;
+    const std::string frame = StartOver(pictures, log, pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
+    ASSERT_TRUE(BackUpInto(frame, pid, backups)) << Events().Since() << ReadFile(log);
+
+    // The unpacking waits after its first file until the test lets it go on.
+    std::ofstream(HoldFile("restore unpack")).put('\n');
+    Events().Mark();
+    Choose(frame, 'd', 'r');  // Database › Restore
+    const std::string wizard = FindWindow(pid, "^Restore$");
+    ASSERT_FALSE(wizard.empty()) << ReadFile(log);
+    std::string shown = WaitForEvent("restore wizard page", {"\"page\":6186"});
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    shown = NextTo(wizard, shown, "restore wizard page", 6187);
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    std::string question;
+    for (int press = 0; press < 5 && question.empty(); ++press) {
+        ClickFromOutside(wizard, PlaceOf(shown, "next"));
+        question = WaitForEvent("message shown", {"will be replaced by the backup"}, 10s);
+    }
+    ASSERT_FALSE(question.empty()) << Events().Since();
+    ASSERT_TRUE(testing_program::AnswerQuestion(FindWindow(pid, "^Lumvue Pro$"), "alt+y")) << Events().Since();
+    // The progress page runs at once (it tells its showing once the run lets it); Cancel is the
+    // sheet's, where the option page had it.
+    ASSERT_FALSE(WaitForEvent("held", {"\"at\":\"restore unpack\""}).empty()) << Events().Since();
+    Events().Mark();
+    ClickFromOutside(wizard, PlaceOf(shown, "cancel"));
+    ASSERT_FALSE(WaitForEvent("restore wizard run", {"\"done\":0", "\"cancelled\":1"}).empty()) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("restore", {"\"done\":0"}).empty()) << Events().Since() << ReadFile(log);
+    EXPECT_TRUE(WaitForWindowGone(pid, "^Restore$"));
+    EXPECT_TRUE(Events().LinesOf("message shown").empty()) << Events().Since();
+    fs::remove(HoldFile("restore unpack"));
+    EXPECT_EQ(Frames(pid), std::vector<std::string>{frame}) << "no restart";
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
 TEST_P(CatalogCommandsSchemeTest, OptimizeWithASecondFrameOpenSaysItCannotRun) {
     const fs::path pictures = root_ / "home/Pictures";
     fs::create_directories(pictures);

@@ -15,6 +15,7 @@
 #include "Data/CatalogSeam.h"
 #include "Data/Originals.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "Maintenance/BackupArchive.h"
 #include "Maintenance/BackupHelpers.h"
 #include "Maintenance/BackupSetFile.h"
@@ -511,6 +512,18 @@ bool CRestore::ExtractCatalog(const std::wstring& work, CRestoreProgress& page) 
                 ::chmod(target.c_str(), st.st_mode | S_IWUSR);
             if (budget.over) return finish(false, kRestoreNoSpace);
             if (decoded != AMP_OK) return finish(false, kRestoreArchiveUnreadable);
+        }
+        // A program test holds the unpacking after its first file, the page still answering, to
+        // press Cancel while it runs.
+        if (i == 0) {
+            struct Held {
+                CRestoreProgress& page;
+                int position;
+            } held{page, int(i)};
+            test_events::HoldWhileAsked("restore unpack", [](void* context) {
+                auto* h = static_cast<Held*>(context);
+                return !h->page.SetProgress(h->position);
+            }, &held);
         }
         if (!page.SetProgress(int(i))) {
             m_stopped = true;

@@ -100,7 +100,8 @@ void TellWizardPage(CWizard97Page& page, const char* name, std::function<void(te
         event.Add("page", page.GetTemplateId());
         CPropertySheetWithHelp& sheet = page.Sheet();
         const std::pair<const char*, wxWindow*> buttons[] = {
-            {"next", sheet.GetNextButton()}, {"back", sheet.GetBackButton()}, {"help", sheet.FindWindow(wxID_HELP)}};
+            {"next", sheet.GetNextButton()}, {"back", sheet.GetBackButton()}, {"help", sheet.FindWindow(wxID_HELP)},
+            {"cancel", sheet.FindWindow(wxID_CANCEL)}};
         for (const auto& [key, button] : buttons)
             if (button) AddWizardPlace(event, key, sheet, button);
         if (describe) describe(event);
