@@ -4,9 +4,11 @@
 // import runs its progress window minimises into the status bar's import pane and comes back
 // from a click on it; Get Photos… tells that no drive or camera has pictures.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 
@@ -133,6 +135,60 @@ TEST_F(ImportProgramTest, TheProgressWindowMinimisesIntoTheImportPaneAndComesBac
     EXPECT_FALSE(WaitForEvent("import finished", {"\"cancelled\":0", "\"errors\":0"}).empty())
         << Events().Since() << ReadFile(log_);
     EXPECT_EQ(JpegsIn(destination), 3) << Events().Since();
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+// Files dragged from another program (a small GTK program of the test's own) over the import
+// dialog's list: the list answers no drop effect, so the drag ends refused, while the same drag
+// onto that program's own drop place is taken; the list keeps its three pictures.
+TEST_F(ImportProgramTest, FilesDraggedFromAnotherProgramOverTheImportListAreRefused) {
+    if (Output("/usr/bin/python3 -c 'import gi; gi.require_version(\"Gtk\", \"3.0\"); from gi.repository import Gtk' "
+               ">/dev/null 2>&1; echo $?") != "0\n")
+        GTEST_SKIP() << "python3-gi with GTK 3 is missing";
+    ASSERT_TRUE(StoreDestination(root_ / "imported"));
+    pid_t pid = 0;
+    std::string shown;
+    const std::string dialog = StartAndImportFromFolder(log_, card_, 3, pid, shown);
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+
+    const fs::path record = root_ / "drag.txt";
+    const std::string script = (fs::path(LUMVUE_TEST_DATA) / "outside_drag.py").string();
+    const pid_t other = Start({script, record.string(), "file://" + (card_ / "a-red.jpg").string()}, root_ / "drag.log",
+                              {}, "/usr/bin/python3");
+    const std::string source = FindWindow(other, "^Outside Drag Source$");
+    ASSERT_FALSE(source.empty()) << ReadFile(root_ / "drag.log");
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return ReadFile(record).find("shown") != std::string::npos; }, 10s))
+        << ReadFile(root_ / "drag.log");
+    const wxRect from = ScreenRect(source);
+    // A press on the source's upper half, moved a step at a time (a drag starts after a few pixels)
+    // to `to`, released once `arrived` answers true; the program's record of the drag's end.
+    const auto drag = [&](wxPoint to, const std::function<bool()>& arrived) {
+        fs::remove(record);
+        const wxPoint start(from.x + from.width / 2, from.y + from.height / 4);
+        Output("xdotool mousemove " + std::to_string(start.x) + " " + std::to_string(start.y) + " mousedown 1");
+        for (int step = 1; step <= 8; ++step) {
+            const wxPoint at = start + wxPoint((to.x - start.x) * step / 8, (to.y - start.y) * step / 8);
+            Output("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y));
+        }
+        const bool there = testing_program::WaitUntil(arrived, 10s);
+        Output("xdotool mouseup 1");
+        std::string ended;
+        testing_program::WaitUntil([&] { return !(ended = ReadFile(record)).empty(); }, 10s);
+        return there ? ended : "never over its target: " + ended;
+    };
+    // The program's own drop place takes the drag: the way from one program to another works.
+    const wxPoint own(from.x + from.width / 2, from.y + from.height * 3 / 4);
+    EXPECT_EQ(drag(own, [] { return true; }), "taken\n");
+    // Over the import list the drag is refused.
+    const wxRect placed = ScreenRect(dialog);
+    const wxPoint list = placed.GetTopLeft() + ShownAt(shown, "list");
+    Events().Mark();
+    const std::string refused = drag(list, [&] { return !Events().LinesOf("drag refused").empty(); });
+    EXPECT_EQ(refused.rfind("refused", 0), 0u) << refused << Events().Since();
+    EXPECT_TRUE(Events().LinesOf("import list filled").empty()) << "the list took files: " << Events().Since();
+    ::kill(other, SIGTERM);
+    Wait(other);
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }

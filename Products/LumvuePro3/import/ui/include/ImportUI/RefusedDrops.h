@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DataUI/DropTarget.h"
+#include "Foundation/TestEvents.h"
 
 class CRefusingDropHandler : public CMyDropTargetHandler {
 public:
@@ -16,7 +17,10 @@ public:
     // The drop site as the toolkit drives it.
     CMyDropTarget& GetDropSite() { return m_dropTarget; }
 
-    uint32_t OnDragEnter(wxWindow*, IDropDataSource*, uint32_t, wxPoint) override { return kDropEffectNone; }
+    uint32_t OnDragEnter(wxWindow*, IDropDataSource*, uint32_t, wxPoint) override {
+        test_events::Event("drag refused");  // a program test releases the drag once it is over the list
+        return kDropEffectNone;
+    }
     uint32_t OnDragOver(wxWindow*, IDropDataSource*, uint32_t, wxPoint) override { return kDropEffectNone; }
     bool OnDrop(wxWindow*, IDropDataSource*, uint32_t, wxPoint) override { return false; }
     int32_t OnDropEx(wxWindow*, IDropDataSource*, uint32_t, uint32_t, wxPoint) override { return kDropEffectNone; }
