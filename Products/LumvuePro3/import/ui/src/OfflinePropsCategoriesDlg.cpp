@@ -10,13 +10,14 @@
 
 COfflinePropsCategoriesDlg::COfflinePropsCategoriesDlg(wxWindow* pane, CCategoryTree* tree, wxWindow* notify,
                                                        wxWindowID id)
-    : wxPanel(pane, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE),
+    : COfflinePropertyDialog(pane, id),
       m_categories(tree),
       m_notify(notify) {
     m_tree = new COfflineCategoryTreeCtrl(this, tree);
     auto* fill = new wxBoxSizer(wxVERTICAL);
     fill->Add(m_tree, 1, wxEXPAND);
     SetSizer(fill);
+    ApplyControlColours();
     Bind(EVT_CONTROL_NOTIFY, &COfflinePropsCategoriesDlg::OnCheckClicked, this);
 }
 

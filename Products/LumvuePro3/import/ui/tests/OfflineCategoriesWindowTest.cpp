@@ -123,6 +123,7 @@ protected:
     // The tab over the whole frame, shown, with its rows laid out.
     void ShowTab() {
         m_tab = new COfflinePropsCategoriesDlg(m_frame, m_tree.get(), m_frame);
+        m_tab->Show();
         auto* fill = new wxBoxSizer(wxVERTICAL);
         fill->Add(m_tab, 1, wxEXPAND);
         m_frame->SetSizer(fill, true);

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <wx/panel.h>
+#include "ImportUI/OfflinePropertyDialog.h"
 
 class CCategoryTree;
 class CImportFileMetadata;
@@ -18,7 +18,7 @@ class COfflineCategoryTreeCtrl;
 class CControlEvent;
 class ImportOrganizePreset;
 
-class COfflinePropsCategoriesDlg : public wxPanel {
+class COfflinePropsCategoriesDlg : public COfflinePropertyDialog {
 public:
     // To the notify window after a click changed the records: First() is kCategoriesChanged.
     static constexpr int kChangedMessage = 1537;  // WM_USER + 513
