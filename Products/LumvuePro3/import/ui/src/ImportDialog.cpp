@@ -13,6 +13,7 @@
 #include <wx/thread.h>
 
 #include "BatchBackground/BackgroundEngine.h"
+#include "ControlsUI/ControlEvents.h"
 #include "Browser/IBrowser.h"
 #include "ChromeUI/LumvueStatusBar.h"
 #include "FileList/FileListFrame.h"
@@ -37,6 +38,8 @@
 #include "ImportUI/ImportGroupPanel.h"
 #include "ImportUI/RenameTemplatesEditorDlg.h"
 #include "ImportUI/ImportSmallDlg.h"
+#include "ImportUI/OfflinePropertyList.h"
+#include "ImportUI/OfflinePropertyPane.h"
 #include "Options/Options.h"
 #include "Win/TextCodec.h"
 
@@ -68,7 +71,6 @@ private:
 };
 
 // Until the offline property pane comes, its place says what will be there.
-constexpr wchar_t kPanePlaceText[] = L"Metadata for the imported files comes with the property pane";
 
 // The middles of the rename box and of the templates button in the client area, for the
 // programs' tests to press them.
@@ -174,6 +176,14 @@ bool CImportDialog::Build(wxWindow* parent, COptions* options, IFileListFrame* l
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditRenameTemplates(); }, kEditTemplatesId);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenHelpTopic(kHelpContext, this); }, kHelpId);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenAdvancedOptions(); }, kAdvancedId);
+    // The pane's metadata list (3) and category tree (2) after each entry.
+    Bind(EVT_OFFLINE_VALUES_CHANGED, [this](wxCommandEvent& event) {
+        if (event.GetInt() == kOfflineMetadataChanged) MarkOrganisePresetModified();
+    }, kOfflineValuesChangedMessage);
+    Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent& event) {
+        if (event.First() == kOfflineCategoriesChanged) MarkOrganisePresetModified();
+        else event.Skip();
+    }, kOfflineValuesChangedMessage);
     Bind(wxEVT_CHAR_HOOK, &CImportDialog::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &CImportDialog::OnClose, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
@@ -256,10 +266,8 @@ void CImportDialog::MakeControls() {
     left->Add(m_rotate, 0, wxBOTTOM, 4);
     left->Add(m_delete, 0);
     options->Add(left, 0, wxEXPAND | wxRIGHT, 16);
-    auto* pane = new wxStaticText(this, kPaneId, kPanePlaceText, wxDefaultPosition, wxDefaultSize,
-                                  wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
-    pane->Disable();
-    options->Add(pane, 1, wxEXPAND);
+    m_propertyPane = new COfflinePropertyPane(m_frame, this, kPaneId);
+    options->Add(m_propertyPane, 1, wxEXPAND);
     top->Add(options, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -283,6 +291,9 @@ void CImportDialog::MakeControls() {
         m_delete->SetValue(false);
         m_delete->Disable();
     }
+    // One record stands for every file: Import copies it into the marked files' records.
+    m_propertyPane->Create(m_keyPath);
+    m_propertyPane->SetSingleRecordMode(true, m_session);
     m_destination->LoadFolderHistory(true);
     m_backup->LoadFolderHistory(false);
     UpdateBackupControls();
@@ -425,6 +436,7 @@ bool CImportDialog::StartImport() {
             m_session->SetKeepMediaNames(chosen->second.skipVideo);
         }
     }
+    m_propertyPane->ApplySingleRecord();
     m_session->SetAutoRotate(m_rotate->GetValue() ? 1 : 0);
     m_session->SetDeleteAfterImport(m_delete->GetValue() ? 1 : 0);
     if (m_options) {

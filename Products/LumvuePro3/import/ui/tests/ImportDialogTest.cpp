@@ -54,6 +54,7 @@
 #include "ImportUI/ImportFolderBox.h"
 #include "ImportUI/ImportOrganiseControls.h"
 #include "ImportUI/ImportSmallDlg.h"
+#include "ImportUI/OfflinePropertyPane.h"
 #include "ImportUI/RenameTemplatesEditorDlg.h"
 #include "ImportUI/SettingNameDlg.h"
 #include "ImportWindowTesting.h"
@@ -415,7 +416,9 @@ TEST_F(ImportDialogWindow, TheDeleteBoxIsOffForADisc) {
         EXPECT_FALSE(rotate->GetValue());
         EXPECT_EQ(remove->GetValue(), c.deleteOn);
         EXPECT_EQ(remove->IsEnabled(), c.deleteEnabled);
-        EXPECT_FALSE(m_dialog->FindWindow(CImportDialog::kPaneId)->IsEnabled()) << "the pane's place";
+        // The offline pane in its place, over one record for every file.
+        ASSERT_EQ(m_dialog->FindWindow(CImportDialog::kPaneId), m_dialog->GetPropertyPane());
+        EXPECT_TRUE(m_dialog->GetPropertyPane()->IsSingleRecordMode());
         delete m_dialog;
         m_dialog = nullptr;
     }

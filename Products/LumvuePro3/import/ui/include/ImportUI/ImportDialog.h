@@ -3,8 +3,8 @@
 // folders with their histories, the subfolders by name or date, the rename template with the new
 // name of one file and its editor, the rotate and delete boxes, the advanced options, and Import,
 // which hands the session to the compact progress window and an import task of the background
-// engine. The preset groups and the offline property pane come later: their places are held by
-// disabled controls.
+// engine; beside the options, the offline property pane, whose one record of metadata and
+// categories goes into every marked file at Import. The preset groups come later.
 //
 // Threads: CreateSession runs on the prepare worker and touches no window; the rest runs on the
 // user-interface thread. The file list notifies on any thread: Update only posts.
@@ -28,6 +28,7 @@ class CImportFileGroupsView;
 class CImportSession;
 class CImportSmallDlg;
 class CLumvueStatusBar;
+class COfflinePropertyPane;
 class COptions;
 class IBrowser;
 class IFileListFrame;
@@ -83,10 +84,13 @@ public:
     void EditRenameTemplates();
     // Every change of an option marks the import preset changed; the presets come later.
     void MarkPresetModified() {}
+    // Every entry in the offline pane marks the organise preset changed; the presets come later.
+    void MarkOrganisePresetModified() {}
 
     CImportFolderBox* GetDestinationBox() const { return m_destination; }
     CImportFolderBox* GetBackupBox() const { return m_backup; }
     CImportOrganiseControls* GetOrganiseControls() const { return m_organise.get(); }
+    COfflinePropertyPane* GetPropertyPane() const { return m_propertyPane; }
 
     // Starts the import over the marked files: false, the dialog kept, when none is marked or a
     // folder cannot be made (its message is shown).
@@ -144,6 +148,7 @@ private:
     CImportFolderBox* m_backup = nullptr;
     wxCheckBox* m_backupOn = nullptr;
     std::unique_ptr<CImportOrganiseControls> m_organise;
+    COfflinePropertyPane* m_propertyPane = nullptr;
     wxCheckBox* m_rotate = nullptr;
     wxCheckBox* m_delete = nullptr;
     wxCheckBox* m_rename = nullptr;
