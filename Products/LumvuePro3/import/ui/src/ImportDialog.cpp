@@ -38,6 +38,7 @@
 #include "ImportUI/ImportGroupPanel.h"
 #include "ImportUI/RenameTemplatesEditorDlg.h"
 #include "ImportUI/ImportSmallDlg.h"
+#include "ImportUI/OfflinePropertyDialog.h"
 #include "ImportUI/OfflinePropertyList.h"
 #include "ImportUI/OfflinePropertyPane.h"
 #include "Options/Options.h"
@@ -178,11 +179,17 @@ bool CImportDialog::Build(wxWindow* parent, COptions* options, IFileListFrame* l
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenAdvancedOptions(); }, kAdvancedId);
     // The pane's metadata list (3) and category tree (2) after each entry.
     Bind(EVT_OFFLINE_VALUES_CHANGED, [this](wxCommandEvent& event) {
-        if (event.GetInt() == kOfflineMetadataChanged) MarkOrganisePresetModified();
+        if (event.GetInt() != kOfflineMetadataChanged) return;
+        MarkOrganisePresetModified();
+        test_events::Event("offline values changed").Add("tab", kOfflineMetadataChanged);
     }, kOfflineValuesChangedMessage);
     Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent& event) {
-        if (event.First() == kOfflineCategoriesChanged) MarkOrganisePresetModified();
-        else event.Skip();
+        if (event.First() != kOfflineCategoriesChanged) {
+            event.Skip();
+            return;
+        }
+        MarkOrganisePresetModified();
+        test_events::Event("offline values changed").Add("tab", kOfflineCategoriesChanged);
     }, kOfflineValuesChangedMessage);
     Bind(wxEVT_CHAR_HOOK, &CImportDialog::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &CImportDialog::OnClose, this);
@@ -624,6 +631,10 @@ int OpenImportDialog(IBrowser* frame, int sourceKind, wxWindow* parent, const Im
             };
             const wxPoint list = centre(CImportDialog::kListId), destination = centre(CImportDialog::kDestinationId),
                           import = centre(wxID_OK), organise = centre(CImportOrganiseControls::kOrganiseId);
+            // The offline pane's caption and IPTC keyword cells.
+            const COfflinePropsMetadataDlg* metadata = window->GetPropertyPane()->GetMetadataTab();
+            const wxPoint caption = window->ScreenToClient(metadata->GetValueCentreOnScreen(376)),
+                          keywords = window->ScreenToClient(metadata->GetValueCentreOnScreen(358));
             test_events::Event("import dialog shown")
                 .Add("list_x", list.x)
                 .Add("list_y", list.y)
@@ -632,7 +643,11 @@ int OpenImportDialog(IBrowser* frame, int sourceKind, wxWindow* parent, const Im
                 .Add("import_x", import.x)
                 .Add("import_y", import.y)
                 .Add("organise_x", organise.x)
-                .Add("organise_y", organise.y);
+                .Add("organise_y", organise.y)
+                .Add("caption_x", caption.x)
+                .Add("caption_y", caption.y)
+                .Add("keywords_x", keywords.x)
+                .Add("keywords_y", keywords.y);
         });
     dialog->ShowModal();
     SetCurrentImportDialog(nullptr);

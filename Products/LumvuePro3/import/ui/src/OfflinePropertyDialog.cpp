@@ -54,3 +54,14 @@ void COfflinePropsMetadataDlg::SetFiles(const std::vector<CImportFileMetadata*>&
 void COfflinePropsMetadataDlg::SaveToPreset(ImportOrganizePreset& preset) const { m_list->SaveToPreset(preset); }
 
 void COfflinePropsMetadataDlg::ApplyPreset(const ImportOrganizePreset& preset) { m_list->ApplyPreset(preset); }
+
+wxPoint COfflinePropsMetadataDlg::GetValueCentreOnScreen(int32_t field) const {
+    const CPropertyItemArray& rows = *m_list->m_items;
+    for (int i = 0; i < rows.GetCount(); ++i) {
+        const CPropertyListItem* row = rows.GetItem(i);
+        if (row->IsHeader() || row->GetFieldIndex() != field) continue;
+        const RECT cell = row->GetValueRect(m_list->GetLinePitch() * m_list->GetScrollLine());
+        return m_list->ClientToScreen(wxPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
+    }
+    return wxPoint();
+}

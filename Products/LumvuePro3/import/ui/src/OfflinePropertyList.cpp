@@ -8,6 +8,7 @@
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "ImportUI/OfflineKeywordPickerDialog.h"
 #include "PropertiesUI/PropertyEditors.h"
 
@@ -61,6 +62,7 @@ void COfflinePropertyList::BeginEdit() {
     }
     CPropertyList::BeginEdit();
     m_editing = GetOpenEditor() != nullptr;
+    if (m_editing) test_events::Event("offline editor opened").Add("field", row->GetFieldIndex());
 }
 
 void COfflinePropertyList::OnEditDone(bool commit) {

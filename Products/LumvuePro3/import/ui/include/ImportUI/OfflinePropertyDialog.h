@@ -7,6 +7,7 @@
 // User-interface thread only.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <wx/panel.h>
@@ -39,6 +40,8 @@ public:
     void ApplyPreset(const ImportOrganizePreset& preset);
 
     lumvue::COfflinePropertyList* GetList() const { return m_list; }
+    // The middle of the field's value cell on the screen, for the programs' tests; none without the row.
+    wxPoint GetValueCentreOnScreen(int32_t field) const;
 
 private:
     std::vector<CImportFileMetadata*> m_files;

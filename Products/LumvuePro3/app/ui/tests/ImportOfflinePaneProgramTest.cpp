@@ -1,0 +1,99 @@
+// The import dialog's offline property pane in the started program: File › Acquire › Import from
+// Folder… over ten pictures; a caption and a keyword typed into the pane's metadata tab, four
+// files marked and imported: the four copies carry the caption and the keyword in their files
+// (read by exiftool) and the six others are not imported. Shot in the light and the dark scheme.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ImportProgramSteps.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+
+namespace ImportOfflinePaneProgramTest_cpp {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_program::Output;
+using testing_program::ReadFile;
+
+std::vector<fs::path> JpegsIn(const fs::path& folder) {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->is_regular_file() && it->path().extension() == ".jpg") found.push_back(it->path());
+    return found;
+}
+
+class ImportOfflinePaneProgramTest : public ImportDialogProgramTest, public testing::WithParamInterface<int> {
+protected:
+    ImportOfflinePaneProgramTest() : ImportDialogProgramTest("import-offline-pane") {}
+    void SetUp() override {
+        ImportDialogProgramTest::SetUp();
+        log_ = root_ / "program.log";
+        card_ = root_ / "card";
+        destination_ = root_ / "imported";
+        StoreQuietNormalStart(kAppKey);
+        StoreColorScheme(kAppKey, DWORD(GetParam()));
+        fs::create_directories(card_);
+        MakePictures({{"p0", "#d02020"}, {"p1", "#20a020"}, {"p2", "#2020d0"}, {"p3", "#d0d020"}, {"p4", "#20d0d0"},
+                      {"p5", "#d020d0"}, {"p6", "#802020"}, {"p7", "#208020"}, {"p8", "#202080"}, {"p9", "#808080"}},
+                     card_, "64x48");
+        ASSERT_TRUE(StoreDestination(destination_));
+    }
+    std::string Scheme() const { return GetParam() == 0 ? "light" : "dark"; }
+    // The row's editor opened by a click on its value and Return, `text` typed and committed.
+    bool Enter(const std::string& dialog, const std::string& shown, const std::string& row, int field,
+               const std::string& text) {
+        // The dialog has the keyboard before the click, so that no later focus change closes the editor.
+        Output("xdotool windowfocus --sync " + dialog);
+        Events().Mark();
+        ClickAt(dialog, ShownAt(shown, row));
+        Output("xdotool key Return");
+        if (WaitForEvent("offline editor opened", {"\"field\":" + std::to_string(field)}).empty()) return false;
+        Events().Mark();
+        Output("xdotool type --delay 20 '" + text + "'");
+        Output("xdotool key Return");
+        return !WaitForEvent("offline values changed", {"\"tab\":3"}).empty();
+    }
+
+    fs::path log_, card_, destination_;
+};
+
+TEST_P(ImportOfflinePaneProgramTest, TheCaptionAndKeywordGoIntoTheFourMarkedFiles) {
+    pid_t pid = 0;
+    std::string shown;
+    const std::string dialog = StartAndImportFromFolder(log_, card_, 10, pid, shown);
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+
+    ASSERT_TRUE(Enter(dialog, shown, "caption", 376, "Harbour at dusk")) << Events().Since();
+    ASSERT_TRUE(Enter(dialog, shown, "keywords", 358, "pier")) << Events().Since();
+
+    // The first four files marked.
+    const wxPoint list = ShownAt(shown, "list");
+    ClickAt(dialog, list);
+    Events().Mark();
+    Output("xdotool key Home shift+Right shift+Right shift+Right space");
+    ASSERT_FALSE(WaitForEvent("import marks", {"\"count\":4"}).empty()) << Events().Since();
+    Keep(dialog, "import-offline-pane-" + Scheme() + ".png");
+
+    EXPECT_TRUE(PressImport(dialog, shown)) << Events().Since() << ReadFile(log_);
+    const std::vector<fs::path> imported = JpegsIn(destination_);
+    EXPECT_EQ(imported.size(), 4u) << Events().Since();
+    for (const fs::path& file : imported) {
+        SCOPED_TRACE(file.string());
+        const std::string tags = Output("exiftool -s -s -s -IPTC:Caption-Abstract -IPTC:Keywords '" + file.string() + "'");
+        EXPECT_NE(tags.find("Harbour at dusk"), std::string::npos) << tags;
+        EXPECT_NE(tags.find("pier"), std::string::npos) << tags;
+    }
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, ImportOfflinePaneProgramTest, testing::Values(0, 2),
+                         [](const testing::TestParamInfo<int>& info) { return info.param == 0 ? "Light" : "Dark"; });
+
+}  // namespace
+}  // namespace ImportOfflinePaneProgramTest_cpp
