@@ -24,11 +24,12 @@ COfflinePropertyDialog::COfflinePropertyDialog(wxWindow* pane, wxWindowID id) {
 void COfflinePropertyDialog::ApplyControlColours() {
     SetOwnBackgroundColour(UiColour(GetUiPropertyBackColor()));
     SetOwnForegroundColour(UiColour(GetUiPropertyLabelColor()));
-    for (wxWindow* child : GetChildren()) {
-        const bool edit = dynamic_cast<wxTextCtrl*>(child) != nullptr;
-        child->SetOwnBackgroundColour(UiColour(edit ? GetUiPropertyEditBackColor() : GetUiPropertyBackColor()));
-        child->SetOwnForegroundColour(UiColour(edit ? GetUiPropertyEditTextColor() : GetUiPropertyLabelColor()));
-    }
+    // The list and the tree paint themselves in the scheme; only plain edit boxes ask for colours.
+    for (wxWindow* child : GetChildren())
+        if (dynamic_cast<wxTextCtrl*>(child)) {
+            child->SetOwnBackgroundColour(UiColour(GetUiPropertyEditBackColor()));
+            child->SetOwnForegroundColour(UiColour(GetUiPropertyEditTextColor()));
+        }
 }
 
 COfflinePropsMetadataDlg::COfflinePropsMetadataDlg(IBrowser* frame, wxWindow* pane, wxWindow* notify, wxWindowID id)

@@ -1,6 +1,6 @@
 // The tab windows of the import dialog's offline property pane. COfflinePropertyDialog gives
-// both the property pane's control colours (edit boxes 105 on 107, the rest 93 on 94), set again
-// when the scheme changes; its child fills it. COfflinePropsMetadataDlg is the metadata tab: the
+// both the property pane's control colours (93 on 94, edit boxes among its children 105 on 107),
+// set again when the scheme changes; its child fills it. COfflinePropsMetadataDlg is the metadata tab: the
 // offline property list with its fixed rows over the records of the files being imported.
 //
 // The records, the frame and the notify window are the pane's; none is owned here.
