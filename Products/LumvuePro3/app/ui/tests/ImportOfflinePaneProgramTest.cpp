@@ -1,10 +1,15 @@
 // The import dialog's offline property pane in the started program: File › Acquire › Import from
-// Folder… over ten pictures; a caption and a keyword typed into the pane's metadata tab, four
-// files marked and imported: the four copies carry the caption and the keyword in their files
-// (read by exiftool) and the six others are not imported. Shot in the light and the dark scheme.
+// Folder… over ten pictures; the first category checked on the categories tab, a caption and a
+// keyword typed into the metadata tab, four files marked and imported: the four copies carry the
+// caption and the keyword in their files (read by exiftool) and the category in the catalog (read
+// by dbfread after the program ended), and the six others are not imported. Shot in the light
+// and the dark scheme.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,6 +73,21 @@ TEST_P(ImportOfflinePaneProgramTest, TheCaptionAndKeywordGoIntoTheFourMarkedFile
     const std::string dialog = StartAndImportFromFolder(log_, card_, 10, pid, shown);
     ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
 
+    // The categories tab, its first category checked, and back to the metadata tab.
+    const std::string tabs = WaitForEvent("offline pane tabs");
+    ASSERT_FALSE(tabs.empty()) << Events().Since();
+    Events().Mark();
+    ClickAt(dialog, ShownAt(tabs, "categories"));
+    const std::string painted = WaitForEvent("offline categories shown");
+    ASSERT_FALSE(painted.empty()) << Events().Since();
+    Events().Mark();
+    ClickAt(dialog, ShownAt(painted, "box"));
+    ASSERT_FALSE(WaitForEvent("offline values changed", {"\"tab\":2"}).empty()) << Events().Since();
+    Keep(dialog, "import-offline-pane-categories-" + Scheme() + ".png");
+    Events().Mark();
+    ClickAt(dialog, ShownAt(tabs, "metadata"));
+    ASSERT_FALSE(WaitForEvent("offline tab shown", {"\"tab\":1"}).empty()) << Events().Since();
+
     ASSERT_TRUE(Enter(dialog, shown, "caption", 376, "Harbour at dusk")) << Events().Since();
     ASSERT_TRUE(Enter(dialog, shown, "keywords", 358, "pier")) << Events().Since();
 
@@ -90,6 +110,23 @@ TEST_P(ImportOfflinePaneProgramTest, TheCaptionAndKeywordGoIntoTheFourMarkedFile
     }
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    // The catalog, read by dbfread once the program has ended, has the four in the category.
+    const fs::path script = root_ / "categories.py";
+    std::ofstream(script) << "import sys\nfrom dbfread import DBF\n"
+                             "assets = {int(r['ASSET_ID']): r['NAME'].rstrip() for r in DBF(sys.argv[1] + '/Asset.dbf')}\n"
+                             "for r in DBF(sys.argv[1] + '/JoinCategoryAsset.dbf', ignore_missing_memofile=True):\n"
+                             "    print(assets.get(int(r['ASSET_ID'])), int(r['CAT_ID']))\n";
+    const fs::path catalog = root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default";
+    const std::string joined = Output("/usr/bin/python3 " + script.string() + " '" + catalog.string() + "' | sort 2>&1");
+    std::istringstream lines(joined);
+    std::vector<std::string> names;
+    std::set<std::string> categories;
+    for (std::string name, category; lines >> name >> category;) {
+        names.push_back(name);
+        categories.insert(category);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"p0.jpg", "p1.jpg", "p2.jpg", "p3.jpg"})) << joined;
+    EXPECT_EQ(categories.size(), 1u) << joined;
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ImportOfflinePaneProgramTest, testing::Values(0, 2),

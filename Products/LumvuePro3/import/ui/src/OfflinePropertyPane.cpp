@@ -8,10 +8,12 @@
 #include "ChromeUI/UiDrawing.h"
 #include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "Import/ImportFileListModel.h"
 #include "Import/ImportFileMetadata.h"
 #include "Import/ImportSession.h"
 #include "ImportUI/OfflinePropertyDialog.h"
+#include "ImportUI/OfflineCategoryTreeCtrl.h"
 #include "ImportUI/OfflinePropsCategoriesDlg.h"
 #include "PropertiesUI/PropertyTabCtrl.h"
 
@@ -52,7 +54,43 @@ bool COfflinePropertyPane::Create(const std::wstring& keyPath) {
     m_created = true;
     if (!m_files.empty()) SetFiles(std::vector<CImportFileMetadata*>(m_files));
     LayoutTabs();
+    if (test_events::Enabled()) ReportPlacesForTests();
     return true;
+}
+
+void COfflinePropertyPane::ReportPlacesForTests() {
+    // After each paint of the strip and the tree, once what they drew stands: the tabs' middles
+    // and the first category's box, in the owner's client co-ordinates.
+    wxWindow* owner = GetParent();
+    const auto inOwner = [owner](wxWindow* window, wxPoint at) { return owner->ScreenToClient(window->ClientToScreen(at)); };
+    m_tabs->Bind(wxEVT_PAINT, [this, inOwner](wxPaintEvent& event) {
+        event.Skip();
+        CallAfter([this, inOwner] {
+            const PropertyTabModel& model = m_tabs->Model();
+            if (model.GetTabCount() < 2 || !model.Tab(0).HasShape() || !model.Tab(1).HasShape()) return;
+            const auto middle = [&](int index) {
+                const auto shape = model.Tab(index).Shape();
+                return inOwner(m_tabs, wxPoint((shape[0].x + shape[3].x) / 2, (shape[0].y + shape[1].y) / 2));
+            };
+            const wxPoint metadata = middle(0), categories = middle(1);
+            test_events::Event("offline pane tabs")
+                .Add("metadata_x", metadata.x).Add("metadata_y", metadata.y)
+                .Add("categories_x", categories.x).Add("categories_y", categories.y);
+        });
+    });
+    // The tree is the toolkit's own view: its rows stand once an idle time finds the first one placed.
+    Bind(wxEVT_IDLE, [this, inOwner](wxIdleEvent& event) {
+        event.Skip();
+        COfflineCategoryTreeCtrl* tree = m_categories->GetTree();
+        if (!m_categoriesToReport || !m_categories->IsShownOnScreen()) return;
+        const TreeItem first = tree->GetFirstVisibleItem();
+        const wxRect label = first ? tree->GetItemRect(first, true) : wxRect();
+        if (label.IsEmpty()) return;
+        m_categoriesToReport = false;
+        const TreeCellLayout cell = tree->CellLayout(first);
+        const wxPoint box = inOwner(tree, wxPoint(label.x - cell.TextLeft() + cell.stateWidth / 2, label.y + label.height / 2));
+        test_events::Event("offline categories shown").Add("box_x", box.x).Add("box_y", box.y);
+    });
 }
 
 void COfflinePropertyPane::OnTabChanged() {
@@ -67,6 +105,8 @@ void COfflinePropertyPane::OnTabChanged() {
     m_categories->Hide();
     shown->Show();
     shown->SetFocus();
+    test_events::Event("offline tab shown").Add("tab", tab);
+    m_categoriesToReport = tab == kCategoriesTab && test_events::Enabled();
 }
 
 void COfflinePropertyPane::LayoutTabs() {

@@ -62,6 +62,8 @@ private:
     void OnTabChanged();
     void LayoutTabs();
     void OnPaint(wxPaintEvent& event);
+    // Where the programs' tests click: told after the strip's and the tree's paints.
+    void ReportPlacesForTests();
 
     IBrowser* m_frame;
     CPropertyTabCtrl* m_tabs = nullptr;
@@ -74,4 +76,5 @@ private:
     std::shared_ptr<CCategoryTree> m_tree;
     std::wstring m_keyPath;
     bool m_created = false;
+    bool m_categoriesToReport = false;
 };
