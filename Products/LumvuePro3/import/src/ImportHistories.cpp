@@ -8,12 +8,12 @@
 #include "Win/ByteCursor.h"
 #include "Win/TextCodec.h"
 
-std::vector<CPidl> ReadFolderHistory(const uint8_t* data, size_t size) {
+std::vector<CPidl> ReadFolderHistory(const uint8_t* data, size_t size, size_t most) {
     std::vector<CPidl> folders;
     if (!data) return folders;
     win::ByteCursor cursor(data, size);
     // The last 2 bytes are the history's own end, an empty list.
-    while (cursor.remaining() > 2 && folders.size() < kMaxImportHistory) {
+    while (cursor.remaining() > 2 && folders.size() < most) {
         CPidl folder;
         if (!ReadStoredItemIdList(folder, cursor) || !folder.GetPidl()) break;
         folders.push_back(folder);
@@ -61,9 +61,7 @@ std::vector<uint8_t> WriteSubfolderHistory(const std::vector<std::wstring>& text
     return out;
 }
 
-namespace {
-
-std::vector<uint8_t> ReadValue(const std::wstring& keyPath, const wchar_t* value) {
+std::vector<uint8_t> ReadHistoryValue(const std::wstring& keyPath, const wchar_t* value) {
     RegistryKey key;
     if (keyPath.empty() || key.OpenReadKey(HKEY_CURRENT_USER, keyPath.c_str()) != ERROR_SUCCESS) return {};
     DWORD size = 0;
@@ -71,32 +69,30 @@ std::vector<uint8_t> ReadValue(const std::wstring& keyPath, const wchar_t* value
     return bytes ? std::vector<uint8_t>(bytes.get(), bytes.get() + size) : std::vector<uint8_t>();
 }
 
-bool WriteValue(const std::wstring& keyPath, const wchar_t* value, const std::vector<uint8_t>& bytes, DWORD type) {
+bool WriteHistoryValue(const std::wstring& keyPath, const wchar_t* value, const std::vector<uint8_t>& bytes, DWORD type) {
     RegistryKey key;
     if (keyPath.empty() || key.Open(HKEY_CURRENT_USER, keyPath.c_str()) != ERROR_SUCCESS) return false;
     return key.SetValue(value, bytes.data(), DWORD(bytes.size()), type) == ERROR_SUCCESS;
 }
 
-}  // namespace
-
-std::vector<CPidl> LoadFolderHistory(const std::wstring& keyPath, const wchar_t* value) {
-    const std::vector<uint8_t> bytes = ReadValue(keyPath, value);
-    return ReadFolderHistory(bytes.data(), bytes.size());
+std::vector<CPidl> LoadFolderHistory(const std::wstring& keyPath, const wchar_t* value, size_t most) {
+    const std::vector<uint8_t> bytes = ReadHistoryValue(keyPath, value);
+    return ReadFolderHistory(bytes.data(), bytes.size(), most);
 }
 
 bool SaveFolderHistory(const std::wstring& keyPath, const wchar_t* value, const std::vector<CPidl>& folders) {
-    return WriteValue(keyPath, value, WriteFolderHistory(folders), REG_BINARY);
+    return WriteHistoryValue(keyPath, value, WriteFolderHistory(folders), REG_BINARY);
 }
 
 std::vector<std::wstring> LoadSubfolderHistory(const std::wstring& keyPath, const std::wstring& value) {
     if (value.empty()) return {};
-    const std::vector<uint8_t> bytes = ReadValue(keyPath, value.c_str());
+    const std::vector<uint8_t> bytes = ReadHistoryValue(keyPath, value.c_str());
     return ReadSubfolderHistory(bytes.data(), bytes.size());
 }
 
 bool SaveSubfolderHistory(const std::wstring& keyPath, const std::wstring& value,
                           const std::vector<std::wstring>& texts) {
-    return !value.empty() && WriteValue(keyPath, value.c_str(), WriteSubfolderHistory(texts), REG_MULTI_SZ);
+    return !value.empty() && WriteHistoryValue(keyPath, value.c_str(), WriteSubfolderHistory(texts), REG_MULTI_SZ);
 }
 
 int ImportFolderHistory::Find(const CPidl& folder) const {

@@ -16,8 +16,8 @@ inline constexpr wchar_t kDestinationHistoryValue[] = L"ImportDestinationFolder"
 inline constexpr wchar_t kBackupHistoryValue[] = L"ImportBackupFolder";
 
 // The lists of a folder history, read while more than 2 bytes are left; a list that does not end
-// inside the value or is no valid list ends the reading, the lists before it kept. At most ten.
-std::vector<CPidl> ReadFolderHistory(const uint8_t* data, size_t size);
+// inside the value or is no valid list ends the reading, the lists before it kept. At most `most`.
+std::vector<CPidl> ReadFolderHistory(const uint8_t* data, size_t size, size_t most = kMaxImportHistory);
 std::vector<uint8_t> WriteFolderHistory(const std::vector<CPidl>& folders);
 
 // The texts of a REG_MULTI_SZ history, trimmed, empty ones left out, at most ten; an odd last
@@ -26,9 +26,13 @@ std::vector<std::wstring> ReadSubfolderHistory(const uint8_t* data, size_t size)
 // The REG_MULTI_SZ bytes (UTF-16LE) of the texts, trimmed and without the empty ones.
 std::vector<uint8_t> WriteSubfolderHistory(const std::vector<std::wstring>& texts);
 
+// A history value's bytes under keyPath of HKEY_CURRENT_USER (none when missing), and writing them.
+std::vector<uint8_t> ReadHistoryValue(const std::wstring& keyPath, const wchar_t* value);
+bool WriteHistoryValue(const std::wstring& keyPath, const wchar_t* value, const std::vector<uint8_t>& bytes, uint32_t type);
+
 // The values themselves under root\keyPath (HKEY_CURRENT_USER); a value that is missing reads as
 // no entries.
-std::vector<CPidl> LoadFolderHistory(const std::wstring& keyPath, const wchar_t* value);
+std::vector<CPidl> LoadFolderHistory(const std::wstring& keyPath, const wchar_t* value, size_t most = kMaxImportHistory);
 bool SaveFolderHistory(const std::wstring& keyPath, const wchar_t* value, const std::vector<CPidl>& folders);
 std::vector<std::wstring> LoadSubfolderHistory(const std::wstring& keyPath, const std::wstring& value);
 bool SaveSubfolderHistory(const std::wstring& keyPath, const std::wstring& value,
