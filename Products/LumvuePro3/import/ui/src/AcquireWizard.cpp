@@ -14,6 +14,7 @@
 #include "FoundationUI/WindowHelpers.h"
 #include "Import/AcquireFLController.h"
 #include "ImportUI/AcquireSource.h"
+#include "ImportUI/TwainModePage.h"
 #include "Options/Options.h"
 #include "Shell/Folders.h"
 #include "TwainUI/SaneSourceDialog.h"
@@ -22,7 +23,6 @@ namespace {
 
 // The source manager to load in place of the linked one (a value under the application key).
 constexpr wchar_t kManagerPathValue[] = L"TwainManagerPath";
-constexpr uint32_t kJpegFormat = 0x0047504A;
 constexpr wchar_t kScanNameTemplate[] = L"Scan ###";
 
 OptionsPtr<CAcquireOptions> AcquireOptionsOf(IBrowser* frame) {
@@ -36,6 +36,10 @@ OptionsPtr<CBrowserOptions> BrowserOptionsOf(IBrowser* frame) {
 }
 
 CDataManager* DataManagerOf(IBrowser* frame) { return frame ? frame->GetDataManager() : nullptr; }
+
+std::wstring KeyPathOf(const OptionsPtr<CAcquireOptions>& options) {
+    return !!options ? options.Lock()->GetKeyPath() : std::wstring();
+}
 
 // A page the scan pages replace: its id and titles, and a line of what it is for.
 class CAcquirePlainPage : public CWizard97Page {
@@ -52,34 +56,6 @@ public:
 
 protected:
     CAcquireWizard& m_wizard;
-};
-
-// Mode: Next enables the source, whose own dialog scans; its Close leads to the finish page.
-class CAcquireModePage : public CAcquirePlainPage {
-public:
-    explicit CAcquireModePage(CAcquireWizard& sheet)
-        : CAcquirePlainPage(sheet, CAcquireWizard::kModePage, 883, 884,
-                            _("Press Next to open the scanner's window. Scan as many pages as you like there, "
-                              "then close it; the pictures go into your pictures folder.")) {}
-    bool OnSetActive() override {
-        Sheet().SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
-        m_wizard.TellPage();
-        return true;
-    }
-    int OnWizardNext() override {
-        const std::wstring folder = shell::UserFolderPath(shell::UserFolder::Pictures);
-        CTwainSession& session = m_wizard.GetSession();
-        session.SetFolder(folder);
-        session.SetNameTemplate(kScanNameTemplate);
-        session.SetFormat(kJpegFormat);
-        session.SetCounter(1);
-        m_wizard.SetDestinationFolder(folder);
-        if (!session.EnableSource())
-            MessageBoxIDs(nullptr, this, CAcquireSource::kOpenFailedText, CAcquireWizard::kCaption, MB_OK | MB_ICONERROR);
-        // The page stays while the source's dialog is up.
-        return -1;
-    }
-    int OnWizardBack() override { return m_wizard.PopPage(); }
 };
 
 // Finish: the last page, whatever the order of the pages.
@@ -104,6 +80,7 @@ CAcquireWizard::CAcquireWizard(IBrowser* frame, int parameter, wxWindow* parent,
     : CPropertySheetWithHelp(parent, wxString(LoadResourceString(nullptr, kCaption)), std::wstring(),
                              Wizard97{LoadResourceBitmap(nullptr, kWatermarkBitmap), LoadResourceBitmap(nullptr, kHeaderBitmap)}),
       m_acquireOptions(AcquireOptionsOf(frame)),
+      m_settings(KeyPathOf(m_acquireOptions)),
       m_session(DataManagerOf(frame), BrowserOptionsOf(frame), entry),
       m_frame(frame) {
     SetName("AcquireWizard");
@@ -119,7 +96,7 @@ CAcquireWizard::CAcquireWizard(IBrowser* frame, int parameter, wxWindow* parent,
     m_sourcePage = new CAcquireSource(*this, frame, m_session, parameter);
     AddPage(m_sourcePage);
     AddPage(new CAcquireFinishPage(*this));
-    AddPage(new CAcquireModePage(*this));
+    AddPage(new CTwainModePage(*this, &m_settings));
     AddPage(new CAcquirePlainPage(*this, kFilenamePage, 885, 886, _("The names and the folder of the scanned pictures.")));
     AddPage(new CAcquirePlainPage(*this, kOrganizePage, 887, 888, _("The order of the scanned pictures.")));
     GetPageAreaSizer()->SetMinSize(FromDIP(wxSize(480, 300)));
@@ -173,6 +150,21 @@ void CAcquireWizard::TellPage() {
 
 CAcquireFLControllerTwain* CAcquireWizard::GetController() const {
     return m_sourcePage ? m_sourcePage->GetController() : nullptr;
+}
+
+int CAcquireWizard::ModeChosen() {
+    const std::wstring folder = shell::UserFolderPath(shell::UserFolder::Pictures);
+    const uint32_t format = m_settings.GetOutputFormat();
+    m_session.SetFolder(folder);
+    m_session.SetNameTemplate(kScanNameTemplate);
+    m_session.SetFormat(format);
+    m_session.SetEncodeParams(m_settings.LoadEncodeParams(format));
+    m_session.SetCounter(1);
+    m_destination = folder;
+    if (!m_session.EnableSource())
+        MessageBoxIDs(nullptr, this, CAcquireSource::kOpenFailedText, kCaption, MB_OK | MB_ICONERROR);
+    // The page stays while the source's dialog is up.
+    return -1;
 }
 
 void CAcquireWizard::ShowFinishPage() {

@@ -3,11 +3,14 @@
 // on as Next does, Back returns, the controller stays for the same source and is replaced for
 // another; a source that does not open says so and the page stays; without a source manager the
 // list is empty and Next off; the event filter keeps the source's events from every handler and
-// lets the others through; light and dark shots.
+// lets the others through; the mode page's format list follows its choices, which Next stores;
+// light and dark shots.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "TwainFixture.h"
+#include "WindowTesting.h"
 #include "Browser/IBrowser.h"
 #include "Data/DataManager.h"
 #include "FakeCatalog.h"
@@ -28,6 +32,8 @@
 #include "Import/AcquireFLController.h"
 #include "ImportUI/AcquireSource.h"
 #include "ImportUI/AcquireWizard.h"
+#include "ImportUI/TwainModePage.h"
+#include "PlugIns/PlugInManager.h"
 #include "ImportWindowTesting.h"
 #include "Options/Options.h"
 #include "ProgramTesting/FrameTesting.h"
@@ -197,7 +203,12 @@ TEST_F(AcquireWizard, NextOpensTheSourceBackReturnsAndOnlyAnotherSourceReplacesT
             ASSERT_TRUE(PumpUntil([&] { return Enabled(wizard, wxID_FORWARD); }, kBound));
             Press(wizard, wxID_FORWARD);
             ASSERT_TRUE(PumpUntil([&] { return Page(wizard) == CAcquireWizard::kModePage; }, kBound));
-            EXPECT_EQ(wizard.GetController() == before, c.kept);
+            // A replaced controller may take the freed one's address: the source tells the change.
+            ASSERT_NE(wizard.GetController(), nullptr);
+            if (c.kept) {
+                EXPECT_EQ(wizard.GetController(), before);
+            }
+            EXPECT_EQ(twain::OpenScriptedSource() != nullptr, c.kept);
             EXPECT_EQ(m_options->GetAcquireOptions().Lock()->m_twainSource, c.source);
         }
         EXPECT_TRUE(m_messages.empty());
@@ -276,6 +287,106 @@ TEST_F(AcquireWizard, TheSourcesEventsReachNoHandlerAndOtherEventsDo) {
         EXPECT_EQ(reached, 1);
         EXPECT_EQ(wizard.GetSession().GetState(), 4);
         EXPECT_TRUE(Enabled(wizard, wxID_FORWARD));  // Finish
+    });
+}
+
+// The scan pages, with the codecs' encoders as the program has them.
+class TwainPages : public AcquireWizard {
+protected:
+    void SetUp() override {
+        AcquireWizard::SetUp();
+        LoadCodecPlugIns(m_plugIns, (folder_ / "journal").string());
+    }
+    // Opens the scripted source from the source page and waits for the mode page.
+    static void ToModePage(CAcquireWizard& wizard) {
+        ASSERT_TRUE(PumpUntil([&] { return Enabled(wizard, wxID_FORWARD); }, kBound));
+        Press(wizard, wxID_FORWARD);
+        ASSERT_TRUE(PumpUntil([&] { return Page(wizard) == CAcquireWizard::kModePage; }, kBound));
+    }
+    static void Check(wxWindow* parent, int id, bool on) {
+        auto* box = static_cast<wxCheckBox*>(parent->FindWindow(id));
+        ASSERT_NE(box, nullptr) << id;
+        box->SetValue(on);
+        wxCommandEvent event(wxEVT_CHECKBOX, id);
+        event.SetEventObject(box);
+        event.SetInt(on);
+        box->GetEventHandler()->ProcessEvent(event);
+    }
+    // What the encoders say of a format: its flags.
+    uint32_t FlagsOf(uint32_t formatId) {
+        int index = -1;
+        IE_PlugIn* encoder = m_plugIns.FindEncoderByFormat(formatId, &index);
+        return encoder && index >= 0 ? encoder->GetFormats()[size_t(index)].flags : 0;
+    }
+
+    // The current page once it has replaced the one before on the screen.
+    static void Shoot(CAcquireWizard& wizard, const std::string& name) {
+        wxWindow* page = wizard.GetCurrentPage();
+        ASSERT_TRUE(PumpUntil([&] {
+            for (CWizard97Page* other : wizard.Pages())
+                if (other != page && other->IsShown()) return false;
+            return page->IsShownOnScreen();
+        }, kBound));
+        Settle(5);
+        import_testing::SaveShot(&wizard, name);
+    }
+
+    CPlugInManager m_plugIns;
+};
+
+TEST_F(TwainPages, TheModePageListsTheFormatsOfItsModeAndNextStoresTheChoices) {
+    Store(kScripted);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        SetThemeVariant(dark ? ThemeVariant::kDark : ThemeVariant::kLight);
+        CAcquireWizard wizard(m_browser.get(), 1, m_parent);
+        Run(wizard, [&] {
+            ToModePage(wizard);
+            auto& page = *static_cast<CTwainModePage*>(wizard.FindPage(CAcquireWizard::kModePage));
+            // A first run: one scan, JPEG, the file choice off until several scans are asked for.
+            EXPECT_FALSE(static_cast<wxCheckBox*>(page.FindWindow(CTwainModePage::kMultiScanId))->GetValue());
+            EXPECT_FALSE(page.FindWindow(CTwainModePage::kSeparateId)->IsEnabled());
+            EXPECT_EQ(page.GetSelectedFormat(), kTwainJpegFormat);
+            const size_t all = page.GetFormatTexts().size();
+            EXPECT_GT(all, 2u);
+            EXPECT_EQ(page.FindWindow(CTwainModePage::kFormatOptionsId)->IsEnabled(),
+                      (FlagsOf(kTwainJpegFormat) & IEP_FORMAT_DIALOG) != 0);
+            Shoot(wizard, dark ? "twain-mode-dark" : "twain-mode-light");
+
+            Check(&page, CTwainModePage::kMultiScanId, true);
+            EXPECT_TRUE(page.FindWindow(CTwainModePage::kOneFileId)->IsEnabled());
+            EXPECT_EQ(page.GetFormatTexts().size(), all) << "separate files: every format";
+            import_testing::ChooseRadio(&page, CTwainModePage::kOneFileId);
+            const std::vector<std::wstring> pages = page.GetFormatTexts();
+            EXPECT_LT(pages.size(), all);
+            EXPECT_EQ(page.GetSelectedFormat(), kTwainTiffFormat);
+            auto* list = static_cast<wxChoice*>(page.FindWindow(CTwainModePage::kFormatListId));
+            EXPECT_EQ(list->GetStringSelection().ToStdWstring().rfind(L"TIF", 0), 0u) << list->GetStringSelection();
+            EXPECT_NE(FlagsOf(page.GetSelectedFormat()) & IEP_FORMAT_PAGES, 0u);
+            Shoot(wizard, dark ? "twain-mode-one-file-dark" : "twain-mode-one-file-light");
+        });
+    }
+    // Chosen without Next: the formats of each mode are kept, the mode is not.
+    {
+        CTwainWizardSettings settings(kKeyPath);
+        EXPECT_EQ(settings.m_multiScan, 0u);
+        EXPECT_EQ(settings.m_outputFormatM, kTwainTiffFormat);
+        EXPECT_EQ(settings.m_outputFormatS, kTwainJpegFormat);
+    }
+    twain::SourceScript quiet;
+    quiet.readyOnEnable = false;
+    twain::InstallScriptedSource(quiet);
+    CAcquireWizard wizard(m_browser.get(), 1, m_parent);
+    Run(wizard, [&] {
+        ToModePage(wizard);
+        auto& page = *static_cast<CTwainModePage*>(wizard.FindPage(CAcquireWizard::kModePage));
+        Check(&page, CTwainModePage::kMultiScanId, true);
+        import_testing::ChooseRadio(&page, CTwainModePage::kOneFileId);
+        Press(wizard, wxID_FORWARD);
+        ASSERT_TRUE(PumpUntil([&] { return wizard.GetSession().GetState() == 5; }, kBound));
+        EXPECT_EQ(wizard.GetSettings().m_multiScan, 1u);
+        EXPECT_EQ(wizard.GetSettings().m_multiPage, 1u);
+        EXPECT_EQ(wizard.GetSettings().GetOutputFormat(), kTwainTiffFormat);
     });
 }
 

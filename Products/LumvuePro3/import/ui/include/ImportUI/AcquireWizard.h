@@ -5,9 +5,10 @@
 // consumes the ones that were the source's, so that transfers run on the user-interface thread.
 // After Finish the frame asks for the destination folder and the acquired items.
 //
-// Until the scan pages come, the mode page's Next enables the source (its own dialog scans with
-// its defaults into the user's pictures folder) and the source's Close leads to the finish page;
-// the file-name and organise pages are plain pages with their ids and titles.
+// The choices of the scan pages persist in the wizard's settings. Until the file-name and organise
+// pages come, the mode page's Next enables the source (its own dialog scans into the user's
+// pictures folder in the chosen format) and the source's Close leads to the finish page; those
+// two pages are plain pages with their ids and titles.
 #pragma once
 
 #include <memory>
@@ -21,6 +22,7 @@
 #include "Data/DirRefTable.h"
 #include "Import/AcquirePageHistory.h"
 #include "Import/TwainSession.h"
+#include "Import/TwainWizardSettings.h"
 #include "Options/AcquireOptions.h"
 #include "Options/OptionsPtr.h"
 
@@ -64,8 +66,9 @@ public:
     void* GetHandle() override { return static_cast<wxWindow*>(this); }
     void EnableWindow(bool enable) override { Enable(enable); }
 
-    // The placeholder mode page: the folder the source's pictures go to.
-    void SetDestinationFolder(const std::wstring& folder) { m_destination = folder; }
+    CTwainWizardSettings& GetSettings() { return m_settings; }
+    // The mode page's Next once its choices are stored: the page to go to (-1 stays).
+    int ModeChosen();
     // Tells the test event log which page shows with which buttons.
     void TellPage();
 
@@ -83,6 +86,7 @@ private:
     void OnDestroy(wxWindowDestroyEvent& event);
 
     OptionsPtr<CAcquireOptions> m_acquireOptions;
+    CTwainWizardSettings m_settings;
     CAcquireSource* m_sourcePage = nullptr;
     CTwainSession m_session;
     IBrowser* m_frame;
