@@ -1,7 +1,8 @@
 // The scanner wizard in the started program over SANE's test backend: File › Acquire › Scanner
 // Wizard… is enabled and opens it on the last scanner used, Next opens the scanner and the mode
-// page, whose Next shows the scanner's own window; one scan there, Close, Finish, and the frame
-// shows the pictures folder with the new scan selected; in both schemes.
+// page, whose Next shows the file-name page, whose Next shows the scanner's own window; two scans
+// there, Close, Finish, and the frame shows the pictures folder with the first scan selected; in
+// both schemes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -37,6 +38,11 @@ protected:
         RegistryKey key;
         ASSERT_EQ(key.Open(HKEY_CURRENT_USER, kAppKey), ERROR_SUCCESS);
         ASSERT_EQ(key.SetString(L"AcquireTWAINSource", L"Noname frontend-tester"), ERROR_SUCCESS);
+        // Named as before, straight into the pictures folder: the empty subfolder chosen last.
+        ASSERT_EQ(key.SetString(L"TwainWizardFilename", L"Scan ###"), ERROR_SUCCESS);
+        const uint8_t emptyName[] = {0, 0, 0, 0};
+        ASSERT_EQ(key.SetValue(L"TwainNewFolder", emptyName, sizeof emptyName, REG_BINARY), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetDWORD(L"TwainNewFolderMode", 0), ERROR_SUCCESS);
         key.Close();
         registry::CloseHives();
     }
@@ -53,6 +59,15 @@ TEST_F(AcquireWizardProgramTest, TheScannerWizardScansIntoThePicturesFolderAndTh
         fs::create_directories(pictures);
         std::ofstream(root_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
         StoreColorScheme(kAppKey, scheme);
+        {
+            // The run before moved the counter on and offers its pictures folder first.
+            RegistryKey key;
+            ASSERT_EQ(key.Open(HKEY_CURRENT_USER, kAppKey), ERROR_SUCCESS);
+            ASSERT_EQ(key.SetDWORD(L"TwainWizardSequence", 1), ERROR_SUCCESS);
+            key.DeleteValue(L"TwainWithinFolder");
+            key.Close();
+            registry::CloseHives();
+        }
 
         Events().Mark();
         const pid_t pid = Start({}, log_);
@@ -74,11 +89,16 @@ TEST_F(AcquireWizardProgramTest, TheScannerWizardScansIntoThePicturesFolderAndTh
         Keep(wizard, "acquire-wizard-source-" + name + ".png");
         ShotForReader(wizard, "acquire-wizard-source-" + name + ".png");
 
-        // Next opens the scanner; the mode page's Next shows its window.
+        // Next opens the scanner; the mode page's Next shows the file-name page, whose Next shows
+        // the scanner's window.
         Events().Mark();
         PressKeys(wizard, "alt+n");
         ASSERT_FALSE(WaitForEvent("acquire wizard page", {"\"page\":202", "\"next\":true"}).empty()) << Events().Since();
         ShotForReader(wizard, "acquire-wizard-mode-" + name + ".png");
+        Events().Mark();
+        PressKeys(wizard, "alt+n");
+        ASSERT_FALSE(WaitForEvent("acquire wizard page", {"\"page\":203", "\"next\":true"}).empty()) << Events().Since();
+        ShotForReader(wizard, "acquire-wizard-filename-" + name + ".png");
         Events().Mark();
         PressKeys(wizard, "alt+n");
         const std::string scanner = FindWindow(pid, "^Noname frontend-tester$");
@@ -86,17 +106,21 @@ TEST_F(AcquireWizardProgramTest, TheScannerWizardScansIntoThePicturesFolderAndTh
         ASSERT_FALSE(WaitForEvent("acquire source dialog shown").empty()) << Events().Since();
         ShotForReader(scanner, "acquire-wizard-scanner-" + name + ".png");
 
-        // One scan, then Close: the wizard goes on to its finish page.
-        Events().Mark();
-        PressKeys(scanner, "alt+s");
-        ASSERT_FALSE(WaitForEvent("acquire scan ended", {"\"ok\":true"}).empty()) << Events().Since() << ReadFile(log_);
-        ASSERT_FALSE(WaitForEvent("acquire images received", {"\"count\":1"}).empty()) << Events().Since() << ReadFile(log_);
+        // Two scans, then Close: the wizard goes on to its finish page.
+        for (const int count : {1, 2}) {
+            Events().Mark();
+            PressKeys(scanner, "alt+s");
+            ASSERT_FALSE(WaitForEvent("acquire scan ended", {"\"ok\":true"}).empty()) << Events().Since() << ReadFile(log_);
+            ASSERT_FALSE(WaitForEvent("acquire images received", {"\"count\":" + std::to_string(count)}).empty())
+                << Events().Since() << ReadFile(log_);
+        }
         Events().Mark();
         PressKeys(scanner, "alt+c");
         ASSERT_FALSE(WaitForEvent("acquire wizard page", {"\"page\":121", "\"next\":true"}).empty()) << Events().Since();
         // The sheet was disabled while the scanner's window was up: its look settles after the event.
         KeepForReader(SettledShot(wizard), "acquire-wizard-finish-" + name + ".png");
         EXPECT_TRUE(fs::exists(pictures / "Scan 001.jpg"));
+        EXPECT_TRUE(fs::exists(pictures / "Scan 002.jpg"));
 
         // Finish: the frame shows the folder with the scan selected.
         Events().Mark();

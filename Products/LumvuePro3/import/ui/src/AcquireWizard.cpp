@@ -14,16 +14,15 @@
 #include "FoundationUI/WindowHelpers.h"
 #include "Import/AcquireFLController.h"
 #include "ImportUI/AcquireSource.h"
+#include "ImportUI/TwainFilenamePage.h"
 #include "ImportUI/TwainModePage.h"
 #include "Options/Options.h"
-#include "Shell/Folders.h"
 #include "TwainUI/SaneSourceDialog.h"
 
 namespace {
 
 // The source manager to load in place of the linked one (a value under the application key).
 constexpr wchar_t kManagerPathValue[] = L"TwainManagerPath";
-constexpr wchar_t kScanNameTemplate[] = L"Scan ###";
 
 OptionsPtr<CAcquireOptions> AcquireOptionsOf(IBrowser* frame) {
     COptions* options = frame ? frame->GetOptions() : nullptr;
@@ -97,7 +96,8 @@ CAcquireWizard::CAcquireWizard(IBrowser* frame, int parameter, wxWindow* parent,
     AddPage(m_sourcePage);
     AddPage(new CAcquireFinishPage(*this));
     AddPage(new CTwainModePage(*this, &m_settings));
-    AddPage(new CAcquirePlainPage(*this, kFilenamePage, 885, 886, _("The names and the folder of the scanned pictures.")));
+    m_filenamePage = new CTwainFilenamePage(*this, &m_settings, DataManagerOf(frame), BrowserOptionsOf(frame));
+    AddPage(m_filenamePage);
     AddPage(new CAcquirePlainPage(*this, kOrganizePage, 887, 888, _("The order of the scanned pictures.")));
     GetPageAreaSizer()->SetMinSize(FromDIP(wxSize(480, 300)));
 }
@@ -105,6 +105,8 @@ CAcquireWizard::CAcquireWizard(IBrowser* frame, int parameter, wxWindow* parent,
 CAcquireWizard::~CAcquireWizard() {
     if (m_filtering) wxEvtHandler::RemoveFilter(&m_filter);
     m_session.Shutdown();
+    // The pages go after the settings: the file-name page's lists are saved now.
+    if (m_filenamePage) m_filenamePage->SaveLists();
     // What the source page chose ("AcquireTWAINSource", "AcquireDeviceType") stays for next time.
     if (!!m_acquireOptions) m_acquireOptions.Lock()->Save();
 }
@@ -153,14 +155,18 @@ CAcquireFLControllerTwain* CAcquireWizard::GetController() const {
 }
 
 int CAcquireWizard::ModeChosen() {
-    const std::wstring folder = shell::UserFolderPath(shell::UserFolder::Pictures);
+    PushPage(kModePage);
+    return kFilenamePage;
+}
+
+int CAcquireWizard::NamesChosen() {
+    if (m_filenamePage) m_filenamePage->GetFolder(m_destination);
     const uint32_t format = m_settings.GetOutputFormat();
-    m_session.SetFolder(folder);
-    m_session.SetNameTemplate(kScanNameTemplate);
+    m_session.SetFolder(m_destination);
+    m_session.SetNameTemplate(m_settings.m_filename);
     m_session.SetFormat(format);
     m_session.SetEncodeParams(m_settings.LoadEncodeParams(format));
-    m_session.SetCounter(1);
-    m_destination = folder;
+    m_session.SetCounter(int(m_settings.m_sequence));
     if (!m_session.EnableSource())
         MessageBoxIDs(nullptr, this, CAcquireSource::kOpenFailedText, kCaption, MB_OK | MB_ICONERROR);
     // The page stays while the source's dialog is up.
@@ -181,8 +187,10 @@ void CAcquireWizard::OnTwainSourceClosed(int) {
     for (const std::wstring& file : m_files)
         if (DirEntryRefCountPtr item = data ? data->GetDirEntry(file) : DirEntryRefCountPtr(); !item.IsNull())
             m_acquired.Add(item);
-    if (wxWizardPage* page = GetCurrentPage(); page && FindPage(kModePage) == page) {
-        PushPage(kModePage);
+    auto* page = dynamic_cast<CWizard97Page*>(GetCurrentPage());
+    if (page && (page->GetTemplateId() == kModePage || page->GetTemplateId() == kFilenamePage)) {
+        m_settings.m_sequence = DWORD(m_session.GetCounter());
+        PushPage(page->GetTemplateId());
         ShowFinishPage();
     }
 }

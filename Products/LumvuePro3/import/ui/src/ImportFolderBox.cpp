@@ -93,10 +93,9 @@ bool CImportFolderBox::SelectFolder(const CPidl& folder) {
 
 void CImportFolderBox::SaveFolderHistory() { ::SaveFolderHistory(m_keyPath, m_value, m_history.Folders()); }
 
-bool CImportFolderBox::BrowseFolder(wxWindow* owner) {
-    std::wstring path = GetSelectedPath();
+CPidl BrowseForImportFolder(wxWindow* owner, std::wstring path) {
     const std::wstring title = LoadResourceStringOr(nullptr, kBrowseTitle, L"Choose a folder");
-    if (!BrowseForFolderAt(owner, path, title.c_str(), true)) return false;
+    if (!BrowseForFolderAt(owner, path, title.c_str(), true)) return CPidl();
     // A link chosen stands for the folder it points at.
     std::error_code error;
     const std::filesystem::path chosen(win::WideToUtf8(path));
@@ -104,7 +103,11 @@ bool CImportFolderBox::BrowseFolder(wxWindow* owner) {
         const std::filesystem::path target = std::filesystem::canonical(chosen, error);
         if (!error) path = win::Utf8ToWide(target.string());
     }
-    const CPidl folder = ListOfPath(path);
+    return ListOfPath(path);
+}
+
+bool CImportFolderBox::BrowseFolder(wxWindow* owner) {
+    const CPidl folder = BrowseForImportFolder(owner, GetSelectedPath());
     if (!folder.GetPidl()) return false;
     AddFolder(folder, true);
     return true;

@@ -4,18 +4,24 @@
 // another; a source that does not open says so and the page stays; without a source manager the
 // list is empty and Next off; the event filter keeps the source's events from every handler and
 // lets the others through; the mode page's format list follows its choices, which Next stores;
-// light and dark shots.
+// the file-name page's scans are named from its start number into its folder, and a folder that
+// takes no file keeps the page; light and dark shots.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +38,7 @@
 #include "Import/AcquireFLController.h"
 #include "ImportUI/AcquireSource.h"
 #include "ImportUI/AcquireWizard.h"
+#include "ImportUI/TwainFilenamePage.h"
 #include "ImportUI/TwainModePage.h"
 #include "PlugIns/PlugInManager.h"
 #include "ImportWindowTesting.h"
@@ -331,41 +338,46 @@ protected:
         import_testing::SaveShot(&wizard, name);
     }
 
+    // `steps` in a wizard made in the light and then in the dark theme, as the program makes it.
+    void InEachTheme(const std::function<void(CAcquireWizard&, const std::string&)>& steps) {
+        for (const bool dark : {false, true}) {
+            SCOPED_TRACE(dark ? "dark" : "light");
+            SetThemeVariant(dark ? ThemeVariant::kDark : ThemeVariant::kLight);
+            CAcquireWizard wizard(m_browser.get(), 1, m_parent);
+            Run(wizard, [&] { steps(wizard, dark ? "dark" : "light"); });
+        }
+    }
+
     CPlugInManager m_plugIns;
 };
 
 TEST_F(TwainPages, TheModePageListsTheFormatsOfItsModeAndNextStoresTheChoices) {
     Store(kScripted);
-    for (const bool dark : {false, true}) {
-        SCOPED_TRACE(dark ? "dark" : "light");
-        SetThemeVariant(dark ? ThemeVariant::kDark : ThemeVariant::kLight);
-        CAcquireWizard wizard(m_browser.get(), 1, m_parent);
-        Run(wizard, [&] {
-            ToModePage(wizard);
-            auto& page = *static_cast<CTwainModePage*>(wizard.FindPage(CAcquireWizard::kModePage));
-            // A first run: one scan, JPEG, the file choice off until several scans are asked for.
-            EXPECT_FALSE(static_cast<wxCheckBox*>(page.FindWindow(CTwainModePage::kMultiScanId))->GetValue());
-            EXPECT_FALSE(page.FindWindow(CTwainModePage::kSeparateId)->IsEnabled());
-            EXPECT_EQ(page.GetSelectedFormat(), kTwainJpegFormat);
-            const size_t all = page.GetFormatTexts().size();
-            EXPECT_GT(all, 2u);
-            EXPECT_EQ(page.FindWindow(CTwainModePage::kFormatOptionsId)->IsEnabled(),
-                      (FlagsOf(kTwainJpegFormat) & IEP_FORMAT_DIALOG) != 0);
-            Shoot(wizard, dark ? "twain-mode-dark" : "twain-mode-light");
+    InEachTheme([&](CAcquireWizard& wizard, const std::string& theme) {
+        ToModePage(wizard);
+        auto& page = *static_cast<CTwainModePage*>(wizard.FindPage(CAcquireWizard::kModePage));
+        // A first run: one scan, JPEG, the file choice off until several scans are asked for.
+        EXPECT_FALSE(static_cast<wxCheckBox*>(page.FindWindow(CTwainModePage::kMultiScanId))->GetValue());
+        EXPECT_FALSE(page.FindWindow(CTwainModePage::kSeparateId)->IsEnabled());
+        EXPECT_EQ(page.GetSelectedFormat(), kTwainJpegFormat);
+        const size_t all = page.GetFormatTexts().size();
+        EXPECT_GT(all, 2u);
+        EXPECT_EQ(page.FindWindow(CTwainModePage::kFormatOptionsId)->IsEnabled(),
+                  (FlagsOf(kTwainJpegFormat) & IEP_FORMAT_DIALOG) != 0);
+        Shoot(wizard, "twain-mode-" + theme);
 
-            Check(&page, CTwainModePage::kMultiScanId, true);
-            EXPECT_TRUE(page.FindWindow(CTwainModePage::kOneFileId)->IsEnabled());
-            EXPECT_EQ(page.GetFormatTexts().size(), all) << "separate files: every format";
-            import_testing::ChooseRadio(&page, CTwainModePage::kOneFileId);
-            const std::vector<std::wstring> pages = page.GetFormatTexts();
-            EXPECT_LT(pages.size(), all);
-            EXPECT_EQ(page.GetSelectedFormat(), kTwainTiffFormat);
-            auto* list = static_cast<wxChoice*>(page.FindWindow(CTwainModePage::kFormatListId));
-            EXPECT_EQ(list->GetStringSelection().ToStdWstring().rfind(L"TIF", 0), 0u) << list->GetStringSelection();
-            EXPECT_NE(FlagsOf(page.GetSelectedFormat()) & IEP_FORMAT_PAGES, 0u);
-            Shoot(wizard, dark ? "twain-mode-one-file-dark" : "twain-mode-one-file-light");
-        });
-    }
+        Check(&page, CTwainModePage::kMultiScanId, true);
+        EXPECT_TRUE(page.FindWindow(CTwainModePage::kOneFileId)->IsEnabled());
+        EXPECT_EQ(page.GetFormatTexts().size(), all) << "separate files: every format";
+        import_testing::ChooseRadio(&page, CTwainModePage::kOneFileId);
+        const std::vector<std::wstring> pages = page.GetFormatTexts();
+        EXPECT_LT(pages.size(), all);
+        EXPECT_EQ(page.GetSelectedFormat(), kTwainTiffFormat);
+        auto* list = static_cast<wxChoice*>(page.FindWindow(CTwainModePage::kFormatListId));
+        EXPECT_EQ(list->GetStringSelection().ToStdWstring().rfind(L"TIF", 0), 0u) << list->GetStringSelection();
+        EXPECT_NE(FlagsOf(page.GetSelectedFormat()) & IEP_FORMAT_PAGES, 0u);
+        Shoot(wizard, "twain-mode-one-file-" + theme);
+    });
     // Chosen without Next: the formats of each mode are kept, the mode is not.
     {
         CTwainWizardSettings settings(kKeyPath);
@@ -373,9 +385,6 @@ TEST_F(TwainPages, TheModePageListsTheFormatsOfItsModeAndNextStoresTheChoices) {
         EXPECT_EQ(settings.m_outputFormatM, kTwainTiffFormat);
         EXPECT_EQ(settings.m_outputFormatS, kTwainJpegFormat);
     }
-    twain::SourceScript quiet;
-    quiet.readyOnEnable = false;
-    twain::InstallScriptedSource(quiet);
     CAcquireWizard wizard(m_browser.get(), 1, m_parent);
     Run(wizard, [&] {
         ToModePage(wizard);
@@ -383,11 +392,119 @@ TEST_F(TwainPages, TheModePageListsTheFormatsOfItsModeAndNextStoresTheChoices) {
         Check(&page, CTwainModePage::kMultiScanId, true);
         import_testing::ChooseRadio(&page, CTwainModePage::kOneFileId);
         Press(wizard, wxID_FORWARD);
-        ASSERT_TRUE(PumpUntil([&] { return wizard.GetSession().GetState() == 5; }, kBound));
+        ASSERT_TRUE(PumpUntil([&] { return Page(wizard) == CAcquireWizard::kFilenamePage; }, kBound));
         EXPECT_EQ(wizard.GetSettings().m_multiScan, 1u);
         EXPECT_EQ(wizard.GetSettings().m_multiPage, 1u);
         EXPECT_EQ(wizard.GetSettings().GetOutputFormat(), kTwainTiffFormat);
     });
+}
+
+// An 8-bit grey picture of its own samples.
+twain::ScannedImage Grey(int width, int height) {
+    twain::ScannedImage image;
+    image.width = width, image.height = height;
+    image.rowBytes = uint32_t(width);
+    image.rows.resize(size_t(width) * size_t(height));
+    for (size_t i = 0; i < image.rows.size(); ++i) image.rows[i] = uint8_t(i * 37 + 13);
+    return image;
+}
+
+class TwainFilenamePage : public TwainPages {
+protected:
+    // From the source page through the mode page (several separate scans) to the file-name page.
+    void ToFilenamePage(CAcquireWizard& wizard) {
+        ToModePage(wizard);
+        Check(wizard.FindPage(CAcquireWizard::kModePage), CTwainModePage::kMultiScanId, true);
+        Press(wizard, wxID_FORWARD);
+        ASSERT_TRUE(PumpUntil([&] { return Page(wizard) == CAcquireWizard::kFilenamePage; }, kBound));
+    }
+    static CTwainFilenamePage& NamesPage(CAcquireWizard& wizard) {
+        return *static_cast<CTwainFilenamePage*>(wizard.FindPage(CAcquireWizard::kFilenamePage));
+    }
+    // The page's choices as a user types them.
+    static void Choose(CAcquireWizard& wizard, const fs::path& folder, const std::wstring& subfolder,
+                       const std::wstring& nameTemplate, int start) {
+        CTwainFilenamePage& page = NamesPage(wizard);
+        page.AddFolder(CPidl(GetItemIdListFromPath(folder.wstring().c_str()), FALSE), true);
+        static_cast<wxComboBox*>(page.FindWindow(CTwainFilenamePage::kSubfolderId))->SetValue(wxString(subfolder));
+        static_cast<wxTextCtrl*>(page.FindWindow(CTwainFilenamePage::kTemplateId))->ChangeValue(wxString(nameTemplate));
+        static_cast<wxSpinCtrl*>(page.FindWindow(CTwainFilenamePage::kStartId))->SetValue(start);
+    }
+};
+
+TEST_F(TwainFilenamePage, AFirstRunOffersTodayMyPicturesAndTheDefaultTemplate) {
+    Store(kScripted);
+    InEachTheme([&](CAcquireWizard& wizard, const std::string& theme) {
+        ToFilenamePage(wizard);
+        CTwainFilenamePage& page = NamesPage(wizard);
+        auto* subfolder = static_cast<wxComboBox*>(page.FindWindow(CTwainFilenamePage::kSubfolderId));
+        EXPECT_TRUE(IsTwainDateName(subfolder->GetValue().ToStdWstring())) << subfolder->GetValue();
+        ASSERT_EQ(page.GetFolders().size(), 1u);
+        EXPECT_EQ(static_cast<wxTextCtrl*>(page.FindWindow(CTwainFilenamePage::kTemplateId))->GetValue().ToStdWstring(),
+                  page.DefaultTemplate());
+        EXPECT_TRUE(page.DefaultTemplate().ends_with(L">_####")) << win::WideToUtf8(page.DefaultTemplate());
+        Shoot(wizard, "twain-filename-" + theme);
+    });
+}
+
+TEST_F(TwainFilenamePage, TwoSeparateScansAreNamedFromTheStartNumberAndTheCounterGoesOn) {
+    twain::SourceScript script;
+    script.images.push_back({Grey(16, 12), 1});
+    script.images.push_back({Grey(12, 16), 0});
+    twain::InstallScriptedSource(script);
+    Store(kScripted);
+    const fs::path destination = folder_ / "scans";
+    fs::create_directories(destination);
+    {
+        CAcquireWizard wizard(m_browser.get(), 1, m_parent);
+        Run(wizard, [&] {
+            ToFilenamePage(wizard);
+            Choose(wizard, destination, L"", L"IMG_####", 7);
+            Press(wizard, wxID_FORWARD);
+            ASSERT_TRUE(PumpUntil([&] { return fs::exists(destination / "IMG_0008.jpg"); }, kBound));
+            ASSERT_NE(twain::OpenScriptedSource(), nullptr);
+            twain::OpenScriptedSource()->PostEvent(MSG_CLOSEDSREQ);
+            ASSERT_TRUE(PumpUntil([&] { return Page(wizard) == CAcquireWizard::kFinishPage; }, kBound));
+            std::wstring folder;
+            EXPECT_EQ(wizard.GetDestinationFolder(folder), destination.wstring());
+            EXPECT_TRUE(m_messages.empty());
+        });
+    }
+    for (const char* name : {"IMG_0007.jpg", "IMG_0008.jpg"}) {
+        const std::string path = (destination / name).string();
+        EXPECT_EQ(testing_frame::RunBeside("djpeg -pnm '" + path + "' | head -c 2"), "P5") << name;
+    }
+    EXPECT_EQ(import_testing::CountFiles(destination), 2u);
+    CTwainWizardSettings settings(kKeyPath);
+    EXPECT_EQ(settings.m_sequence, 9u);
+    EXPECT_EQ(settings.m_filename, L"IMG_####");
+    // The folder chosen is offered first next time, and the empty subfolder second after the date.
+    const std::vector<CPidl> folders = settings.LoadFolders();
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_EQ(folders[0].GetPath(), destination.wstring());
+    bool dateChosen = true;
+    EXPECT_EQ(settings.LoadSubfolders(dateChosen), std::vector<std::wstring>{L""});
+    EXPECT_FALSE(dateChosen);
+}
+
+TEST_F(TwainFilenamePage, AFolderThatTakesNoFileKeepsThePageWithMessage63) {
+    Store(kScripted);
+    const fs::path destination = folder_ / "scans";
+    fs::create_directories(destination);
+    // A subfolder below a file can be neither made nor written, root or not.
+    std::ofstream(destination / "file") << "x";
+    CAcquireWizard wizard(m_browser.get(), 1, m_parent);
+    Run(wizard, [&] {
+        ToFilenamePage(wizard);
+        Choose(wizard, destination, L"file/sub", L"IMG_####", 1);
+        Press(wizard, wxID_FORWARD);
+        ASSERT_TRUE(PumpUntil([&] { return !m_messages.empty(); }, kBound));
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_NE(m_messages[0].find((destination / "file/sub").wstring()), std::wstring::npos) << win::WideToUtf8(m_messages[0]);
+        EXPECT_EQ(Page(wizard), CAcquireWizard::kFilenamePage);
+        EXPECT_EQ(wizard.GetSession().GetState(), 4) << "no scan started";
+    });
+    EXPECT_TRUE(fs::is_regular_file(destination / "file"));
 }
 
 }  // namespace

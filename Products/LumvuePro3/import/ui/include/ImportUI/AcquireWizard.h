@@ -5,10 +5,10 @@
 // consumes the ones that were the source's, so that transfers run on the user-interface thread.
 // After Finish the frame asks for the destination folder and the acquired items.
 //
-// The choices of the scan pages persist in the wizard's settings. Until the file-name and organise
-// pages come, the mode page's Next enables the source (its own dialog scans into the user's
-// pictures folder in the chosen format) and the source's Close leads to the finish page; those
-// two pages are plain pages with their ids and titles.
+// The choices of the scan pages persist in the wizard's settings. Until the organise page comes,
+// the file-name page's Next enables the source (its own dialog scans into the chosen folder in
+// the chosen format, named by the template from the start number) and the source's Close leads
+// to the finish page; the organise page is a plain page with its id and titles.
 #pragma once
 
 #include <memory>
@@ -28,6 +28,7 @@
 
 class CAcquireFLControllerTwain;
 class CAcquireSource;
+class CTwainFilenamePage;
 class IBrowser;
 
 class CAcquireWizard : public CPropertySheetWithHelp, public CTwainCallback, public ITwainParentWindow {
@@ -67,8 +68,10 @@ public:
     void EnableWindow(bool enable) override { Enable(enable); }
 
     CTwainWizardSettings& GetSettings() { return m_settings; }
-    // The mode page's Next once its choices are stored: the page to go to (-1 stays).
+    // The mode and file-name pages' Next once their choices are stored: the page to go to (-1
+    // stays).
     int ModeChosen();
+    int NamesChosen();
     // Tells the test event log which page shows with which buttons.
     void TellPage();
 
@@ -88,6 +91,7 @@ private:
     OptionsPtr<CAcquireOptions> m_acquireOptions;
     CTwainWizardSettings m_settings;
     CAcquireSource* m_sourcePage = nullptr;
+    CTwainFilenamePage* m_filenamePage = nullptr;
     CTwainSession m_session;
     IBrowser* m_frame;
     CAcquirePageHistory m_history;

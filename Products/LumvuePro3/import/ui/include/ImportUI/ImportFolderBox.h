@@ -48,6 +48,10 @@ private:
     ImportFolderHistory m_history;
 };
 
+// The folder picker (title 618) over `owner` starting at `path`: the chosen folder, a link's
+// target for a link; an empty holder when cancelled.
+CPidl BrowseForImportFolder(wxWindow* owner, std::wstring path);
+
 // The text of a folder's entry: the name of a special folder (pictures, documents, music, videos,
 // desktop, the computer, the network), the path of any other.
 std::wstring GetImportFolderDisplayName(const CPidl& folder);
