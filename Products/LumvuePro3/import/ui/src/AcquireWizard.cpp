@@ -187,6 +187,11 @@ void CAcquireWizard::OnTwainSourceClosed(int) {
     for (const std::wstring& file : m_files)
         if (DirEntryRefCountPtr item = data ? data->GetDirEntry(file) : DirEntryRefCountPtr(); !item.IsNull())
             m_acquired.Add(item);
+    // A source that brought nothing ends the wizard as cancelled.
+    if (m_files.empty()) {
+        if (IsModal()) EndModal(wxID_CANCEL);
+        return;
+    }
     auto* page = dynamic_cast<CWizard97Page*>(GetCurrentPage());
     if (page && (page->GetTemplateId() == kModePage || page->GetTemplateId() == kFilenamePage)) {
         m_settings.m_sequence = DWORD(m_session.GetCounter());

@@ -289,11 +289,11 @@ TEST_F(AcquireWizard, TheSourcesEventsReachNoHandlerAndOtherEventsDo) {
         auto* other = new wxThreadEvent(twainui::EVT_TWAIN_SOURCE);
         other->SetInt(0x7FFF0000);
         wxQueueEvent(wizard.GetEventHandler(), other);
-        // The close took the wizard to the finish page, the other event reached its handler.
-        ASSERT_TRUE(PumpUntil([&] { return Page(wizard) == CAcquireWizard::kFinishPage && reached > 0; }, kBound));
+        // The close without a scan ended the wizard as cancelled; the other event reached its
+        // handler.
+        ASSERT_TRUE(PumpUntil([&] { return !wizard.IsModal() && reached > 0; }, kBound));
         EXPECT_EQ(reached, 1);
         EXPECT_EQ(wizard.GetSession().GetState(), 4);
-        EXPECT_TRUE(Enabled(wizard, wxID_FORWARD));  // Finish
     });
 }
 
@@ -485,6 +485,26 @@ TEST_F(TwainFilenamePage, TwoSeparateScansAreNamedFromTheStartNumberAndTheCounte
     bool dateChosen = true;
     EXPECT_EQ(settings.LoadSubfolders(dateChosen), std::vector<std::wstring>{L""});
     EXPECT_FALSE(dateChosen);
+}
+
+TEST_F(TwainFilenamePage, TheSourcesDialogClosedWithoutAScanEndsTheWizardAsCancelled) {
+    twain::SourceScript quiet;
+    quiet.readyOnEnable = false;
+    twain::InstallScriptedSource(quiet);
+    Store(kScripted);
+    const fs::path destination = folder_ / "scans";
+    fs::create_directories(destination);
+    CAcquireWizard wizard(m_browser.get(), 1, m_parent);
+    Run(wizard, [&] {
+        ToFilenamePage(wizard);
+        Choose(wizard, destination, L"", L"IMG_####", 1);
+        Press(wizard, wxID_FORWARD);
+        ASSERT_TRUE(PumpUntil([&] { return wizard.GetSession().GetState() == 5; }, kBound));
+        twain::OpenScriptedSource()->PostEvent(MSG_CLOSEDSREQ);
+        ASSERT_TRUE(PumpUntil([&] { return !wizard.IsModal(); }, kBound));
+        EXPECT_EQ(Page(wizard), CAcquireWizard::kFilenamePage);
+    });
+    EXPECT_EQ(import_testing::CountFiles(destination), 0u);
 }
 
 TEST_F(TwainFilenamePage, AFolderThatTakesNoFileKeepsThePageWithMessage63) {
