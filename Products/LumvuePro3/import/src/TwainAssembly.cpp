@@ -1,0 +1,60 @@
+#include "Import/TwainAssembly.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "Foundation/FilesAndFolders.h"
+#include "ImageDocument/Image.h"
+#include "ImageSaving/ImageSaver.h"
+#include "Win/TempFolder.h"
+#include "Win/TextCodec.h"
+
+std::wstring MakeTwainScanFolder() {
+    const std::filesystem::path base = win::UserTempFolder();
+    if (base.empty()) return {};
+    // mkdtemp makes a name nobody holds, 0700: no other user can have made it first.
+    std::string pattern = (base / "twain-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return {};
+    return win::Utf8ToWide(pattern);
+}
+
+namespace {
+
+int WritePages(CImageSaver& saver, const std::vector<std::wstring>& pages, const void* block, int& failedPage) {
+    for (size_t i = 0; i < pages.size(); ++i) {
+        Image image(pages[i].c_str());
+        const int r = saver.WritePageFromImage(int(i), 1, &image, block, nullptr, nullptr);
+        if (r != 0) {
+            failedPage = int(i);
+            return r;
+        }
+    }
+    return saver.Close(nullptr, nullptr, 0, nullptr, 0);
+}
+
+}  // namespace
+
+TwainAssembly AssembleTwainPages(const std::vector<std::wstring>& pages, uint32_t formatId, const void* block,
+                                 const std::wstring& target, const std::function<std::wstring(int)>& separateName) {
+    TwainAssembly result;
+    if (pages.empty()) return result;
+    CImageSaver saver;
+    saver.SetCommitRule(false, nullptr);
+    result.code = saver.Open(formatId, target.c_str());
+    if (result.code == 0) result.code = WritePages(saver, pages, block, result.failedPage);
+    if (result.code == 0) {
+        result.file = target;
+        std::error_code ignored;
+        for (const std::wstring& page : pages) std::filesystem::remove(std::filesystem::path(page), ignored);
+        return result;
+    }
+    // Nothing of the multi-page file stays; every scan does, as a file of its own.
+    saver.Abort();
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const std::wstring name = separateName(int(i)) + std::filesystem::path(pages[i]).extension().wstring();
+        if (MoveFileNoReplace(pages[i], name)) result.separate.push_back(name);
+    }
+    return result;
+}
