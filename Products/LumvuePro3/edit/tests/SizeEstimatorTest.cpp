@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -150,11 +151,14 @@ TEST_F(SizeEstimatorTest, AnUnknownFormatFallsBackToJpeg) {
     EXPECT_EQ(MeasureEncodedSize(CDIBPtr(), kJpegFormatTag, nullptr, nullptr), -1);
 }
 
-// Stops at every point of the work in turn (resampling, the first encoder, the second): the
-// answer is -1 and the temporary folder holds nothing afterwards.
+// Stops at points of the work in turn (resampling, then the encoder): the answer is -1 and the
+// temporary folder holds nothing afterwards. How many reports a whole estimate makes depends on
+// the threads' shares of the resampling, so the latest stop is taken from a whole run's count.
 TEST_F(SizeEstimatorTest, AStopMidwayLeavesNoTemporaryFile) {
     const CDIBPtr source = Picture(1200, 900);
-    for (int limit : {0, 1, 3, 10, 40}) {
+    StopAfter whole{.limit = std::numeric_limits<int>::max()};
+    ASSERT_GT(EstimateResizedSize(source, kTiffTag, 1100, 800, &StopAfter::Progress, &whole), 0);
+    for (int limit : {0, 1, 3, whole.calls / 2}) {
         StopAfter stop{.limit = limit};
         EXPECT_EQ(EstimateResizedSize(source, kTiffTag, 1100, 800, &StopAfter::Progress, &stop), -1) << limit;
         EXPECT_EQ(TempEntries(), 0u) << limit;
