@@ -212,12 +212,8 @@ TEST_P(CatalogCommandsSchemeTest, ARecordedUnitIsRestoredAndTheFinishPageOpensIt
         << Events().Since() << ReadFile(log);
     Events().Mark();
     ASSERT_TRUE(testing_program::AnswerQuestion(FindWindow(pid, "^Lumvue Pro$"))) << ReadFile(log);
-    std::string again;
-    ASSERT_TRUE(testing_program::WaitUntil([&] {
-        for (const std::string& id : Frames(pid))
-            if (id != frame) again = id;
-        return !again.empty();
-    }, testing_program::kHangBound)) << ReadFile(log);
+    const std::string again = FrameAfterRestart(pid, frame);
+    ASSERT_FALSE(again.empty()) << ReadFile(log);
     EXPECT_TRUE(fs::exists(pictures / "one.jpg")) << "restored on disk";
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);

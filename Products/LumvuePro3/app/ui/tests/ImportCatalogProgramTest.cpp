@@ -123,12 +123,8 @@ TEST_P(ImportCatalogProgramTest, AnExportIsMergedAndTheProgramSaysItStartsAgain)
     ASSERT_TRUE(testing_program::AnswerQuestion(FindWindow(pid, "^Lumvue Pro$"))) << ReadFile(log);
     // It starts again in its own process (the same pid) and opens a new frame on the merged
     // catalog, which lists the pictures folder as the first start did.
-    std::string again;
-    ASSERT_TRUE(testing_program::WaitUntil([&] {
-        for (const std::string& id : Frames(pid))
-            if (id != frame) again = id;
-        return !again.empty();
-    }, testing_program::kHangBound)) << ReadFile(log);
+    const std::string again = FrameAfterRestart(pid, frame);
+    ASSERT_FALSE(again.empty()) << ReadFile(log);
     ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since() << ReadFile(log);
     ExpectClosesAndEnds(again, pid, log);
     EXPECT_EQ(CatalogPictures(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default"), "one.jpg theirs.jpg\n");

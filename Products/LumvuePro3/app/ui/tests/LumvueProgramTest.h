@@ -79,6 +79,17 @@ protected:
     // The program's browser frame, found by its role (its title names the shown folder); empty
     // after 10 s without.
     static std::string FindFrame(pid_t pid) { return FindWindowOfRole(pid, kFrameRole); }
+    // The frame that a restart of `pid` (the same process started again) opens in place of
+    // `before`; empty when none came within the hang bound.
+    static std::string FrameAfterRestart(pid_t pid, const std::string& before) {
+        std::string again;
+        testing_program::WaitUntil([&] {
+            for (const std::string& id : Frames(pid))
+                if (id != before) again = id;
+            return !again.empty();
+        }, testing_program::kHangBound);
+        return again;
+    }
     // The program's browser frames shown now.
     static std::vector<std::string> Frames(pid_t pid) { return WindowsOfRole(pid, kFrameRole); }
     // The role the program gives its browser frames.
