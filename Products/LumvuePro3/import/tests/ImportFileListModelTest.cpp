@@ -607,9 +607,12 @@ TEST_F(ImportList, TheWorkersAndTheWindowShareTheList) {
     ASSERT_EQ(model->GetItemCount(1), 4);
     model->SetItemsChecked({0, 2}, 1);
 
-    std::atomic<bool> done{false};
+    // The import starts only once the window has read, so the two always overlap however the
+    // threads are scheduled.
+    std::atomic<bool> windowReading{false}, done{false};
     std::vector<std::wstring> copied;
     std::thread import([&] {
+        while (!windowReading) std::this_thread::yield();
         for (int i = 0; i < 4; ++i) {
             std::wstring dest = Wide(root_ / "out" / ("IMG_" + std::to_string(i) + ".jpg"));
             if (model->TransferItem(i, dest)) copied.push_back(dest);
@@ -617,15 +620,13 @@ TEST_F(ImportList, TheWorkersAndTheWindowShareTheList) {
         }
         done = true;
     });
-    int reads = 0;
-    while (!done) {
+    do {
         EXPECT_EQ(model->GetCheckedCount(), 2);
         EXPECT_EQ(model->IsItemChecked(1), 0);
-        ++reads;
-    }
+        windowReading = true;
+    } while (!done);
     import.join();
     EXPECT_EQ(copied.size(), 4u);
-    EXPECT_GT(reads, 0);
 }
 
 }  // namespace

@@ -334,8 +334,11 @@ TEST(ViewFilterListing, BatchesRegroupingAndReadingAtOnce) {
     for (int i = 0; i < 1000; ++i) batch.Add(Item(L"q" + std::to_wstring(i) + L".jpg"));
     f.frame.options.GetFileListOptions().Lock()->m_groupingFieldTag = 4;
     const int32_t faults = GroupTableLockOrderFaults();
-    std::atomic<bool> done{false};
+    // The browse starts only once the window has read, so the two overlap however the threads
+    // are scheduled.
+    std::atomic<bool> windowReading{false}, done{false};
     std::thread browse([&] {
+        while (!windowReading) std::this_thread::yield();
         for (int round = 0; round < 20; ++round) {
             auto* groups = new CGroupTable(4, 0, false);
             f.filter.ClassifyBatch(groups, batch, 0);
@@ -343,14 +346,13 @@ TEST(ViewFilterListing, BatchesRegroupingAndReadingAtOnce) {
         }
         done = true;
     });
-    int reads = 0;
-    while (!done) {
+    do {
         f.filter.Regroup(0, 0);
         CDirRefTable listed;
         f.filter.GetListedItems(listed);
         EXPECT_LE(listed.GetCount(), 1000);
-        ++reads;
-    }
+        windowReading = true;
+    } while (!done);
     browse.join();
     CDirRefTable distinct;
     {
@@ -362,7 +364,6 @@ TEST(ViewFilterListing, BatchesRegroupingAndReadingAtOnce) {
         std::lock_guard guard(GroupTableLock());
         EXPECT_EQ(f.filter.GetGroupTable()->GetTotalItemCount(true), 1000);  // none twice
     }
-    EXPECT_GT(reads, 0);
     EXPECT_EQ(GroupTableLockOrderFaults(), faults);
     f.frame.options.GetFileListOptions().Lock()->m_groupingFieldTag = -1;
 }
