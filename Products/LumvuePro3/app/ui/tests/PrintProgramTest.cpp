@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -115,6 +116,54 @@ protected:
         const std::string stored = WaitForEvent("print text stored", {"\"kind\":0"});
         if (stored.empty()) return Failed("the text was not stored");
         return stored;
+    }
+    // The slider `name` of the contact sheet page, clicked where the page last laid it out and
+    // moved with the keyboard from 1 to `target`; each move is waited for, so that the last one is
+    // the one that composes.
+    void Slide(const std::string& dialog, const std::string& name, int target) {
+        const std::string laidOut = LatestOf("contact sheet page laid out");
+        ASSERT_FALSE(laidOut.empty()) << Events().Since();
+        const wxPoint at = SheetControl(name);
+        Events().Mark();
+        ClickFromOutside(dialog, at);
+        // The whole number: the columns come first in the event, the rows last.
+        const auto grid = [&](int value) {
+            return "\"" + name + "\":" + std::to_string(value) + (name == "columns" ? "," : "}");
+        };
+        Output("xdotool key Home");
+        ASSERT_FALSE(WaitForEvent("contact sheet grid", {grid(1)}).empty()) << Events().Since();
+        for (int value = 2; value <= target; ++value) {
+            Events().Mark();
+            Output("xdotool key Right");
+            ASSERT_FALSE(WaitForEvent("contact sheet grid", {grid(value)}).empty()) << laidOut << "\n" << Events().Since();
+        }
+    }
+    // Where the contact sheet page last laid out its control `name`.
+    wxPoint SheetControl(const std::string& name) {
+        const std::string laidOut = LatestOf("contact sheet page laid out");
+        return {EventNumber(laidOut, name + "X"), EventNumber(laidOut, name + "Y")};
+    }
+    // The program's last line of the event `name`, before the mark too; empty when none came.
+    std::string LatestOf(const std::string& name) {
+        const std::vector<std::string> lines = Events().Lines();
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+            if (line->find("\"event\":\"" + name + "\"") != std::string::npos) return *line;
+        return {};
+    }
+    // File › Print Contact Sheet… over the selected pictures, composed; the dialog's window.
+    std::string OpenContactSheet(const std::string& frame, pid_t pid) {
+        FromFileMenu(frame, "e");
+        if (WaitForEvent("print dialog shown", {"\"mode\":2", "\"kind\":2"}).empty()) return Failed("no dialog");
+        if (WaitForEvent("composition done", {"\"kind\":2"}).empty()) return Failed("no composition");
+        const std::string dialog = FindWindow(pid, "^Lumvue Pro - Print Contact Sheet$");
+        if (dialog.empty()) return Failed("no window " + ReadFile(log_));
+        return dialog;
+    }
+    void CloseAndEnd(const std::string& dialog, pid_t pid, const std::string& title) {
+        Output("xdotool windowfocus --sync " + dialog + " key Escape");
+        ASSERT_TRUE(WaitForWindowGone(pid, title)) << ReadFile(log_);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     }
     std::string Failed(const std::string& what) {
         ADD_FAILURE() << what << "\n" << Events().Since();
@@ -267,25 +316,9 @@ TEST_F(PrintProgramTest, TheContactSheetSlidersSetThreeColumnsOfFourRowsOnOnePag
         const std::string dialog = FindWindow(pid, "^Lumvue Pro - Print Contact Sheet$");
         ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
         KeepForReader(SettledShot(dialog), std::string("print-contact-sheet-page") + (scheme ? "-dark" : "") + ".png");
-        const std::vector<std::string> laidOut = Events().LinesOf("contact sheet page laid out");
-        ASSERT_FALSE(laidOut.empty()) << Events().Since();
-        // Each key's move is waited for, so that the last one is the one that composes.
-        const auto slide = [&](const std::string& name, int target) {
-            const wxPoint at(EventNumber(laidOut.back(), name + "X"), EventNumber(laidOut.back(), name + "Y"));
-            Events().Mark();
-            ClickFromOutside(dialog, at);
-            Output("xdotool key Home");
-            ASSERT_FALSE(WaitForEvent("contact sheet grid", {"\"" + name + "\":1"}).empty()) << Events().Since();
-            for (int value = 2; value <= target; ++value) {
-                Events().Mark();
-                Output("xdotool key Right");
-                ASSERT_FALSE(WaitForEvent("contact sheet grid", {"\"" + name + "\":" + std::to_string(value)}).empty())
-                    << Events().Since();
-            }
-        };
-        slide("columns", 3);
+        Slide(dialog, "columns", 3);
         // Three columns of three rows need two pages; of four, one.
-        slide("rows", 4);
+        Slide(dialog, "rows", 4);
         EXPECT_NE(Events().LinesOf("contact sheet grid").back().find("\"columns\":3"), std::string::npos);
         EXPECT_FALSE(WaitForEvent("composition done", {"\"kind\":2", "\"pages\":1"}).empty()) << Events().Since();
         EXPECT_FALSE(WaitForEvent("print page shown", {"\"text\":\"1/1\""}).empty()) << Events().Since();
@@ -354,6 +387,122 @@ TEST_F(PrintProgramTest, AHeaderWithItsPageNumberReadsPage1InThePreviewsHeaderBa
         ASSERT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - Create Contact Sheet$")) << ReadFile(log_);
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
+}
+
+// The size of the pixels of `shot` in `area` within `tolerance` of `colour` on each channel.
+int PixelsNear(const wxImage& shot, const wxRect& area, const wxColour& colour, int tolerance = 12) {
+    int count = 0;
+    const wxRect inside = area.Intersect(wxRect(shot.GetSize()));
+    for (int y = inside.y; y < inside.GetBottom(); ++y)
+        for (int x = inside.x; x < inside.GetRight(); ++x)
+            if (std::abs(shot.GetRed(x, y) - colour.Red()) <= tolerance &&
+                std::abs(shot.GetGreen(x, y) - colour.Green()) <= tolerance &&
+                std::abs(shot.GetBlue(x, y) - colour.Blue()) <= tolerance)
+                ++count;
+    return count;
+}
+
+// The contact sheet's frame: its box checked, then a colour typed into the toolkit's colour
+// dialog, which the preview's frames take.
+TEST_F(PrintProgramTest, AFrameColourChosenInTheColourDialogShowsInThePreviewsFrames) {
+    const wxColour orange(0xff, 0x80, 0x00);
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        pid_t pid = 0;
+        const std::string frame = StartSelectedInScheme(scheme, pid);
+        ASSERT_FALSE(frame.empty());
+        const std::string dialog = OpenContactSheet(frame, pid);
+        ASSERT_FALSE(dialog.empty());
+        const auto preview = [&] {
+            const std::string painted = WaitForEvent("preview painted", {"\"kind\":2", "\"page\":1", "\"items\":6"});
+            return wxRect(EventNumber(painted, "left"), EventNumber(painted, "top"), EventNumber(painted, "width"),
+                          EventNumber(painted, "height"));
+        };
+        const wxRect before = preview();
+        ASSERT_GT(before.width, 0) << Events().Since();
+        EXPECT_EQ(PixelsNear(SettledShot(dialog), before, orange), 0);
+
+        Events().Mark();
+        ClickFromOutside(dialog, SheetControl("frame"));
+        ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":2"}).empty())
+            << LatestOf("contact sheet page laid out") << "\n" << Events().Since();
+        Events().Mark();
+        ClickFromOutside(dialog, SheetControl("frameColour"));
+        const std::string chooser = FindWindow(pid, "[Cc]olou?r");
+        ASSERT_FALSE(chooser.empty()) << ReadFile(log_);
+        const wxImage chooserShot = SettledShot(chooser);
+        KeepForReader(chooserShot, std::string("print-frame-colour-dialog") + (scheme ? "-dark" : "") + ".png");
+        // The toolkit's dialog: its colour name typed in the entry right of the wheel, taken when
+        // the entry loses the focus, then Select at the bottom right.
+        Output("xdotool mousemove --window " + chooser + " 368 156 click --repeat 3 1");
+        Output("xdotool type --delay 20 '#FF8000'");
+        Output("xdotool key Return");
+        KeepForReader(SettledShot(chooser), std::string("print-frame-colour-typed") + (scheme ? "-dark" : "") + ".png");
+        Output("xdotool mousemove --window " + chooser + " " + std::to_string(chooserShot.GetWidth() - 53) + " " +
+               std::to_string(chooserShot.GetHeight() - 30) + " click 1");
+        ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":2"}).empty()) << Events().Since();
+        const wxRect after = preview();
+        const wxImage shot = SettledShot(dialog);
+        KeepForReader(shot, std::string("print-frame-colour") + (scheme ? "-dark" : "") + ".png");
+        // Six framed cells: each frame is several pixels of orange around its picture.
+        EXPECT_GT(PixelsNear(shot, after, orange), 6 * 40) << after.x << "," << after.y << " " << after.width << "x"
+                                                            << after.height;
+        CloseAndEnd(dialog, pid, "^Lumvue Pro - Print Contact Sheet$");
+    }
+}
+
+// The caption page's Insert Field… opens the field picker; two fields checked there go into the
+// caption's text as their tokens, and the composed captions read the pictures' values.
+TEST_F(PrintProgramTest, TheCaptionPagesInsertPutsTwoPickedFieldsIntoTheCaptions) {
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        pid_t pid = 0;
+        const std::string frame = StartSelectedInScheme(scheme, pid);
+        ASSERT_FALSE(frame.empty());
+        const std::string dialog = OpenContactSheet(frame, pid);
+        ASSERT_FALSE(dialog.empty());
+        // The caption's tab is the first, shown when the dialog opens.
+        std::string laidOut;
+        for (const std::string& line : Events().LinesOf("print text page laid out"))
+            if (line.find("\"kind\":2") != std::string::npos) laidOut = line;
+        ASSERT_FALSE(laidOut.empty()) << Events().Since();
+        const auto at = [&](const std::string& name) {
+            return wxPoint(EventNumber(laidOut, name + "X"), EventNumber(laidOut, name + "Y"));
+        };
+        Events().Mark();
+        ClickFromOutside(dialog, at("printed"));
+        ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":2"}).empty()) << Events().Since();
+        Events().Mark();
+        ClickFromOutside(dialog, at("insert"));
+        const std::string picker = FindWindow(pid, "^Choose Fields$");
+        ASSERT_FALSE(picker.empty()) << ReadFile(log_);
+        const wxImage pickerShot = SettledShot(picker);
+        KeepForReader(pickerShot, std::string("print-caption-picker") + (scheme ? "-dark" : "") + ".png");
+        // File opened at its expander, its first two fields checked at their boxes, as a person
+        // clicks them in the toolkit's rows of 21 pixels.
+        const auto clickAt = [&](int x, int y) {
+            Output("xdotool mousemove --window " + picker + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+        };
+        clickAt(18, 44);
+        SettledShot(picker);
+        clickAt(55, 65);
+        ASSERT_FALSE(WaitForEvent("field picker checked", {"\"count\":1"}).empty()) << Events().Since();
+        clickAt(55, 86);
+        const std::string second = WaitForEvent("field picker checked", {"\"count\":2"});
+        ASSERT_FALSE(second.empty()) << Events().Since();
+        KeepForReader(SettledShot(picker), std::string("print-caption-fields") + (scheme ? "-dark" : "") + ".png");
+        Events().Mark();
+        clickAt(pickerShot.GetWidth() - 61, pickerShot.GetHeight() - 26);  // OK
+        ASSERT_TRUE(WaitForWindowGone(pid, "^Choose Fields$")) << ReadFile(log_);
+        const std::string stored = WaitForEvent("print text stored", {"\"kind\":2"});
+        ASSERT_FALSE(stored.empty()) << Events().Since();
+        const std::string composed = WaitForEvent("composition done", {"\"kind\":2"});
+        ASSERT_FALSE(composed.empty()) << Events().Since();
+        // The first picture is a.jpg, 160 by 120.
+        EXPECT_NE(composed.find("a.jpg"), std::string::npos) << stored << "\n" << composed;
+        KeepForReader(SettledShot(dialog), std::string("print-caption-values") + (scheme ? "-dark" : "") + ".png");
+        CloseAndEnd(dialog, pid, "^Lumvue Pro - Print Contact Sheet$");
     }
 }
 

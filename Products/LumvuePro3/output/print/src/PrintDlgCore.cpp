@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "Data/DirEntry.h"
+#include "Data/DataManager.h"
 #include "Data/DirRefTable.h"
 #include "Data/ICMCache.h"
+#include "Data/MetadataHandler.h"
+#include "Data/MetadataUtility.h"
 #include "ImageDocument/Image.h"
 #include "ImageDocument/ImageLoadOptions.h"
 
@@ -81,11 +84,25 @@ int CPrintDlgCore::SetupFromItems(const PrintRequest& request, CDataManager* dat
         const std::wstring path = item->GetPath();
         if (path.empty()) continue;
         if (images) {
-            AddPrintImage(path, i < images->GetCount() ? images->GetAt(i) : nullptr, 0);
+            if (AddPrintImage(path, i < images->GetCount() ? images->GetAt(i) : nullptr, 0)) m_imageItems.push_back(item);
         } else {
             auto image = std::make_unique<Image>(path.c_str());
-            if (AddPrintImage(path, image.get(), 1)) image.release();
+            if (AddPrintImage(path, image.get(), 1)) {
+                image.release();
+                m_imageItems.push_back(item);
+            }
         }
+    }
+    CMetadataHandler* handler = dataManager ? dataManager->GetMetadataHandler() : nullptr;
+    if (!m_captionExpander && handler) {
+        // The composition worker asks; the items and the handler outlive the dialog's workers.
+        m_captionExpander = [this, handler](const std::wstring& text, int imageIndex) {
+            if (imageIndex < 0 || size_t(imageIndex) >= m_imageItems.size()) return text;
+            std::wstring caption;
+            CMetadataUtility::ExpandMetadataTemplate(*handler, text, caption, m_imageItems[size_t(imageIndex)], nullptr,
+                                                     false, false, {}, {});
+            return caption;
+        };
     }
     return 1;
 }

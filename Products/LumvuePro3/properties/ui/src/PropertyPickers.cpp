@@ -15,6 +15,8 @@
 #include "Data/MetadataHandler.h"
 #include "Data/MetadataUtility.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
+#include "Win/TextCodec.h"
 
 namespace {
 
@@ -143,6 +145,10 @@ bool CMultiplePropertyPickerDialogTree::ToggleItem(const TreeItem& item) {
     const bool checked = !IsChecked(item);
     SetItemState(item, unsigned(checked ? kChecked : kUnchecked) << 12, kTreeStateImageMask);
     m_checkedCount += checked ? 1 : -1;
+    test_events::Event("field picker checked")
+        .Add("field", win::WideToUtf8(node->text))
+        .Add("checked", checked)
+        .Add("count", m_checkedCount);
     if (m_controller) m_controller->OnCheckedItemsChanged(m_checkedCount > 0);
     return true;
 }
@@ -156,6 +162,12 @@ bool CMultiplePropertyPickerDialogTree::OnLeftPress(const wxPoint& point, const 
 }
 
 void CMultiplePropertyPickerDialogTree::OnCaretChanged(const TreeItem& item) {
+    if (test_events::Enabled()) {
+        const PickerNode* node = NodeOf(item);
+        test_events::Event("field picker caret")
+            .Add("field", node ? win::WideToUtf8(node->text) : std::string())
+            .Add("group", ItemHasChildren(item));
+    }
     if (m_controller) m_controller->OnTreeSelectionChanged(item);
 }
 

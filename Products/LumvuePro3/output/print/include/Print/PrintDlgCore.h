@@ -12,7 +12,9 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "Data/DirEntryRefCountPtr.h"
 #include "Foundation/Table.h"
 #include "Print/Layout.h"
 #include "Print/PrintImage.h"
@@ -206,8 +208,9 @@ public:
     // The decode progress callback of the workers: 0 (stop) once the flag it is given is set.
     static int32_t StopPolling(void* stopFlag, int32_t position, int32_t range);
 
-    // The caption of the print image at `imageIndex` from the record's template; the dialog sets
-    // how (the metadata of the caller's items). Without it the template is shown as it is.
+    // The caption of the print image at `imageIndex` from the record's template. Pictures set up
+    // from items expand the template's fields from each item's metadata; a test or a caller may
+    // set another way. Without one the template is shown as it is.
     using CaptionExpander = std::function<std::wstring(const std::wstring& text, int imageIndex)>;
     void SetCaptionExpander(CaptionExpander expander) { m_captionExpander = std::move(expander); }
 
@@ -297,6 +300,8 @@ private:
     std::unique_ptr<CICMCache> m_profileCache;
     ColorManagementEditor m_colorEditor;
     CaptionExpander m_captionExpander;
+    // The item each print image came from, by image index (empty for pictures set up alone).
+    std::vector<DirEntryRefCountPtr> m_imageItems;
 
     std::wstring ExpandCaption(const std::wstring& text, int imageIndex) const;
     // The columns or rows of `pitch` that fit `length`, kept in the record's maximum and count;

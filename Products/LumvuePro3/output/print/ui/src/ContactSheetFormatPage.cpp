@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <wx/button.h>
@@ -377,12 +379,14 @@ void Page::ReportLayout() const {
     // Where the sliders are, in the print dialog's client area, for the program's tests.
     if (!test_events::Enabled() || !m_columns) return;
     const auto centre = [this](wxWindow* w) { return m_pPrintDlg->CentreInClientArea(w); };
-    const wxPoint columns = centre(m_columns), rows = centre(m_rows);
-    test_events::Event("contact sheet page laid out")
-        .Add("columnsX", columns.x)
-        .Add("columnsY", columns.y)
-        .Add("rowsX", rows.x)
-        .Add("rowsY", rows.y);
+    test_events::Event laidOut("contact sheet page laid out");
+    const std::pair<const char*, wxWindow*> controls[] = {
+        {"columns", m_columns}, {"rows", m_rows},       {"frame", FindWindow(kUseFrame)},
+        {"frameColour", FindWindow(kFrameColour)},      {"presets", m_presets}, {"save", m_save}};
+    for (auto [name, window] : controls) {
+        const wxPoint at = centre(window);
+        laidOut.Add(std::string(name) + "X", at.x).Add(std::string(name) + "Y", at.y);
+    }
 }
 
 void Page::OnSize(wxSizeEvent&) {
@@ -407,6 +411,7 @@ void Page::ScrollPage(int request, int thumb) {
     Refresh();
     test_events::Event("contact sheet page scrolled").Add("position", m_nScrollPos).Add("client", m_nClientHeight)
         .Add("design", m_rcDesign.height);
+    ReportLayout();
 }
 
 void Page::Recompose() {

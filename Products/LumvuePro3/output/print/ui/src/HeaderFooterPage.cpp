@@ -343,11 +343,13 @@ void CHeaderFooterDlg::ReportLayout() const {
     // program's tests.
     if (!test_events::Enabled() || !m_printed) return;
     const auto centre = [this](wxWindow* w) { return m_pPrintDlg->CentreInClientArea(w); };
-    const wxPoint box = centre(m_printed), text = centre(m_text);
+    const wxPoint box = centre(m_printed), text = centre(m_text), insert = centre(m_insert);
     test_events::Event("print text page laid out")
         .Add("kind", m_kind)
         .Add("printedX", box.x)
         .Add("printedY", box.y)
         .Add("textX", text.x)
-        .Add("textY", text.y);
+        .Add("textY", text.y)
+        .Add("insertX", insert.x)
+        .Add("insertY", insert.y);
 }

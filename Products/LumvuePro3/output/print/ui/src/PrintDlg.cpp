@@ -668,10 +668,16 @@ void CPrintDlg::OnCompositionStarted(uint32_t run) {
 
 void CPrintDlg::OnPagesComposed() {
     m_composedOnce = true;
-    test_events::Event("composition done")
-        .Add("kind", m_printKind)
-        .Add("pages", m_noPages ? 0 : m_pageCount)
-        .Add("failed", m_noPages);
+    if (test_events::Enabled()) {
+        // The first picture's caption as composed, for the tests of the caption fields.
+        const PrintPageStruct* first = m_noPages || m_pages.GetCount() == 0 ? nullptr : m_pages.GetAt(0);
+        const PrintItemStruct* item = first && first->GetCount() > 0 ? first->GetAt(0) : nullptr;
+        test_events::Event("composition done")
+            .Add("kind", m_printKind)
+            .Add("pages", m_noPages ? 0 : m_pageCount)
+            .Add("failed", m_noPages)
+            .Add("caption", item ? win::WideToUtf8(item->caption) : std::string());
+    }
     if (m_printerSettings) m_printerSettings->SetPageRange(1, m_noPages ? 1 : m_pageCount, 0);
     if (m_printKind == kPrintContactSheet || m_printKind == kPrintContactSheetOutput) {
         // The composition found how many columns and rows fit.
