@@ -150,8 +150,11 @@ protected:
             if (line->find("\"event\":\"" + name + "\"") != std::string::npos) return *line;
         return {};
     }
-    // File › Print Contact Sheet… over the selected pictures, composed; the dialog's window.
-    std::string OpenContactSheet(const std::string& frame, pid_t pid) {
+    // The program started in colour scheme `scheme` with its six pictures selected, then File ›
+    // Print Contact Sheet…, composed; the dialog's window.
+    std::string OpenContactSheet(int scheme, pid_t& pid) {
+        const std::string frame = StartSelectedInScheme(scheme, pid);
+        if (frame.empty()) return Failed("no frame");
         FromFileMenu(frame, "e");
         if (WaitForEvent("print dialog shown", {"\"mode\":2", "\"kind\":2"}).empty()) return Failed("no dialog");
         if (WaitForEvent("composition done", {"\"kind\":2"}).empty()) return Failed("no composition");
@@ -410,9 +413,7 @@ TEST_F(PrintProgramTest, AFrameColourChosenInTheColourDialogShowsInThePreviewsFr
     for (const int scheme : {0, 2}) {
         SCOPED_TRACE(scheme);
         pid_t pid = 0;
-        const std::string frame = StartSelectedInScheme(scheme, pid);
-        ASSERT_FALSE(frame.empty());
-        const std::string dialog = OpenContactSheet(frame, pid);
+        const std::string dialog = OpenContactSheet(scheme, pid);
         ASSERT_FALSE(dialog.empty());
         const auto preview = [&] {
             const std::string painted = WaitForEvent("preview painted", {"\"kind\":2", "\"page\":1", "\"items\":6"});
@@ -458,9 +459,7 @@ TEST_F(PrintProgramTest, TheCaptionPagesInsertPutsTwoPickedFieldsIntoTheCaptions
     for (const int scheme : {0, 2}) {
         SCOPED_TRACE(scheme);
         pid_t pid = 0;
-        const std::string frame = StartSelectedInScheme(scheme, pid);
-        ASSERT_FALSE(frame.empty());
-        const std::string dialog = OpenContactSheet(frame, pid);
+        const std::string dialog = OpenContactSheet(scheme, pid);
         ASSERT_FALSE(dialog.empty());
         // The caption's tab is the first, shown when the dialog opens.
         std::string laidOut;
