@@ -119,6 +119,8 @@ GLenum BlendFactor(DWORD b) {
     case kBlendInvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
     case kBlendDestColor: return GL_DST_COLOR;
     case kBlendInvDestColor: return GL_ONE_MINUS_DST_COLOR;
+    case kBlendBlendFactor: return GL_CONSTANT_COLOR;
+    case kBlendInvBlendFactor: return GL_ONE_MINUS_CONSTANT_COLOR;
     default: return GL_ONE;
     }
 }
@@ -170,6 +172,7 @@ DWORD* DrawStates::Find(RenderState state) {
     case RenderState::StencilMask: return &stencilMask;
     case RenderState::StencilWriteMask: return &stencilWriteMask;
     case RenderState::Lighting: return &lighting;
+    case RenderState::BlendFactor: return &blendFactor;
     }
     return nullptr;
 }
@@ -445,6 +448,9 @@ void DeviceCore::Apply(const DrawStates& s, GLuint textureId, int textureMode, c
     if (s.alphaBlendEnable) {
         glEnable(GL_BLEND);
         glBlendFunc(BlendFactor(s.srcBlend), BlendFactor(s.destBlend));
+        const DWORD f = s.blendFactor;
+        glBlendColor(float((f >> 16) & 0xFF) / 255.0f, float((f >> 8) & 0xFF) / 255.0f, float(f & 0xFF) / 255.0f,
+                     float(f >> 24) / 255.0f);
     } else {
         glDisable(GL_BLEND);
     }

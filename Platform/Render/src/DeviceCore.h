@@ -28,7 +28,7 @@ struct DrawStates {
     DWORD cullMode = kCullCCW;
     DWORD zEnable = 1, zWriteEnable = 1, zFunc = kCmpLessEqual;
     DWORD alphaTestEnable = 0, alphaRef = 0, alphaFunc = kCmpAlways;
-    DWORD alphaBlendEnable = 0, srcBlend = kBlendOne, destBlend = kBlendZero;
+    DWORD alphaBlendEnable = 0, srcBlend = kBlendOne, destBlend = kBlendZero, blendFactor = 0xFFFFFFFFu;
     DWORD stencilEnable = 0, stencilFail = kStencilKeep, stencilZFail = kStencilKeep,
           stencilPass = kStencilKeep, stencilFunc = kCmpAlways, stencilRef = 0,
           stencilMask = 0xFFFFFFFFu, stencilWriteMask = 0xFFFFFFFFu;

@@ -187,6 +187,34 @@ TEST_P(RenderDeviceTest, PointSamplingGivesBlocksAndLinearBlends) {
     EXPECT_EQ(device_.GetSamplerState(0, SamplerState::MagFilter), kFilterPoint);
 }
 
+// The fades' blend: the states set after an alpha-blending sprite began weigh the texture by the
+// blend factor's grey and the target by its inverse, and End puts blending off again.
+TEST_P(RenderDeviceTest, TheBlendFactorWeighsTheTextureOverTheTarget) {
+    const TexturePtr green = Pattern(16, 16, [](int, int) { return 0x00FF00u; });
+    struct Case {
+        DWORD src, dest;
+        uint32_t want;  // over red, with k = 64
+    };
+    for (const Case c : {Case{kBlendBlendFactor, kBlendInvBlendFactor, 0xBF4000u},
+                         Case{kBlendInvBlendFactor, kBlendBlendFactor, 0x40BF00u}}) {
+        device_.Clear(kClearTarget, 0xFFFF0000, 0, 0);
+        SpritePtr sprite;
+        ASSERT_EQ(device_.CreateSprite(sprite), S_OK);
+        sprite->Begin(kSpriteAlphaBlend);
+        ASSERT_EQ(device_.SetRenderState(RenderState::AlphaBlendEnable, 1), S_OK);
+        ASSERT_EQ(device_.SetRenderState(RenderState::BlendFactor, 0xFF404040u), S_OK);
+        ASSERT_EQ(device_.SetRenderState(RenderState::SrcBlend, c.src), S_OK);
+        ASSERT_EQ(device_.SetRenderState(RenderState::DestBlend, c.dest), S_OK);
+        sprite->Draw(green, nullptr, nullptr, nullptr, 0xFFFFFFFF);
+        sprite->End();
+        const uint32_t got = device_.ReadPixels({0, 0, 16, 16}).Rgb(8, 8);
+        for (int shift : {16, 8, 0})
+            EXPECT_NEAR(int(got >> shift & 0xFF), int(c.want >> shift & 0xFF), 1) << std::hex << got;
+    }
+    EXPECT_EQ(device_.GetRenderState(RenderState::AlphaBlendEnable), 0u);
+    EXPECT_EQ(device_.GetRenderState(RenderState::BlendFactor), 0xFFFFFFFFu);
+}
+
 // The camera the slide shows set up: world units are pixels of the window, origin at its centre,
 // y downward. A quad from (−50, 10) to (−30, 30) covers pixels 110..129 across and 130..149 down.
 TEST_P(RenderDeviceTest, TheSlideShowCameraPutsWorldUnitsOnPixels) {

@@ -60,13 +60,15 @@ enum class RenderState : uint32_t {
     StencilMask = 58,
     StencilWriteMask = 59,
     Lighting = 137,
+    BlendFactor = 193,  // the constant colour (0xAARRGGBB) of kBlendBlendFactor
 };
 inline constexpr DWORD kCullNone = 1, kCullCW = 2, kCullCCW = 3;
 inline constexpr DWORD kCmpNever = 1, kCmpLess = 2, kCmpEqual = 3, kCmpLessEqual = 4, kCmpGreater = 5,
                        kCmpNotEqual = 6, kCmpGreaterEqual = 7, kCmpAlways = 8;
 inline constexpr DWORD kBlendZero = 1, kBlendOne = 2, kBlendSrcColor = 3, kBlendInvSrcColor = 4,
                        kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6, kBlendDestAlpha = 7,
-                       kBlendInvDestAlpha = 8, kBlendDestColor = 9, kBlendInvDestColor = 10;
+                       kBlendInvDestAlpha = 8, kBlendDestColor = 9, kBlendInvDestColor = 10,
+                       kBlendBlendFactor = 14, kBlendInvBlendFactor = 15;
 inline constexpr DWORD kStencilKeep = 1, kStencilZero = 2, kStencilReplace = 3, kStencilIncrSat = 4,
                        kStencilDecrSat = 5, kStencilInvert = 6, kStencilIncr = 7, kStencilDecr = 8;
 
