@@ -1,0 +1,165 @@
+// The transitions' progress without a device, frame by frame as the engine calls them: the fade's
+// weight, the slide's offset, the stretch's width and the spin's angle, scale and phase against
+// their hand sequences, a transition without time, the fade's rectangle over pan and zoom, and
+// the engine's choice of transition object.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "SlideShow/TransitionProgress.h"
+
+namespace TransitionProgressTest_cpp {
+namespace {
+
+using namespace slidetrans;
+
+// The Part's three decimals.
+double Milli(double value) { return std::round(value * 1000) / 1000; }
+
+TEST(TransitionProgress, TheTurnIsThreeSinglePrecisionQuarterTurns) {
+    EXPECT_EQ(kHalfPi, float(3.14159265358979323846 / 2));
+    EXPECT_EQ(std::round(kSpinTurn * 1e7) / 1e7, 4.7123891);
+}
+
+// The weight is drawn before it moves: the frame list is the weight each frame draws with.
+TEST(TransitionProgress, TheFadeWeightIsDrawnBeforeItGrows) {
+    struct Case {
+        const char* what;
+        double D;
+        std::vector<double> steps;  // the elapsed time each frame hands on
+        std::vector<int> drawn;     // the weight of each frame, then after the last step
+    };
+    for (const Case& c : {
+             Case{"D 1: half, then the rest to 255", 1.0, {0.5, 0.49609375, 0.25}, {0, 128, 255, 255}},
+             Case{"D 1: one 256th short of 255", 1.0, {0.99609375 - 1.0 / 256}, {0, 254}},
+             Case{"D 2: half the rate", 2.0, {0.5, 0.5}, {0, 64, 128}},
+             Case{"no time: 255 at the first update", 0.0, {0.01, 0.01}, {0, 255, 255}},
+             Case{"no time and no step", 0.0, {0.0}, {0, 255}},
+         }) {
+        SCOPED_TRACE(c.what);
+        FadeProgress fade;
+        std::vector<int> drawn{fade.Weight()};
+        for (double dt : c.steps) {
+            fade.Advance(dt, c.D);
+            drawn.push_back(fade.Weight());
+        }
+        EXPECT_EQ(drawn, c.drawn);
+    }
+    EXPECT_EQ(BlendFactorColor(0), 0xFF000000u);
+    EXPECT_EQ(BlendFactorColor(128), 0xFF808080u);
+    EXPECT_EQ(BlendFactorColor(255), 0xFFFFFFFFu);
+}
+
+TEST(TransitionProgress, SlideAndStretchTables) {
+    // Slide: updated after presenting, so the frames draw 0 first.
+    SlideProgress slide;
+    std::vector<int> offsets;
+    for (int frame = 0; frame < 6; ++frame) {
+        offsets.push_back(slide.Drawn());
+        slide.Advance(1024, 0.5, 2.0);
+    }
+    EXPECT_EQ(offsets, (std::vector<int>{0, 256, 512, 768, 1024, 1024}));
+    SlideProgress still;
+    still.Advance(0, 0.5, 2.0);  // no texture: nothing moves
+    still.Advance(0, 0.5, 0.0);
+    EXPECT_EQ(still.offset, 0.0);
+
+    // Stretch: updated before drawing; the width is drawn whole.
+    StretchProgress stretch;
+    stretch.Advance(1024, 0.1, 1.0);
+    EXPECT_DOUBLE_EQ(stretch.width, 102.4);
+    EXPECT_EQ(stretch.Drawn(), 102);
+    EXPECT_EQ(stretch.ScaleX(1024), 102.0f / 1024.0f);
+    for (int frame = 0; frame < 10; ++frame) stretch.Advance(1024, 0.1, 1.0);
+    EXPECT_EQ(stretch.width, 1024.0);
+    EXPECT_EQ(stretch.ScaleX(1024), 1.0f);
+    StretchProgress instant;
+    instant.Advance(640, 0.0, 0.0);
+    EXPECT_EQ(instant.width, 640.0);
+}
+
+// D = 2 and frames of 0.3 s: each row is the image the frame shows and the angle and scale it
+// draws with (the update comes first).
+TEST(TransitionProgress, TheSpinSequence) {
+    struct Frame {
+        bool outgoing;
+        double angle, scale;
+        int phaseAfter;
+    };
+    const std::vector<Frame> want = {
+        {true, -1.414, 0.76, 1}, {true, -2.827, 0.52, 1},  {true, -4.241, 0.28, 1},
+        {true, -4.712, 0.2, 0},  // −5.655 clamped, the phase switched, still the outgoing slide
+        {false, -3.299, 0.44, 0}, {false, -1.885, 0.68, 0}, {false, -0.471, 0.92, 0},
+        {false, 0, 1, 0},  // 0.942 and 1.16 clamped
+        {false, 0, 1, 0},
+    };
+    SpinProgress spin;
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "frame " << i + 1);
+        const bool outgoing = spin.phase == 1;
+        spin.Advance(0.3, 2.0);
+        EXPECT_EQ(outgoing, want[i].outgoing);
+        EXPECT_EQ(Milli(spin.angle), want[i].angle);
+        EXPECT_EQ(Milli(spin.scale), want[i].scale);
+        EXPECT_EQ(spin.phase, want[i].phaseAfter);
+        EXPECT_LE(spin.scale, 1.0);
+        if (spin.phase == 0) {
+            EXPECT_LE(spin.angle, 0.0);
+        }
+    }
+    EXPECT_EQ(spin.angle, 0.0);
+    EXPECT_EQ(spin.scale, 1.0);
+
+    // The switch happens only when the angle passes −turn: one long frame switches, the next
+    // ends the spin.
+    SpinProgress quick;
+    quick.Advance(5.0, 2.0);
+    EXPECT_EQ(quick.phase, 0);
+    EXPECT_EQ(quick.angle, -kSpinTurn);
+    EXPECT_EQ(quick.scale, kSpinSmallestScale);
+    quick.Advance(0.0, 2.0);
+    EXPECT_EQ(quick.angle, -kSpinTurn) << "no time, no move";
+    quick.Advance(0.0, 0.0);
+    EXPECT_EQ(quick.angle, 0.0) << "no transition time: at the end";
+    EXPECT_EQ(quick.scale, 1.0);
+}
+
+TEST(TransitionProgress, TheFadesRectangleMovesLikeTheDisplaysWithoutClamping) {
+    const slidegeom::PanRect start{0, 0, 240, 320}, end{60, 80, 180, 240};
+    slidegeom::PanRect now = start;
+    now = AdvanceTransitionPanRect(now, start, end, 0.5, 2.0);
+    EXPECT_EQ(now, (slidegeom::PanRect{15, 20, 225, 300}));
+    for (int i = 0; i < 4; ++i) now = AdvanceTransitionPanRect(now, start, end, 0.5, 2.0);
+    EXPECT_EQ(now, (slidegeom::PanRect{75, 100, 165, 220})) << "past the end: it goes on";
+    EXPECT_EQ(AdvanceTransitionPanRect(start, start, end, 0.5, 0.0), start);
+    // The current rectangle equal to the client: the zoom is 1.
+    EXPECT_EQ(slidegeom::PanZoomScale(320, 240, start), 1.0f);
+}
+
+TEST(TransitionProgress, TheEngineChoosesTheTransitionObject) {
+    using C = TransitionClass;
+    struct Case {
+        bool endScreen;
+        int kind, type;
+        C want;
+    };
+    for (const Case& c : {
+             Case{true, 0, 4, C::Fade},         Case{true, 1, 0, C::Fade},         Case{true, 2, 8, C::Fade},
+             Case{true, 4, 0, C::Fade},         Case{false, 2, 4, C::MultiImage},  Case{false, 3, 0, C::MultiImage},
+             Case{false, 4, 1, C::Collage},     Case{false, 1, 0, C::FadePanAndZoom},
+             Case{false, 1, 1, C::FadePanAndZoom}, Case{false, 1, 4, C::Slide}, Case{false, 1, 8, C::RotateSpin},
+             Case{false, 0, 0, C::None},        Case{false, 0, 1, C::Fade},        Case{false, 0, 2, C::VenetianBlinds},
+             Case{false, 0, 3, C::Pixelate},    Case{false, 0, 4, C::Slide},       Case{false, 0, 5, C::Stretch},
+             Case{false, 0, 6, C::FlipHorizontal}, Case{false, 0, 7, C::FlipVertical}, Case{false, 0, 8, C::RotateSpin},
+             Case{false, 0, 9, C::Cube},        Case{false, 0, 10, C::None},       Case{false, 5, 5, C::Stretch},
+             Case{false, -1, 1, C::Fade},
+         }) {
+        EXPECT_EQ(ChooseTransition(c.endScreen, c.kind, c.type), c.want)
+            << c.endScreen << " kind " << c.kind << " type " << c.type;
+    }
+}
+
+}  // namespace
+}  // namespace TransitionProgressTest_cpp
