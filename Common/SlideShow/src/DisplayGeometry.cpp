@@ -13,12 +13,11 @@
 
 namespace slidegeom {
 
-namespace {
-
-// Where a picture of w × h sits centred in the client: whole pixels, as the displays place it.
 PointF CentredOrigin(float clientW, float clientH, int w, int h) {
     return {std::floor(std::fabs(clientW / 2 - float(w) / 2)), std::floor(std::fabs(clientH / 2 - float(h) / 2))};
 }
+
+namespace {
 
 Placement2D AboutCentre(float clientW, float clientH, int w, int h, float scale) {
     Placement2D p;

@@ -31,6 +31,10 @@ struct Placement2D {
     PointF translation;
 };
 
+// Where a picture of w × h sits centred in a W × H client, as the displays and transitions place
+// it: the whole pixels of |W / 2 − w / 2| and |H / 2 − h / 2| (0, 0 for a client-size picture).
+PointF CentredOrigin(float clientW, float clientH, int w, int h);
+
 // One picture of w × h in a W × H client: scale 1, or with `fit` min(W / w, H / h), about the
 // picture's centre; translated by the whole pixels of |W / 2 − w / 2| and |H / 2 − h / 2|.
 Placement2D SingleImagePlacement(float clientW, float clientH, int w, int h, bool fit);
