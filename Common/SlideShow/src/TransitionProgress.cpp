@@ -80,13 +80,13 @@ TransitionClass ChooseTransition(bool endScreen, int displayKind, int type) {
         case 7: return TransitionClass::FlipVertical;
         case 8: return TransitionClass::RotateSpin;
         case 9: return TransitionClass::Cube;
-        default: return TransitionClass::None;
+        default: return TransitionClass::NoObject;
     }
 }
 
 const char* TransitionClassName(TransitionClass transition) {
     switch (transition) {
-        case TransitionClass::None: return "none";
+        case TransitionClass::NoObject: return "none";
         case TransitionClass::Fade: return "fade";
         case TransitionClass::MultiImage: return "multi-image";
         case TransitionClass::FadePanAndZoom: return "fade pan and zoom";

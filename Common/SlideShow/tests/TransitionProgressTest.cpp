@@ -150,10 +150,10 @@ TEST(TransitionProgress, TheEngineChoosesTheTransitionObject) {
              Case{true, 4, 0, C::Fade},         Case{false, 2, 4, C::MultiImage},  Case{false, 3, 0, C::MultiImage},
              Case{false, 4, 1, C::Collage},     Case{false, 1, 0, C::FadePanAndZoom},
              Case{false, 1, 1, C::FadePanAndZoom}, Case{false, 1, 4, C::Slide}, Case{false, 1, 8, C::RotateSpin},
-             Case{false, 0, 0, C::None},        Case{false, 0, 1, C::Fade},        Case{false, 0, 2, C::VenetianBlinds},
+             Case{false, 0, 0, C::NoObject},        Case{false, 0, 1, C::Fade},        Case{false, 0, 2, C::VenetianBlinds},
              Case{false, 0, 3, C::Pixelate},    Case{false, 0, 4, C::Slide},       Case{false, 0, 5, C::Stretch},
              Case{false, 0, 6, C::FlipHorizontal}, Case{false, 0, 7, C::FlipVertical}, Case{false, 0, 8, C::RotateSpin},
-             Case{false, 0, 9, C::Cube},        Case{false, 0, 10, C::None},       Case{false, 5, 5, C::Stretch},
+             Case{false, 0, 9, C::Cube},        Case{false, 0, 10, C::NoObject},       Case{false, 5, 5, C::Stretch},
              Case{false, -1, 1, C::Fade},
          }) {
         EXPECT_EQ(ChooseTransition(c.endScreen, c.kind, c.type), c.want)

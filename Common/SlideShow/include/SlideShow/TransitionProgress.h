@@ -70,7 +70,7 @@ slidegeom::PanRect AdvanceTransitionPanRect(const slidegeom::PanRect& current, c
 
 // The transition objects of the GL engine.
 enum class TransitionClass {
-    None,
+    NoObject,  // the phase only waits its time
     Fade,
     MultiImage,
     FadePanAndZoom,

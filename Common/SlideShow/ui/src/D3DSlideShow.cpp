@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include <wx/cursor.h>
@@ -21,6 +22,7 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include "Foundation/TestEvents.h"
 #include "Shell/Folders.h"
 #include "SlideShow/DisplayGeometry.h"
 #include "SlideShow/SlideShowItem.h"
@@ -42,6 +44,7 @@ wxDEFINE_EVENT(EVT_SLIDESHOW_CLOSE, wxThreadEvent);
 
 constexpr int kFrameTickMs = 10;
 std::atomic<int> g_testPhaseMinimum{0};
+CD3DSlideShow::FrameObserver g_frameObserver;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -139,26 +142,26 @@ public:
         std::lock_guard hold(s.m_renderLock);
         s.m_display.reset();
     }
-    // The transition objects come with their own parts: until then a transition only waits its
-    // time over the display, and the end screen is the background.
     void StartTransition(const ShowTransitionSetup& setup) override {
         std::lock_guard hold(s.m_renderLock);
         s.m_transition.reset();
-        if (setup.endScreen) {
-            s.m_slides.clear();
-            TextureEntry background;
-            background.slot = 1;
-            s.m_slides.push_back(std::move(background));
-            s.HandListLocked();
-        }
+        s.StartTransitionLocked(setup);
     }
     void DeleteTransition() override {
         std::lock_guard hold(s.m_renderLock);
         s.m_transition.reset();
     }
-    bool EndTransition(PanRect&) override {
-        DeleteTransition();
-        return false;
+    // The fade over pan and zoom hands its rectangle on, so the display goes on from there.
+    bool EndTransition(PanRect& rect) override {
+        std::lock_guard hold(s.m_renderLock);
+        bool handed = false;
+        if (auto* pan = dynamic_cast<CFadePanAndZoomTransition*>(s.m_transition.get())) {
+            const slidegeom::PanRect r = pan->GetPanZoomRect();
+            rect = PanRect{r.top, r.left, r.bottom, r.right};
+            handed = true;
+        }
+        s.m_transition.reset();
+        return handed;
     }
     void RenderOneFrame() override { s.RenderFrame(0.0); }
     void ArmFrameTick() override { s.ArmFrameTick(); }
@@ -225,6 +228,7 @@ private:
 };
 
 void CD3DSlideShow::SetTestPhaseMinimum(int ms) { g_testPhaseMinimum = ms; }
+void CD3DSlideShow::SetFrameObserver(FrameObserver observer) { g_frameObserver = std::move(observer); }
 
 CD3DSlideShow::CD3DSlideShow() {
     m_engine = std::make_unique<Engine>(*this);
@@ -506,8 +510,20 @@ void CD3DSlideShow::FrameTick() {
         m_lastFrame = now;
     }
     RenderFrame(elapsed);
+    HoldMidFade();
     std::lock_guard hold(m_tickLock);
     m_tick = m_closing ? 0 : m_timers.Arm(kFrameTickMs, [this] { FrameTick(); });
+}
+
+// A program test looks at a fade half way: the frame tick holds (with the show's timers, which
+// share its thread) after presenting the first fade frame past a quarter of its weight.
+void CD3DSlideShow::HoldMidFade() {
+    if (!test_events::Enabled()) return;
+    const int weight = m_fadeWeightDrawn;
+    if (weight < 64 || weight >= 255 || m_fadeHeldFor == m_transitionsStarted) return;
+    m_fadeHeldFor = m_transitionsStarted;
+    test_events::Event("slide fade drawn").Add("weight", weight).Add("end screen", m_playback->EndScreen());
+    test_events::HoldWhileAsked("slide fade");
 }
 
 void CD3DSlideShow::StopFrameTick() {
@@ -800,7 +816,12 @@ HRESULT CD3DSlideShow::RenderFrame(double elapsedSeconds) {
         if (!m_device || m_closing) return E_FAIL;
         answer = CooperativeLevel();
         CImageAnimation* shown = m_transition ? m_transition.get() : m_display.get();
-        if (SUCCEEDED(answer) && shown) m_device->Run([&] { answer = shown->Animate(elapsedSeconds); });
+        if (SUCCEEDED(answer) && shown) {
+            const auto* fade = dynamic_cast<const CFadeTransition*>(m_transition.get());
+            m_fadeWeightDrawn = fade ? fade->Weight() : -1;
+            m_device->Run([&] { answer = shown->Animate(elapsedSeconds); });
+            if (g_frameObserver) g_frameObserver(*shown, shown == m_transition.get());
+        }
     }
     if (answer == kDeviceLost && m_window)
         wxQueueEvent(m_window->GetEventHandler(), new wxThreadEvent(EVT_SLIDESHOW_RESET, kSlideShowResetEventId));
@@ -839,6 +860,113 @@ int CD3DSlideShow::OnDeviceReset() {
     }
     RenderFrame(0.0);
     return 1;
+}
+
+// ---- transitions
+
+namespace {
+
+std::array<std::atomic<int>, size_t(slidetrans::TransitionClass::Cube) + 1> g_transitionsMade{};
+
+std::unique_ptr<CImageTransition> MakeTransition(slidetrans::TransitionClass kind, const ShowTransitionSetup& setup) {
+    using slidetrans::TransitionClass;
+    switch (kind) {
+        case TransitionClass::Fade: return std::make_unique<CFadeTransition>();
+        case TransitionClass::MultiImage:
+            return std::make_unique<CMultiImageTransition>(setup.multiImageCount, setup.kind == 2 ? 2 : 4);
+        case TransitionClass::FadePanAndZoom: return std::make_unique<CFadePanAndZoomTransition>();
+        case TransitionClass::Slide: return std::make_unique<CSlideTransition>();
+        case TransitionClass::Stretch: return std::make_unique<CStretchTransition>();
+        case TransitionClass::RotateSpin: return std::make_unique<CRotateSpinTransition>();
+        // The collage, flips, cube, blinds and pixelate come with their own parts: until then
+        // the phase waits its time over the display.
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+int CD3DSlideShow::TransitionsMade(slidetrans::TransitionClass kind) {
+    return g_transitionsMade[size_t(kind)].load();
+}
+
+void CD3DSlideShow::ResetTransitionsMade() {
+    for (auto& count : g_transitionsMade) count = 0;
+}
+
+// The display's still drawn into a client-size render target: the end screen's outgoing picture.
+// Without a display it is the background.
+TexturePtr CD3DSlideShow::SnapshotLocked() {
+    TexturePtr snapshot;
+    m_device->Run([&] {
+        if (FAILED(m_device->CreateTexture(m_device->GetWidth(), m_device->GetHeight(), TextureUsage::RenderTarget,
+                                           TextureFormat::X8R8G8B8, snapshot)))
+            return;
+        const TexturePtr previous = m_device->GetRenderTarget();
+        m_device->SetRenderTarget(snapshot);
+        if (!m_display || !m_display->RenderStill(0.0)) {
+            const COLORREF background = m_items.empty() ? 0 : m_items[0]->GetBackgroundColor();
+            m_device->Clear(kClearTarget | kClearZBuffer | kClearStencil, OpaqueColor(background), 0.0f, 0);
+        }
+        m_device->SetRenderTarget(previous);
+    });
+    return snapshot;
+}
+
+void CD3DSlideShow::StartTransitionLocked(const ShowTransitionSetup& setup) {
+    if (!m_device || setup.item < 0 || size_t(setup.item) >= m_items.size()) return;
+    const slidetrans::TransitionClass kind = slidetrans::ChooseTransition(setup.endScreen, setup.kind, setup.type);
+    if (setup.endScreen) {
+        // From the last picture to an entry without texture, which is the background alone.
+        TextureEntry snapshot, background;
+        snapshot.texture = SnapshotLocked();
+        snapshot.slot = 0;
+        background.slot = 1;
+        m_slides.clear();
+        m_slides.push_back(std::move(snapshot));
+        m_slides.push_back(std::move(background));
+        HandListLocked();
+    }
+    std::unique_ptr<CImageTransition> transition = MakeTransition(kind, setup);
+    ++g_transitionsMade[size_t(kind)];
+    ++m_transitionsStarted;
+    test_events::Event("slide transition").Add("class", slidetrans::TransitionClassName(kind)).Add("made", bool(transition));
+    if (!transition) return;
+    CSlideShowItem* item = m_items[size_t(setup.item)].get();
+    const int W = m_device->GetWidth(), H = m_device->GetHeight();
+    transition->SetDevice(m_device.get());
+    transition->SetBackgroundColor(m_items[0]->GetBackgroundColor());
+    transition->SetClientRect(0, 0, W, H);
+    transition->SetFitToScreen(m_stretchImages);
+    transition->SetDuration(item->GetTransitionTime() / 1000.0);
+    if (CSlideItemBody* body = Body(item))
+        transition->SetTextProperties(body->GetHeaderProperties(), body->GetFooterProperties(),
+                                      body->GetSubHeaderProperties());
+    if (setup.kind == 1 && !setup.endScreen) {
+        // The outgoing slide as the display drew it last, the incoming as the next display starts.
+        transition->SetUseStoredMatrices(TRUE);
+        if (auto* pan = dynamic_cast<CPanAndZoomDisplay*>(m_display.get())) {
+            Matrix4 next;
+            if (m_slides.size() > 1 && m_slides[1].texture) {
+                const TextureDesc desc = m_slides[1].texture->GetLevelDesc();
+                const slidegeom::PanRect start{setup.panStart.top, setup.panStart.left, setup.panStart.bottom,
+                                               setup.panStart.right};
+                const float f = slidegeom::PanZoomScale(float(W), float(H), start);
+                next = PlacementMatrix(slidegeom::PanZoomBase(float(W), float(H), desc.width, desc.height)) *
+                       Scaling(f, f, 0) * Translation(-start.left, -start.top, 0);
+            }
+            float values[32];
+            const Matrix4 last = pan->GetTransform();
+            std::memcpy(values, last.m, sizeof last.m);
+            std::memcpy(values + 16, next.m, sizeof next.m);
+            transition->SetStoredMatrices(values);
+        }
+        const PanRect& a = setup.panStart;
+        const PanRect& b = setup.panCurrent;
+        transition->SetPanZoomRects(a.top, a.left, a.bottom, a.right, b.top, b.left, b.bottom, b.right);
+    }
+    transition->Prepare(m_slides, 0);
+    m_transition = std::move(transition);
 }
 
 // ---- closing

@@ -64,7 +64,7 @@ protected:
         texture->UnlockRect();
         return texture;
     }
-    void SetUpTransition(CImageTransition& t, double seconds) {
+    void SetUpTransition(CImageAnimation& t, double seconds) {
         t.SetDevice(&device_);
         t.SetBackgroundColor(kBackground);
         t.SetClientRect(0, 0, kWidth, kHeight);
@@ -250,6 +250,31 @@ TEST_F(SlideTransitionsTest, ThePanAndZoomFadeDrawsTheMovingIncomingPicture) {
     const PixelBlock incoming = Frame(pan, 0.1);
     for (const auto& [x, want] : {std::pair{2, kRed}, {150, kRed}, {170, kGreen}, {kWidth - 2, kGreen}})
         EXPECT_EQ(incoming.Rgb(x, kHeight / 2), want) << "weight 255: the incoming picture alone, x " << x;
+}
+
+// The pan-and-zoom display that follows starts from the fade's rectangle: its first frame is the
+// fade's last one, pixel for pixel.
+TEST_F(SlideTransitionsTest, ThePanAndZoomDisplayContinuesFromTheFadesLastFrame) {
+    const TexturePtr picture = Texture(40, 30, [](int x, int y) { return x < 20 ? kRed : y < 15 ? kGreen : kBlue; });
+    CFadePanAndZoomTransition pan;
+    SetUpTransition(pan, 1.0);
+    pan.SetPanZoomRects(0, 0, kHeight, kWidth, 60, 80, 180, 240);
+    pan.Prepare({E(halves_), E(picture)}, 0);
+    Frame(pan, 0.75);
+    const PixelBlock last = Frame(pan, 0.25);  // at weight 192; the outgoing slide gone only after
+    const PixelBlock gone = Frame(pan, 0.0);
+    EXPECT_EQ(pan.GetPanZoomRect(), (slidegeom::PanRect{60, 80, 180, 240}));
+
+    CPanAndZoomDisplay display;
+    SetUpTransition(display, 4.0);
+    const slidegeom::PanRect r = pan.GetPanZoomRect();
+    display.SetPanRects(r.top, r.left, r.bottom, r.right, 90, 120, 150, 200);
+    display.Prepare({E(picture)}, 0);
+    ASSERT_EQ(display.RenderStill(0.0), 1);
+    const PixelBlock first = device_.ReadPixels({0, 0, kWidth, kHeight});
+    EXPECT_EQ(display.GetTransform(), pan.GetCurrentTransform());
+    EXPECT_EQ(first.bgr, gone.bgr);
+    EXPECT_NE(last.bgr, gone.bgr) << "the outgoing slide still showed a frame before";
 }
 
 // Stored matrices take the place of the single-image placement while they are used: the

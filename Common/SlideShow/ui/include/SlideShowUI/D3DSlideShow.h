@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +24,7 @@
 #include "SlideShowUI/ImageAnimation.h"
 #include "SlideShowUI/SlideDisplays.h"
 #include "SlideShowUI/SlideShow.h"
+#include "SlideShowUI/SlideTransitions.h"
 
 class wxCloseEvent;
 class wxKeyEvent;
@@ -118,6 +120,14 @@ public:
     CShowPlayback& Playback() { return *m_playback; }
     // Tests: the phase minimum in place of 500 ms, so a show runs through in a test's time.
     static void SetTestPhaseMinimum(int ms);
+    // Tests: how many changes of slide chose each transition object since the last reset, in
+    // every show of the process (the ones not built yet counted too).
+    static int TransitionsMade(slidetrans::TransitionClass kind);
+    static void ResetTransitionsMade();
+    // Tests: called after each frame under the render lock on the render thread's caller, with
+    // the animation drawn and whether it was the transition. Set while no show plays.
+    using FrameObserver = std::function<void(const CImageAnimation& shown, bool transition)>;
+    static void SetFrameObserver(FrameObserver observer);
 
     // What the tests and the coming control window look at.
     wxWindow* GetWindow() const { return m_window; }
@@ -162,6 +172,7 @@ private:
     void OnEndTimerEvent(wxThreadEvent& event);
     void OnCloseEvent(wxThreadEvent& event);
     void FrameTick();
+    void HoldMidFade();
     void ArmFrameTick();
     void StopFrameTick();
     void UpdateScreenSaver();
@@ -174,6 +185,9 @@ private:
     void BuildDisplayLocked(int itemIndex);
     void BuildDisplayLocked(const ShowDisplaySetup& setup);
     void HandListLocked();
+    // Under the render lock: the transition object of the set-up, configured and prepared.
+    void StartTransitionLocked(const ShowTransitionSetup& setup);
+    render::TexturePtr SnapshotLocked();
     void RebuildSlides();
     void WriteBack();
     void CleanUp();
@@ -220,6 +234,11 @@ private:
     std::unique_ptr<CScreenSaverInhibitor> m_inhibitor;
     std::mutex m_tickLock;  // the frame tick's id and its last time
     uint64_t m_tick = 0;
+    // The fade weight of the last frame drawn (-1 for another animation), and the count of
+    // transitions started, for the test log's hold in the middle of a fade.
+    std::atomic<int> m_fadeWeightDrawn{-1};
+    std::atomic<uint64_t> m_transitionsStarted{0};
+    uint64_t m_fadeHeldFor = 0;  // the frame tick's
     double m_lastFrame = 0;
     bool m_started = false;
 };
