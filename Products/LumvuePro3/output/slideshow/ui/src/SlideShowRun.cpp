@@ -46,6 +46,7 @@ bool RunSlideShow(CSlideShow& engine, const CSlideShowOptions& options, const CD
         return false;
     }
     engine.SetDisplayTime(options.GetDelayMs());
+    engine.SetTransitionTime(750);
     engine.SetSequence(options.GetDirection());
     engine.SetRepeat(options.GetRepeat());
     engine.SetStretchImages(options.GetStretchImages());

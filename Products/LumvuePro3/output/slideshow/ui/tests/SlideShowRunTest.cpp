@@ -39,8 +39,10 @@ public:
     }
     int GetItemCount() override { return static_cast<int>(items.size()); }
     BOOL Start() override { return started = true; }
+    void SetTransitionTime(int ms) override { transitionMs = ms; }
     std::vector<std::unique_ptr<CSlideShowItem>> items;
     bool created = false, started = false;
+    int transitionMs = -1;
     wxWindow* parentGiven = reinterpret_cast<wxWindow*>(1);
 };
 
@@ -102,6 +104,7 @@ TEST_F(SlideShowRun, TheFilesOfTheEntriesPlayAndFewerThanTwoSaySo) {
         EXPECT_EQ(engine.started, c.started);
         if (c.started) {
             EXPECT_EQ(engine.parentGiven, nullptr) << "the show has no parent";
+            EXPECT_EQ(engine.transitionMs, 750) << "every change of slide takes 750 ms";
         }
         EXPECT_EQ(messages_, c.started ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"Too few"});
     }
