@@ -6,6 +6,7 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -27,6 +28,19 @@ inline std::vector<uint8_t> PlainGlPicture(int width, int height) {
         }
     }
     return bgra;
+}
+
+// The same picture as a dynamic texture of the device; null when it cannot be made.
+inline TexturePtr PlainGlPictureTexture(CRenderDevice& device, int width, int height) {
+    TexturePtr texture;
+    if (FAILED(device.CreateTexture(width, height, TextureUsage::Dynamic, TextureFormat::X8R8G8B8, texture)))
+        return nullptr;
+    LockedRect locked;
+    texture->LockRect(locked);
+    const std::vector<uint8_t> picture = PlainGlPicture(width, height);
+    std::copy(picture.begin(), picture.end(), locked.bits);
+    texture->UnlockRect();
+    return texture;
 }
 
 // The peer: EGL and GL called directly on the calling thread, one program, one quad, one texture.

@@ -25,14 +25,8 @@ public:
     DeviceShow() {
         for (int i = 0; i < 8; ++i) items_.push_back(std::make_unique<showbench::TimedItem>());
         if (!window_.IsOpen() || FAILED(device_.Create(window_.Native(), kWidth, kHeight))) return;
-        const std::vector<uint8_t> picture = PlainGlPicture(kWidth, kHeight);
-        if (FAILED(device_.CreateTexture(kWidth, kHeight, TextureUsage::Dynamic, TextureFormat::X8R8G8B8, texture_)))
-            return;
-        LockedRect locked;
-        texture_->LockRect(locked);
-        std::copy(picture.begin(), picture.end(), locked.bits);
-        texture_->UnlockRect();
-        ready_ = true;
+        texture_ = PlainGlPictureTexture(device_, kWidth, kHeight);
+        ready_ = texture_ != nullptr;
     }
     bool Ready() const { return ready_; }
     void Frame() {

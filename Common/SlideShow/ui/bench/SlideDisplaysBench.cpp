@@ -23,15 +23,9 @@ class DisplayFrames {
 public:
     DisplayFrames() {
         if (!window_.IsOpen() || FAILED(device_.Create(window_.Native(), kWidth, kHeight))) return;
-        const std::vector<uint8_t> picture = PlainGlPicture(kWidth, kHeight);
         for (int i = 0; i < 4; ++i) {
-            TexturePtr texture;
-            if (FAILED(device_.CreateTexture(kWidth, kHeight, TextureUsage::Dynamic, TextureFormat::X8R8G8B8, texture)))
-                return;
-            LockedRect locked;
-            texture->LockRect(locked);
-            std::copy(picture.begin(), picture.end(), locked.bits);
-            texture->UnlockRect();
+            TexturePtr texture = PlainGlPictureTexture(device_, kWidth, kHeight);
+            if (!texture) return;
             slides_.push_back(TextureEntry{texture, i + 1, L"", L"", L""});
         }
         auto pan = std::make_unique<CPanAndZoomDisplay>();
