@@ -518,7 +518,7 @@ void CD3DSlideShow::FrameTick() {
 // A program test looks at a fade half way: the frame tick holds (with the show's timers, which
 // share its thread) after presenting the first fade frame past a quarter of its weight.
 void CD3DSlideShow::HoldMidFade() {
-    if (!test_events::Enabled()) return;
+    if (!test_events::Enabled() || m_closing) return;
     const int weight = m_fadeWeightDrawn;
     if (weight < 64 || weight >= 255 || m_fadeHeldFor == m_transitionsStarted) return;
     m_fadeHeldFor = m_transitionsStarted;
