@@ -11,6 +11,7 @@
 #include "ShowBench.h"
 #include "SlideShow/ShowTimers.h"
 #include "SlideShowUI/SlideDisplays.h"
+#include "SlideShowUI/SlideTransitions.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ using namespace render;
 constexpr int kWidth = 1280, kHeight = 1024;
 
 // A show on a device: one picture texture for every entry, the single-image display, and the
-// frame that the transition (until its object exists, the display it waits over) draws.
+// fade that the transition start makes and prepares.
 class DeviceShow : public showbench::QuietEngine {
 public:
     DeviceShow() {
@@ -31,8 +32,21 @@ public:
     bool Ready() const { return ready_; }
     void Frame() {
         device_.Run([&] {
-            if (display_) display_->Animate(0.01);
+            if (CImageAnimation* shown = transition_ ? transition_.get() : display_.get()) shown->Animate(0.01);
         });
+    }
+    // The list's type 1: a fade, prepared from the two slides as the engine does.
+    void StartTransition(const ShowTransitionSetup&) override {
+        transition_ = std::make_unique<CFadeTransition>();
+        transition_->SetDevice(&device_);
+        transition_->SetClientRect(0, 0, kWidth, kHeight);
+        transition_->SetDuration(0.75);
+        transition_->Prepare(slides_, 0);
+    }
+    void DeleteTransition() override { transition_.reset(); }
+    bool EndTransition(PanRect&) override {
+        transition_.reset();
+        return false;
     }
 
     int ItemCount() override { return int(items_.size()); }
@@ -64,6 +78,7 @@ private:
     TexturePtr texture_;
     std::vector<TextureEntry> slides_;
     std::unique_ptr<CImageAnimation> display_;
+    std::unique_ptr<CImageTransition> transition_;
     std::vector<std::unique_ptr<showbench::TimedItem>> items_;
     bool ready_ = false;
 };
