@@ -2,7 +2,7 @@
 // written by libjpeg: a show of three pictures whose items name a slide, a spin and a stretch
 // makes each transition object its change of slide asks for, ends with the fade to the background
 // and closes by itself; a pan-and-zoom show hands the fade's last rectangle to the display that
-// follows.
+// follows; the two-image layout fades between its layouts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -143,6 +143,32 @@ TEST_F(D3DSlideShowTransitionsTest, ThePanAndZoomFadeHandsItsRectangleToTheDispl
     }
     show.Close();
     EXPECT_EQ(show.CleanUpCount(), 1);
+}
+
+// In the two-image layout every change of slide is the multi-image fade, whatever the item names.
+TEST_F(D3DSlideShowTransitionsTest, TheTwoImageLayoutFadesBetweenItsLayouts) {
+    CD3DSlideShow show;
+    for (int i = 0; i < 3; ++i) {
+        auto* item = new CD3DSlideShowItem(W(paths_[size_t(i)]));
+        item->SetDisplayTime(200);
+        item->SetTransitionTime(200);
+        item->SetTransitions({IndexOf(SlideTransitionType::Spin)}, -1);
+        ASSERT_TRUE(show.AddItem(item));
+    }
+    show.SetDisplayKind(2);
+    ASSERT_TRUE(show.CreateFullScreen(nullptr, FALSE));
+    show.GetWindow()->Show();
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            std::lock_guard hold(frames_.lock);
+            return frames_.transitionFrames["multi-image"] > 0;
+        },
+        std::chrono::seconds(60)));
+    show.Close();
+    EXPECT_GE(CD3DSlideShow::TransitionsMade(TransitionClass::MultiImage), 1);
+    EXPECT_EQ(CD3DSlideShow::TransitionsMade(TransitionClass::RotateSpin), 0);
+    std::lock_guard hold(frames_.lock);
+    EXPECT_EQ(frames_.transitionFrames.count("spin"), 0u);
 }
 
 }  // namespace
