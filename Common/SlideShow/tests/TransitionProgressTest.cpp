@@ -15,7 +15,7 @@ namespace {
 
 using namespace slidetrans;
 
-// The Part's three decimals.
+// The hand values' three decimals.
 double Milli(double value) { return std::round(value * 1000) / 1000; }
 
 TEST(TransitionProgress, TheTurnIsThreeSinglePrecisionQuarterTurns) {

@@ -878,8 +878,8 @@ std::unique_ptr<CImageTransition> MakeTransition(slidetrans::TransitionClass kin
         case TransitionClass::Slide: return std::make_unique<CSlideTransition>();
         case TransitionClass::Stretch: return std::make_unique<CStretchTransition>();
         case TransitionClass::RotateSpin: return std::make_unique<CRotateSpinTransition>();
-        // The collage, flips, cube, blinds and pixelate come with their own parts: until then
-        // the phase waits its time over the display.
+        // The collage, flips, cube, blinds and pixelate are not built yet: their phase waits
+        // its time over the display.
         default: return nullptr;
     }
 }

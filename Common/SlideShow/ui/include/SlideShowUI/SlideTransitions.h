@@ -42,9 +42,9 @@ protected:
     void RenderToTexture(render::TexturePtr& texture, const std::function<void()>& draw);
     // Present, then the engine's states that a frame may have changed (alpha blending off).
     HRESULT PresentFrame();
-    // The cross-fade of the two textures with weight k: alpha blending by the blend factor and
-    // its inverse, the sources as `over` says. `outgoingOver`: the outgoing texture is the one
-    // blended over the picture already drawn.
+    // Alpha blending by the grey of weight k and its inverse, set after the sprite began. The
+    // texture drawn next weighs k (or, with `outgoingOver`, 1 − k for the outgoing slide drawn
+    // over the incoming one).
     void SetBlendStates(int weight, bool outgoingOver);
 
     render::TexturePtr m_outgoing, m_incoming;
