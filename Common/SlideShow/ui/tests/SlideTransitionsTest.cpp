@@ -277,6 +277,30 @@ TEST_F(SlideTransitionsTest, ThePanAndZoomDisplayContinuesFromTheFadesLastFrame)
     EXPECT_NE(last.bgr, gone.bgr) << "the outgoing slide still showed a frame before";
 }
 
+// The other way round: the fade's first frame is the pan-and-zoom display's last one, the
+// outgoing slide rendered through the display's last transform as stored matrix 0.
+TEST_F(SlideTransitionsTest, ThePanAndZoomFadeStartsFromTheDisplaysLastFrame) {
+    const TexturePtr picture = Texture(40, 30, [](int x, int y) { return x < 20 ? kRed : y < 15 ? kGreen : kBlue; });
+    CPanAndZoomDisplay display;
+    SetUpTransition(display, 4.0);
+    display.SetPanRects(0, 0, kHeight, kWidth, 60, 80, 180, 240);
+    display.Prepare({E(picture)}, 0);
+    ASSERT_EQ(display.RenderStill(1.5), 1);
+    const PixelBlock last = device_.ReadPixels({0, 0, kWidth, kHeight});
+
+    CFadePanAndZoomTransition pan;
+    SetUpTransition(pan, 1.0);
+    float values[32];
+    const Matrix4 shown = display.GetTransform();
+    std::memcpy(values, shown.m, sizeof shown.m);
+    std::memcpy(values + 16, shown.m, sizeof shown.m);
+    pan.SetUseStoredMatrices(1);
+    pan.SetStoredMatrices(values);
+    pan.SetPanZoomRects(0, 0, kHeight, kWidth, 0, 0, kHeight, kWidth);
+    pan.Prepare({E(picture), E(green_)}, 0);
+    EXPECT_EQ(Frame(pan, 0.1).bgr, last.bgr);
+}
+
 // Stored matrices take the place of the single-image placement while they are used: the
 // outgoing slide moved 160 right shows its red half on the right, the background on the left.
 TEST_F(SlideTransitionsTest, StoredMatricesPlaceThePreparedSlides) {
