@@ -1,0 +1,136 @@
+#include "SwfKit/SwfStream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+
+#include "Win/AtomicFile.h"
+
+int SwfUnsignedBits(uint64_t value) { return static_cast<int>(std::bit_width(value)); }
+
+int SwfSignedBits(int64_t value) {
+    if (value == 0) return 0;
+    // The magnitude's bits plus the sign; -2^k fits in k + 1 bits.
+    return SwfUnsignedBits(static_cast<uint64_t>(value < 0 ? ~value : value)) + 1;
+}
+
+void SwfStream::WriteUB(uint32_t value, int bits) {
+    if (bits < 32 && (bits < 0 || (value >> bits) != 0)) Fail(SwfStreamError::FieldOverflow);
+    for (int i = std::min(bits, 32) - 1; i >= 0; --i) {
+        bitBuffer_ = (bitBuffer_ << 1) | ((value >> i) & 1u);
+        if (++bitCount_ == 8) {
+            buffer_.push_back(static_cast<uint8_t>(bitBuffer_));
+            bitBuffer_ = 0;
+            bitCount_ = 0;
+        }
+    }
+}
+
+void SwfStream::WriteSB(int32_t value, int bits) {
+    if (SwfSignedBits(value) > bits) Fail(SwfStreamError::FieldOverflow);
+    WriteUB(bits >= 32 ? static_cast<uint32_t>(value) : static_cast<uint32_t>(value) & ((1u << bits) - 1u), bits);
+}
+
+void SwfStream::Align() {
+    if (bitCount_ == 0) return;
+    buffer_.push_back(static_cast<uint8_t>(bitBuffer_ << (8 - bitCount_)));
+    bitBuffer_ = 0;
+    bitCount_ = 0;
+}
+
+void SwfStream::WriteU8(uint8_t value) {
+    Align();
+    buffer_.push_back(value);
+}
+
+void SwfStream::WriteU16(uint16_t value) {
+    Align();
+    buffer_.push_back(static_cast<uint8_t>(value));
+    buffer_.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void SwfStream::WriteU32(uint32_t value) {
+    Align();
+    for (int i = 0; i < 4; ++i) buffer_.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void SwfStream::WriteBytes(std::span<const uint8_t> bytes) {
+    Align();
+    buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+}
+
+void SwfStream::WriteString(std::string_view text) {
+    Align();
+    // A string ends at its first null: one inside would cut the field short.
+    if (text.find('\0') != std::string_view::npos) Fail(SwfStreamError::FieldOverflow);
+    buffer_.insert(buffer_.end(), text.begin(), text.end());
+    buffer_.push_back(0);
+}
+
+void SwfStream::AddFilePiece(std::filesystem::path file, uint64_t length) {
+    Align();
+    pieces_.push_back({buffer_.size(), std::move(file), length});
+    piecesLength_ += length;
+}
+
+void SwfStream::Append(const SwfStream& other) {
+    Align();
+    const size_t base = buffer_.size();
+    buffer_.insert(buffer_.end(), other.buffer_.begin(), other.buffer_.end());
+    if (other.bitCount_) buffer_.push_back(static_cast<uint8_t>(other.bitBuffer_ << (8 - other.bitCount_)));
+    for (const SwfFilePiece& piece : other.pieces_) {
+        pieces_.push_back({base + piece.position, piece.file, piece.length});
+        piecesLength_ += piece.length;
+    }
+    Fail(other.error_);
+}
+
+namespace {
+
+// Copies exactly `length` bytes of `piece`'s file, which must be a regular file of that length.
+SwfStreamError CopyPiece(int out, const SwfFilePiece& piece, std::vector<uint8_t>& chunk) {
+    const int in = ::open(piece.file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return SwfStreamError::PieceMissing;
+    SwfStreamError result = SwfStreamError::None;
+    struct stat info {};
+    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+        result = SwfStreamError::PieceMissing;
+    } else if (static_cast<uint64_t>(info.st_size) != piece.length) {
+        result = SwfStreamError::PieceChanged;
+    }
+    uint64_t left = piece.length;
+    while (result == SwfStreamError::None && left > 0) {
+        const ssize_t got = ::read(in, chunk.data(), static_cast<size_t>(std::min<uint64_t>(left, chunk.size())));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            // Shorter than fstat said: the file changed while it was read.
+            result = got == 0 ? SwfStreamError::PieceChanged : SwfStreamError::PieceMissing;
+        } else if (!WriteAllBytes(out, chunk.data(), static_cast<size_t>(got))) {
+            result = SwfStreamError::WriteFailed;
+        } else {
+            left -= static_cast<uint64_t>(got);
+        }
+    }
+    ::close(in);
+    return result;
+}
+
+}  // namespace
+
+SwfStreamError SwfStream::Write(int fd) const {
+    if (!ok()) return error_;
+    std::vector<uint8_t> chunk(size_t{1} << 20);
+    size_t at = 0;
+    for (const SwfFilePiece& piece : pieces_) {
+        if (!WriteAllBytes(fd, buffer_.data() + at, piece.position - at)) return SwfStreamError::WriteFailed;
+        at = piece.position;
+        const SwfStreamError copied = CopyPiece(fd, piece, chunk);
+        if (copied != SwfStreamError::None) return copied;
+    }
+    if (!WriteAllBytes(fd, buffer_.data() + at, buffer_.size() - at)) return SwfStreamError::WriteFailed;
+    return SwfStreamError::None;
+}
