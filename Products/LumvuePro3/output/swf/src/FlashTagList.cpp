@@ -34,6 +34,7 @@ FlashBuildError FlashTagList::WriteMovie(const std::filesystem::path& path, int3
     if (xMaxTwips < 0 || yMaxTwips < 0 || xMaxTwips > kMaxTwips || yMaxTwips > kMaxTwips) return FlashBuildError::TooLarge;
 
     SwfStream stream;
+    stream.Buffer().reserve(kSwfHeaderSize + tags_.size() * 12);  // most tags are frames and moves
     stream.WriteBytes(std::vector<uint8_t>(kSwfHeaderSize, 0));
     for (const auto& tag : tags_) tag->Write(stream);
     SwfEnd().Write(stream);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <limits>
 
 #include "Win/AtomicFile.h"
 
@@ -20,19 +21,53 @@ int SwfSignedBits(int64_t value) {
 
 void SwfStream::WriteUB(uint32_t value, int bits) {
     if (bits < 32 && (bits < 0 || (value >> bits) != 0)) Fail(SwfStreamError::FieldOverflow);
-    for (int i = std::min(bits, 32) - 1; i >= 0; --i) {
-        bitBuffer_ = (bitBuffer_ << 1) | ((value >> i) & 1u);
-        if (++bitCount_ == 8) {
-            buffer_.push_back(static_cast<uint8_t>(bitBuffer_));
-            bitBuffer_ = 0;
-            bitCount_ = 0;
-        }
+    if (bits <= 0) return;
+    bits = std::min(bits, 32);
+    // At most 7 bits wait, so 39 fit the accumulator.
+    const uint64_t field = bits == 32 ? value : value & ((1u << bits) - 1u);
+    bitBuffer_ = (bitBuffer_ << bits) | field;
+    bitCount_ += bits;
+    while (bitCount_ >= 8) {
+        bitCount_ -= 8;
+        buffer_.push_back(static_cast<uint8_t>(bitBuffer_ >> bitCount_));
     }
+    bitBuffer_ &= (uint64_t{1} << bitCount_) - 1;
 }
 
 void SwfStream::WriteSB(int32_t value, int bits) {
     if (SwfSignedBits(value) > bits) Fail(SwfStreamError::FieldOverflow);
     WriteUB(bits >= 32 ? static_cast<uint32_t>(value) : static_cast<uint32_t>(value) & ((1u << bits) - 1u), bits);
+}
+
+size_t SwfStream::BeginTag() {
+    Align();
+    const size_t header = buffer_.size();
+    buffer_.resize(header + 2);
+    return header;
+}
+
+void SwfStream::EndTag(uint16_t code, size_t header) {
+    Align();
+    const size_t body = header + 2;
+    uint64_t length = buffer_.size() - body;
+    for (auto piece = pieces_.rbegin(); piece != pieces_.rend() && piece->position >= body; ++piece)
+        length += piece->length;
+    constexpr uint32_t kShortLimit = 0x3F;
+    const auto word = [&](uint32_t low) { return static_cast<uint16_t>((uint32_t{code} << 6) | low); };
+    if (length < kShortLimit) {
+        Store(header, word(static_cast<uint32_t>(length)), 2);
+        return;
+    }
+    if (length > std::numeric_limits<uint32_t>::max()) Fail(SwfStreamError::FieldOverflow);
+    Store(header, word(kShortLimit), 2);
+    buffer_.insert(buffer_.begin() + static_cast<std::ptrdiff_t>(body), 4, 0);
+    Store(body, static_cast<uint32_t>(length), 4);
+    for (auto piece = pieces_.rbegin(); piece != pieces_.rend() && piece->position >= body; ++piece)
+        piece->position += 4;
+}
+
+void SwfStream::Store(size_t at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) buffer_[at + size_t(i)] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 void SwfStream::Align() {

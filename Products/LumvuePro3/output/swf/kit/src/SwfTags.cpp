@@ -4,26 +4,11 @@
 #include <cstring>
 #include <limits>
 
-namespace {
-
-constexpr uint32_t kShortTagLimit = 0x3F;
-
-}  // namespace
-
 void SwfTag::Write(SwfStream& out) const {
-    SwfStream body;
-    WriteBody(body);
-    body.Align();
-    const uint64_t length = body.Length();
-    const auto code = static_cast<uint16_t>(Code());
-    if (length < kShortTagLimit) {
-        out.WriteU16(static_cast<uint16_t>((code << 6) | length));
-    } else {
-        if (length > std::numeric_limits<uint32_t>::max()) out.Fail(SwfStreamError::FieldOverflow);
-        out.WriteU16(static_cast<uint16_t>((code << 6) | kShortTagLimit));
-        out.WriteU32(static_cast<uint32_t>(length));
-    }
-    out.Append(body);
+    // The body goes straight into the stream; its header is filled in when its length is known.
+    const size_t header = out.BeginTag();
+    WriteBody(out);
+    out.EndTag(static_cast<uint16_t>(Code()), header);
 }
 
 void SwfPlaceObject2::WriteBody(SwfStream& body) const {

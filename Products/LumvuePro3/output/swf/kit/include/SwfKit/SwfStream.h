@@ -47,6 +47,11 @@ public:
     // Null-terminated, as SWF strings are.
     void WriteString(std::string_view text);
     void AddFilePiece(std::filesystem::path file, uint64_t length);
+    // A tag: BeginTag leaves room for the short header and returns its place; EndTag writes the
+    // header for the body written since, in the short form under 63 bytes (pieces counted), else
+    // in the long form, moving the body by the four bytes of its length.
+    size_t BeginTag();
+    void EndTag(uint16_t code, size_t header);
     // Appends another stream at a byte boundary, with its pieces.
     void Append(const SwfStream& other);
 
@@ -67,10 +72,13 @@ public:
     SwfStreamError Write(int fd) const;
 
 private:
+    // Little-endian into bytes already in the buffer.
+    void Store(size_t at, uint32_t value, int bytes);
+
     std::vector<uint8_t> buffer_;
     std::vector<SwfFilePiece> pieces_;
     uint64_t piecesLength_ = 0;
-    uint32_t bitBuffer_ = 0;
+    uint64_t bitBuffer_ = 0;
     int bitCount_ = 0;  // bits pending in bitBuffer_, 0..7
     SwfStreamError error_ = SwfStreamError::None;
 };
