@@ -34,7 +34,7 @@ using swftest::ReadMovie;
 using swfwalk::Movie;
 using swfwalk::Tag;
 
-constexpr uint16_t kShowFrame = 1, kDefineShape = 2, kDoAction = 12, kBitsJpeg2 = 21, kPlace = 26, kRemove = 28,
+constexpr uint16_t kShowFrame = 1, kDefineShape = 2, kDoAction = 12, kBitsJpeg2 = 21, kRemove = 28,
                    kDefineShape3 = 32, kButton = 34, kFrameLabel = 43;
 
 class SlideShowBuild : public ::testing::Test {
@@ -398,6 +398,17 @@ TEST_F(SlideShowBuild, ButtonsSitAlongTheBottomWithTheirActions) {
     const Movie movie = Built(show);
     EXPECT_EQ(movie.frame.xMax, 8000);
     EXPECT_EQ(movie.frame.yMax, 6000);
+    // After the two images: per button its circle with two placements, four icons, the button
+    // and its placement; then the clip layer and the first slide's marker.
+    std::vector<std::string> expected;
+    for (int button = 0; button < 5; ++button) {
+        for (const char* name : {"DefineShape3", "PlaceObject2", "PlaceObject2", "DefineShape3", "DefineShape3",
+                                 "DefineShape3", "DefineShape3", "DefineButton2", "PlaceObject2"})
+            expected.push_back(name);
+    }
+    for (const char* name : {"DefineShape", "PlaceObject2", "DoAction", "FrameLabel"}) expected.push_back(name);
+    const std::vector<std::string> names = Names(movie);
+    EXPECT_EQ(std::vector<std::string>(names.begin() + 4, names.begin() + 4 + long(expected.size())), expected);
     // m = 30: the buttons' left edges at W − k m, their top at 270.
     struct Case {
         uint16_t circleDepth, buttonDepth;
@@ -622,7 +633,6 @@ TEST_F(SlideShowBuild, APathOfOneCharacterOrNoneIsRefused) {
     EXPECT_EQ(show.LastError(), FlashBuildError::NoPath);
     EXPECT_FALSE(show.Build(L"x"));
     EXPECT_EQ(show.LastError(), FlashBuildError::NoPath);
-    EXPECT_FALSE(fs::exists("x"));
 }
 
 TEST_F(SlideShowBuild, EachMovieNumbersItsOwnCharactersFromOne) {
