@@ -298,6 +298,33 @@ TEST_F(SlideShowBuild, EachTransitionHasItsFrameCount) {
     }
 }
 
+TEST_F(SlideShowBuild, TinyAndWideMoviesReadWithBothReaders) {
+    // A movie of a few pixels has zero-size buttons and backdrops; one wider than 3,276 pixels
+    // has edges longer than one record holds.
+    struct Case {
+        int height, width;
+        bool stretch;
+        int imageWidth, imageHeight;
+    };
+    const Case cases[] = {{5, 5, false, 3, 2}, {3, 1, true, 40, 30}, {300, 4000, false, 3500, 20}, {200, 5000, true, 10, 10}};
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(run);
+        FlashSlideShow show(c.height, c.width);
+        show.playControls = true;
+        show.SetStretch(c.stretch);
+        show.SetBackgroundColor(0x336699);
+        Add(show, c.imageWidth, c.imageHeight, Timed<FlashImageAlphaTrans>(1000, 1000));
+        Add(show, c.imageWidth, c.imageHeight, Timed<FlashImageSlideTrans>(1000, 1000));
+        Add(show, c.imageWidth, c.imageHeight, Timed<FlashImageIrisTrans>(1000, 1000));
+        Add(show, c.imageWidth, c.imageHeight, Timed<FlashImageStretchTrans>(1000, 1000));
+        Add(show, c.imageWidth, c.imageHeight, Timed<FlashImageTransDoors>(1000, 1000));
+        const Movie movie = Built(show, "size" + std::to_string(run++) + ".swf");
+        EXPECT_EQ(movie.frame.xMax, c.width * 20);
+        EXPECT_EQ(movie.frame.yMax, c.height * 20);
+    }
+}
+
 TEST_F(SlideShowBuild, CrossFadeStepsAlphaFromZeroTo250) {
     FlashSlideShow show;
     Add(show, 300, 200, Timed<FlashImageAlphaTrans>(2000, 3000));
@@ -626,13 +653,15 @@ TEST_F(SlideShowBuild, AMovieThatWouldLieIsNotWritten) {
     }
 }
 
-TEST_F(SlideShowBuild, APathOfOneCharacterOrNoneIsRefused) {
+TEST_F(SlideShowBuild, APathThatNamesNoFileIsRefused) {
     FlashSlideShow show;
     Add(show, 20, 20, nullptr);
     EXPECT_FALSE(show.Build(nullptr));
     EXPECT_EQ(show.LastError(), FlashBuildError::NoPath);
     EXPECT_FALSE(show.Build(L"x"));
     EXPECT_EQ(show.LastError(), FlashBuildError::NoPath);
+    EXPECT_FALSE(BuildTo(show, folder.path() / "no such folder" / "show.swf"));
+    EXPECT_EQ(show.LastError(), FlashBuildError::CannotWrite);
 }
 
 TEST_F(SlideShowBuild, EachMovieNumbersItsOwnCharactersFromOne) {

@@ -17,8 +17,8 @@ constexpr int kMaxEdgeBits = 17;
 constexpr int32_t kMaxEdgeDelta = (1 << (kMaxEdgeBits - 1)) - 1;
 
 // A 5-bit count of bits, then each value in that many bits.
-void WriteCountedSigned(SwfStream& out, std::initializer_list<int32_t> values) {
-    const int bits = BitsFor(values);
+void WriteCountedSigned(SwfStream& out, std::initializer_list<int32_t> values, int leastBits = 0) {
+    const int bits = std::max(leastBits, BitsFor(values));
     out.WriteUB(static_cast<uint32_t>(bits), 5);
     for (const int32_t value : values) out.WriteSB(value, bits);
 }
@@ -97,7 +97,8 @@ void SwfStyleChange::Write(SwfStream& out, int fillBits, int lineBits) const {
     out.WriteUB(fillStyle1 >= 0 ? 1 : 0, 1);
     out.WriteUB(fillStyle0 >= 0 ? 1 : 0, 1);
     out.WriteUB(moveTo ? 1 : 0, 1);
-    if (moveTo) WriteCountedSigned(out, {moveX, moveY});
+    // A move to (0, 0) keeps one bit a value: some readers take a count of 0 for a missing move.
+    if (moveTo) WriteCountedSigned(out, {moveX, moveY}, 1);
     if (fillStyle0 >= 0) out.WriteUB(static_cast<uint32_t>(fillStyle0), fillBits);
     if (fillStyle1 >= 0) out.WriteUB(static_cast<uint32_t>(fillStyle1), fillBits);
     if (lineStyle >= 0) out.WriteUB(static_cast<uint32_t>(lineStyle), lineBits);

@@ -47,6 +47,8 @@ TEST(SwfKit, FieldsAndRecordsPackAsTheFormatSays) {
         // scale 2.0 and 1.0 in 19 bits, no rotation, no translation bits.
         {"scaled", [](SwfStream& s) { SwfMatrix::Scaled(131072, 65536, 0, 0).Write(s); },
          {0xCD, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00}},
+        // not an edge, a move only, in one bit each even to (0, 0).
+        {"move to origin", [](SwfStream& s) { SwfStyleChange::MoveTo(0, 0, -1, -1)->Write(s, 0, 0); }, {0x04, 0x20}},
         {"empty colour transform", [](SwfStream& s) { SwfColorTransform::Empty().Write(s); }, {0x00}},
         // multiply, 9 bits: 255, 255, 255, 84.
         {"alpha", [](SwfStream& s) { SwfColorTransform::Multiply(255, 255, 255, 84).Write(s); },
