@@ -126,8 +126,16 @@ void SwfStream::Append(const SwfStream& other) {
 
 namespace {
 
-// Copies exactly `length` bytes of `piece`'s file, which must be a regular file of that length.
-SwfStreamError CopyPiece(int out, const SwfFilePiece& piece, std::vector<uint8_t>& chunk) {
+// Copies exactly `length` bytes of `piece`'s file, which must be a regular file of that length,
+// after `before` (the stream's bytes up to the piece), which goes out with the file's first bytes
+// so that a piece costs one write where it fits.
+SwfStreamError CopyPiece(int out, std::span<const uint8_t> before, const SwfFilePiece& piece, std::vector<uint8_t>& chunk) {
+    if (before.size() > chunk.size() / 2) {
+        if (!WriteAllBytes(out, before.data(), before.size())) return SwfStreamError::WriteFailed;
+        before = {};
+    }
+    std::copy(before.begin(), before.end(), chunk.begin());
+    size_t pending = before.size();
     const int in = ::open(piece.file.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return SwfStreamError::PieceMissing;
     SwfStreamError result = SwfStreamError::None;
@@ -139,15 +147,17 @@ SwfStreamError CopyPiece(int out, const SwfFilePiece& piece, std::vector<uint8_t
     }
     uint64_t left = piece.length;
     while (result == SwfStreamError::None && left > 0) {
-        const ssize_t got = ::read(in, chunk.data(), static_cast<size_t>(std::min<uint64_t>(left, chunk.size())));
+        const size_t room = chunk.size() - pending;
+        const ssize_t got = ::read(in, chunk.data() + pending, static_cast<size_t>(std::min<uint64_t>(left, room)));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
             // Shorter than fstat said: the file changed while it was read.
             result = got == 0 ? SwfStreamError::PieceChanged : SwfStreamError::PieceMissing;
-        } else if (!WriteAllBytes(out, chunk.data(), static_cast<size_t>(got))) {
+        } else if (!WriteAllBytes(out, chunk.data(), pending + static_cast<size_t>(got))) {
             result = SwfStreamError::WriteFailed;
         } else {
             left -= static_cast<uint64_t>(got);
+            pending = 0;
         }
     }
     ::close(in);
@@ -161,10 +171,9 @@ SwfStreamError SwfStream::Write(int fd) const {
     std::vector<uint8_t> chunk(size_t{1} << 20);
     size_t at = 0;
     for (const SwfFilePiece& piece : pieces_) {
-        if (!WriteAllBytes(fd, buffer_.data() + at, piece.position - at)) return SwfStreamError::WriteFailed;
-        at = piece.position;
-        const SwfStreamError copied = CopyPiece(fd, piece, chunk);
+        const SwfStreamError copied = CopyPiece(fd, {buffer_.data() + at, piece.position - at}, piece, chunk);
         if (copied != SwfStreamError::None) return copied;
+        at = piece.position;
     }
     if (!WriteAllBytes(fd, buffer_.data() + at, buffer_.size() - at)) return SwfStreamError::WriteFailed;
     return SwfStreamError::None;

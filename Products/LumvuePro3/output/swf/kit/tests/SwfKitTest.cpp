@@ -96,22 +96,24 @@ TEST(SwfKit, FilePiecesAreStreamedAtTheirPlaceWhileTheyKeepTheirLength) {
     const auto piece = folder.Write("piece.bin", "PIECE");
     struct Case {
         const char* what;
+        size_t before;  // stream bytes before the piece
         std::function<void()> change;
         SwfStreamError result;
     };
     const Case cases[] = {
-        {"as given", [] {}, SwfStreamError::None},
-        {"shorter", [&] { std::filesystem::resize_file(piece, 3); }, SwfStreamError::PieceChanged},
-        {"longer", [&] { std::filesystem::resize_file(piece, 9); }, SwfStreamError::PieceChanged},
-        {"gone", [&] { std::filesystem::remove(piece); }, SwfStreamError::PieceMissing},
+        {"as given", 3, [] {}, SwfStreamError::None},
+        {"after more than half a copy buffer", 600000, [] {}, SwfStreamError::None},
+        {"shorter", 3, [&] { std::filesystem::resize_file(piece, 3); }, SwfStreamError::PieceChanged},
+        {"longer", 3, [&] { std::filesystem::resize_file(piece, 9); }, SwfStreamError::PieceChanged},
+        {"gone", 3, [&] { std::filesystem::remove(piece); }, SwfStreamError::PieceMissing},
     };
     for (const Case& c : cases) {
         folder.Write("piece.bin", "PIECE");
         SwfStream stream;
-        stream.WriteString("ab");
+        stream.WriteString(std::string(c.before - 1, 'a'));
         stream.AddFilePiece(piece, 5);
         stream.WriteU8('!');
-        EXPECT_EQ(stream.Length(), 9u);
+        EXPECT_EQ(stream.Length(), c.before + 6);
         c.change();
         const auto out = folder.path() / "out.bin";
         const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -119,7 +121,7 @@ TEST(SwfKit, FilePiecesAreStreamedAtTheirPlaceWhileTheyKeepTheirLength) {
         EXPECT_EQ(stream.Write(fd), c.result) << c.what;
         ::close(fd);
         if (c.result == SwfStreamError::None) {
-            EXPECT_EQ(ReadFileBytes(out), std::string("ab\0PIECE!", 9));
+            EXPECT_EQ(ReadFileBytes(out), std::string(c.before - 1, 'a') + std::string("\0PIECE!", 7)) << c.what;
         }
     }
 }
