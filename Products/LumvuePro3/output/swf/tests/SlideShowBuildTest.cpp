@@ -325,6 +325,47 @@ TEST_F(SlideShowBuild, TinyAndWideMoviesReadWithBothReaders) {
     }
 }
 
+TEST_F(SlideShowBuild, TransitionsMoveByTheirSteps) {
+    // A 300 × 200 slide (fitted at (50, 100)) in 400 × 400 at 30 frames a second, 2 s
+    // transitions: 60 steps.
+    struct Case {
+        const char* what;
+        std::function<FlashImageTrans*()> make;
+        uint16_t depth;
+        size_t moveFromEnd;  // 0: the last move at the depth
+        int32_t scaleX, x, y;  // twips; scaleX 0: no scale
+    };
+    const Case cases[] = {
+        // Slide-off: ceil(400 / 60) = 7 pixels a frame, 59 steps at the last frame.
+        {"slide-off backdrop", Kind<FlashImageSlideTrans>(2000, 1000), 10, 0, 0, -59 * 7 * 20, 0},
+        {"slide-off image", Kind<FlashImageSlideTrans>(2000, 1000), 15, 0, 65536, (50 - 59 * 7) * 20, 100 * 20},
+        // Split: 200 / 60 pixels a frame, 60 steps: half the movie away.
+        {"split top left backdrop", Kind<FlashImageIrisTrans>(2000, 1000), 10, 0, 0, -200 * 20, -200 * 20},
+        {"split bottom right backdrop", Kind<FlashImageIrisTrans>(2000, 1000), 13, 0, 0, 400 * 20, 400 * 20},
+        {"split top left quarter", Kind<FlashImageIrisTrans>(2000, 1000), 14, 0, 65536, (50 - 200) * 20, (100 - 200) * 20},
+        // Doors: ceil(200 / 60) = 4 pixels a frame.
+        {"doors left backdrop", Kind<FlashImageTransDoors>(2000, 1000), 5, 0, 0, -59 * 4 * 20, 0},
+        {"doors right backdrop", Kind<FlashImageTransDoors>(2000, 1000), 10, 0, 0, (200 + 59 * 4) * 20, 0},
+        {"doors right half", Kind<FlashImageTransDoors>(2000, 1000), 20, 0, 65536, (50 + 59 * 4) * 20, 100 * 20},
+        // Flip: 30 frames a half; 15 in (15 moves before the last 14) a is half as wide, centred.
+        {"flip half way", Kind<FlashImageStretchTrans>(2000, 1000), 5, 14, 32768, (200 - 75) * 20, 100 * 20},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FlashSlideShow show;
+        Add(show, 300, 200, c.make());
+        Add(show, 200, 300, nullptr);
+        const Movie movie = Built(show, "steps" + std::to_string(run++) + ".swf");
+        const std::vector<swfwalk::Place> moves = MovesAt(SlideTags(movie, "SLIDE1"), c.depth);
+        ASSERT_GT(moves.size(), c.moveFromEnd);
+        const swfwalk::Matrix m = moves[moves.size() - 1 - c.moveFromEnd].matrix.value();
+        EXPECT_EQ(m.hasScale ? m.scaleX : 0, c.scaleX);
+        EXPECT_EQ(m.translateX, c.x);
+        EXPECT_EQ(m.translateY, c.y);
+    }
+}
+
 TEST_F(SlideShowBuild, CrossFadeStepsAlphaFromZeroTo250) {
     FlashSlideShow show;
     Add(show, 300, 200, Timed<FlashImageAlphaTrans>(2000, 3000));
