@@ -43,8 +43,10 @@ const std::vector<FlashImageInfo>& Slides() {
     static const std::vector<FlashImageInfo> slides = [] {
         std::vector<FlashImageInfo> made;
         const int sizes[3][2] = {{1, 1}, {37, 23}, {120, 200}};
-        for (int i = 0; i < 3; ++i)
-            made.push_back(swffixture::MakeSlide(Folder() / ("s" + std::to_string(i) + ".jpg"), sizes[i][0], sizes[i][1], uint32_t(i)));
+        for (int i = 0; i < 3; ++i) {
+            const fs::path file = Folder() / ("s" + std::to_string(i) + ".jpg");
+            made.push_back(swffixture::MakeSlide(file, sizes[i][0], sizes[i][1], uint32_t(i)));
+        }
         return made;
     }();
     return slides;

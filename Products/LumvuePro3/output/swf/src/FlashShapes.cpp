@@ -79,9 +79,9 @@ uint16_t AddImagePartShape(FlashMovie* movie, const FlashImageInfo& info, int x,
     constexpr uint16_t kUnusedBitmap = 4095;
     auto tag = std::make_unique<SwfDefineShape>(movie->NewCharacterId(),
                                                 SwfRect{0, Twips(info.width), 0, Twips(info.height)});
-    tag->shape.fills.push_back(SwfFillStyle::ClippedBitmap(kUnusedBitmap, SwfMatrix::Scaled(10 * kSwfFixedOne, 10 * kSwfFixedOne, 0, 0)));
-    tag->shape.fills.push_back(
-        SwfFillStyle::ClippedBitmap(info.bitmapId, SwfMatrix::Scaled(20 * kSwfFixedOne, 20 * kSwfFixedOne, 0, 0)));
+    const auto scaled = [](int32_t factor) { return SwfMatrix::Scaled(factor * kSwfFixedOne, factor * kSwfFixedOne, 0, 0); };
+    tag->shape.fills.push_back(SwfFillStyle::ClippedBitmap(kUnusedBitmap, scaled(10)));
+    tag->shape.fills.push_back(SwfFillStyle::ClippedBitmap(info.bitmapId, scaled(20)));
     tag->shape.Add(SwfStyleChange::MoveTo(Twips(double(x) + width), Twips(double(y) + height), 2, 0));
     CloseRectangle(tag->shape, Twips(width), Twips(height));
     const uint16_t id = tag->Id();

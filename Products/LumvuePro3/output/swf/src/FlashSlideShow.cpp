@@ -1,6 +1,7 @@
 #include "Swf/FlashSlideShow.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -113,8 +114,9 @@ bool FlashSlideShow::Build(const wchar_t* outputPath) {
     const std::wstring path(outputPath);
     if (path.size() <= 1) return fail(FlashBuildError::NoPath);
     if (movie_.CharacterCount() > kFlashMaxCharacters) return fail(FlashBuildError::TooManyCharacters);
-    const FlashBuildError written = tags_.WriteMovie(win::PathOfWide(path), static_cast<int32_t>(std::min<int64_t>(int64_t{width_} * 20, INT32_MAX)),
-                                                     static_cast<int32_t>(std::min<int64_t>(int64_t{height_} * 20, INT32_MAX)), frameRate_);
+    // Sizes too large for the header's fields are refused by WriteMovie.
+    const auto twips = [](int pixels) { return static_cast<int32_t>(std::min<int64_t>(int64_t{pixels} * 20, INT32_MAX)); };
+    const FlashBuildError written = tags_.WriteMovie(win::PathOfWide(path), twips(width_), twips(height_), frameRate_);
     if (written != FlashBuildError::None) return fail(written);
     lastError_ = FlashBuildError::None;
     return true;
