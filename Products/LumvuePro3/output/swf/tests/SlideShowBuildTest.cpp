@@ -148,6 +148,15 @@ TEST_F(SlideShowBuild, TheBitmapBodyIsTheFileBetweenMarkers) {
               (std::vector<uint8_t>{0xFF, 0xD9, 0xFF, 0xD9}));
 }
 
+TEST_F(SlideShowBuild, PathsAreUtf8) {
+    const FlashImageInfo info = swffixture::MakeSlide(folder.path() / "Öl auf Leinwand – ß.jpg", 32, 24);
+    FlashSlideShow show;
+    FlashImage image(info);
+    show.AddSlide(image, nullptr);
+    const Movie movie = Built(show, "Übersicht ä.swf");
+    EXPECT_EQ(movie.tags.at(0).body, swftest::FileBytes(info.fileName));
+}
+
 TEST_F(SlideShowBuild, SlidesAreLabelledAndNameTheirNeighbours) {
     struct Case {
         bool repeat;
