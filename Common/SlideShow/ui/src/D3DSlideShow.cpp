@@ -28,6 +28,7 @@
 #include "SlideShow/SlideShowItem.h"
 #include "SlideShow/SlideShowOptions.h"
 #include "SlideShowUI/ScreenSaverInhibitor.h"
+#include "SlideShowUI/ShowWindows.h"
 
 using namespace render;
 
@@ -269,22 +270,13 @@ BOOL CD3DSlideShow::TestDevice() {
 }
 
 RECT CD3DSlideShow::DisplayRect() const {
-    wxRect r;
-    if (!m_monitor.IsPrimary() && m_monitor.index < int(wxDisplay::GetCount()))
-        r = wxDisplay(unsigned(m_monitor.index)).GetGeometry();
-    else
-        r = wxDisplay().GetGeometry();
+    const wxRect r = ShowMonitorRect(m_monitor);
     return RECT{r.GetLeft(), r.GetTop(), r.GetLeft() + r.GetWidth(), r.GetTop() + r.GetHeight()};
 }
 
 BOOL CD3DSlideShow::CreateInWindow(wxWindow* parent, RECT rect, UINT id, BOOL child, void*) {
     if (m_window || m_cleanedUp) return 0;
-    const wxPoint at(rect.left, rect.top);
-    const wxSize size(rect.right - rect.left, rect.bottom - rect.top);
-    wxWindow* window = child ? new wxWindow(parent, wxWindowID(id), at, size, wxCLIP_CHILDREN | wxBORDER_NONE)
-                             : static_cast<wxWindow*>(new wxFrame(parent, wxWindowID(id), kSlideShowWindowTitle, at,
-                                                                  size, wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN));
-    window->SetLabel(kSlideShowWindowTitle);
+    wxWindow* window = MakeShowWindow(parent, rect, id, child);
     if (!Bind(window)) return 0;
     m_embedded = child != 0;
     ShowFirstStill();
@@ -294,9 +286,8 @@ BOOL CD3DSlideShow::CreateInWindow(wxWindow* parent, RECT rect, UINT id, BOOL ch
 BOOL CD3DSlideShow::CreateFullScreen(wxWindow* parent, BOOL) {
     if (m_window || m_cleanedUp) return 0;
     const RECT monitor = DisplayRect();
-    auto* frame = new wxFrame(parent, wxID_ANY, kSlideShowWindowTitle, wxPoint(monitor.left, monitor.top),
-                              wxSize(monitor.right - monitor.left, monitor.bottom - monitor.top),
-                              wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR | wxBORDER_NONE | wxCLIP_CHILDREN);
+    wxFrame* frame = MakeFullScreenShowFrame(
+        parent, wxRect(monitor.left, monitor.top, monitor.right - monitor.left, monitor.bottom - monitor.top));
     // Kept for the control window, which comes with its own part.
     m_controlRect = slidegeom::ControlWindowRect(monitor);
     if (!Bind(frame)) return 0;
@@ -576,35 +567,12 @@ void CD3DSlideShow::OnShowWindow(wxShowEvent& event) {
             if (m_window) wxQueueEvent(m_window->GetEventHandler(), new wxThreadEvent(EVT_SLIDESHOW_CLOSE));
         });
     Play(TRUE);
-    // The keys go to the drawing area, which the toolkit does not focus by itself in a frame
-    // without children.
-    if (GtkWidget* area = m_window->m_wxwindow) {
-        gtk_widget_set_can_focus(area, TRUE);
-        gtk_widget_grab_focus(area);
-    }
+    FocusShowWindow(m_window);
 }
 
-// The window's keys before any child or the toolkit sees them: the navigation keys as key downs,
-// then the characters. The arrows carry no character, so the saver still moves on them.
-void CD3DSlideShow::OnKey(wxKeyEvent& event) {
-    // Alt+F4 does not close a show, as the system's close command does not.
-    if (event.GetKeyCode() == WXK_F4 && event.AltDown()) return;
-    if (!m_input) {
-        event.Skip();
-        return;
-    }
-    switch (event.GetKeyCode()) {
-        case WXK_PAUSE: m_input->KeyDown(ShowKey::Pause); return;
-        case WXK_PAGEUP: m_input->KeyDown(ShowKey::PageUp); return;
-        case WXK_LEFT: m_input->KeyDown(ShowKey::Left); return;
-        case WXK_PAGEDOWN: m_input->KeyDown(ShowKey::PageDown); return;
-        case WXK_RIGHT: m_input->KeyDown(ShowKey::Right); return;
-        default: break;
-    }
-    wxChar character = event.GetUnicodeKey();
-    if (character >= 'A' && character <= 'Z' && !event.ShiftDown()) character = character - 'A' + 'a';
-    if (character == WXK_NONE || !m_input->Char(int(character))) event.Skip();
-}
+// The window's keys before any child or the toolkit sees them. The arrows carry no character, so
+// the saver still moves on them.
+void CD3DSlideShow::OnKey(wxKeyEvent& event) { FeedShowKey(m_input.get(), event); }
 
 void CD3DSlideShow::OnMouse(wxMouseEvent& event) {
     event.Skip();

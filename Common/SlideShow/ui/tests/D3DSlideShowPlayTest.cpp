@@ -19,6 +19,7 @@
 #include "ProgramTesting/Commands.h"
 #include "ProgramTesting/ScreenArea.h"
 #include "ProgramTesting/ToolkitWaits.h"
+#include "ShowShots.h"
 #include "SlideFixtures.h"
 #include "SlideShow/SlideShowItem.h"
 #include "SlideShowUI/D3DSlideShow.h"
@@ -29,18 +30,6 @@ namespace {
 using namespace slidetest;
 using testing_frame::PumpUntil;
 using testing_frame::RunBeside;
-
-struct Colour {
-    const char* name;
-    uint8_t r, g, b;
-};
-const Colour kColours[] = {{"red", 255, 0, 0}, {"green", 0, 255, 0}, {"blue", 0, 0, 255}};
-
-bool Shows(const wxImage& shot, const wxPoint& at, const Colour& colour) {
-    const auto near = [](int a, int b) { return std::abs(a - b) < 60; };
-    return shot.IsOk() && near(shot.GetRed(at.x, at.y), colour.r) && near(shot.GetGreen(at.x, at.y), colour.g) &&
-           near(shot.GetBlue(at.x, at.y), colour.b);
-}
 
 class D3DSlideShowPlayTest : public ::testing::Test {
 protected:
