@@ -1,6 +1,7 @@
 // Slide shows in the started program over a folder of three JPEGs: the browser's Tools › Slide
 // Shows › Start Slide Show plays the selection full screen at once, and so does the viewer's
-// Tools › Slide Show over the viewer's list; Escape ends the show and the frame stays.
+// Tools › Slide Show over the viewer's list, and the CPU engine when a setting forces it; Escape
+// ends the show and the frame stays.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -54,6 +55,24 @@ TEST_F(SlideShowProgramTest, TheBrowsersStartSlideShowPlaysTheSelection) {
     Events().Mark();
     Output("xdotool key s");
     SeeShowAndEnd(pid, "program-browser-slide-show.png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+// The setting forces the CPU engine (its notice switched off): the same command plays on it.
+TEST_F(SlideShowProgramTest, TheCpuEngineForcedBySettingPlaysTheSelection) {
+    StoreUserDword(kAppKey, L"SlideShowForceCpuEngine", 1);
+    StoreUserDword(kAppKey, L"SlideShowShowSlideshowWarning", 0);
+    pid_t pid = 0;
+    const std::string frame = StartAndSelectAll(log_, 3, pid);
+    ASSERT_FALSE(frame.empty());
+    PressMenuKey(frame, "alt+t");
+    PressSubmenuKey("i");
+    ASSERT_FALSE(WaitForEvent("submenu opened", {"\"id\":2042,\"enabled\":true"}).empty()) << Events().Since();
+    Events().Mark();
+    Output("xdotool key s");
+    ASSERT_FALSE(WaitForEvent("slide show started", {"\"cache\":50"}).empty()) << Events().Since() << ReadFile(log_);
+    SeeShowAndEnd(pid, "program-cpu-slide-show.png");
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }

@@ -5,12 +5,28 @@
 #include "Foundation/TestEvents.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "SlideShow/SlideShowItem.h"
+#include "Foundation/RegistryKey.h"
 #include "SlideShowUI/D3DSlideShow.h"
+#include "SlideShowUI/OldSlideShow.h"
 #include "SlideShowUI/SlideShowEngine.h"
+
+namespace {
+
+bool ForcesCpuEngine(const std::wstring& applicationKey) {
+    RegistryKey key;
+    return key.Open(HKEY_CURRENT_USER, applicationKey.c_str()) == ERROR_SUCCESS &&
+           key.GetDWORD(kForceCpuSlideShowValue, 0) != 0;
+}
+
+}  // namespace
 
 void RegisterSlideShowEngines(const std::wstring& applicationKey) {
     SlideShowEngines engines;
-    engines.gl = [] { return std::unique_ptr<CSlideShow>(std::make_unique<CD3DSlideShow>()); };
+    engines.gl = [applicationKey]() -> std::unique_ptr<CSlideShow> {
+        if (ForcesCpuEngine(applicationKey)) return nullptr;
+        return std::make_unique<CD3DSlideShow>();
+    };
+    engines.cpu = [] { return std::unique_ptr<CSlideShow>(std::make_unique<COldSlideShow>(0)); };
     engines.optionsKey = applicationKey;
     InstallSlideShowEngines(std::move(engines));
 }
@@ -55,7 +71,7 @@ bool RunSlideShow(CSlideShow& engine, const CSlideShowOptions& options, const CD
     engine.SetCacheSize(options.GetCacheCount());
     engine.SetOptionsKey(options.GetKeyPath().c_str());
     if (!engine.CreateFullScreen(nullptr, FALSE) || !engine.Start()) return false;
-    test_events::Event("slide show started").Add("items", engine.GetItemCount());
+    test_events::Event("slide show started").Add("items", engine.GetItemCount()).Add("cache", engine.GetMaxCacheSize());
     return true;
 }
 

@@ -15,7 +15,10 @@ class wxWindow;
 
 // Told when fewer than two items would play.
 inline constexpr UINT kTooFewSlideItemsText = 1502;
-// Installed once at start-up: the GL engine, the options' application key for its notices.
+// Installed once at start-up: the GL engine, the CPU engine it falls back to, the options'
+// application key for its notices. The DWORD below, 1 in the application key, makes every show
+// run on the CPU engine.
+inline constexpr const wchar_t* kForceCpuSlideShowValue = L"SlideShowForceCpuEngine";
 void RegisterSlideShowEngines(const std::wstring& applicationKey);
 
 // The files of `entries` a show plays: files only, in their order (folders are left out).
