@@ -5,6 +5,10 @@
 #include <cstring>
 #include <cwchar>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Foundation/ResourceModule.h"
 #include "ImageLib/DIBManager.h"
 #include "Win/CrtRandom.h"
@@ -35,13 +39,6 @@ void RowWithSpan(uint32_t* out, const uint32_t* a, const uint32_t* b, int x0, in
     CopyPixels(out, a, x0);
     CopyPixels(out + x0, b + x0, x1 - x0);
     CopyPixels(out + x1, a + x1, width - x1);
-}
-
-void SelectRow(uint32_t* out, const uint32_t* a, const uint32_t* b, const uint8_t* takeB, int width) {
-    for (int x = 0; x < width; ++x) {
-        const uint32_t all = 0u - uint32_t(takeB[x]);
-        out[x] = a[x] ^ ((a[x] ^ b[x]) & all);
-    }
 }
 
 struct Surfaces {
@@ -125,15 +122,69 @@ void Stretch(const Surfaces& s, double p) {
 
 // ---- Blends -------------------------------------------------------------------------
 
+// Two channels of each pixel at once: the even and the odd bytes, each in a 16-bit lane, where
+// a·(256 − f) + b·f + 128 stays below 65536.
+constexpr uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
+constexpr uint64_t kHalves = 0x0080008000800080ull;
+
+uint64_t Blend(uint64_t a, uint64_t b, uint64_t f, uint64_t g) {
+    const uint64_t even = (((a & kEvenBytes) * g + (b & kEvenBytes) * f + kHalves) >> 8) & kEvenBytes;
+    const uint64_t odd = (((a >> 8) & kEvenBytes) * g + ((b >> 8) & kEvenBytes) * f + kHalves) & (kEvenBytes << 8);
+    return even | odd;
+}
+
 void Fade(const Surfaces& s, double p) {
-    const uint32_t f = uint32_t(Part(p, 256)), g = 256 - f;
-    const size_t bytes = size_t(s.width) * 4;
+    const uint64_t f = uint64_t(Part(p, 256)), g = 256 - f;
     for (int y = 0; y < s.height; ++y) {
-        const uint8_t* a = reinterpret_cast<const uint8_t*>(Row(s.a, y));
-        const uint8_t* b = reinterpret_cast<const uint8_t*>(Row(s.b, y));
-        uint8_t* out = reinterpret_cast<uint8_t*>(Row(s.out, y));
-        for (size_t i = 0; i < bytes; ++i) out[i] = uint8_t((a[i] * g + b[i] * f + 128) >> 8);
+        const uint32_t* a = Row(s.a, y);
+        const uint32_t* b = Row(s.b, y);
+        uint32_t* out = Row(s.out, y);
+        int x = 0;
+#if defined(__SSE2__)
+        // Four pixels a step in 16-bit lanes: the same sums as Blend.
+        const __m128i zero = _mm_setzero_si128(), wa = _mm_set1_epi16(short(g)), wb = _mm_set1_epi16(short(f));
+        const __m128i half = _mm_set1_epi16(128);
+        const auto mix = [&](__m128i pa, __m128i pb) {
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(pa, wa), _mm_mullo_epi16(pb, wb)), half), 8);
+        };
+        for (; x + 4 <= s.width; x += 4) {
+            const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+            const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+            const __m128i low = mix(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(pb, zero));
+            const __m128i high = mix(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(pb, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
+        }
+#endif
+        for (; x + 2 <= s.width; x += 2) {
+            uint64_t pa, pb;
+            std::memcpy(&pa, a + x, 8);
+            std::memcpy(&pb, b + x, 8);
+            const uint64_t mixed = Blend(pa, pb, f, g);
+            std::memcpy(out + x, &mixed, 8);
+        }
+        if (x < s.width) out[x] = uint32_t(Blend(a[x], b[x], f, g));
     }
+}
+
+// The four channel sums of a row's pixels from x0 to x1 (at most 50): the even and odd bytes
+// gathered in 16-bit lanes, two pixels a step.
+void AddRowSums(const uint32_t* row, int x0, int x1, uint32_t* sum) {
+    uint64_t even = 0, odd = 0;
+    int x = x0;
+    for (; x + 2 <= x1; x += 2) {
+        uint64_t pair;
+        std::memcpy(&pair, row + x, 8);
+        even += pair & kEvenBytes;
+        odd += (pair >> 8) & kEvenBytes;
+    }
+    if (x < x1) {
+        even += row[x] & kEvenBytes;
+        odd += (row[x] >> 8) & kEvenBytes;
+    }
+    sum[0] += uint32_t(even & 0xFFFF) + uint32_t(even >> 32 & 0xFFFF);
+    sum[2] += uint32_t(even >> 16 & 0xFFFF) + uint32_t(even >> 48 & 0xFFFF);
+    sum[1] += uint32_t(odd & 0xFFFF) + uint32_t(odd >> 32 & 0xFFFF);
+    sum[3] += uint32_t(odd >> 16 & 0xFFFF) + uint32_t(odd >> 48 & 0xFFFF);
 }
 
 void Pixelate(const Surfaces& s, double p) {
@@ -147,11 +198,9 @@ void Pixelate(const Surfaces& s, double p) {
         const int bottom = std::min(top + block, s.height);
         std::fill(sums.begin(), sums.end(), 0u);
         for (int y = top; y < bottom; ++y) {
-            const uint8_t* row = reinterpret_cast<const uint8_t*>(Row(from, y));
-            for (int x = 0; x < s.width; ++x) {
-                uint32_t* sum = &sums[size_t(x / block) * 4];
-                for (int c = 0; c < 4; ++c) sum[c] += row[size_t(x) * 4 + size_t(c)];
-            }
+            const uint32_t* row = Row(from, y);
+            for (int column = 0; column < columns; ++column)
+                AddRowSums(row, column * block, std::min(column * block + block, s.width), &sums[size_t(column) * 4]);
         }
         for (int column = 0; column < columns; ++column) {
             const uint32_t count = uint32_t(std::min(block, s.width - column * block) * (bottom - top));
@@ -161,7 +210,10 @@ void Pixelate(const Surfaces& s, double p) {
         }
         for (int y = top; y < bottom; ++y) {
             uint32_t* out = Row(s.out, y);
-            for (int x = 0; x < s.width; ++x) out[x] = means[size_t(x / block)];
+            for (int column = 0; column < columns; ++column) {
+                const int x0 = column * block, x1 = std::min(x0 + block, s.width);
+                std::fill(out + x0, out + x1, means[size_t(column)]);
+            }
         }
     }
 }
@@ -175,35 +227,56 @@ int64_t Tangent(double turn) {
     return t >= double(kTangentLimit) ? kTangentLimit : int64_t(std::llround(t));
 }
 
-// Every pixel's quadrant clockwise from 12 o'clock (0 up to 3 o'clock ... 3 from 9 o'clock), its
+// A pixel's quadrant clockwise from 12 o'clock (0 up to 3 o'clock ... 3 from 9 o'clock), its
 // distance u along the quadrant's first spoke and v across it, on doubled coordinates about the
-// centre; `take` decides. The centre pixel of an odd-sized surface counts as the start of
-// quadrant 0.
+// centre. The centre pixel of an odd-sized surface counts as the start of quadrant 0.
+struct Polar {
+    int quadrant;
+    int64_t u, v;
+};
+
+Polar PolarOf(int64_t dx, int64_t dy) {
+    if (dy < 0) return dx >= 0 ? Polar{0, -dy, dx} : Polar{3, -dx, -dy};
+    if (dy > 0) return dx > 0 ? Polar{1, dx, dy} : Polar{2, dy, -dx};
+    if (dx > 0) return Polar{1, dx, 0};
+    if (dx < 0) return Polar{3, -dx, 0};
+    return Polar{0, 0, 0};
+}
+
+// Within a row, the pixels left of the centre column, the centre column (odd widths) and those
+// right of it each lie in one quadrant with u or v fixed, so that the sweep's rule changes at
+// most once along each part: each part's edge is found by halving and copied as spans.
 template <typename Take>
 void Sweep(const Surfaces& s, Take take) {
-    std::vector<uint8_t> mask(static_cast<size_t>(s.width));
+    const int centre = s.width / 2;
+    const int parts[4] = {0, centre, s.width - centre, s.width};
     for (int y = 0; y < s.height; ++y) {
         const int64_t dy = 2 * int64_t(y) + 1 - s.height;
-        for (int x = 0; x < s.width; ++x) {
-            const int64_t dx = 2 * int64_t(x) + 1 - s.width;
-            int quadrant;
-            int64_t u, v;
-            if (dy < 0) {
-                if (dx >= 0) quadrant = 0, u = -dy, v = dx;
-                else quadrant = 3, u = -dx, v = -dy;
-            } else if (dy > 0) {
-                if (dx > 0) quadrant = 1, u = dx, v = dy;
-                else quadrant = 2, u = dy, v = -dx;
-            } else if (dx > 0) {
-                quadrant = 1, u = dx, v = 0;
-            } else if (dx < 0) {
-                quadrant = 3, u = -dx, v = 0;
-            } else {
-                quadrant = 0, u = 0, v = 0;
+        const auto at = [&](int x) {
+            const Polar polar = PolarOf(2 * int64_t(x) + 1 - s.width, dy);
+            return take(polar.quadrant, polar.u, polar.v);
+        };
+        uint32_t* out = Row(s.out, y);
+        const uint32_t* a = Row(s.a, y);
+        const uint32_t* b = Row(s.b, y);
+        const auto copy = [&](int x0, int x1, bool takeB) { CopyPixels(out + x0, (takeB ? b : a) + x0, x1 - x0); };
+        for (int part = 0; part < 3; ++part) {
+            const int lo = parts[part], hi = parts[part + 1];
+            if (lo >= hi) continue;
+            const bool first = at(lo);
+            if (at(hi - 1) == first) {
+                copy(lo, hi, first);
+                continue;
             }
-            mask[size_t(x)] = take(quadrant, u, v) ? 1 : 0;
+            // The first pixel that differs from the part's first.
+            int same = lo, differs = hi - 1;
+            while (differs - same > 1) {
+                const int mid = same + (differs - same) / 2;
+                (at(mid) == first ? same : differs) = mid;
+            }
+            copy(lo, differs, first);
+            copy(differs, hi, !first);
         }
-        SelectRow(Row(s.out, y), Row(s.a, y), Row(s.b, y), mask.data(), s.width);
     }
 }
 
