@@ -66,7 +66,7 @@ public:
                                                     s.m_current.Get(), s.m_next.Get(), &s.m_cache});
     }
     void DisplayInUse() override {
-        if (s.m_inhibitor) s.m_inhibitor->Inhibit(true);
+        if (s.m_inhibitor && s.m_cycle->PlayState() == 0) s.m_inhibitor->Inhibit(true);
     }
     double NowMs() override { return s.m_timers.Now(); }
     void ArmTimer(OldShowTimer timer, int ms, uint64_t generation) override {
@@ -376,8 +376,13 @@ void COldSlideShow::SetManual(BOOL manual) {
 
 BOOL COldSlideShow::SetCacheSize(int count) {
     m_cacheSize = count >= kMaxCacheSize ? kMaxCacheSize : std::max(count, 3);
-    // Before the window the count stands; afterwards it takes effect with the next surfaces.
-    if (!m_window) m_cycle->SetFrameCount(m_cacheSize);
+    // Before the window the count stands; afterwards the surfaces are made again for it at the
+    // next slide change, so that the count never passes the cache there is.
+    if (!m_window) {
+        m_cycle->SetFrameCount(m_cacheSize);
+    } else {
+        m_cycle->OnSize();
+    }
     return 1;
 }
 
