@@ -143,7 +143,10 @@ COldSlideShow::~COldSlideShow() {
 BOOL COldSlideShow::CreateInWindow(wxWindow* parent, RECT rect, UINT id, BOOL child, void*) {
     if (m_window || m_released) return 0;
     m_embedded = child != 0;
-    return Bind(MakeShowWindow(parent, rect, id, child)) ? 1 : 0;
+    wxWindow* window = MakeShowWindow(parent, rect, id, child);
+    // Hidden until the caller shows it: showing starts the show, and a child is made visible.
+    window->Hide();
+    return Bind(window) ? 1 : 0;
 }
 
 BOOL COldSlideShow::CreateFullScreen(wxWindow* parent, BOOL) {

@@ -12,6 +12,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 
@@ -126,6 +127,40 @@ TEST_F(OldSlideShowTest, AnItemIsDrawnOnItsBackgroundCentredOrFitted) {
                 }
             }
     }
+}
+
+// The preview's way: a child inside a dialog plays by itself once shown, paints its first slide
+// and goes with Close while the dialog stays.
+TEST_F(OldSlideShowTest, InsideADialogItPlaysWhenShownAndClosesAlone) {
+    auto* dialog = new wxDialog(nullptr, wxID_ANY, "Preview", wxDefaultPosition, wxSize(400, 300));
+    dialog->Show();
+    ASSERT_TRUE(PumpUntil([&] { return dialog->IsShownOnScreen(); }));
+    COldSlideShow show;
+    AddItems(show, 2);  // Fade
+    show.SetStretchImages(TRUE);
+    ASSERT_TRUE(show.CreateInWindow(dialog, RECT{20, 20, 340, 260}, 320, TRUE, nullptr));
+    EXPECT_TRUE(show.IsEmbedded());
+    wxWindow* window = show.GetWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetParent(), dialog);
+    EXPECT_EQ(window->GetId(), 320);
+    window->Show();
+    ASSERT_TRUE(PumpUntil([&] { return show.Cycle().Started() && show.Cycle().PlayState() == 0; }));
+    const CDIBPtr first = show.PresentedPixels();
+    ASSERT_FALSE(first.IsNull());
+    EXPECT_EQ(first->GetWidth(), 320);
+    const uint8_t* centre = first->GetScanLine(first->MemoryRowOf(120)) + 4 * 160;
+    EXPECT_GT(centre[2], 200);  // red
+    EXPECT_LT(centre[1], 60);
+    ASSERT_TRUE(PumpUntil([&] {
+        const wxImage shot = CaptureScreenArea(window->GetScreenRect());
+        return Shows(shot, wxPoint(160, 120), kColours[0]) || show.Cycle().CurrentItem() != 0;
+    }));
+    show.Close();
+    EXPECT_EQ(show.GetWindow(), nullptr);
+    EXPECT_TRUE(show.IsReleased());
+    EXPECT_FALSE(show.Next());
+    dialog->Destroy();
 }
 
 TEST(OldSlideShow, ListsThirteenTransitionsOrFourteenWithGlitter) {
