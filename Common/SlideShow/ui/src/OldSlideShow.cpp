@@ -9,7 +9,6 @@
 
 #include "Foundation/TextHelpers.h"
 #include "Foundation/Table.h"
-#include "ImageLib/DIBManager.h"
 #include "SlideShow/SlideShowItem.h"
 #include "SlideShowUI/D3DSlideShow.h"
 #include "SlideShowUI/OldSlideItemDrawing.h"
@@ -73,7 +72,7 @@ public:
         const int kind = timer == OldShowTimer::Display ? kDisplayTick : kFrameTick;
         uint64_t& id = s.m_timerIds[int(timer)];
         if (id) s.m_timers.Delete(id);
-        id = s.m_timers.Arm(ms, [this, kind, generation] { s.Post(kind, 0, generation); });
+        id = s.m_timers.Arm(ms, [this, kind, generation] { s.Post(kind, generation); });
     }
     void KillTimer(OldShowTimer timer) override {
         uint64_t& id = s.m_timerIds[int(timer)];
@@ -92,7 +91,7 @@ public:
         s.m_endScreen = true;
         if (s.m_window) s.m_window->Refresh(false);
     }
-    void CloseShow() override { s.Post(kCloseShow, 0, 0); }
+    void CloseShow() override { s.Post(kCloseShow, 0); }
 
 private:
     COldSlideShow& s;
@@ -104,7 +103,7 @@ public:
     void InputNext() override { s.Next(); }
     void InputPrevious() override { s.Previous(); }
     void InputGoTo(int position) override { s.GoTo(position); }
-    void InputClose() override { s.Post(kCloseShow, 0, 0); }
+    void InputClose() override { s.Post(kCloseShow, 0); }
     // The play bar comes with its own part.
     bool HasControlWindow() override { return false; }
     void ControlPause() override { s.Pause(TRUE); }
@@ -129,7 +128,7 @@ COldSlideShow::COldSlideShow(int glitter) : m_glitter(glitter) {
     m_cycle = std::make_unique<COldShowCycle>(*m_host, CShowTimerService::kMinimumPeriodMs,
                                               CShowTimerService::kMaximumPeriodMs);
     m_cycle->SetFrameCount(m_cacheSize);
-    m_renderJob = std::make_unique<CRenderJob>([this](uint64_t generation) { Post(kFramesReady, 0, generation); });
+    m_renderJob = std::make_unique<CRenderJob>([this](uint64_t generation) { Post(kFramesReady, generation); });
 }
 
 COldSlideShow::~COldSlideShow() {
@@ -248,12 +247,11 @@ CDIBPtr COldSlideShow::PresentedPixels() const {
 }
 
 // From any thread: the event reaches the window while the show owns it.
-void COldSlideShow::Post(int kind, int value, uint64_t generation) {
+void COldSlideShow::Post(int kind, uint64_t generation) {
     std::lock_guard hold(m_postLock);
     if (!m_postWindow) return;
     auto* event = new wxThreadEvent(EVT_OLDSHOW_CYCLE);
     event->SetInt(kind);
-    event->SetExtraLong(value);
     event->SetPayload(generation);
     wxQueueEvent(m_postWindow->GetEventHandler(), event);
 }
@@ -305,7 +303,7 @@ void COldSlideShow::OnShowWindow(wxShowEvent& event) {
     m_started = true;
     m_input = std::make_unique<CShowInput>(*m_inputTarget, m_embedded, m_exitOnInput != 0);
     if (!m_embedded && !m_exitOnInput)
-        m_inhibitor = std::make_unique<CScreenSaverInhibitor>([this] { Post(kCloseShow, 0, 0); });
+        m_inhibitor = std::make_unique<CScreenSaverInhibitor>([this] { Post(kCloseShow, 0); });
     if (!Start()) return;
     Play(TRUE);
     FocusShowWindow(m_window);

@@ -117,7 +117,7 @@ private:
     CDIB* Surface(int number) const;
     void Release();
     void StopTimers();
-    void Post(int kind, int value, uint64_t generation);
+    void Post(int kind, uint64_t generation);
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnShowWindow(wxShowEvent& event);
