@@ -104,8 +104,8 @@ public:
     void InputPrevious() override { s.Previous(); }
     void InputGoTo(int position) override { s.GoTo(position); }
     void InputClose() override { s.Post(kCloseShow, 0); }
-    // The play bar comes with its own part.
-    bool HasControlWindow() override { return false; }
+    // P, Pause and the middle button toggle as the play bar's pause and play do, shown or not.
+    bool HasControlWindow() override { return true; }
     void ControlPause() override { s.Pause(TRUE); }
     void ControlPlay() override { s.Play(TRUE); }
     void ControlFadeIn() override {}

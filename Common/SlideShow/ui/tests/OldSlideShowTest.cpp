@@ -49,12 +49,12 @@ protected:
         GdkWindow* gdk = gtk_widget_get_window(window->m_widget);
         RunBeside("xdotool windowfocus --sync " + std::to_string(GDK_WINDOW_XID(gdk)) + " key --clearmodifiers " + key);
     }
-    void AddItems(COldSlideShow& show, int transition) {
+    // By default five frames of a second each: the screen holds a frame long enough to be read.
+    void AddItems(COldSlideShow& show, int transition, int transitionMs = 5000) {
         for (const fs::path& path : paths_) {
             auto* item = new COldSlideShowItem(W(path));
             item->SetDisplayTime(600);
-            // Five frames of a second each: the screen holds a frame long enough to be read.
-            item->SetTransitionTime(5000);
+            item->SetTransitionTime(transitionMs);
             item->SetTransition(transition);
             ASSERT_TRUE(show.AddItem(item));
         }
@@ -161,6 +161,36 @@ TEST_F(OldSlideShowTest, InsideADialogItPlaysWhenShownAndClosesAlone) {
     EXPECT_TRUE(show.IsReleased());
     EXPECT_FALSE(show.Next());
     dialog->Destroy();
+}
+
+// Keys typed into the playing show: P pauses, Space and Right go on, Backspace and Left back, each
+// change ending as the cycle says while paused, P plays again.
+TEST_F(OldSlideShowTest, TheKeysPauseAndMoveThePlayingShow) {
+    COldSlideShow show;
+    AddItems(show, 2, 300);  // Fade
+    show.SetCacheSize(3);
+    ASSERT_TRUE(show.CreateFullScreen(nullptr, FALSE));
+    wxWindow* window = show.GetWindow();
+    const COldShowCycle& cycle = show.Cycle();
+    ASSERT_TRUE(PumpUntil([&] { return cycle.Started() && cycle.PlayState() == 0; }));
+    Type(window, "p");
+    ASSERT_TRUE(PumpUntil([&] { return cycle.PlayState() == 1; }));
+    EXPECT_EQ(cycle.Armed(OldShowTimer::Display), 0u);
+    const auto settled = [&](int item) { return cycle.CurrentItem() == item && cycle.Armed(OldShowTimer::Frame) == 0; };
+    const int paused = cycle.CurrentItem();
+    Type(window, "space");
+    ASSERT_TRUE(PumpUntil([&] { return settled((paused + 1) % 3); }, std::chrono::seconds(30)));
+    Type(window, "BackSpace");
+    ASSERT_TRUE(PumpUntil([&] { return settled(paused); }, std::chrono::seconds(30)));
+    Type(window, "Right");
+    ASSERT_TRUE(PumpUntil([&] { return settled((paused + 1) % 3); }, std::chrono::seconds(30)));
+    Type(window, "Left");
+    ASSERT_TRUE(PumpUntil([&] { return settled(paused); }, std::chrono::seconds(30)));
+    EXPECT_EQ(cycle.PlayState(), 1);
+    Type(window, "P");
+    ASSERT_TRUE(PumpUntil([&] { return cycle.PlayState() == 0; }));
+    Type(window, "Escape");
+    ASSERT_TRUE(PumpUntil([&] { return show.GetWindow() == nullptr; }));
 }
 
 TEST(OldSlideShow, ListsThirteenTransitionsOrFourteenWithGlitter) {
