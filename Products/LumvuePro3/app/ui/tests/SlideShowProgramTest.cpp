@@ -40,20 +40,27 @@ protected:
         Output("xdotool windowfocus --sync " + show + " key Escape");
         EXPECT_TRUE(WaitForWindowGone(pid, kShowTitle));
     }
+    // The browser with every picture selected, its Tools › Slide Shows › Start Slide Show pressed.
+    pid_t StartBrowserSlideShow() {
+        pid_t pid = 0;
+        const std::string frame = StartAndSelectAll(log_, 3, pid);
+        EXPECT_FALSE(frame.empty());
+        if (frame.empty()) return pid;
+        PressMenuKey(frame, "alt+t");
+        PressSubmenuKey("i");
+        EXPECT_FALSE(WaitForEvent("submenu opened", {"\"id\":2042,\"enabled\":true"}).empty()) << Events().Since();
+        Events().Mark();
+        Output("xdotool key s");
+        return pid;
+    }
     fs::path log_;
 };
 
 }  // namespace
 
 TEST_F(SlideShowProgramTest, TheBrowsersStartSlideShowPlaysTheSelection) {
-    pid_t pid = 0;
-    const std::string frame = StartAndSelectAll(log_, 3, pid);
-    ASSERT_FALSE(frame.empty());
-    PressMenuKey(frame, "alt+t");
-    PressSubmenuKey("i");
-    ASSERT_FALSE(WaitForEvent("submenu opened", {"\"id\":2042,\"enabled\":true"}).empty()) << Events().Since();
-    Events().Mark();
-    Output("xdotool key s");
+    const pid_t pid = StartBrowserSlideShow();
+    ASSERT_FALSE(HasFailure());
     SeeShowAndEnd(pid, "program-browser-slide-show.png");
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
@@ -63,14 +70,8 @@ TEST_F(SlideShowProgramTest, TheBrowsersStartSlideShowPlaysTheSelection) {
 TEST_F(SlideShowProgramTest, TheCpuEngineForcedBySettingPlaysTheSelection) {
     StoreUserDword(kAppKey, L"SlideShowForceCpuEngine", 1);
     StoreUserDword(kAppKey, L"SlideShowShowSlideshowWarning", 0);
-    pid_t pid = 0;
-    const std::string frame = StartAndSelectAll(log_, 3, pid);
-    ASSERT_FALSE(frame.empty());
-    PressMenuKey(frame, "alt+t");
-    PressSubmenuKey("i");
-    ASSERT_FALSE(WaitForEvent("submenu opened", {"\"id\":2042,\"enabled\":true"}).empty()) << Events().Since();
-    Events().Mark();
-    Output("xdotool key s");
+    const pid_t pid = StartBrowserSlideShow();
+    ASSERT_FALSE(HasFailure());
     ASSERT_FALSE(WaitForEvent("slide show started", {"\"cache\":50"}).empty()) << Events().Since() << ReadFile(log_);
     SeeShowAndEnd(pid, "program-cpu-slide-show.png");
     EXPECT_EQ(Run({"/kill"}), 0);
