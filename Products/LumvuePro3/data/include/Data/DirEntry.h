@@ -218,6 +218,32 @@ public:
     bool IsCatalogOnlyFolder(bool useTarget);
     bool IsBrowsableFolder();
     bool IsOnlineItem() const;
+    // An archive or private archive entered as a folder (folder kinds 1 and 8). (`reserved` is
+    // not read.)
+    bool IsFileFolder(int32_t reserved);
+
+    // What the slide show asks of an item; a shortcut answers for its target. A picture the
+    // decoders read (the asset's test, else the data manager's image test); a film by its
+    // content type (itemquery::MediaFlags).
+    virtual bool IsImage();
+    virtual bool IsMovie();
+    // The first three letters of the extension, upper-cased and packed little-endian ("JPG"
+    // 0x47504A); false for a name without one.
+    bool GetFileTypeCode(int32_t& code) const;
+    // The path of the file to open: with flag 2 a shortcut answers with its target's. False
+    // when there is none. (The last two values are not read.)
+    virtual bool GetFilePath(std::wstring& out, int32_t flags, int32_t, int32_t);
+    // The item's file can be read now: its catalog is not unavailable and the file is there.
+    // (The values are not read.)
+    virtual bool IsAvailable(int32_t, int32_t);
+    // The path the originals controller keeps the item's original under; false when none is kept.
+    bool GetOriginalFile(std::wstring& out) const;
+    // The program writes the item's format again (itemquery::IsSavableFormat): such a file
+    // keeps its develop settings beside its original, not in the file.
+    virtual bool IsRegisteredFileType();
+    // The folder item that holds the item: its data manager's, else a free item of the folder;
+    // empty at the root. (`reserved` is not read.)
+    DirEntryRefCountPtr GetParent(int32_t reserved);
     // For the private folder root while it is open: the item of the opened private folder.
     DirEntryRefCountPtr GetPrivateArchiveEntry();
 
