@@ -52,7 +52,7 @@ bool CDirEntry::GetFilePath(std::wstring& out, int32_t flags, int32_t, int32_t) 
     return !out.empty();
 }
 
-bool CDirEntry::IsAvailable(int32_t, int32_t) { return !IsUnavailable() && Exists(false); }
+bool CDirEntry::IsAvailable(int32_t, int32_t) { return !IsUnavailable(); }
 
 bool CDirEntry::GetOriginalFile(std::wstring& out) const {
     const std::wstring path = GetPath();

@@ -233,8 +233,8 @@ public:
     // The path of the file to open: with flag 2 a shortcut answers with its target's. False
     // when there is none. (The last two values are not read.)
     virtual bool GetFilePath(std::wstring& out, int32_t flags, int32_t, int32_t);
-    // The item's file can be read now: its catalog is not unavailable and the file is there.
-    // (The values are not read.)
+    // The item's file can be read now: neither its catalog nor its folder is unavailable. (The
+    // values are not read.)
     virtual bool IsAvailable(int32_t, int32_t);
     // The path the originals controller keeps the item's original under; false when none is kept.
     bool GetOriginalFile(std::wstring& out) const;
