@@ -282,8 +282,9 @@ TEST_F(OrganiseProgramTest, CommandsThatCannotDoTheirWorkAreDisabledWithTheirRea
         int command;
         const std::string& help;
     } cases[] = {
-        {"i", 2201, slideShows}, {"i", 2049, slideShows},
-        {"i", 2193, slideShows}, {"y", 2894, services},
+        {"i", 2049, slideShows},
+        {"i", 2193, slideShows},
+        {"y", 2894, services},
     };
     pid_t pid = -1;
     const std::string frame = StartShowingThumbnails(pid);

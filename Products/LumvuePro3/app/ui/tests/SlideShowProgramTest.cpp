@@ -1,7 +1,8 @@
 // Slide shows in the started program over a folder of three JPEGs: the browser's Tools › Slide
-// Shows › Start Slide Show plays the selection full screen at once, and so does the viewer's
-// Tools › Slide Show over the viewer's list, and the CPU engine when a setting forces it; Escape
-// ends the show and the frame stays.
+// Shows › Start Slide Show plays the selection full screen at once (or asks first on the source
+// page when "MediaDontAsk" is 0), Configure Slide Show... shows the settings dialog whose OK starts
+// the show, and so do the viewer's Tools › Slide Show and Slide Show Settings... over the viewer's
+// list, and the CPU engine when a setting forces it; Escape ends the show and the frame stays.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -40,56 +41,105 @@ protected:
         Output("xdotool windowfocus --sync " + show + " key Escape");
         EXPECT_TRUE(WaitForWindowGone(pid, kShowTitle));
     }
-    // The browser with every picture selected, its Tools › Slide Shows › Start Slide Show pressed.
-    pid_t StartBrowserSlideShow() {
-        pid_t pid = 0;
+    // The settings dialog is up and takes keys, on `page` with `pages`; kept for the reader, then
+    // its OK (the default button) starts the show.
+    void SeeDialogAndPressOk(pid_t pid, const std::string& page, const std::string& pages, const std::string& shot) {
+        ASSERT_FALSE(WaitForEvent("slide show dialog shown", {"\"page\":\"" + page + "\"", pages}).empty())
+            << Events().Since() << ReadFile(log_);
+        const std::string dialog = FindWindow(pid, "^Slide Show$");
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+        KeepForReader(SettledShot(dialog), shot);
+        Events().Mark();
+        Output("xdotool windowfocus --sync " + dialog + " key Return");
+    }
+    // The browser over the three pictures, all selected, with Tools › Slide Shows open and
+    // `command` enabled in it.
+    void OpenBrowserSlideShows(pid_t& pid, int command) {
         const std::string frame = StartAndSelectAll(log_, 3, pid);
-        EXPECT_FALSE(frame.empty());
-        if (frame.empty()) return pid;
+        ASSERT_FALSE(frame.empty());
         PressMenuKey(frame, "alt+t");
         PressSubmenuKey("i");
-        EXPECT_FALSE(WaitForEvent("submenu opened", {"\"id\":2042,\"enabled\":true"}).empty()) << Events().Since();
+        ASSERT_FALSE(WaitForEvent("submenu opened", {"\"id\":" + std::to_string(command) + ",\"enabled\":true"}).empty())
+            << Events().Since();
         Events().Mark();
-        Output("xdotool key s");
-        return pid;
+    }
+    // The viewer over the pictures with its Tools menu open.
+    void OpenViewerTools(pid_t& pid) {
+        Events().Mark();
+        pid = Start({"a.jpg"}, log_, root_ / "pictures");
+        const std::string viewer = FindWindow(pid, "a\\.jpg - Lumvue Pro$");
+        ASSERT_FALSE(viewer.empty()) << ReadFile(log_);
+        ASSERT_FALSE(WaitForEvent("image painted").empty()) << Events().Since();
+        ASSERT_TRUE(Events().OpenMenu(viewer, "alt+t", "Tools")) << Events().Since();
+        Events().Mark();
+    }
+    void EndProgram(pid_t pid) {
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     }
     fs::path log_;
 };
 
+constexpr const char* kBasicOnly = "\"pages\":[{\"name\":\"basic\"}]";
+constexpr const char* kSourceAndBasic = "\"pages\":[{\"name\":\"source\"},{\"name\":\"basic\"}]";
+
 }  // namespace
 
 TEST_F(SlideShowProgramTest, TheBrowsersStartSlideShowPlaysTheSelection) {
-    const pid_t pid = StartBrowserSlideShow();
-    ASSERT_FALSE(HasFailure());
+    pid_t pid = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenBrowserSlideShows(pid, 2042));
+    Output("xdotool key s");
     SeeShowAndEnd(pid, "program-browser-slide-show.png");
-    EXPECT_EQ(Run({"/kill"}), 0);
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    EndProgram(pid);
+}
+
+TEST_F(SlideShowProgramTest, TheBrowsersConfigureSlideShowAsksThenPlays) {
+    pid_t pid = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenBrowserSlideShows(pid, 2201));
+    Output("xdotool key c");
+    SeeDialogAndPressOk(pid, "basic", kSourceAndBasic, "program-slide-show-dialog.png");
+    SeeShowAndEnd(pid, "program-configured-slide-show.png");
+    EndProgram(pid);
+}
+
+// With "MediaDontAsk" 0 the three selected files make Start Slide Show ask on the source page.
+TEST_F(SlideShowProgramTest, TheBrowsersStartSlideShowAsksWhenTheSituationSaysSo) {
+    StoreUserDword(kAppKey, L"SlideShowMediaDontAsk", 0);
+    pid_t pid = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenBrowserSlideShows(pid, 2042));
+    Output("xdotool key s");
+    SeeDialogAndPressOk(pid, "source", kSourceAndBasic, "program-slide-show-source-page.png");
+    SeeShowAndEnd(pid, "program-asked-slide-show.png");
+    EndProgram(pid);
+}
+
+TEST_F(SlideShowProgramTest, TheViewersSlideShowSettingsAsksThenPlays) {
+    pid_t pid = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenViewerTools(pid));
+    Output("xdotool key i");
+    SeeDialogAndPressOk(pid, "basic", kBasicOnly, "program-viewer-slide-show-dialog.png");
+    SeeShowAndEnd(pid, "program-viewer-configured-slide-show.png");
+    EndProgram(pid);
 }
 
 // The setting forces the CPU engine (its notice switched off): the same command plays on it.
 TEST_F(SlideShowProgramTest, TheCpuEngineForcedBySettingPlaysTheSelection) {
     StoreUserDword(kAppKey, L"SlideShowForceCpuEngine", 1);
     StoreUserDword(kAppKey, L"SlideShowShowSlideshowWarning", 0);
-    const pid_t pid = StartBrowserSlideShow();
-    ASSERT_FALSE(HasFailure());
+    pid_t pid = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenBrowserSlideShows(pid, 2042));
+    Output("xdotool key s");
     ASSERT_FALSE(WaitForEvent("slide show started", {"\"cache\":50"}).empty()) << Events().Since() << ReadFile(log_);
     SeeShowAndEnd(pid, "program-cpu-slide-show.png");
-    EXPECT_EQ(Run({"/kill"}), 0);
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    EndProgram(pid);
 }
 
 TEST_F(SlideShowProgramTest, TheViewersSlideShowPlaysItsList) {
-    Events().Mark();
-    const pid_t pid = Start({"a.jpg"}, log_, root_ / "pictures");
-    const std::string viewer = FindWindow(pid, "a\\.jpg - Lumvue Pro$");
-    ASSERT_FALSE(viewer.empty()) << ReadFile(log_);
-    ASSERT_FALSE(WaitForEvent("image painted").empty()) << Events().Since();
-    ASSERT_TRUE(Events().OpenMenu(viewer, "alt+t", "Tools")) << Events().Since();
-    Events().Mark();
+    pid_t pid = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenViewerTools(pid));
     Output("xdotool key s");
     SeeShowAndEnd(pid, "program-viewer-slide-show.png");
-    EXPECT_EQ(Run({"/kill"}), 0);
-    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    EndProgram(pid);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "AppInterface/ILumvueApp.h"
+#include "Browser/FileCommands.h"
 #include "Browser/PlugInCommands.h"
 #include "Browser/ToolRules.h"
 #include "ChromeUI/LumvueMenuBar.h"
@@ -138,8 +139,7 @@ void AddPlugInMenus(MenuModel& menus) {
             // The settings dialog, the screen saver and the gallery are still to come.
             MenuItem::Popup(L"Sl&ide Shows",
                             {MenuItem::Command(kSlideShowCommand, L"&Start Slide Show"),
-                             MenuItem::Command(kSlideShowConfigureCommand, L"&Configure Slide Show...")
-                                 .WithHelp(kNoSlideShowEngineHelp),
+                             MenuItem::Command(kSlideShowConfigureCommand, L"&Configure Slide Show..."),
                              MenuItem::Command(kScreenSaverCommand, L"Screen Sa&ver...").WithHelp(kNoSlideShowEngineHelp),
                              MenuItem::Command(kFlashGalleryCommand, L"&Flash Gallery...").WithHelp(kNoSlideShowEngineHelp)}),
             MenuItem::Separator(),
@@ -385,14 +385,21 @@ void CPlugInCommands::Run(wxCommandEvent& event) {
     if (command == kSlideShowCommand || command == kSlideShowConfigureCommand || command == kScreenSaverCommand ||
         command == kFlashGalleryCommand) {
         ModalScope modal(host_);
-        if (command == kSlideShowCommand) {
-            // Two files or more selected play alone; otherwise every listed item plays.
-            CDirRefTable entries = host_.SelectedListItems();
-            if (SlideFilesOf(entries).size() < 2) entries = host_.ListedItems();
-            StartSlideShow(slideShow_, entries, host_.KeyPath(), host_.Window(), kSlideShowFallbackNotice);
+        if (command == kSlideShowCommand || command == kSlideShowConfigureCommand) {
+            SlideShowRequest request;
+            request.frame = host_.Window();
+            request.appOptions = host_.Browser().GetOptions();
+            request.dataManager = host_.DataManager();
+            request.applicationKey = host_.KeyPath();
+            request.selection = host_.SelectedListItems();
+            request.browsed = host_.ListedItems();
+            request.basket = host_.PaneSelection(kActiveImageBasket);
+            request.ask = command == kSlideShowCommand ? SlideShowAsk::whenAsked : SlideShowAsk::always;
+            request.notice = kSlideShowFallbackNotice;
+            StartSlideShow(slideShow_, std::move(request));
             return;
         }
-        // The settings dialog, the screen saver's set-up and the gallery are still to come.
+        // The screen saver's set-up and the gallery are still to come.
         MessageBoxIDs(nullptr, host_.Window(), kNoSlideShowEngineText, kSlideShowCaption, MB_OK | MB_ICONINFORMATION);
     } else if (command == kCreatePptCommand) {
         ModalScope modal(host_);
@@ -424,7 +431,7 @@ void CPlugInCommands::UpdateUI(wxUpdateUIEvent& event) {
     const int command = event.GetId();
     if (command == kSlideShowCommand || command == kSlideShowConfigureCommand || command == kScreenSaverCommand ||
         command == kFlashGalleryCommand)
-        event.Enable(command == kSlideShowCommand);
+        event.Enable(command == kSlideShowCommand || command == kSlideShowConfigureCommand);
     else if (IsPrintCommand(command))
         event.Enable(PrintingAvailable() &&
                      ToolCommandRule(command, PaneKind(host_.FocusedPaneKind()), &host_.FileListSelection()).value_or(true));

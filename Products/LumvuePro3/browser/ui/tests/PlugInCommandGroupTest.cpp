@@ -30,8 +30,8 @@ protected:
 
 }  // namespace
 
-// Start Slide Show is on; the slide shows' other commands, the print commands and the PDF and
-// presentation wizards are off. Run anyway, each says what it misses (here Start Slide Show has
+// Start Slide Show and Configure Slide Show are on; the screen saver, the gallery, the print
+// commands and the PDF and presentation wizards are off. Run anyway, each says what it misses (here Start Slide Show has
 // no engine registered) over the modal frame.
 TEST_F(PlugInCommandGroup, ACommandWithoutItsEngineSaysSoOverTheModalFrame) {
     const int talking[] = {2042, 2201, 2049, 2193, 2536};
@@ -39,7 +39,8 @@ TEST_F(PlugInCommandGroup, ACommandWithoutItsEngineSaysSoOverTheModalFrame) {
     EXPECT_EQ(messages_.shown, std::vector<Message>(std::size(talking), Message{host_.Window(), true}));
     EXPECT_FALSE(host_.modal);
     EXPECT_TRUE(Enabled(2042));
-    for (int command : {2201, 2049, 2193, 2106, 10377, 10376, 12230, 2068, 2535, 2536})
+    EXPECT_TRUE(Enabled(2201));
+    for (int command : {2049, 2193, 2106, 10377, 10376, 12230, 2068, 2535, 2536})
         EXPECT_FALSE(Enabled(command)) << command;
 }
 

@@ -298,21 +298,25 @@ bool ViewerHandOffGroup::OnCommand(int command) {
     case kShellOpenCommand:
     case kShellEditCommand: RunShellCommand(command == kShellOpenCommand ? L"open" : L"edit"); return true;
     case kAssociationsCommand: PerformAssociations(); return true;
-    case kSlideShowCommand: {
+    case kSlideShowCommand:
+    case kSlideShowSettingsCommand: {
         // The viewer's items play as they are listed; the frame keeps the engine.
         const ILumvueApp* app = GetLumvueApp();
         if (!app) return true;
+        SlideShowRequest request;
+        request.frame = &m_host.Frame();
+        request.appOptions = m_host.Options();
+        request.dataManager = m_host.DataManager();
+        request.applicationKey = app->GetKeyPath();
+        request.fromViewer = true;
+        request.selection = m_host.Images().Items();
+        request.ask = command == kSlideShowSettingsCommand ? SlideShowAsk::always : SlideShowAsk::never;
+        request.notice = kSlideShowFallbackNotice;
         m_host.SetModalDialogOpen(true);
-        StartSlideShow(m_slideShow, m_host.Images().Items(), app->GetKeyPath(), &m_host.Frame(), kSlideShowFallbackNotice);
+        StartSlideShow(m_slideShow, std::move(request));
         m_host.SetModalDialogOpen(false);
         return true;
     }
-    case kSlideShowSettingsCommand:
-        // The settings dialog is still to come.
-        m_host.SetModalDialogOpen(true);
-        MessageBoxIDs(m_host.Resources(), &m_host.Frame(), kNoSlideShowEngineText, kSlideShowCaption, MB_OK | MB_ICONINFORMATION);
-        m_host.SetModalDialogOpen(false);
-        return true;
     case kPrintListCommand: PrintList(); return true;
     case kViewerStartupWizardCommand:
         if (m_host.Owner()) {
@@ -395,10 +399,10 @@ bool ViewerHandOffGroup::OnUpdate(wxUpdateUIEvent& event) {
         event.Enable(fs::exists(shell::AssociationCheck::ProgramFolder() / "Resources" / win::PathOfWide(kAssociationFile)));
         return true;
     case kSlideShowCommand:
+    case kSlideShowSettingsCommand:
         event.Enable(!m_host.Modes().editMode &&
                      CanStartSlideShow(m_host.Images().GetCount(), image ? image->GetPageCount() : 0));
         return true;
-    case kSlideShowSettingsCommand: event.Enable(false); return true;
     case kPrintListCommand: {
         bool any = false;
         for (int i = 0; i < m_host.Images().GetCount() && !any; ++i) any = CanPrintItem(m_host.Images().Items(), i);

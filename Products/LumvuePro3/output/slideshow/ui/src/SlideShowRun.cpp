@@ -1,11 +1,18 @@
 #include "SlideShowRunUI/SlideShowRun.h"
 
 #include <memory>
+#include <vector>
 
-#include "Foundation/TestEvents.h"
-#include "FoundationUI/WindowHelpers.h"
-#include "SlideShow/SlideShowItem.h"
+#include <wx/display.h>
+
+#include "Data/DirEntry.h"
+#include "Data/Originals.h"
 #include "Foundation/RegistryKey.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "Options/DisplayOptions.h"
+#include "Options/Options.h"
+#include "SlideShow/SlideShowOptions.h"
+#include "SlideShowRunUI/SlideShowDlg.h"
 #include "SlideShowUI/D3DSlideShow.h"
 #include "SlideShowUI/OldSlideShow.h"
 #include "SlideShowUI/SlideShowEngine.h"
@@ -16,6 +23,16 @@ bool ForcesCpuEngine(const std::wstring& applicationKey) {
     RegistryKey key;
     return key.Open(HKEY_CURRENT_USER, applicationKey.c_str()) == ERROR_SUCCESS &&
            key.GetDWORD(kForceCpuSlideShowValue, 0) != 0;
+}
+
+// The browser never plays its originals folders, whatever the choice expands.
+void DropOriginalsFolders(CDirRefTable& items) {
+    std::vector<bool> drop(size_t(items.GetCount()));
+    for (int i = 0; i < items.GetCount(); ++i) {
+        const DirEntryRefCountPtr item = items.GetAt(i);
+        drop[size_t(i)] = !item.IsNull() && item->IsFolder() && COriginalsController::IsOriginalsFolder(item->GetPath());
+    }
+    items.RemoveFlagged(drop);
 }
 
 }  // namespace
@@ -31,55 +48,46 @@ void RegisterSlideShowEngines(const std::wstring& applicationKey) {
     InstallSlideShowEngines(std::move(engines));
 }
 
-std::vector<std::wstring> SlideFilesOf(const CDirRefTable& entries) {
-    std::vector<std::wstring> files;
-    for (int i = 0; i < entries.GetCount(); ++i) {
-        const DirEntryRefCountPtr entry = entries.GetAt(i);
-        if (entry.IsNull() || entry->IsFolder()) continue;
-        files.push_back(entry->GetPath());
+void PlaceSlideShowEngine(CSlideShow& engine, wxWindow* frame, COptions* appOptions) {
+    const int display = frame ? wxDisplay::GetFromWindow(frame) : wxNOT_FOUND;
+    engine.SetMonitor(MonitorRef{display == wxNOT_FOUND ? -1 : display});
+    double gamma = 1.0;
+    if (appOptions) {
+        auto lock = appOptions->GetDisplayOptions().Lock();
+        if (lock->m_useGamma) gamma = lock->m_gammaVal;
     }
-    return files;
+    engine.SetGamma(gamma);
 }
 
-int AddSlideItems(CSlideShow& engine, const CSlideShowOptions& options, const std::vector<std::wstring>& files) {
-    int added = 0;
-    for (const std::wstring& file : files) {
-        auto item = std::make_unique<CD3DSlideShowItem>(file);
-        item->SetDisplayTime(options.GetDelayMs());
-        item->SetBackgroundColor(options.GetBGColor());
-        if (engine.AddItem(item.get())) {
-            item.release();
-            ++added;
-        }
-    }
-    return added;
-}
-
-bool RunSlideShow(CSlideShow& engine, const CSlideShowOptions& options, const CDirRefTable& entries, wxWindow* frame) {
-    AddSlideItems(engine, options, SlideFilesOf(entries));
-    if (engine.GetItemCount() < 2) {
-        MessageBoxIDs(nullptr, frame, kTooFewSlideItemsText, kSlideShowCaption, MB_OK | MB_ICONINFORMATION);
-        return false;
-    }
-    engine.SetDisplayTime(options.GetDelayMs());
-    engine.SetTransitionTime(750);
-    engine.SetSequence(options.GetDirection());
-    engine.SetRepeat(options.GetRepeat());
-    engine.SetStretchImages(options.GetStretchImages());
-    engine.SetStretchVideo(options.GetStretchVideo());
-    engine.SetAutoHide(options.GetAutoHide());
-    engine.SetCacheSize(options.GetCacheCount());
-    engine.SetOptionsKey(options.GetKeyPath().c_str());
-    if (!engine.CreateFullScreen(nullptr, FALSE) || !engine.Start()) return false;
-    test_events::Event("slide show started").Add("items", engine.GetItemCount()).Add("cache", engine.GetMaxCacheSize());
-    return true;
-}
-
-bool StartSlideShow(std::unique_ptr<CSlideShow>& engine, const CDirRefTable& entries, const std::wstring& applicationKey,
-                    wxWindow* frame, UINT notice) {
+bool StartSlideShow(std::unique_ptr<CSlideShow>& engine, SlideShowRequest request) {
     engine.reset();
-    engine = ChooseSlideShowEngine(frame, notice);
+    engine = ChooseSlideShowEngine(request.frame, request.notice);
     if (!engine) return false;
-    CSlideShowOptions options(applicationKey.c_str(), kSlideShowValuePrefix);
-    return RunSlideShow(*engine, options, entries, frame);
+    PlaceSlideShowEngine(*engine, request.frame, request.appOptions);
+    CSlideShowOptions options(request.applicationKey.c_str(), kSlideShowValuePrefix);
+    if (!request.fromViewer) {
+        DropOriginalsFolders(request.selection);
+        DropOriginalsFolders(request.browsed);
+        DropOriginalsFolders(request.basket);
+    }
+    CSlideShowDlg dialog(request.frame);
+    dialog.SetOptions(&options, request.appOptions);
+    dialog.SetDataManager(request.dataManager);
+    dialog.SetShow(engine.get(), dynamic_cast<CD3DSlideShow*>(engine.get()) != nullptr);
+    dialog.SetApplicationKey(request.applicationKey);
+    dialog.SetSelection(request.selection, request.fromViewer);
+    if (request.fromViewer) {
+        dialog.HideSourcePage();
+    } else {
+        dialog.SetBrowsedItems(request.browsed);
+        dialog.SetBasketItems(request.basket);
+    }
+    bool show = true;
+    if (request.ask == SlideShowAsk::always) {
+        show = dialog.DoModal() == IDOK;
+    } else if (request.ask == SlideShowAsk::whenAsked && dialog.AskForSource()) {
+        dialog.StartOnSourcePage();
+        show = dialog.DoModal() == IDOK;
+    }
+    return show && dialog.RunShow();
 }

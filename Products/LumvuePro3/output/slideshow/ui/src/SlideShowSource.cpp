@@ -246,13 +246,15 @@ BOOL CSlideItemBuilder::AddEntryAt(const DirEntryRefCountPtr& item, bool withSub
 
 void CSlideItemBuilder::AddMediaFile(const DirEntryRefCountPtr& item) {
     std::wstring path;
-    if (item->IsMovie()) {
+    // A film is played only under a film's name: a file of another name needs no content-type
+    // look (a shortcut's name says nothing of its target's).
+    if ((item->IsShortcut() || IsVideoFileName(item->GetName())) && item->IsMovie()) {
         if (item->GetFilePath(path, 2, 0, 0) && IsVideoFileName(path)) AddFileItem(item, path, {}, FALSE);
         return;
     }
     if (!item->IsImage()) return;
     std::wstring original;
-    if (COriginalsController::HasOriginal(item->GetPath()) && item->GetOriginalFile(original))
+    if (KeepsOriginal(item->GetPath()) && item->GetOriginalFile(original))
         AddFileItem(item, original, item->GetPath(false), TRUE);
     else if (item->GetFilePath(path, 2, 0, 0))
         AddFileItem(item, path, {}, TRUE);
@@ -265,6 +267,18 @@ bool CSlideItemBuilder::InOriginalsFolder(const std::wstring& path) {
         m_lastFolderIsOriginals = !folder.empty() && COriginalsController::IsOriginalsFolder(folder);
     }
     return m_lastFolderIsOriginals;
+}
+
+bool CSlideItemBuilder::KeepsOriginal(const std::wstring& path) {
+    // A folder without an originals folder keeps no original of any of its files: one look at
+    // the folder spares one for each file.
+    const std::wstring originals = COriginalsController::GetOriginalsFolderPath(path);
+    if (originals != m_lastOriginals) {
+        m_lastOriginals = originals;
+        struct stat st;
+        m_lastOriginalsExist = stat(win::WideToUtf8(originals).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+    return m_lastOriginalsExist && COriginalsController::HasOriginal(path);
 }
 
 void CSlideItemBuilder::AddFileItem(const DirEntryRefCountPtr& item, const std::wstring& path,
@@ -283,7 +297,7 @@ void CSlideItemBuilder::AddFileItem(const DirEntryRefCountPtr& item, const std::
     const int count = isImage && !(item->GetFileTypeCode(code) && IsSinglePageTypeCode(code))
                           ? SlideShowPageCount(*item.GetPointer())
                           : 1;
-    const bool develop = isImage && !item->IsRegisteredFileType() && !COriginalsController::HasOriginal(item->GetPath());
+    const bool develop = isImage && !item->IsRegisteredFileType() && !KeepsOriginal(item->GetPath());
     const std::wstring settings = develop ? ReadItemDevelopSettings(item) : std::wstring();
     for (int page = 0; page < count; ++page) {
         std::unique_ptr<CSlideShowItem> slide;

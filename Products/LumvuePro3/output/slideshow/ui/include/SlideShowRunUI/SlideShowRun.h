@@ -1,34 +1,49 @@
-// Starting a show on the engine the caller chose: the entries become slide items with the
-// options' times, then the engine goes full screen with no parent (the calling window may be
-// gone when the show runs). The caller keeps the engine.
+// The callers' way to a show: the engine chosen and placed, the options read on the application
+// key, and the settings dialog run (shown or not) over the caller's items. The caller keeps the
+// engine: the previous show's goes first, and the frame deletes the last one when it closes.
 #pragma once
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "Data/DirRefTable.h"
-#include "SlideShow/SlideShowOptions.h"
 #include "SlideShowUI/SlideShow.h"
+#include "Win/WinTypes.h"
 
+class CDataManager;
+class COptions;
 class wxWindow;
 
-// Told when fewer than two items would play.
-inline constexpr UINT kTooFewSlideItemsText = 1502;
-// Installed once at start-up: the GL engine, the CPU engine it falls back to, the options'
-// application key for its notices. The DWORD below, 1 in the application key, makes every show
-// run on the CPU engine.
+// The DWORD below, 1 in the application key, makes every show run on the CPU engine.
 inline constexpr const wchar_t* kForceCpuSlideShowValue = L"SlideShowForceCpuEngine";
+// Installed once at start-up: the GL engine, the CPU engine it falls back to, the options'
+// application key for its notices.
 void RegisterSlideShowEngines(const std::wstring& applicationKey);
 
-// The files of `entries` a show plays: files only, in their order (folders are left out).
-std::vector<std::wstring> SlideFilesOf(const CDirRefTable& entries);
-// Adds one item per file with the options' times; returns how many the engine took.
-int AddSlideItems(CSlideShow& engine, const CSlideShowOptions& options, const std::vector<std::wstring>& files);
-// Builds the items and starts the show full screen; false after telling `frame` why not.
-bool RunSlideShow(CSlideShow& engine, const CSlideShowOptions& options, const CDirRefTable& entries, wxWindow* frame);
-// A caller's command without the dialog: the previous show's engine goes, the engine is chosen
-// (`notice` is the command's fallback notice), the options are read from `applicationKey` and
-// saved when the show has its items. `engine` keeps what runs.
-bool StartSlideShow(std::unique_ptr<CSlideShow>& engine, const CDirRefTable& entries, const std::wstring& applicationKey,
-                    wxWindow* frame, UINT notice);
+// When a command shows the settings dialog before the show.
+enum class SlideShowAsk {
+    never,      // the viewer's Slide Show
+    always,     // the viewer's Slide Show Settings..., the browser's Configure Slide Show...
+    whenAsked,  // the browser's Start Slide Show: on the source page when the situation asks
+};
+
+struct SlideShowRequest {
+    wxWindow* frame = nullptr;
+    COptions* appOptions = nullptr;
+    CDataManager* dataManager = nullptr;
+    std::wstring applicationKey;
+    // The viewer's items are its selection; the browser gives its browsed items and the image
+    // basket's selected ones too.
+    bool fromViewer = false;
+    CDirRefTable selection, browsed, basket;
+    SlideShowAsk ask = SlideShowAsk::never;
+    // The fallback notice of the command (ChooseSlideShowEngine).
+    UINT notice = 0;
+};
+
+// The monitor of the calling frame and the display options' gamma (1.0 when gamma is not used),
+// given to the engine before the dialog opens.
+void PlaceSlideShowEngine(CSlideShow& engine, wxWindow* frame, COptions* appOptions);
+// Runs one command's show; true when the show started. The options are saved when the dialog
+// is done with them.
+bool StartSlideShow(std::unique_ptr<CSlideShow>& engine, SlideShowRequest request);

@@ -124,6 +124,7 @@ private:
     // A video or image file item as AddEntry takes it.
     void AddMediaFile(const DirEntryRefCountPtr& item);
     bool InOriginalsFolder(const std::wstring& path);
+    bool KeepsOriginal(const std::wstring& path);
 
     CSlideShow& m_engine;
     SlideItemStyle m_style;
@@ -136,4 +137,6 @@ private:
     // The last folder asked about, since a folder's files follow one another.
     std::wstring m_lastFolder;
     bool m_lastFolderIsOriginals = false;
+    std::wstring m_lastOriginals;
+    bool m_lastOriginalsExist = false;
 };
