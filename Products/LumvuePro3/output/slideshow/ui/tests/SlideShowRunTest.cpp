@@ -20,6 +20,7 @@
 #include <wx/textctrl.h>
 
 #include "Data/DataManager.h"
+#include "Data/Originals.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ModalTesting.h"
@@ -204,7 +205,8 @@ TEST_F(SlideShowRun, TheViewersSettingsDialogStartsTheShowFullScreen) {
 }
 
 // Without the dialog: the viewer's Slide Show and the browser's Start Slide Show under the default
-// options. The previous show's engine goes before the next is made; the show has no parent.
+// options (its originals folders left out). The previous show's engine goes before the next is
+// made; the show has no parent.
 TEST_F(SlideShowRun, TheCommandsWithoutTheDialogStartAtOnce) {
     auto dialogShown = WhenModal<wxDialog>([](wxDialog& dialog) { dialog.EndModal(wxID_CANCEL); });
     std::unique_ptr<CSlideShow> engine;
@@ -213,7 +215,15 @@ TEST_F(SlideShowRun, TheCommandsWithoutTheDialogStartAtOnce) {
     EXPECT_EQ(engine->GetItemCount(), 3);
     EXPECT_EQ(last_->parentGiven, nullptr);
     EXPECT_TRUE(last_->started);
-    ASSERT_TRUE(StartSlideShow(engine, Request(SlideShowAsk::whenAsked, false, {"a.jpg", "b.jpg"})));
+    // The browser's originals folders are no folders of the selection: two files alone do not ask
+    // even when a folder beside files would.
+    {
+        CSlideShowOptions options(key_.c_str(), kSlideShowValuePrefix);
+        options.SetMediaFolderDontAsk(0);
+    }
+    fs::create_directory(dir_ / COriginalsController::GetOriginalsFolderName());
+    const std::string originals = win::WideToUtf8(COriginalsController::GetOriginalsFolderName());
+    ASSERT_TRUE(StartSlideShow(engine, Request(SlideShowAsk::whenAsked, false, {originals.c_str(), "a.jpg", "b.jpg"})));
     EXPECT_EQ(g_liveEngines, 1) << "the previous engine went first";
     EXPECT_EQ(engine->GetItemCount(), 2) << "two files: only the selection";
     EXPECT_EQ(last_->displayTime, 9000);
