@@ -513,8 +513,10 @@ void CD3DSlideShow::HoldMidFade() {
     const int weight = m_fadeWeightDrawn;
     if (weight < 64 || weight >= 255 || m_fadeHeldFor == m_transitionsStarted) return;
     m_fadeHeldFor = m_transitionsStarted;
-    test_events::Event("slide fade drawn").Add("weight", weight).Add("end screen", m_playback->EndScreen());
-    test_events::HoldWhileAsked("slide fade");
+    const bool endScreen = m_playback->EndScreen();
+    test_events::Event("slide fade drawn").Add("weight", weight).Add("end screen", endScreen);
+    // The items' fades and the end screen's hold apart, so that a test can wait for either.
+    test_events::HoldWhileAsked(endScreen ? "slide end fade" : "slide fade");
 }
 
 void CD3DSlideShow::StopFrameTick() {

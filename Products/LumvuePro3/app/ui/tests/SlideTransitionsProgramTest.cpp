@@ -17,7 +17,6 @@ namespace SlideTransitionsProgramTest_cpp {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using testing_program::Output;
 using testing_program::ReadFile;
 
@@ -42,7 +41,7 @@ TEST_F(SlideTransitionsProgramTest, TheShowEndsWithAFadeToTheBackground) {
     pid_t pid = 0;
     const std::string frame = StartAndSelectAll(log_, 3, pid);
     ASSERT_FALSE(frame.empty());
-    std::ofstream(HoldFile("slide fade")).put('\n');
+    std::ofstream(HoldFile("slide end fade")).put('\n');
     PressMenuKey(frame, "alt+t");
     PressSubmenuKey("i");
     ASSERT_FALSE(WaitForEvent("submenu opened", {"\"id\":2042,\"enabled\":true"}).empty()) << Events().Since();
@@ -52,12 +51,10 @@ TEST_F(SlideTransitionsProgramTest, TheShowEndsWithAFadeToTheBackground) {
     const std::string show = FindWindow(pid, kShowTitle);
     ASSERT_FALSE(show.empty()) << ReadFile(log_);
 
-    // The last picture (c) fades: the first fade is the end screen's.
-    ASSERT_FALSE(WaitForEvent("slide transition", {"\"class\":\"fade\"", "\"made\":true"}, 60s).empty())
-        << Events().Since();
-    const std::string drawn = WaitForEvent("slide fade drawn", {"\"end screen\":true"}, 30s);
+    // The last picture (c) fades to the background: the end screen's fade, after the items'.
+    const std::string drawn = WaitForEvent("slide fade drawn", {"\"end screen\":true"});
     ASSERT_FALSE(drawn.empty()) << Events().Since();
-    ASSERT_FALSE(WaitForEvent("held", {"\"at\":\"slide fade\""}).empty()) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("held", {"\"at\":\"slide end fade\""}).empty()) << Events().Since();
     const int weight = EventNumber(drawn, "weight");
     ASSERT_GE(weight, 64);
     ASSERT_LT(weight, 255);
@@ -73,7 +70,7 @@ TEST_F(SlideTransitionsProgramTest, TheShowEndsWithAFadeToTheBackground) {
     EXPECT_LT(shot.GetBlue(x, y), 0xc0 - 20) << "no longer the picture";
     EXPECT_GT(shot.GetBlue(x, y), 12) << "not yet the background";
 
-    fs::remove(HoldFile("slide fade"));
+    fs::remove(HoldFile("slide end fade"));
     EXPECT_TRUE(WaitForWindowGone(pid, kShowTitle)) << Events().Since();
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
