@@ -7,7 +7,9 @@
 #include "ControlsUI/AlphaBitmap.h"
 #include "ControlsUI/DrawingHelpers.h"
 #include "ControlsUI/MemDC.h"
+#include "Foundation/TestEvents.h"
 #include "Win/MulDiv.h"
+#include "Win/TextCodec.h"
 
 #include <wx/control.h>
 #include <wx/dcclient.h>
@@ -343,7 +345,34 @@ void CTaskWnd::Relayout() {
         }
         window->Show(object->shown);
     }
+    ReportLayout();
     OnLayoutDone();
+}
+
+void CTaskWnd::ReportLayout() const {
+    // Where the groups' headers and the tasks shown whole stand on the screen, for a program
+    // test's click.
+    if (!test_events::Enabled() || !IsShownOnScreen()) return;
+    const int offset = m_pane.ScrollPosition(), height = GetClientSize().y;
+    const auto onScreen = [&](const RECT& r) {
+        return ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2 - offset));
+    };
+    test_events::List groups, tasks;
+    for (int group = m_pane.GetFirstTopLevel(); group; group = m_pane.GetNextSibling(group)) {
+        const auto* g = m_pane.Get<CTaskGroup>(group, kTaskGroup);
+        if (!g || !g->visible) continue;
+        const wxPoint header = onScreen(g->header);
+        groups.Next().Add("caption", win::WideToUtf8(g->caption)).Add("expanded", g->expanded)
+            .Add("x", header.x).Add("y", header.y);
+        if (!g->expanded) continue;
+        for (int id = m_pane.GetFirstChild(group); id; id = m_pane.GetNextSibling(id)) {
+            const auto* b = m_pane.Get<CTaskButton>(id, kTaskButton);
+            if (!b || !b->visible || b->layout.top - offset < 0 || b->layout.bottom - offset > height) continue;
+            const wxPoint at = onScreen(b->layout);
+            tasks.Next().Add("command", b->commandId).Add("enabled", b->enabled).Add("x", at.x).Add("y", at.y);
+        }
+    }
+    test_events::Event("task pane laid out").Add("scroll", offset).Add("groups", groups).Add("tasks", tasks);
 }
 
 void CTaskWnd::UpdatePane() {

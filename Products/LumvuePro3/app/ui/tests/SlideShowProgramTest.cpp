@@ -93,6 +93,45 @@ TEST_F(SlideShowProgramTest, TheBrowsersStartSlideShowPlaysTheSelection) {
     EndProgram(pid);
 }
 
+// The task pane's Create group, collapsed at first: its header clicked opens it, the wheel over
+// the pane brings its first task (Slide Show, 2042) into view, and a click on it plays the
+// selection as the menu's command does.
+TEST_F(SlideShowProgramTest, TheTaskPanesSlideShowTaskPlaysTheSelection) {
+    pid_t pid = 0;
+    const std::string frame = StartAndSelectAll(log_, 3, pid);
+    ASSERT_FALSE(frame.empty());
+    // The piece of the last layout's line from `start` on: its "x" and "y" are that entry's.
+    const auto entryOf = [](const std::string& line, const std::string& start) {
+        const size_t at = line.find(start);
+        return at == std::string::npos ? std::string() : line.substr(at);
+    };
+    const auto click = [&](const std::string& entry) {
+        Output("xdotool mousemove " + std::to_string(EventNumber(entry, "x")) + " " +
+               std::to_string(EventNumber(entry, "y")) + " click 1");
+    };
+    std::string laidOut = WaitForEvent("task pane laid out", {"{\"caption\":\"Create\",\"expanded\":false"});
+    ASSERT_FALSE(laidOut.empty()) << Events().Since();
+    Events().Mark();
+    click(entryOf(laidOut, "{\"caption\":\"Create\""));
+    laidOut = WaitForEvent("task pane laid out", {"{\"caption\":\"Create\",\"expanded\":true"});
+    ASSERT_FALSE(laidOut.empty()) << Events().Since();
+    const std::string task = "{\"command\":2042,\"enabled\":true";
+    for (int turn = 0; turn < 40 && entryOf(laidOut, task).empty(); ++turn) {
+        const std::string header = entryOf(laidOut, "{\"caption\":\"Create\"");
+        Events().Mark();
+        Output("xdotool mousemove " + std::to_string(EventNumber(header, "x")) + " " +
+               std::to_string(EventNumber(header, "y")) + " click 5");
+        laidOut = WaitForEvent("task pane laid out");
+        ASSERT_FALSE(laidOut.empty()) << "the wheel did not scroll the pane\n" << Events().Since();
+    }
+    ASSERT_FALSE(entryOf(laidOut, task).empty()) << laidOut;
+    KeepForReader(SettledShot(frame), "program-task-pane-create.png");
+    Events().Mark();
+    click(entryOf(laidOut, task));
+    SeeShowAndEnd(pid, "program-task-pane-slide-show.png");
+    EndProgram(pid);
+}
+
 TEST_F(SlideShowProgramTest, TheBrowsersConfigureSlideShowAsksThenPlays) {
     pid_t pid = 0;
     ASSERT_NO_FATAL_FAILURE(OpenBrowserSlideShows(pid, 2201));

@@ -112,6 +112,8 @@ protected:
     virtual void OnWheel(wxMouseEvent& event);
     virtual int SideMargin(int /*clientWidth*/) const { return -1; }
     virtual void OnLayoutDone() {}
+    // With the test log on: the "task pane laid out" event.
+    void ReportLayout() const;
     void Run(const std::optional<int>& command);
 
 private:
