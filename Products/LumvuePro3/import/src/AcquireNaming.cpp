@@ -7,11 +7,17 @@
 
 #include <cerrno>
 #include <climits>
+#include <algorithm>
 #include <cstddef>
 
+#include "Data/ItemNames.h"
+#include "Foundation/FilesAndFolders.h"
+#include "Foundation/NumberFormat.h"
 #include "Foundation/ResourceModule.h"
 #include "NameTemplate.h"
+#include "Win/LastError.h"
 #include "Win/TextCodec.h"
+#include "Win/WinTime.h"
 
 namespace {
 
@@ -123,6 +129,12 @@ NameAttempt TryCreateFile(const std::wstring& path) {
     return errno == EEXIST ? NameAttempt::kExists : NameAttempt::kFailed;
 }
 
+NameAttempt TryMoveFile(const std::wstring& from, const std::wstring& path) {
+    if (MoveFileNoReplace(from, path)) return NameAttempt::kTaken;
+    const DWORD error = GetLastError();
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? NameAttempt::kExists : NameAttempt::kFailed;
+}
+
 int ResolveNameClash(int& policy, std::wstring& path, IAcquireClashQuestion* question, int& cancel, int& skip) {
     if (!Exists(path)) return 1;
     if (policy == kClashUndecided && question) {
@@ -159,4 +171,16 @@ bool RenderAcquireName(const std::wstring& nameTemplate, std::wstring& out, cons
     const std::wstring& expanded = nametemplate::ExpandTokens(item, options, nameTemplate.c_str());
     nametemplate::FillName(expanded, nullptr, counter, {}, out);
     return true;
+}
+
+std::wstring AcquireBaseName(const std::wstring& nameTemplate, const DirEntryRefCountPtr& item, int counter,
+                             const OptionsPtr<CBrowserOptions>& options) {
+    std::wstring base;
+    RenderAcquireName(nameTemplate, base, item, counter, options);
+    if (!base.empty() && base != L" ") return base;
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    base = FormatDateTime(now, TRUE, TRUE);
+    std::replace_if(base.begin(), base.end(), [](wchar_t c) { return !IsValidNameChar(c); }, L'-');
+    return base;
 }

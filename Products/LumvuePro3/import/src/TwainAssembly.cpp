@@ -2,12 +2,15 @@
 
 #include <stdlib.h>
 
+#include <cwctype>
 #include <filesystem>
 #include <system_error>
 
 #include "Foundation/FilesAndFolders.h"
 #include "ImageDocument/Image.h"
 #include "ImageSaving/ImageSaver.h"
+#include "Import/AcquireNaming.h"
+#include "PlugIns/PlugInManager.h"
 #include "Win/TempFolder.h"
 #include "Win/TextCodec.h"
 
@@ -18,6 +21,21 @@ std::wstring MakeTwainScanFolder() {
     std::string pattern = (base / "twain-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return {};
     return win::Utf8ToWide(pattern);
+}
+
+int MakeTwainTarget(const std::wstring& folder, const std::wstring& base, uint32_t formatId,
+                    IAcquireClashQuestion* question, std::wstring& path, int& skip) {
+    skip = 0;
+    CPlugInManager* plugIns = GetImagePlugInManager();
+    wchar_t extension[16] = {};
+    if (!plugIns || !plugIns->GetDefaultExtension(formatId, extension, 16) || !extension[0]) return 0;
+    std::wstring suffix = extension;
+    for (wchar_t& c : suffix) c = wchar_t(std::towlower(wint_t(c)));
+    path = folder.substr(0, 259);
+    if (path.empty() || path.back() != L'/') path += L'/';
+    path += base + L"." + suffix;
+    int policy = kClashUndecided, cancel = 0;
+    return ResolveNameClash(policy, path, question, cancel, skip) && !cancel ? 1 : 0;
 }
 
 namespace {
@@ -53,8 +71,9 @@ TwainAssembly AssembleTwainPages(const std::vector<std::wstring>& pages, uint32_
     // Nothing of the multi-page file stays; every scan does, as a file of its own.
     saver.Abort();
     for (size_t i = 0; i < pages.size(); ++i) {
-        const std::wstring name = separateName(int(i)) + std::filesystem::path(pages[i]).extension().wstring();
-        if (MoveFileNoReplace(pages[i], name)) result.separate.push_back(name);
+        std::wstring name = separateName(int(i)) + std::filesystem::path(pages[i]).extension().wstring();
+        if (MakeAlternateFileName(name, [&](const std::wstring& path) { return TryMoveFile(pages[i], path); }))
+            result.separate.push_back(name);
     }
     return result;
 }

@@ -49,12 +49,6 @@ void FreeContainer(TW_CAPABILITY& cap) {
 
 void DeleteFile(const std::wstring& path) { std::remove(win::WideToUtf8(path).c_str()); }
 
-NameAttempt MoveInto(const std::wstring& from, const std::wstring& to) {
-    if (MoveFileNoReplace(from, to)) return NameAttempt::kTaken;
-    const DWORD error = GetLastError();
-    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? NameAttempt::kExists : NameAttempt::kFailed;
-}
-
 }  // namespace
 
 CTwainSession::CTwainSession(CDataManager* dataManager, OptionsPtr<CBrowserOptions> browserOptions,
@@ -431,7 +425,7 @@ bool CTwainSession::SaveImage(const CDIBPtr& image, int& policy) {
         wchar_t made[MAX_PATH] = {};
         if (!MakeTempFileName(made, L"vyk")) return false;
         std::wstring named = std::wstring(made) + L"." + extension;
-        const NameAttempt moved = MoveInto(made, named);
+        const NameAttempt moved = TryMoveFile(made, named);
         if (moved == NameAttempt::kTaken) temp = std::move(named);
         else DeleteFile(made);
         if (moved == NameAttempt::kFailed) return false;
@@ -446,18 +440,9 @@ bool CTwainSession::SaveImage(const CDIBPtr& image, int& policy) {
         DeleteFile(temp);
         return false;
     }
-    std::wstring base;
-    RenderAcquireName(m_nameTemplate, base, item, m_counter++, m_browserOptions);
+    const std::wstring base = AcquireBaseName(m_nameTemplate, item, m_counter++, m_browserOptions);
     m_dataManager->RemoveDirEntry(item, false, false);
     item = {};
-    if (base.empty() || base == L" ") {
-        SYSTEMTIME now{};
-        GetLocalTime(&now);
-        wchar_t when[256] = {};
-        FormatDateTime(now, when, 256, 1, 1);
-        base = when;
-        std::replace_if(base.begin(), base.end(), [](wchar_t c) { return !IsValidNameChar(c); }, L'-');
-    }
     std::wstring target = m_folder.substr(0, MAX_PATH);
     if (target.empty() || target.back() != L'/') target += L'/';
     target += base + L"." + extension;
@@ -468,7 +453,7 @@ bool CTwainSession::SaveImage(const CDIBPtr& image, int& policy) {
     }
     if (skip) return std::remove(win::WideToUtf8(temp).c_str()) == 0;
     // Never over a file: one that took the name meanwhile makes this one take the next free name.
-    if (!MakeAlternateFileName(target, [&](const std::wstring& path) { return MoveInto(temp, path); })) {
+    if (!MakeAlternateFileName(target, [&](const std::wstring& path) { return TryMoveFile(temp, path); })) {
         DeleteFile(temp);
         return false;
     }

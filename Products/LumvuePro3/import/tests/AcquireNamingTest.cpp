@@ -16,6 +16,7 @@
 #include "ImportNameItem.h"
 #include "Options/BrowserOptions.h"
 #include "Options/Options.h"
+#include "ScriptedClashQuestion.h"
 #include "ScratchFolder.h"
 #include "Unprivileged.h"
 #include "Win/TextCodec.h"
@@ -190,19 +191,6 @@ TEST_F(AcquireFreeNames, TakingTheNameMovesOnWhenAnotherProgramWasFirst) {
     EXPECT_FALSE(MakeAlternateFileName(nowhere, TryCreateFile));
     EXPECT_EQ(nowhere, Path("missing/photo.jpg"));
 }
-
-// The clash dialog as a script: its answers in order, and how often it was asked.
-struct ScriptedQuestion : IAcquireClashQuestion {
-    bool Ask(int& choice) override {
-        ++asked;
-        if (!accept) return false;
-        choice = answer;
-        return true;
-    }
-    bool accept = true;
-    int answer = kClashKeepBoth;
-    int asked = 0;
-};
 
 TEST_F(AcquireFreeNames, ClashesAreSettledByTheRunsPolicy) {
     const struct {

@@ -14,8 +14,10 @@
 #include "CodecPlugIns.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageSaving/ImageSaver.h"
+#include "Import/AcquireNaming.h"
 #include "Import/TwainAssembly.h"
 #include "Import/TwainWizardSettings.h"
+#include "ScriptedClashQuestion.h"
 #include "Win/TextCodec.h"
 
 namespace TwainAssemblyTest_cpp {
@@ -101,6 +103,53 @@ TEST_F(TwainAssemblyFixture, AFileAtTheTargetStaysAndThePagesBecomeSeparateFiles
     std::ifstream in(target);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
     EXPECT_EQ(done.separate, std::vector<std::wstring>{Separate(0) + L".jpg"});
+}
+
+TEST_F(TwainAssemblyFixture, ASeparateFileTakesAFreeNameBesideAFileThatHasItsName) {
+    const std::wstring a = Page("Scan 001.jpg", 10);
+    const std::wstring b = (m_root / "pages" / "Scan 002.jpg").wstring();
+    std::ofstream(fs::path(b)) << "no picture";
+    const fs::path taken = fs::path(Separate(0) + L".jpg");
+    std::ofstream(taken) << "kept";
+    const TwainAssembly done = AssembleTwainPages({a, b}, kTwainTiffFormat, nullptr, (m_root / "dest" / "IMG.tif").wstring(),
+                                                  [this](int i) { return Separate(i); });
+    EXPECT_EQ(done.separate, (std::vector<std::wstring>{Separate(0) + L" (2).jpg", Separate(1) + L".jpg"}));
+    std::ifstream in(taken);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
+    EXPECT_TRUE(fs::is_empty(m_root / "pages"));
+}
+
+TEST_F(TwainAssemblyFixture, TheMultiPageFilesNameTakesTheFormatsExtensionAndTheClashQuestionsAnswer) {
+    const struct {
+        const char* what;
+        bool there;
+        bool accept;
+        int answer;
+        int result, skip;
+        const char* name;
+        bool oldThere;
+    } cases[] = {
+        {"a free name", false, true, kClashKeepBoth, 1, 0, "IMG_0007.tif", false},
+        {"keep both", true, true, kClashKeepBoth, 1, 0, "IMG_0007 (2).tif", true},
+        {"replace", true, true, kClashReplace, 1, 0, "IMG_0007.tif", false},
+        {"skip", true, true, kClashSkip, 1, 1, "IMG_0007.tif", true},
+        {"cancel", true, false, kClashKeepBoth, 0, 0, "IMG_0007.tif", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path old = m_root / "dest" / "IMG_0007.tif";
+        fs::remove(old);
+        if (c.there) std::ofstream(old) << "old";
+        ScriptedQuestion question;
+        question.accept = c.accept, question.answer = c.answer;
+        std::wstring path;
+        int skip = -1;
+        EXPECT_EQ(MakeTwainTarget((m_root / "dest").wstring(), L"IMG_0007", kTwainTiffFormat, &question, path, skip), c.result);
+        EXPECT_EQ(skip, c.skip);
+        EXPECT_EQ(question.asked, c.there ? 1 : 0);
+        EXPECT_EQ(path, (m_root / "dest" / c.name).wstring());
+        EXPECT_EQ(fs::exists(old), c.oldThere);
+    }
 }
 
 TEST(TwainScanFolder, IsANewFolderOfTheUsersOwn) {

@@ -23,6 +23,10 @@ inline constexpr unsigned kAcquireNoExampleText = 692;
 // explanation 692 and the answer false.
 bool RenderAcquireName(const std::wstring& nameTemplate, std::wstring& out, const DirEntryRefCountPtr& item,
                        int counter, const OptionsPtr<CBrowserOptions>& options);
+// The base name a scanned file takes: RenderAcquireName's, or, when that names nothing (empty or
+// one blank), the local date and time with the characters a long file name refuses as "-".
+std::wstring AcquireBaseName(const std::wstring& nameTemplate, const DirEntryRefCountPtr& item, int counter,
+                             const OptionsPtr<CBrowserOptions>& options);
 
 // String 695: the free numbered name, a message format of %1 the base, %2 the number and %3 the
 // extension with its dot.
@@ -49,6 +53,8 @@ void MakeAlternateFileName(std::wstring& path);
 bool MakeAlternateFileName(std::wstring& path, const std::function<NameAttempt(const std::wstring&)>& attempt);
 // An attempt that creates the file empty and exclusively, for the caller to write into.
 NameAttempt TryCreateFile(const std::wstring& path);
+// An attempt that moves `from` to the path, never over a file.
+NameAttempt TryMoveFile(const std::wstring& from, const std::wstring& path);
 
 // Choices of the clash question, and the policy of a run that has not asked yet.
 inline constexpr int kClashKeepBoth = 0, kClashSkip = 1, kClashReplace = 2, kClashUndecided = -1;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class IAcquireClashQuestion;
+
 // A new folder (mode 0700) made with mkdtemp inside the user's private temporary folder, for the
 // pages of one run; empty when none can be made.
 std::wstring MakeTwainScanFolder();
@@ -23,9 +25,17 @@ struct TwainAssembly {
     std::vector<std::wstring> separate;
 };
 
+// The multi-page file's path: `folder` (cut to 259 characters), `base` and the format's default
+// extension in lower case. A file there is settled by the clash question (ResolveNameClash, asked
+// as a run's first): keeping both takes a free numbered name, replacing deletes that file. 1 with
+// `path` to write, or with `skip` set when the user chose not to write it; 0 when the question
+// was cancelled, the file there did not go or the format has no extension.
+int MakeTwainTarget(const std::wstring& folder, const std::wstring& base, uint32_t formatId,
+                    IAcquireClashQuestion* question, std::wstring& path, int& skip);
+
 // `pages` in order as one file of `formatId` with the encoder's `block` at `target`, which it takes
-// only where no file is. On a failure each page file is moved (never over a file) to the path
-// `separateName` gives for its index, with the page file's own extension; a page that cannot be
-// moved stays where it is.
+// only where no file is. On a failure each page file is moved, never over a file, to the path
+// `separateName` gives for its index with the page file's own extension, or to the first free
+// numbered name beside it; a page that cannot be moved stays where it is.
 TwainAssembly AssembleTwainPages(const std::vector<std::wstring>& pages, uint32_t formatId, const void* block,
                                  const std::wstring& target, const std::function<std::wstring(int)>& separateName);
