@@ -4,6 +4,8 @@
 #include <wx/stattext.h>
 #include <wx/thread.h>
 
+#include <utility>
+
 #include "Browser/IBrowser.h"
 #include "ControlsUI/ResourceImages.h"
 #include "Data/DataManager.h"
@@ -16,6 +18,7 @@
 #include "ImportUI/AcquireSource.h"
 #include "ImportUI/TwainFilenamePage.h"
 #include "ImportUI/TwainModePage.h"
+#include "ImportUI/TwainOrganizePage.h"
 #include "Options/Options.h"
 #include "TwainUI/SaneSourceDialog.h"
 
@@ -98,7 +101,9 @@ CAcquireWizard::CAcquireWizard(IBrowser* frame, int parameter, wxWindow* parent,
     AddPage(new CTwainModePage(*this, &m_settings));
     m_filenamePage = new CTwainFilenamePage(*this, &m_settings, DataManagerOf(frame), BrowserOptionsOf(frame));
     AddPage(m_filenamePage);
-    AddPage(new CAcquirePlainPage(*this, kOrganizePage, 887, 888, _("The order of the scanned pictures.")));
+    m_organizePage = new CTwainOrganizePage(*this, &m_settings, &m_session, frame);
+    AddPage(m_organizePage);
+    m_session.SetClashQuestion(&m_clashQuestion);
     GetPageAreaSizer()->SetMinSize(FromDIP(wxSize(480, 300)));
 }
 
@@ -161,43 +166,26 @@ int CAcquireWizard::ModeChosen() {
 
 int CAcquireWizard::NamesChosen() {
     if (m_filenamePage) m_filenamePage->GetFolder(m_destination);
-    const uint32_t format = m_settings.GetOutputFormat();
-    m_session.SetFolder(m_destination);
-    m_session.SetNameTemplate(m_settings.m_filename);
-    m_session.SetFormat(format);
-    m_session.SetEncodeParams(m_settings.LoadEncodeParams(format));
-    m_session.SetCounter(int(m_settings.m_sequence));
-    if (!m_session.EnableSource())
-        MessageBoxIDs(nullptr, this, CAcquireSource::kOpenFailedText, kCaption, MB_OK | MB_ICONERROR);
-    // The page stays while the source's dialog is up.
-    return -1;
+    PushPage(kFilenamePage);
+    return kOrganizePage;
 }
+
+std::vector<std::wstring> CAcquireWizard::TakeReceivedFiles() {
+    std::vector<std::wstring> made;
+    m_session.TakeAcquiredFiles(made);
+    m_files.insert(m_files.end(), made.begin(), made.end());
+    return std::exchange(m_files, {});
+}
+
+const CDirRefTable* CAcquireWizard::GetAcquiredItems() const { return m_organizePage->GetResultItems(); }
 
 void CAcquireWizard::ShowFinishPage() {
     if (CWizard97Page* finish = FindPage(kFinishPage)) ShowPage(finish, true);
 }
 
 void CAcquireWizard::OnTwainSourceClosed(int) {
-    // The organise page takes the files when it comes; until then they go straight to Finish.
-    std::vector<std::wstring> made;
-    m_session.TakeAcquiredFiles(made);
-    m_files.insert(m_files.end(), made.begin(), made.end());
-    CDataManager* data = DataManagerOf(m_frame);
-    m_acquired = CDirRefTable();
-    for (const std::wstring& file : m_files)
-        if (DirEntryRefCountPtr item = data ? data->GetDirEntry(file) : DirEntryRefCountPtr(); !item.IsNull())
-            m_acquired.Add(item);
-    // A source that brought nothing ends the wizard as cancelled.
-    if (m_files.empty()) {
-        if (IsModal()) EndModal(wxID_CANCEL);
-        return;
-    }
-    auto* page = dynamic_cast<CWizard97Page*>(GetCurrentPage());
-    if (page && (page->GetTemplateId() == kModePage || page->GetTemplateId() == kFilenamePage)) {
-        m_settings.m_sequence = DWORD(m_session.GetCounter());
-        PushPage(page->GetTemplateId());
-        ShowFinishPage();
-    }
+    // The organise page enables the source and takes what it brought.
+    if (m_organizePage) m_organizePage->OnTwainSourceClosed();
 }
 
 bool RunAcquireWizard(IBrowser* frame, int parameter, wxWindow* parent) {

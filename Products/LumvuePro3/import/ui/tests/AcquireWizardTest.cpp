@@ -4,8 +4,11 @@
 // another; a source that does not open says so and the page stays; without a source manager the
 // list is empty and Next off; the event filter keeps the source's events from every handler and
 // lets the others through; the mode page's format list follows its choices, which Next stores;
-// the file-name page's scans are named from its start number into its folder, and a folder that
-// takes no file keeps the page; light and dark shots.
+// a folder that takes no file keeps the file-name page; the organise page's separate scans are
+// named from the start number into the folder and handed over at Next, the pages of one file are
+// put in a new order and become one TIFF, a page that cannot be written leaves every scan as a
+// file of its own and a message, and a source closed without a scan cancels the wizard and takes
+// the scan folder with it; light and dark shots.
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
@@ -29,7 +32,9 @@
 #include "TwainFixture.h"
 #include "WindowTesting.h"
 #include "Browser/IBrowser.h"
+#include "Chrome/UiColorScheme.h"
 #include "Data/DataManager.h"
+#include "Data/ImageCache.h"
 #include "FakeCatalog.h"
 #include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceModule.h"
@@ -40,6 +45,11 @@
 #include "ImportUI/AcquireWizard.h"
 #include "ImportUI/TwainFilenamePage.h"
 #include "ImportUI/TwainModePage.h"
+#include "ImportUI/TwainOrganizePage.h"
+#include "ImportUI/TwainFileList.h"
+#include "FileListUI/FileListCtrl.h"
+#include "Data/DirEntry.h"
+#include "Win/TempFolder.h"
 #include "PlugIns/PlugInManager.h"
 #include "ImportWindowTesting.h"
 #include "Options/Options.h"
@@ -66,10 +76,13 @@ public:
     WizardFrame(COptions* options, CDataManager* data) : m_options(options), m_data(data) {}
     COptions* GetOptions() override { return m_options; }
     CDataManager* GetDataManager() override { return m_data; }
+    // The received files' pictures are decoded into it.
+    CImageCache* GetImageCache() override { return &m_cache; }
 
 private:
     COptions* m_options;
     CDataManager* m_data;
+    CImageCache m_cache{nullptr, 64ull << 20};
 };
 
 class AcquireWizard : public testing_frame::FrameHarness {
@@ -104,6 +117,7 @@ protected:
         m_browser.reset();
         m_options.reset();
         SetThemeVariant(ThemeVariant::kLight);
+        SetUiColorScheme(0);
         FrameHarness::TearDown();
     }
     void Store(const std::wstring& source) { m_options->GetAcquireOptions().Lock()->m_twainSource = source; }
@@ -334,6 +348,9 @@ protected:
                 if (other != page && other->IsShown()) return false;
             return page->IsShownOnScreen();
         }, kBound));
+        // The buttons the page switched after the sheet was enabled again are drawn anew.
+        wizard.Refresh();
+        wizard.Update();
         Settle(5);
         import_testing::SaveShot(&wizard, name);
     }
@@ -343,6 +360,8 @@ protected:
         for (const bool dark : {false, true}) {
             SCOPED_TRACE(dark ? "dark" : "light");
             SetThemeVariant(dark ? ThemeVariant::kDark : ThemeVariant::kLight);
+            // The received files' list paints in the program's scheme.
+            SetUiColorScheme(dark ? 2 : 0);
             CAcquireWizard wizard(m_browser.get(), 1, m_parent);
             Run(wizard, [&] { steps(wizard, dark ? "dark" : "light"); });
         }
@@ -447,66 +466,6 @@ TEST_F(TwainFilenamePage, AFirstRunOffersTodayMyPicturesAndTheDefaultTemplate) {
     });
 }
 
-TEST_F(TwainFilenamePage, TwoSeparateScansAreNamedFromTheStartNumberAndTheCounterGoesOn) {
-    twain::SourceScript script;
-    script.images.push_back({Grey(16, 12), 1});
-    script.images.push_back({Grey(12, 16), 0});
-    twain::InstallScriptedSource(script);
-    Store(kScripted);
-    const fs::path destination = folder_ / "scans";
-    fs::create_directories(destination);
-    {
-        CAcquireWizard wizard(m_browser.get(), 1, m_parent);
-        Run(wizard, [&] {
-            ToFilenamePage(wizard);
-            Choose(wizard, destination, L"", L"IMG_####", 7);
-            Press(wizard, wxID_FORWARD);
-            ASSERT_TRUE(PumpUntil([&] { return fs::exists(destination / "IMG_0008.jpg"); }, kBound));
-            ASSERT_NE(twain::OpenScriptedSource(), nullptr);
-            twain::OpenScriptedSource()->PostEvent(MSG_CLOSEDSREQ);
-            ASSERT_TRUE(PumpUntil([&] { return Page(wizard) == CAcquireWizard::kFinishPage; }, kBound));
-            std::wstring folder;
-            EXPECT_EQ(wizard.GetDestinationFolder(folder), destination.wstring());
-            EXPECT_TRUE(m_messages.empty());
-        });
-    }
-    for (const char* name : {"IMG_0007.jpg", "IMG_0008.jpg"}) {
-        const std::string path = (destination / name).string();
-        EXPECT_EQ(testing_frame::RunBeside("djpeg -pnm '" + path + "' | head -c 2"), "P5") << name;
-    }
-    EXPECT_EQ(import_testing::CountFiles(destination), 2u);
-    CTwainWizardSettings settings(kKeyPath);
-    EXPECT_EQ(settings.m_sequence, 9u);
-    EXPECT_EQ(settings.m_filename, L"IMG_####");
-    // The folder chosen is offered first next time, and the empty subfolder second after the date.
-    const std::vector<CPidl> folders = settings.LoadFolders();
-    ASSERT_EQ(folders.size(), 2u);
-    EXPECT_EQ(folders[0].GetPath(), destination.wstring());
-    bool dateChosen = true;
-    EXPECT_EQ(settings.LoadSubfolders(dateChosen), std::vector<std::wstring>{L""});
-    EXPECT_FALSE(dateChosen);
-}
-
-TEST_F(TwainFilenamePage, TheSourcesDialogClosedWithoutAScanEndsTheWizardAsCancelled) {
-    twain::SourceScript quiet;
-    quiet.readyOnEnable = false;
-    twain::InstallScriptedSource(quiet);
-    Store(kScripted);
-    const fs::path destination = folder_ / "scans";
-    fs::create_directories(destination);
-    CAcquireWizard wizard(m_browser.get(), 1, m_parent);
-    Run(wizard, [&] {
-        ToFilenamePage(wizard);
-        Choose(wizard, destination, L"", L"IMG_####", 1);
-        Press(wizard, wxID_FORWARD);
-        ASSERT_TRUE(PumpUntil([&] { return wizard.GetSession().GetState() == 5; }, kBound));
-        twain::OpenScriptedSource()->PostEvent(MSG_CLOSEDSREQ);
-        ASSERT_TRUE(PumpUntil([&] { return !wizard.IsModal(); }, kBound));
-        EXPECT_EQ(Page(wizard), CAcquireWizard::kFilenamePage);
-    });
-    EXPECT_EQ(import_testing::CountFiles(destination), 0u);
-}
-
 TEST_F(TwainFilenamePage, AFolderThatTakesNoFileKeepsThePageWithMessage63) {
     Store(kScripted);
     const fs::path destination = folder_ / "scans";
@@ -525,6 +484,198 @@ TEST_F(TwainFilenamePage, AFolderThatTakesNoFileKeepsThePageWithMessage63) {
         EXPECT_EQ(wizard.GetSession().GetState(), 4) << "no scan started";
     });
     EXPECT_TRUE(fs::is_regular_file(destination / "file"));
+}
+
+// The organise page over the scripted source's pictures, from the source page on.
+class TwainOrganizePage : public TwainFilenamePage {
+protected:
+    // Several scans, as separate files or as one file, named "IMG_####" from `start` in `destination`.
+    void ToOrganisePage(CAcquireWizard& wizard, bool oneFile, const fs::path& destination, int start) {
+        ToModePage(wizard);
+        CWizard97Page* mode = wizard.FindPage(CAcquireWizard::kModePage);
+        Check(mode, CTwainModePage::kMultiScanId, true);
+        if (oneFile) import_testing::ChooseRadio(mode, CTwainModePage::kOneFileId);
+        Press(wizard, wxID_FORWARD);
+        ASSERT_TRUE(PumpUntil([&] { return Page(wizard) == CAcquireWizard::kFilenamePage; }, kBound));
+        Choose(wizard, destination, L"", L"IMG_####", start);
+        Press(wizard, wxID_FORWARD);
+        ASSERT_TRUE(PumpUntil([&] { return Page(wizard) == CAcquireWizard::kOrganizePage; }, kBound));
+    }
+    static CTwainOrganizePage& Organise(CAcquireWizard& wizard) {
+        return *static_cast<CTwainOrganizePage*>(wizard.FindPage(CAcquireWizard::kOrganizePage));
+    }
+    static std::vector<std::wstring> Listed(CAcquireWizard& wizard) {
+        CDirRefTable items;
+        Organise(wizard).GetList()->GetItems(items);
+        std::vector<std::wstring> paths;
+        for (int i = 0; i < items.GetCount(); ++i) paths.push_back(items.GetAt(i)->GetPath());
+        return paths;
+    }
+    // The source's Close once its `count` files are in `folder`: the list holds them.
+    static void CloseSource(CAcquireWizard& wizard, const fs::path& folder, size_t count) {
+        ASSERT_TRUE(PumpUntil([&] { return import_testing::CountFiles(folder) == count; }, kBound));
+        ASSERT_NE(twain::OpenScriptedSource(), nullptr);
+        twain::OpenScriptedSource()->PostEvent(MSG_CLOSEDSREQ);
+        ASSERT_TRUE(PumpUntil([&] { return Listed(wizard).size() == count; }, kBound));
+    }
+    static void SelectRow(CAcquireWizard& wizard, int row) {
+        CFileListCtrl* list = Organise(wizard).GetList()->GetList();
+        list->ClearSelections();
+        list->SetItemState(row, IFileListView::kSelected, IFileListView::kSelected);
+        list->FocusItem(row);
+    }
+    // The source brings grey pictures of these widths in one run of its dialog.
+    static void InstallPictures(const std::vector<int>& widths) {
+        twain::SourceScript script;
+        for (size_t i = 0; i < widths.size(); ++i)
+            script.images.push_back({Grey(widths[i], 12), TW_UINT16(widths.size() - 1 - i)});
+        twain::InstallScriptedSource(script);
+    }
+    // The widths of a TIFF's pages as tiffinfo lists them.
+    static std::vector<int> TiffWidths(const fs::path& path) {
+        const std::string listing = testing_frame::RunBeside("tiffinfo '" + path.string() + "' 2>/dev/null");
+        std::vector<int> widths;
+        for (size_t at = listing.find("Image Width: "); at != std::string::npos; at = listing.find("Image Width: ", at + 1))
+            widths.push_back(std::atoi(listing.c_str() + at + 13));
+        return widths;
+    }
+};
+
+TEST_F(TwainOrganizePage, TwoSeparateScansAreNamedFromTheStartNumberAndNextHandsThemOver) {
+    InstallPictures({16, 12});
+    Store(kScripted);
+    InEachTheme([&](CAcquireWizard& wizard, const std::string& theme) {
+        const fs::path destination = folder_ / ("scans-" + theme);
+        fs::create_directories(destination);
+        ToOrganisePage(wizard, false, destination, 7);
+        CloseSource(wizard, destination, 2);
+        CTwainOrganizePage& page = Organise(wizard);
+        EXPECT_FALSE(page.GetList()->IsNumbered());
+        EXPECT_FALSE(page.FindWindow(CTwainOrganizePage::kMoveUpId)->IsShown());
+        EXPECT_TRUE(page.FindWindow(CTwainOrganizePage::kDeleteId)->IsShown());
+        EXPECT_TRUE(PumpUntil([&] { return Enabled(wizard, wxID_FORWARD); }, kBound));
+        EXPECT_TRUE(page.GetScanFolder().empty());
+        Shoot(wizard, "twain-organise-" + theme);
+        Press(wizard, wxID_FORWARD);
+        ASSERT_TRUE(PumpUntil([&] { return Page(wizard) == CAcquireWizard::kFinishPage; }, kBound));
+        const std::vector<std::wstring> expected{(destination / "IMG_0007.jpg").wstring(), (destination / "IMG_0008.jpg").wstring()};
+        EXPECT_EQ(Listed(wizard), expected);
+        const CDirRefTable* acquired = wizard.GetAcquiredItems();
+        ASSERT_EQ(acquired->GetCount(), 2);
+        EXPECT_EQ(acquired->GetAt(1)->GetPath(), expected[1]);
+        for (const std::wstring& file : expected)
+            EXPECT_EQ(testing_frame::RunBeside("djpeg -pnm '" + win::WideToUtf8(file) + "' | head -c 2"), "P5") << win::WideToUtf8(file);
+        EXPECT_EQ(import_testing::CountFiles(destination), 2u);
+        EXPECT_TRUE(m_messages.empty());
+    });
+    CTwainWizardSettings settings(kKeyPath);
+    EXPECT_EQ(settings.m_sequence, 9u);
+    EXPECT_EQ(settings.m_filename, L"IMG_####");
+    // The folder chosen is offered first next time, and the empty subfolder second after the date.
+    const std::vector<CPidl> folders = settings.LoadFolders();
+    ASSERT_GE(folders.size(), 2u);
+    EXPECT_EQ(folders[0].GetPath(), (folder_ / "scans-dark").wstring());
+    bool dateChosen = true;
+    EXPECT_EQ(settings.LoadSubfolders(dateChosen), std::vector<std::wstring>{L""});
+    EXPECT_FALSE(dateChosen);
+}
+
+TEST_F(TwainOrganizePage, ThreeScansPutInANewOrderBecomeOneTiffAndThePageFilesGo) {
+    InstallPictures({16, 24, 32});
+    Store(kScripted);
+    InEachTheme([&](CAcquireWizard& wizard, const std::string& theme) {
+        const fs::path destination = folder_ / ("pages-" + theme);
+        fs::create_directories(destination);
+        ToOrganisePage(wizard, true, destination, 7);
+        CTwainOrganizePage& page = Organise(wizard);
+        const fs::path scans = fs::path(win::WideToUtf8(page.GetScanFolder()));
+        ASSERT_FALSE(scans.empty());
+        EXPECT_EQ(scans.parent_path(), win::UserTempFolder());
+        CloseSource(wizard, scans, 3);
+        EXPECT_EQ(import_testing::CountFiles(destination), 0u) << "the pages wait in the scan folder";
+        EXPECT_TRUE(page.GetList()->IsNumbered());
+        EXPECT_TRUE(page.FindWindow(CTwainOrganizePage::kMoveUpId)->IsShown());
+        Shoot(wizard, "twain-organise-pages-" + theme);
+        // The third first: up twice, the buttons following the selected file.
+        SelectRow(wizard, 2);
+        for (const int row : {2, 1}) {
+            SCOPED_TRACE(row);
+            ASSERT_TRUE(PumpUntil([&] { return Enabled(wizard, CTwainOrganizePage::kMoveUpId); }, kBound));
+            EXPECT_EQ(Enabled(wizard, CTwainOrganizePage::kMoveDownId), row < 2);
+            Press(wizard, CTwainOrganizePage::kMoveUpId);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !Enabled(wizard, CTwainOrganizePage::kMoveUpId); }, kBound));
+        EXPECT_TRUE(Enabled(wizard, CTwainOrganizePage::kMoveDownId));
+        ASSERT_TRUE(PumpUntil([&] { return Enabled(wizard, wxID_FORWARD); }, kBound));
+        Press(wizard, wxID_FORWARD);
+        ASSERT_TRUE(PumpUntil([&] { return Page(wizard) == CAcquireWizard::kFinishPage; }, kBound));
+        const fs::path file = destination / "IMG_0007.tif";
+        EXPECT_EQ(TiffWidths(file), (std::vector<int>{32, 16, 24}));
+        EXPECT_EQ(import_testing::CountFiles(destination), 1u);
+        EXPECT_EQ(import_testing::CountFiles(scans), 0u);
+        ASSERT_EQ(wizard.GetAcquiredItems()->GetCount(), 1);
+        EXPECT_EQ(wizard.GetAcquiredItems()->GetAt(0)->GetPath(), file.wstring());
+        EXPECT_TRUE(m_messages.empty());
+    });
+    EXPECT_EQ(CTwainWizardSettings(kKeyPath).m_sequence, 8u) << "one file, one number";
+}
+
+TEST_F(TwainOrganizePage, APageThatCannotBeWrittenLeavesEveryScanAsAFileOfItsOwnAndSaysSo) {
+    InstallPictures({16, 24, 32});
+    Store(kScripted);
+    const fs::path destination = folder_ / "pages";
+    fs::create_directories(destination);
+    {
+        CAcquireWizard wizard(m_browser.get(), 1, m_parent);
+        Run(wizard, [&] {
+            ToOrganisePage(wizard, true, destination, 7);
+            const fs::path scans = fs::path(win::WideToUtf8(Organise(wizard).GetScanFolder()));
+            CloseSource(wizard, scans, 3);
+            // The second page is no picture any more: its page of the file fails.
+            std::ofstream(fs::path(win::WideToUtf8(Listed(wizard)[1]))) << "no picture";
+            ASSERT_TRUE(PumpUntil([&] { return Enabled(wizard, wxID_FORWARD); }, kBound));
+            Press(wizard, wxID_FORWARD);
+            ASSERT_TRUE(PumpUntil([&] { return Page(wizard) == CAcquireWizard::kFinishPage; }, kBound));
+            ASSERT_EQ(m_messages.size(), 1u);
+            EXPECT_NE(m_messages[0].find(destination.wstring()), std::wstring::npos) << win::WideToUtf8(m_messages[0]);
+            // Three files of one page each, in the list's order and named on from the first number.
+            EXPECT_EQ(TiffWidths(destination / "IMG_0007.tif"), std::vector<int>{16});
+            EXPECT_TRUE(fs::exists(destination / "IMG_0008.tif"));
+            EXPECT_EQ(TiffWidths(destination / "IMG_0009.tif"), std::vector<int>{32});
+            EXPECT_EQ(import_testing::CountFiles(destination), 3u);
+            EXPECT_EQ(wizard.GetAcquiredItems()->GetCount(), 3);
+        });
+    }
+    EXPECT_EQ(CTwainWizardSettings(kKeyPath).m_sequence, 10u);
+}
+
+TEST_F(TwainOrganizePage, TheSourcesDialogClosedWithoutAScanEndsTheWizardAsCancelled) {
+    for (const bool oneFile : {false, true}) {
+        SCOPED_TRACE(oneFile ? "one file" : "separate files");
+        twain::SourceScript quiet;
+        quiet.readyOnEnable = false;
+        twain::InstallScriptedSource(quiet);
+        Store(kScripted);
+        const fs::path destination = folder_ / (oneFile ? "one" : "separate");
+        fs::create_directories(destination);
+        fs::path scans;
+        {
+            CAcquireWizard wizard(m_browser.get(), 1, m_parent);
+            EXPECT_FALSE(Run(wizard, [&] {
+                ToOrganisePage(wizard, oneFile, destination, 1);
+                scans = fs::path(win::WideToUtf8(Organise(wizard).GetScanFolder()));
+                EXPECT_EQ(fs::is_directory(scans), oneFile);
+                ASSERT_TRUE(PumpUntil([&] { return wizard.GetSession().GetState() == 5; }, kBound));
+                twain::OpenScriptedSource()->PostEvent(MSG_CLOSEDSREQ);
+                ASSERT_TRUE(PumpUntil([&] { return !wizard.IsModal(); }, kBound));
+                EXPECT_EQ(Page(wizard), CAcquireWizard::kOrganizePage);
+            }));
+        }
+        EXPECT_EQ(import_testing::CountFiles(destination), 0u);
+        if (oneFile) {
+            EXPECT_FALSE(fs::exists(scans)) << "the scan folder goes with the wizard";
+        }
+    }
 }
 
 }  // namespace

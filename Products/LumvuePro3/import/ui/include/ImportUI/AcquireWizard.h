@@ -5,10 +5,8 @@
 // consumes the ones that were the source's, so that transfers run on the user-interface thread.
 // After Finish the frame asks for the destination folder and the acquired items.
 //
-// The choices of the scan pages persist in the wizard's settings. Until the organise page comes,
-// the file-name page's Next enables the source (its own dialog scans into the chosen folder in
-// the chosen format, named by the template from the start number) and the source's Close leads
-// to the finish page; the organise page is a plain page with its id and titles.
+// The choices of the scan pages persist in the wizard's settings. The organise page scans, and the
+// source's Close goes to it; a file of a scan that meets one of its name asks the clash question.
 #pragma once
 
 #include <memory>
@@ -23,12 +21,14 @@
 #include "Import/AcquirePageHistory.h"
 #include "Import/TwainSession.h"
 #include "Import/TwainWizardSettings.h"
+#include "ImportUI/AcquireDuplicateNameDlg.h"
 #include "Options/AcquireOptions.h"
 #include "Options/OptionsPtr.h"
 
 class CAcquireFLControllerTwain;
 class CAcquireSource;
 class CTwainFilenamePage;
+class CTwainOrganizePage;
 class IBrowser;
 
 class CAcquireWizard : public CPropertySheetWithHelp, public CTwainCallback, public ITwainParentWindow {
@@ -55,7 +55,7 @@ public:
         folder = m_destination;
         return folder;
     }
-    const CDirRefTable* GetAcquiredItems() const { return &m_acquired; }
+    const CDirRefTable* GetAcquiredItems() const;
 
     CTwainSession& GetSession() { return m_session; }
     IBrowser* GetFrame() const { return m_frame; }
@@ -68,6 +68,9 @@ public:
     void EnableWindow(bool enable) override { Enable(enable); }
 
     CTwainWizardSettings& GetSettings() { return m_settings; }
+    IAcquireClashQuestion* GetClashQuestion() { return &m_clashQuestion; }
+    // The files the source's transfers made since the last call.
+    std::vector<std::wstring> TakeReceivedFiles();
     // The mode and file-name pages' Next once their choices are stored: the page to go to (-1
     // stays).
     int ModeChosen();
@@ -92,13 +95,14 @@ private:
     CTwainWizardSettings m_settings;
     CAcquireSource* m_sourcePage = nullptr;
     CTwainFilenamePage* m_filenamePage = nullptr;
+    CTwainOrganizePage* m_organizePage = nullptr;
     CTwainSession m_session;
     IBrowser* m_frame;
     CAcquirePageHistory m_history;
     std::wstring m_destination;
     // The files the source's transfers made, as they come.
     std::vector<std::wstring> m_files;
-    CDirRefTable m_acquired;
+    CAcquireClashDialogQuestion m_clashQuestion{this};
     TwainFilter m_filter{*this};
     bool m_filtering = false;
     bool m_shutDown = false;
