@@ -1,8 +1,9 @@
 // The scanner wizard in the started program over SANE's test backend: File › Acquire › Scanner
 // Wizard… is enabled and opens it on the last scanner used, Next opens the scanner and the mode
-// page, whose Next shows the file-name page, whose Next shows the scanner's own window; two scans
-// there, Close, Finish, and the frame shows the pictures folder with the first scan selected; in
-// both schemes.
+// page (several scans as separate files), whose Next shows the file-name page, whose Next shows
+// the organise page and the scanner's own window; two scans there, Close, the organise page's
+// Next, Finish, and the frame shows the pictures folder with the first scan selected; in both
+// schemes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,6 +39,9 @@ protected:
         RegistryKey key;
         ASSERT_EQ(key.Open(HKEY_CURRENT_USER, kAppKey), ERROR_SUCCESS);
         ASSERT_EQ(key.SetString(L"AcquireTWAINSource", L"Noname frontend-tester"), ERROR_SUCCESS);
+        // Several scans, each a file of its own.
+        ASSERT_EQ(key.SetDWORD(L"TwainWizardMultiScan", 1), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetDWORD(L"TwainWizardMultiPage", 0), ERROR_SUCCESS);
         // Named as before, straight into the pictures folder: the empty subfolder chosen last.
         ASSERT_EQ(key.SetString(L"TwainWizardFilename", L"Scan ###"), ERROR_SUCCESS);
         const uint8_t emptyName[] = {0, 0, 0, 0};
@@ -90,7 +94,7 @@ TEST_F(AcquireWizardProgramTest, TheScannerWizardScansIntoThePicturesFolderAndTh
         ShotForReader(wizard, "acquire-wizard-source-" + name + ".png");
 
         // Next opens the scanner; the mode page's Next shows the file-name page, whose Next shows
-        // the scanner's window.
+        // the organise page and the scanner's window.
         Events().Mark();
         PressKeys(wizard, "alt+n");
         ASSERT_FALSE(WaitForEvent("acquire wizard page", {"\"page\":202", "\"next\":true"}).empty()) << Events().Since();
@@ -101,12 +105,14 @@ TEST_F(AcquireWizardProgramTest, TheScannerWizardScansIntoThePicturesFolderAndTh
         ShotForReader(wizard, "acquire-wizard-filename-" + name + ".png");
         Events().Mark();
         PressKeys(wizard, "alt+n");
+        ASSERT_FALSE(WaitForEvent("acquire wizard page", {"\"page\":205", "\"next\":false"}).empty()) << Events().Since();
         const std::string scanner = FindWindow(pid, "^Noname frontend-tester$");
         ASSERT_FALSE(scanner.empty()) << Events().Since() << ReadFile(log_);
         ASSERT_FALSE(WaitForEvent("acquire source dialog shown").empty()) << Events().Since();
         ShotForReader(scanner, "acquire-wizard-scanner-" + name + ".png");
 
-        // Two scans, then Close: the wizard goes on to its finish page.
+        // Two scans, then Close: the organise page lists them and its Next goes on to the finish
+        // page.
         for (const int count : {1, 2}) {
             Events().Mark();
             PressKeys(scanner, "alt+s");
@@ -116,11 +122,15 @@ TEST_F(AcquireWizardProgramTest, TheScannerWizardScansIntoThePicturesFolderAndTh
         }
         Events().Mark();
         PressKeys(scanner, "alt+c");
-        ASSERT_FALSE(WaitForEvent("acquire wizard page", {"\"page\":121", "\"next\":true"}).empty()) << Events().Since();
+        ASSERT_FALSE(WaitForEvent("acquire wizard page", {"\"page\":205", "\"next\":true"}).empty()) << Events().Since();
         // The sheet was disabled while the scanner's window was up: its look settles after the event.
-        KeepForReader(SettledShot(wizard), "acquire-wizard-finish-" + name + ".png");
+        KeepForReader(SettledShot(wizard), "acquire-wizard-organise-" + name + ".png");
         EXPECT_TRUE(fs::exists(pictures / "Scan 001.jpg"));
         EXPECT_TRUE(fs::exists(pictures / "Scan 002.jpg"));
+        Events().Mark();
+        PressKeys(wizard, "alt+n");
+        ASSERT_FALSE(WaitForEvent("acquire wizard page", {"\"page\":121", "\"next\":true"}).empty()) << Events().Since();
+        ShotForReader(wizard, "acquire-wizard-finish-" + name + ".png");
 
         // Finish: the frame shows the folder with the scan selected.
         Events().Mark();
