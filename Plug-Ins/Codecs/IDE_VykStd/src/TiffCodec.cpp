@@ -775,7 +775,14 @@ public:
         std::vector<uint8_t> row(static_cast<size_t>(lineSize));
         for (int32_t y = 0; y < v.height; ++y) {
             const uint8_t* src = v.Row(y);
-            if (photometric == PHOTOMETRIC_RGB && bps == 8) {
+            if (photometric == PHOTOMETRIC_RGB && bps == 8 && spp == 3) {
+                // The common scan: each pixel's blue and red swapped, with no test per sample.
+                for (int32_t x = 0; x < v.width; ++x) {
+                    row[size_t(3 * x)] = src[size_t(3 * x + 2)];
+                    row[size_t(3 * x + 1)] = src[size_t(3 * x + 1)];
+                    row[size_t(3 * x + 2)] = src[size_t(3 * x)];
+                }
+            } else if (photometric == PHOTOMETRIC_RGB && bps == 8) {
                 for (int32_t x = 0; x < v.width; ++x)
                     for (int c = 0; c < spp; ++c) row[size_t(spp * x + c)] = src[size_t(spp * x + (c < 3 ? 2 - c : 3))];
             } else if (fmt == 48) {

@@ -4,6 +4,8 @@
 
 #include <cwctype>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <system_error>
 
 #include "Foundation/FilesAndFolders.h"
@@ -40,12 +42,25 @@ int MakeTwainTarget(const std::wstring& folder, const std::wstring& base, uint32
 
 namespace {
 
+// A page file decoded; one that does not decode is left for the saver to refuse.
+std::unique_ptr<Image> DecodedPage(const std::wstring& path) {
+    auto image = std::make_unique<Image>(path.c_str());
+    image->Decode(ImageLoadOptions());
+    return image;
+}
+
 int WritePages(CImageSaver& saver, const std::vector<std::wstring>& pages, const void* block, int& failedPage) {
+    // The next page decodes on a thread of its own while this one is encoded: the two run in
+    // different plug-in workers. The future's wait hands the picture over whole.
+    std::future<std::unique_ptr<Image>> next = std::async(std::launch::async, DecodedPage, pages[0]);
     for (size_t i = 0; i < pages.size(); ++i) {
-        Image image(pages[i].c_str());
-        const int r = saver.WritePageFromImage(int(i), 1, &image, block, nullptr, nullptr);
+        const std::unique_ptr<Image> image = next.get();
+        if (i + 1 < pages.size()) next = std::async(std::launch::async, DecodedPage, pages[i + 1]);
+        const int r = saver.WritePageFromImage(int(i), 1, image.get(), block, nullptr, nullptr);
         if (r != 0) {
             failedPage = int(i);
+            // A page decoding still ends before the files are moved.
+            if (next.valid()) next.wait();
             return r;
         }
     }
