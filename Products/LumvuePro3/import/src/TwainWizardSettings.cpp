@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Foundation/FilesAndFolders.h"
 #include "Foundation/RegistryKey.h"
 #include "ImageDocument/Image.h"
 #include "ImageSaving/SaveAs.h"
@@ -145,4 +146,15 @@ void* CTwainWizardSettings::LoadEncodeParams(uint32_t formatId) const {
 
 bool CTwainWizardSettings::SaveEncodeParams(uint32_t formatId, const void* block) const {
     return SaveEncoderSettings(m_keyPath.c_str(), kTwainEncodeParamsName, formatId, block, HKEY_CURRENT_USER) != 0;
+}
+
+bool MakeTwainDestination(const std::wstring& folder, const std::wstring& subfolder, std::wstring& path) {
+    path = folder;
+    if (!subfolder.empty()) {
+        if (!path.empty() && path.back() != L'/') path += L'/';
+        path += subfolder;
+    }
+    if (path.empty()) return false;
+    CreateFolderPath(path.c_str());
+    return IsFolderWritable(path.c_str()) != 0;
 }

@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Foundation/RegistryKey.h"
 #include "Import/TwainWizardSettings.h"
+#include "ScratchFolder.h"
+#include "Unprivileged.h"
 #include "Win/TextCodec.h"
 #include "WinTesting/ScratchRegistry.h"
 
@@ -149,6 +152,49 @@ TEST_F(TwainWizardSettings, AtMostEightFoldersTheChosenOneFirst) {
     ASSERT_EQ(read.size(), kMaxTwainFolders);
     for (size_t i = 0; i < read.size(); ++i) EXPECT_EQ(read[i].GetPath(), folders[i].GetPath()) << i;
     fs::remove_all(root);
+}
+
+// As a user without root's rights, who meets the folders' modes.
+TEST(TwainDestination, IsMadeAndMustTakeAFile) {
+    ScratchFolder scratch;
+    const fs::path open = scratch.path() / "open", locked = scratch.path() / "locked";
+    fs::create_directories(open);
+    fs::create_directories(locked);
+    std::ofstream(open / "file") << "x";
+    fs::permissions(scratch.path(), fs::perms::all, fs::perm_options::add);
+    fs::permissions(open, fs::perms::all);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    const struct {
+        const char* what;
+        fs::path folder;
+        const wchar_t* subfolder;
+        bool writable;
+        const char* made;  // the folder made, "" for none
+    } cases[] = {
+        {"a new subfolder", open, L"2024-05-17", true, "open/2024-05-17"},
+        {"two new levels", open, L"Trip/day 1", true, "open/Trip/day 1"},
+        {"the folder itself", open, L"", true, ""},
+        {"a read-only folder", locked, L"", false, ""},
+        {"a subfolder of a read-only folder", locked, L"Trip", false, ""},
+        {"a subfolder below a file", open / "file", L"sub", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring expected = c.subfolder[0] ? (c.folder / c.subfolder).wstring() : c.folder.wstring();
+        const int code = RunAsNobody([&] {
+            std::wstring path;
+            const bool writable = MakeTwainDestination(c.folder.wstring(), c.subfolder, path);
+            if (path != expected) return 1;
+            return writable == c.writable ? 0 : 2;
+        });
+        EXPECT_EQ(code, 0);
+        if (c.made[0]) {
+            EXPECT_TRUE(fs::is_directory(scratch.path() / c.made));
+        }
+    }
+    EXPECT_FALSE(fs::exists(locked / "Trip"));
+    EXPECT_TRUE(fs::is_empty(locked)) << "the check leaves no file";
 }
 
 }  // namespace

@@ -28,6 +28,11 @@ std::vector<uint8_t> WriteTwainSubfolders(const std::vector<std::wstring>& names
 // name kept, at most 15.
 std::vector<std::wstring> TwainSubfoldersToStore(const std::wstring& current, const std::vector<std::wstring>& offered);
 
+// The file-name page's destination: `folder`, with `subfolder` below it when that is not empty, made
+// with its missing parents without a message (the check says when it could not be). True when a
+// file can be written there; `path` is the folder either way.
+bool MakeTwainDestination(const std::wstring& folder, const std::wstring& subfolder, std::wstring& path);
+
 class CTwainWizardSettings {
 public:
     explicit CTwainWizardSettings(std::wstring keyPath);

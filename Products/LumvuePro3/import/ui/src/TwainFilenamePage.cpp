@@ -11,7 +11,6 @@
 
 #include "Data/DataManager.h"
 #include "Data/MetadataUtility.h"
-#include "Foundation/FilesAndFolders.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
 #include "FoundationUI/HtmlHelp.h"
@@ -154,15 +153,9 @@ bool CTwainFilenamePage::OnSetActive() {
 
 int CTwainFilenamePage::OnWizardNext() {
     const int selected = m_folderList->GetSelection();
-    std::wstring folder = selected >= 0 ? m_folders[size_t(selected)].GetPath() : std::wstring();
-    const std::wstring subfolder = m_subfolder->GetValue().ToStdWstring();
-    if (!subfolder.empty()) {
-        if (!folder.empty() && folder.back() != L'/') folder += L'/';
-        folder += subfolder;
-    }
-    // Made quietly: the writability check says when it could not be.
-    if (!folder.empty()) CreateFolderPath(folder.c_str());
-    if (folder.empty() || !IsFolderWritable(folder.c_str())) {
+    std::wstring folder;
+    if (!MakeTwainDestination(selected >= 0 ? m_folders[size_t(selected)].GetPath() : std::wstring(),
+                              m_subfolder->GetValue().ToStdWstring(), folder)) {
         const std::wstring text =
             wxString::Format(wxString(LoadResourceStringOr(nullptr, kNotWritableText, L"%s")), wxString(folder)).ToStdWstring();
         MessageBoxCaptionID(nullptr, this, text.c_str(), CAcquireWizard::kCaption, MB_OK | MB_ICONERROR);
