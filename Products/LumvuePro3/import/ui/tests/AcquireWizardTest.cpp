@@ -20,12 +20,14 @@
 #include <wx/textctrl.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
+#include <wx/thread.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,11 +35,13 @@
 #include "WindowTesting.h"
 #include "Browser/IBrowser.h"
 #include "Chrome/UiColorScheme.h"
+#include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
 #include "Data/ImageCache.h"
 #include "FakeCatalog.h"
 #include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/ThreadLib.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "GtkTheme/ThemeVariant.h"
 #include "Import/AcquireFLController.h"
@@ -78,6 +82,8 @@ public:
     CDataManager* GetDataManager() override { return m_data; }
     // The received files' pictures are decoded into it.
     CImageCache* GetImageCache() override { return &m_cache; }
+    CBrowseAndScanManager* GetBrowseManager() override { return scanner; }
+    CBrowseAndScanManager* scanner = nullptr;
 
 private:
     COptions* m_options;
@@ -489,6 +495,11 @@ TEST_F(TwainFilenamePage, AFolderThatTakesNoFileKeepsThePageWithMessage63) {
 // The organise page over the scripted source's pictures, from the source page on.
 class TwainOrganizePage : public TwainFilenamePage {
 protected:
+    // The frame's scanner threads are the thread library's.
+    void SetUp() override {
+        TwainFilenamePage::SetUp();
+        ThreadLib::Init(0);
+    }
     // Several scans, as separate files or as one file, named "IMG_####" from `start` in `destination`.
     void ToOrganisePage(CAcquireWizard& wizard, bool oneFile, const fs::path& destination, int start) {
         ToModePage(wizard);
@@ -541,9 +552,36 @@ protected:
     }
 };
 
+// The frame's scanner thread as the catalogue sees it: the files of each scan, where it ran.
+struct CatalogueLog {
+    static int32_t Scan(CScanThreadParam& param, int32_t kind) {
+        std::lock_guard hold(lock);
+        for (int i = 0; i < param.task->GetItems().GetCount(); ++i) paths.push_back(param.task->GetItems().GetAt(i)->GetPath());
+        kinds.push_back(kind);
+        onMain = onMain || wxThread::IsMain();
+        caches.push_back(param.imageCache);
+        return 1;
+    }
+    static std::mutex lock;
+    static std::vector<std::wstring> paths;
+    static std::vector<int32_t> kinds;
+    static std::vector<CImageCache*> caches;
+    static bool onMain;
+};
+std::mutex CatalogueLog::lock;
+std::vector<std::wstring> CatalogueLog::paths;
+std::vector<int32_t> CatalogueLog::kinds;
+std::vector<CImageCache*> CatalogueLog::caches;
+bool CatalogueLog::onMain = false;
+
 TEST_F(TwainOrganizePage, TwoSeparateScansAreNamedFromTheStartNumberAndNextHandsThemOver) {
     InstallPictures({16, 12});
     Store(kScripted);
+    BrowseScanRoutines routines;
+    routines.orderedScan = &CatalogueLog::Scan;
+    CBrowseAndScanManager::SetRoutines(routines);
+    CBrowseAndScanManager scanner(&m_data);
+    m_browser->scanner = &scanner;
     InEachTheme([&](CAcquireWizard& wizard, const std::string& theme) {
         const fs::path destination = folder_ / ("scans-" + theme);
         fs::create_directories(destination);
@@ -567,7 +605,21 @@ TEST_F(TwainOrganizePage, TwoSeparateScansAreNamedFromTheStartNumberAndNextHands
             EXPECT_EQ(testing_frame::RunBeside("djpeg -pnm '" + win::WideToUtf8(file) + "' | head -c 2"), "P5") << win::WideToUtf8(file);
         EXPECT_EQ(import_testing::CountFiles(destination), 2u);
         EXPECT_TRUE(m_messages.empty());
+        // Catalogued on the frame's scanner thread, with the frame's image cache.
+        EXPECT_TRUE(PumpUntil([] {
+            std::lock_guard hold(CatalogueLog::lock);
+            return !CatalogueLog::kinds.empty();
+        }, kBound));
+        EXPECT_EQ(scanner.CancelAllAndWait(), 1);
+        std::lock_guard hold(CatalogueLog::lock);
+        EXPECT_EQ(CatalogueLog::paths, expected);
+        EXPECT_EQ(CatalogueLog::kinds, std::vector<int32_t>{1});
+        EXPECT_EQ(CatalogueLog::caches, std::vector<CImageCache*>{m_browser->GetImageCache()});
+        EXPECT_FALSE(CatalogueLog::onMain);
+        CatalogueLog::paths.clear(), CatalogueLog::kinds.clear(), CatalogueLog::caches.clear();
     });
+    m_browser->scanner = nullptr;
+    CBrowseAndScanManager::SetRoutines({});
     CTwainWizardSettings settings(kKeyPath);
     EXPECT_EQ(settings.m_sequence, 9u);
     EXPECT_EQ(settings.m_filename, L"IMG_####");
