@@ -701,6 +701,64 @@ TEST_F(TwainOrganizePage, APageThatCannotBeWrittenLeavesEveryScanAsAFileOfItsOwn
     EXPECT_EQ(CTwainWizardSettings(kKeyPath).m_sequence, 10u);
 }
 
+TEST_F(TwainOrganizePage, ScanMoreAddsToTheListAndDeleteTakesAFileFromTheDisc) {
+    // One picture each time the source's dialog shows.
+    InstallPictures({16});
+    Store(kScripted);
+    const fs::path destination = folder_ / "scans";
+    fs::create_directories(destination);
+    {
+        CAcquireWizard wizard(m_browser.get(), 1, m_parent);
+        Run(wizard, [&] {
+            ToOrganisePage(wizard, false, destination, 1);
+            CloseSource(wizard, destination, 1);
+            // Scan More scans on from the next number.
+            for (const size_t count : {2, 3}) {
+                Press(wizard, CTwainOrganizePage::kScanId);
+                CloseSource(wizard, destination, count);
+            }
+            ASSERT_TRUE(fs::exists(destination / "IMG_0003.jpg"));
+            // Delete is on with one file selected; that file goes from the list and the disc.
+            EXPECT_FALSE(Enabled(wizard, CTwainOrganizePage::kDeleteId));
+            SelectRow(wizard, 1);
+            ASSERT_TRUE(PumpUntil([&] { return Enabled(wizard, CTwainOrganizePage::kDeleteId); }, kBound));
+            Press(wizard, CTwainOrganizePage::kDeleteId);
+            const std::vector<std::wstring> left{(destination / "IMG_0001.jpg").wstring(), (destination / "IMG_0003.jpg").wstring()};
+            EXPECT_EQ(Listed(wizard), left);
+            EXPECT_FALSE(fs::exists(destination / "IMG_0002.jpg"));
+            ASSERT_TRUE(PumpUntil([&] { return !Enabled(wizard, CTwainOrganizePage::kDeleteId); }, kBound));
+            Press(wizard, wxID_FORWARD);
+            ASSERT_TRUE(PumpUntil([&] { return Page(wizard) == CAcquireWizard::kFinishPage; }, kBound));
+            EXPECT_EQ(wizard.GetAcquiredItems()->GetCount(), 2);
+        });
+    }
+    EXPECT_EQ(CTwainWizardSettings(kKeyPath).m_sequence, 4u);
+}
+
+TEST_F(TwainOrganizePage, OneScanGoesStraightToTheFinishPageAndTheCounterGoesUpByOne) {
+    InstallPictures({16, 24});
+    Store(kScripted);
+    const fs::path destination = folder_ / "scans";
+    fs::create_directories(destination);
+    {
+        CAcquireWizard wizard(m_browser.get(), 1, m_parent);
+        Run(wizard, [&] {
+            ToModePage(wizard);
+            Press(wizard, wxID_FORWARD);
+            ASSERT_TRUE(PumpUntil([&] { return Page(wizard) == CAcquireWizard::kFilenamePage; }, kBound));
+            Choose(wizard, destination, L"", L"IMG_####", 7);
+            Press(wizard, wxID_FORWARD);
+            ASSERT_TRUE(PumpUntil([&] { return Page(wizard) == CAcquireWizard::kOrganizePage; }, kBound));
+            ASSERT_TRUE(PumpUntil([&] { return import_testing::CountFiles(destination) == 2; }, kBound));
+            twain::OpenScriptedSource()->PostEvent(MSG_CLOSEDSREQ);
+            // The source's Close leads on by itself, with what it sent.
+            ASSERT_TRUE(PumpUntil([&] { return Page(wizard) == CAcquireWizard::kFinishPage; }, kBound));
+            EXPECT_EQ(wizard.GetAcquiredItems()->GetCount(), 2);
+        });
+    }
+    EXPECT_EQ(CTwainWizardSettings(kKeyPath).m_sequence, 8u) << "one scan, one number";
+}
+
 TEST_F(TwainOrganizePage, TheSourcesDialogClosedWithoutAScanEndsTheWizardAsCancelled) {
     for (const bool oneFile : {false, true}) {
         SCOPED_TRACE(oneFile ? "one file" : "separate files");
