@@ -45,6 +45,7 @@
 #include "FoundationUI/WindowHelpers.h"
 #include "GtkTheme/ThemeVariant.h"
 #include "Import/AcquireFLController.h"
+#include "ImportUI/AcquireDuplicateNameDlg.h"
 #include "ImportUI/AcquireSource.h"
 #include "ImportUI/AcquireWizard.h"
 #include "ImportUI/TwainFilenamePage.h"
@@ -56,6 +57,7 @@
 #include "Win/TempFolder.h"
 #include "PlugIns/PlugInManager.h"
 #include "ImportWindowTesting.h"
+#include "ModalTesting.h"
 #include "Options/Options.h"
 #include "ProgramTesting/FrameTesting.h"
 #include "ProgramTesting/ToolkitWaits.h"
@@ -757,6 +759,44 @@ TEST_F(TwainOrganizePage, OneScanGoesStraightToTheFinishPageAndTheCounterGoesUpB
         });
     }
     EXPECT_EQ(CTwainWizardSettings(kKeyPath).m_sequence, 8u) << "one scan, one number";
+}
+
+TEST_F(TwainOrganizePage, AScanThatMeetsAFileOfItsNameAsksAndKeepsBoth) {
+    for (const bool oneFile : {false, true}) {
+        SCOPED_TRACE(oneFile ? "one file" : "separate files");
+        InstallPictures({16});
+        Store(kScripted);
+        const fs::path destination = folder_ / (oneFile ? "one" : "separate");
+        fs::create_directories(destination);
+        const std::string extension = oneFile ? ".tif" : ".jpg";
+        const fs::path old = destination / ("IMG_0007" + extension);
+        std::ofstream(old) << "old";
+        int asked = 0;
+        // The duplicate-name question, answered with its first choice: keep both.
+        const std::shared_ptr<bool> waiting = WhenModal<CAcquireDuplicateNameDlg>([&](CAcquireDuplicateNameDlg& dialog) {
+            ++asked;
+            testing_frame::Click(&dialog, wxID_OK);
+        });
+        {
+            CAcquireWizard wizard(m_browser.get(), 1, m_parent);
+            Run(wizard, [&] {
+                ToOrganisePage(wizard, oneFile, destination, 7);
+                const fs::path scans = oneFile ? fs::path(win::WideToUtf8(Organise(wizard).GetScanFolder())) : destination;
+                ASSERT_TRUE(PumpUntil([&] { return import_testing::CountFiles(scans) == (oneFile ? 1u : 2u); }, kBound));
+                twain::OpenScriptedSource()->PostEvent(MSG_CLOSEDSREQ);
+                ASSERT_TRUE(PumpUntil([&] { return Listed(wizard).size() == 1; }, kBound));
+                ASSERT_TRUE(PumpUntil([&] { return Enabled(wizard, wxID_FORWARD); }, kBound));
+                Press(wizard, wxID_FORWARD);
+                ASSERT_TRUE(PumpUntil([&] { return Page(wizard) == CAcquireWizard::kFinishPage; }, kBound));
+            });
+        }
+        *waiting = false;
+        EXPECT_EQ(asked, 1);
+        std::ifstream in(old);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+        EXPECT_TRUE(fs::exists(destination / ("IMG_0007 (2)" + extension)));
+        EXPECT_EQ(import_testing::CountFiles(destination), 2u);
+    }
 }
 
 TEST_F(TwainOrganizePage, TheSourcesDialogClosedWithoutAScanEndsTheWizardAsCancelled) {
