@@ -3,6 +3,8 @@
 // of 1 GB of entries, which moves that 1 GB out to a temporary file and back.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +28,10 @@ void MakeFile(const fs::path& path, size_t size, char seed) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     for (size_t done = 0; done < size; done += piece.size()) out.write(piece.data(), std::streamsize(std::min(piece.size(), size - done)));
 }
+
+// Starts each timed run with no dirty pages of the run before, so that no run pays for the
+// writing back of another's.
+void Settle() { ::sync(); }
 
 bool Copy(const fs::path& from, const fs::path& to) {
     return wintest::RunProgram({"/bin/cp", from.string(), to.string()}).exitCode == 0;
@@ -62,6 +68,7 @@ void AppendOneGigabyteEntry(benchmark::State& state) {
         state.PauseTiming();
         fs::remove(out);
         fs::copy_file(files.player, out);
+        Settle();
         state.ResumeTiming();
         CAppendedPackage package;
         if (!package.Open(win::WideOfPath(out).c_str(), TRUE) ||
@@ -78,6 +85,7 @@ void CpOfTheGigabyte(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove(out);
+        Settle();
         state.ResumeTiming();
         if (!Copy(files.big, out)) state.SkipWithError("cp failed");
     }
@@ -92,6 +100,7 @@ void InsertHundredMegabytesInFront(benchmark::State& state) {
         state.PauseTiming();
         fs::remove(out);
         fs::copy_file(files.packed, out);
+        Settle();
         state.ResumeTiming();
         CAppendedPackage package;
         if (!package.Open(win::WideOfPath(out).c_str(), TRUE) ||
@@ -109,6 +118,7 @@ void TwoCpsOfTheGigabyte(benchmark::State& state) {
         state.PauseTiming();
         fs::remove(out);
         fs::remove(back);
+        Settle();
         state.ResumeTiming();
         if (!Copy(files.big, out) || !Copy(out, back)) state.SkipWithError("cp failed");
     }
@@ -118,7 +128,7 @@ void TwoCpsOfTheGigabyte(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(AppendOneGigabyteEntry)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(CpOfTheGigabyte)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(InsertHundredMegabytesInFront)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(TwoCpsOfTheGigabyte)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CpOfTheGigabyte)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(AppendOneGigabyteEntry)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(InsertHundredMegabytesInFront)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(TwoCpsOfTheGigabyte)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);

@@ -297,13 +297,32 @@ int CAppendedPackage::InsertRow(int index, const void* label, int labelLength, D
 
 CAppendedPackage::CopyFault CAppendedPackage::Copy(int from, uint64_t fromOffset, int to, uint64_t toOffset,
                                                    uint64_t count) {
-    if (count > 0 && ::lseek(to, off_t(toOffset), SEEK_SET) != off_t(toOffset)) return CopyFault::Write;
+    // A buffer's worth a step. Between offsets on the same place in a page, in the kernel where the
+    // file systems allow it, as cp copies; else through the copy buffer, which writes pages that
+    // the source's pages straddle in fewer, larger steps than the kernel's copy does.
+    static const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
+    bool inKernel = ((toOffset - fromOffset) & (page - 1)) == 0;
     while (count > 0) {
         const size_t chunk = size_t(std::min<uint64_t>(count, kCopyBufferSize));
-        if (!ReadAt(from, fromOffset, m_copyBuffer.get(), chunk)) return CopyFault::Read;
-        if (!WriteAllBytes(to, m_copyBuffer.get(), chunk)) return CopyFault::Write;
-        fromOffset += chunk;
-        count -= chunk;
+        if (win::FileFault(win::FileCall::Write)) return CopyFault::Write;
+        ssize_t moved = -1;
+        if (inKernel) {
+            loff_t in = loff_t(fromOffset), out = loff_t(toOffset);
+            moved = ::copy_file_range(from, &in, to, &out, chunk, 0);
+            if (moved < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                inKernel = false;
+                continue;
+            }
+        } else {
+            if (!ReadAt(from, fromOffset, m_copyBuffer.get(), chunk)) return CopyFault::Read;
+            moved = ::pwrite(to, m_copyBuffer.get(), chunk, off_t(toOffset));
+        }
+        if (moved < 0 && errno == EINTR) continue;
+        if (moved < 0) return CopyFault::Write;
+        if (moved == 0) return inKernel ? CopyFault::Read : CopyFault::Write;  // the source ended early
+        fromOffset += uint64_t(moved);
+        toOffset += uint64_t(moved);
+        count -= uint64_t(moved);
     }
     return CopyFault::None;
 }

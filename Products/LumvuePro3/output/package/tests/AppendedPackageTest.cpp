@@ -299,16 +299,17 @@ TEST_F(AppendedPackageTest, TheTailOfAMiddleInsertionIsKeptInThePackedFilesFolde
 // with its own table, and nothing is left beside it.
 TEST_F(AppendedPackageTest, AFailedAddLeavesTheFileAsItWas) {
     const size_t chunk = CAppendedPackage::kCopyBufferSize;
-    const std::string source = Pattern(chunk + 100, 11);
-    const fs::path sourceFile = folder_.Write("source", source);
     struct Case {
         const char* what;
         int index;
+        size_t odd;  // 0: every offset on a page boundary, so that the kernel copies
     };
-    for (const Case c : {Case{"in the middle", 1}, Case{"at the end", -1}}) {
+    for (const Case c : {Case{"in the middle", 1, 100}, Case{"at the end", -1, 100},
+                         Case{"in the middle, page by page", 1, 0}, Case{"at the end, page by page", -1, 0}}) {
         SCOPED_TRACE(c.what);
-        const fs::path file = Player("packed-" + std::to_string(c.index));
-        const Entries entries = {{"a", Pattern(1000, 1)}, {"b", Pattern(2 * chunk + 5, 2)}};
+        const fs::path sourceFile = folder_.Write("source", Pattern(chunk + 4096 + c.odd, 11));
+        const fs::path file = Player("packed", 4096 + c.odd);
+        const Entries entries = {{"a", Pattern(4096 + 3 * c.odd, 1)}, {"b", Pattern(2 * chunk + 4096 + c.odd, 2)}};
         CAppendedPackage package;
         ASSERT_TRUE(package.Open(Wide(file).c_str(), TRUE));
         for (const auto& [label, data] : entries) ASSERT_TRUE(AddBytes(package, -1, label, data));
