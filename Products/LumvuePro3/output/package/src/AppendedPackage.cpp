@@ -225,6 +225,11 @@ BOOL CAppendedPackage::AddFile(int index, const void* label, int labelLength, co
     }
     uint64_t size = 0;
     Descriptor source(sourcePath ? OpenRegular(win::PathOfWide(sourcePath), O_RDONLY, size) : -1);
+    // The packed file itself cannot be its own entry: its tail would be overwritten while read.
+    struct stat packed {}, given {};
+    if (source.get() >= 0 && (::fstat(m_file, &packed) != 0 || ::fstat(source.get(), &given) != 0 ||
+                              (packed.st_dev == given.st_dev && packed.st_ino == given.st_ino)))
+        source.reset(-1);
     if (source.get() < 0) {
         m_status = kOpenFailed;
         return FALSE;
@@ -309,11 +314,10 @@ CAppendedPackage::CopyFault CAppendedPackage::Copy(int from, uint64_t fromOffset
         if (inKernel) {
             loff_t in = loff_t(fromOffset), out = loff_t(toOffset);
             moved = ::copy_file_range(from, &in, to, &out, chunk, 0);
-            if (moved < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+            if (moved < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
                 inKernel = false;
-                continue;
-            }
-        } else {
+        }
+        if (!inKernel) {
             if (!ReadAt(from, fromOffset, m_copyBuffer.get(), chunk)) return CopyFault::Read;
             moved = ::pwrite(to, m_copyBuffer.get(), chunk, off_t(toOffset));
         }

@@ -228,6 +228,9 @@ TEST_F(AppendedPackageTest, TheStatusRefusesAddsUntilItIsCleared) {
     EXPECT_EQ(package.GetStatus(), 500);
 
     ASSERT_TRUE(package.Open(Wide(file).c_str(), TRUE));
+    // The packed file is no source of its own: it counts as one that cannot be opened.
+    EXPECT_FALSE(package.AddFile(-1, "a", 1, Wide(file).c_str()));
+    EXPECT_EQ(package.GetStatus(), 1000);
     EXPECT_FALSE(package.AddFile(-1, "a", 1, Wide(folder_.path() / "missing.wma").c_str()));
     EXPECT_FALSE(AddBytes(package, -1, "b", "2"));
     EXPECT_FALSE(package.AddFile(-1, "b", 1, Wide(file).c_str()));
