@@ -368,7 +368,8 @@ void CTaskWnd::ReportLayout() const {
         for (int id = m_pane.GetFirstChild(group); id; id = m_pane.GetNextSibling(id)) {
             const auto* b = m_pane.Get<CTaskButton>(id, kTaskButton);
             if (!b || !b->visible || b->layout.top - offset < 0 || b->layout.bottom - offset > height) continue;
-            const wxPoint at = onScreen(b->layout);
+            // The part that answers a click: the icon and the text, not the whole row.
+            const wxPoint at = onScreen(b->hit);
             tasks.Next().Add("command", b->commandId).Add("enabled", b->enabled).Add("x", at.x).Add("y", at.y);
         }
     }
@@ -396,6 +397,7 @@ void CTaskWnd::UpdateCommandStates() {
 
 void CTaskWnd::Run(const std::optional<int>& command) {
     if (!command || !GetParent()) return;
+    test_events::Event("task run").Add("command", *command);
     wxCommandEvent event(wxEVT_MENU, *command);
     event.SetEventObject(this);
     wxPostEvent(GetParent(), event);

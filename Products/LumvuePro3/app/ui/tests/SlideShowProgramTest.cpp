@@ -109,6 +109,10 @@ TEST_F(SlideShowProgramTest, TheTaskPanesSlideShowTaskPlaysTheSelection) {
         Output("xdotool mousemove " + std::to_string(EventNumber(entry, "x")) + " " +
                std::to_string(EventNumber(entry, "y")) + " click 1");
     };
+    // View › Tasks shows the pane, which lays out its groups.
+    ASSERT_TRUE(Events().OpenMenu(frame, "alt+v", "View")) << Events().Since();
+    Events().Mark();
+    Output("xdotool key k");
     std::string laidOut = WaitForEvent("task pane laid out", {"{\"caption\":\"Create\",\"expanded\":false"});
     ASSERT_FALSE(laidOut.empty()) << Events().Since();
     Events().Mark();
@@ -128,6 +132,8 @@ TEST_F(SlideShowProgramTest, TheTaskPanesSlideShowTaskPlaysTheSelection) {
     KeepForReader(SettledShot(frame), "program-task-pane-create.png");
     Events().Mark();
     click(entryOf(laidOut, task));
+    ASSERT_FALSE(WaitForEvent("task run", {"\"command\":2042"}).empty()) << entryOf(laidOut, task).substr(0, 80) << "\n"
+                                                                           << Events().Since();
     SeeShowAndEnd(pid, "program-task-pane-slide-show.png");
     EndProgram(pid);
 }
