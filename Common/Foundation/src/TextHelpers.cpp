@@ -52,6 +52,10 @@ int CompareUtf16Order(const wchar_t* a, const wchar_t* b, bool ignoreCase) {
     }
 }
 
+bool IsDifferentFrom(const std::wstring& text, const char* literal) {
+    return text != win::Utf8ToWide(literal ? std::string_view(literal) : std::string_view());
+}
+
 wchar_t* DuplicateString(const wchar_t* text) {
     if (!text) text = L"";
     size_t n = std::wcslen(text) + 1;

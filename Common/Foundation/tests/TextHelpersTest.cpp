@@ -19,6 +19,26 @@ namespace TextHelpersTest_cpp {
 namespace {
 namespace {
 
+// The literal is widened before the exact comparison: a non-ASCII literal meets its own wide
+// text, and case counts.
+TEST(TextHelpers, IsDifferentFromWidensTheLiteral) {
+    struct Case {
+        std::wstring text;
+        const char* literal;
+        bool different;
+    } cases[] = {
+        {L"Default", "Default", false},
+        {L"default", "Default", true},
+        {L"Default ", "Default", true},
+        {L"Caf\u00e9 \u65e5\u672c", "Caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac", false},
+        {L"Cafe", "Caf\xc3\xa9", true},
+        {L"", "", false},
+        {L"a", "", true},
+        {L"", nullptr, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsDifferentFrom(c.text, c.literal), c.different) << c.literal;
+}
+
 TEST(TextHelpers, DuplicateAndCopy) {
     wchar_t* empty = DuplicateString(nullptr);
     EXPECT_STREQ(empty, L"");

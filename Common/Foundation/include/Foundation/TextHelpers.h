@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // UTF-16 unit order. Program text is wchar_t (UTF-32 here); where an order or a
 // hash is defined over 16-bit units, a character outside the BMP takes part as
@@ -28,6 +29,10 @@ inline void ForEachUtf16Unit(wchar_t c, Fn&& fn) {
         fn(char16_t(cp > 0x10FFFF ? 0xFFFD : cp));
     }
 }
+
+// True when `text` is not exactly `literal`, widened from the system code page (UTF-8) first; a
+// null literal counts as empty.
+bool IsDifferentFrom(const std::wstring& text, const char* literal);
 
 wchar_t* DuplicateString(const wchar_t* text);
 char* DuplicateStringA(const char* text);
