@@ -226,5 +226,93 @@ TEST_F(OfflinePropertyList, TheSplitterStopsNearTheEdgesAndKeepsItsWidthOverARel
     EXPECT_EQ(m_list->GetScrollLine(), 0);
 }
 
+// Each way an editor closes reports once to its list: Escape cancels, Enter and a click on
+// another control keep the edit, and the click leaves the focus where it went.
+TEST_F(OfflinePropertyList, EachEditorCloseReportsOnce) {
+    const wxSize client = m_window->GetClientSize();
+    m_list->SetSize(client.x, client.y - 40);
+    auto* other = new wxTextCtrl(m_window, wxID_ANY, wxString(), wxPoint(0, client.y - 36), wxSize(client.x, 30));
+    std::vector<int> reports;
+    m_list->Bind(EVT_PROPERTY_EDIT_DONE, [&](wxCommandEvent& event) {
+        reports.push_back(event.GetInt());
+        event.Skip();
+    });
+    enum Action { kEscape, kElsewhere, kEnter };
+    struct Case {
+        Action action;
+        int report;
+        const char* what;
+    } cases[] = {{kEscape, 0, "Escape"}, {kElsewhere, 1, "a click elsewhere"}, {kEnter, 1, "Enter"},
+                 {kElsewhere, 1, "a click elsewhere after Enter"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reports.clear();
+        ASSERT_EQ(OpenEditor(kNotes), m_list->GetTextEditor());
+        wxUIActionSimulator input;
+        if (c.action == kElsewhere) {
+            input.MouseMove(other->GetScreenRect().GetPosition() + other->GetSize() / 2);
+            input.MouseClick();
+        } else {
+            input.Char(c.action == kEscape ? WXK_ESCAPE : WXK_RETURN);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !reports.empty(); }));
+        // A second report would come from a call queued before this one.
+        bool after = false;
+        m_list->CallAfter([&] { after = true; });
+        ASSERT_TRUE(PumpUntil([&] { return after; }));
+        EXPECT_EQ(reports, (std::vector<int>{c.report}));
+        EXPECT_FALSE(m_list->GetTextEditor()->IsShown());
+        if (c.action == kElsewhere) {
+            EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == other; })) << "the focus went to the click";
+        } else {
+            EXPECT_EQ(wxWindow::FindFocus(), m_list) << "the keys give the focus to the list";
+        }
+    }
+}
+
+// Backspace and Delete switch the keyword completion off until another key comes.
+TEST_F(OfflinePropertyList, BackspaceKeepsTheCompletionOffUntilAnotherKey) {
+    ASSERT_EQ(OpenEditor(kKeywords), m_list->GetMultiValueEditor());
+    CPropertyMultiValueEditCtrl* editor = m_list->GetMultiValueEditor();
+    wxUIActionSimulator keys;
+    keys.Text("ab");
+    ASSERT_TRUE(PumpUntil([&] { return editor->GetValue().StartsWith("ab"); })) << editor->GetValue();
+    EXPECT_TRUE(editor->IsAutoComplete());
+    const wxString typed = editor->GetValue();
+    keys.Char(WXK_BACK);
+    ASSERT_TRUE(PumpUntil([&] { return editor->GetValue() != typed; }));
+    EXPECT_FALSE(editor->IsAutoComplete());
+    const wxString shortened = editor->GetValue();
+    keys.Char(WXK_BACK);
+    ASSERT_TRUE(PumpUntil([&] { return editor->GetValue() != shortened; }));
+    EXPECT_FALSE(editor->IsAutoComplete()) << "still off after the text changed";
+    const wxString emptied = editor->GetValue();
+    keys.Char('s');
+    ASSERT_TRUE(PumpUntil([&] { return editor->GetValue() != emptied; })) << editor->GetValue();
+    EXPECT_TRUE(editor->IsAutoComplete());
+    keys.Char(WXK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return !m_list->GetOpenEditor(); }));
+}
+
+// The list keeps where its "..." buttons stand and whether they show; a new button serves no field.
+TEST_F(OfflinePropertyList, TheListButtonsKeepTheirPlaceAndShownFlag) {
+    const lumvue::CListButton fresh;
+    EXPECT_EQ(fresh.m_fieldIndex, -1);
+    EXPECT_EQ(fresh.m_shown, 0);
+    EXPECT_EQ(fresh.m_rect.right - fresh.m_rect.left, 0);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const lumvue::CListButton* button = m_list->GetListButton(i);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->m_fieldIndex, kOfflineKeywordFields[i]);
+        EXPECT_EQ(button->m_shown, 1);
+        const wxRect place = button->GetRect();
+        EXPECT_EQ(button->m_rect.left, place.x);
+        EXPECT_EQ(button->m_rect.top, place.y);
+        EXPECT_EQ(button->m_rect.right, place.GetRight() + 1);
+        EXPECT_EQ(button->m_rect.bottom, place.GetBottom() + 1);
+    }
+}
+
 }  // namespace
 }  // namespace OfflinePropertyListTest_cpp

@@ -27,7 +27,7 @@ void BindKillFocusBelow(wxWindow* root, Handler handler) {
 
 }  // namespace
 
-void CPropertyEditorClose::CloseEditor(bool cancel) {
+void CPropertyEditorClose::Finish(bool cancel, bool focusParent) {
     if (m_closing || !m_self->IsShown()) return;
     m_closing = true;
     const bool commit = !(cancel || m_cancelled);
@@ -35,7 +35,7 @@ void CPropertyEditorClose::CloseEditor(bool cancel) {
     m_self->Hide();
     wxWindow* parent = m_self->GetParent();
     if (parent) {
-        parent->SetFocus();
+        if (focusParent) parent->SetFocus();
         wxCommandEvent done(EVT_PROPERTY_EDIT_DONE, kEditDoneMessage);
         done.SetInt(commit ? 1 : 0);
         done.SetEventObject(m_self);
@@ -47,14 +47,14 @@ void CPropertyEditorClose::CloseEditor(bool cancel) {
 void CPropertyEditorClose::FocusLeft(wxWindow* to) {
     if (m_closing || !m_self->IsShown() || HoldsFocusElsewhere()) return;
     if (to) {
-        if (!IsInside(to, m_self)) CloseEditor(false);
+        if (!IsInside(to, m_self)) Finish(false, false);
         return;
     }
     // The toolkit does not always say where the focus went: look once it has landed. A focus
     // that went to no window of ours (a drop-down's own list) keeps the editor open.
     m_self->CallAfter([this] {
         wxWindow* focus = wxWindow::FindFocus();
-        if (focus && !IsInside(focus, m_self) && !HoldsFocusElsewhere()) CloseEditor(false);
+        if (focus && !IsInside(focus, m_self) && !HoldsFocusElsewhere()) Finish(false, false);
     });
 }
 

@@ -398,8 +398,11 @@ void CPropertyList::PlaceListButtons(int scrollOffset) {
             const wxRect place(cell.right, cell.top, kListButtonWidth, cell.bottom - cell.top);
             if (button->GetRect() != place) button->SetSize(place);
             if (!button->IsShown()) button->Show();
-        } else if (button->IsShown()) {
-            button->Hide();
+            button->m_rect = RECT{place.x, place.y, place.GetRight() + 1, place.GetBottom() + 1};
+            button->m_shown = 1;
+        } else {
+            if (button->IsShown()) button->Hide();
+            button->m_shown = 0;
         }
     }
 }
@@ -409,7 +412,9 @@ void CPropertyList::HideUnusedListButtons() {
         bool used = false;
         for (int i = 0; i < m_items->GetCount() && !used; ++i)
             used = m_items->GetItem(i)->GetFieldIndex() == button->m_fieldIndex;
-        if (!used) button->Hide();
+        if (used) continue;
+        button->Hide();
+        button->m_shown = 0;
     }
 }
 

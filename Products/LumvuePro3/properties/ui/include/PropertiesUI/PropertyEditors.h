@@ -18,14 +18,15 @@ inline constexpr int kEditDoneMessage = 1025;
 inline constexpr int kPropertyEditId = 100, kPropertyDateId = 101, kPropertyComboId = 102, kPropertyMultiValueId = 104;
 wxDECLARE_EVENT(EVT_PROPERTY_EDIT_DONE, wxCommandEvent);
 
-// The close of one editor: hides it, tells the parent and gives the parent the focus.
+// The close of one editor: hides it and tells the parent, once.
 class CPropertyEditorClose {
 public:
     virtual ~CPropertyEditorClose() = default;
     // Escape sets it; showing the editor clears it.
     bool IsCancelled() const { return m_cancelled; }
-    // Ends the edit; nothing when the editor is not shown.
-    void CloseEditor(bool cancel);
+    // Ends the edit and gives the parent the focus (Enter, Escape, the list's own end of an
+    // edit); nothing when the editor is not shown.
+    void CloseEditor(bool cancel) { Finish(cancel, true); }
 
 protected:
     explicit CPropertyEditorClose(wxWindow* self) : m_self(self) {}
@@ -36,6 +37,9 @@ protected:
     virtual bool HoldsFocusElsewhere() const { return false; }
 
 private:
+    // A focus that went elsewhere stays there: only the keys' close gives it to the parent.
+    void Finish(bool cancel, bool focusParent);
+
     wxWindow* m_self;
     bool m_cancelled = false;
     bool m_closing = false;

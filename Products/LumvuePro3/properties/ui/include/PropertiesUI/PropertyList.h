@@ -33,6 +33,10 @@ public:
     // Clicked only: the keys stay with the list.
     bool AcceptsFocus() const override { return false; }
     bool AcceptsFocusFromKeyboard() const override { return false; }
+    // Where the list last placed it (its client coordinates) and whether it showed it there, kept
+    // while the list paints, for lists that draw over the button's row.
+    RECT m_rect{};
+    int32_t m_shown = 0;
     int32_t m_fieldIndex = -1;
 };
 
