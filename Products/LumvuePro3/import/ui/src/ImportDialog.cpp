@@ -35,7 +35,7 @@
 #include "ImportUI/ImportFolderBox.h"
 #include "ImportUI/ImportOrganiseControls.h"
 #include "ImportUI/ImportFileGroupsView.h"
-#include "ImportUI/ImportGroupPanel.h"
+#include "ImportUI/ListComboCtrl.h"
 #include "ImportUI/RenameTemplatesEditorDlg.h"
 #include "ImportUI/ImportSmallDlg.h"
 #include "ImportUI/OfflinePropertyDialog.h"
@@ -213,7 +213,7 @@ bool CImportDialog::Build(wxWindow* parent, COptions* options, IFileListFrame* l
 void CImportDialog::MakeControls() {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* body = new wxBoxSizer(wxHORIZONTAL);
-    auto* groups = new CImportGroupPanel(this);
+    auto* groups = new CListComboCtrl(this);
     body->Add(groups, 0, wxEXPAND | wxLEFT, 10);
     m_list = new CFileListCtrl(this, kListId, m_controller.get(), false);
     m_list->SetSingleSelection(false);
@@ -542,7 +542,7 @@ void CImportDialog::EnableOptionControls(bool on) {
     for (wxWindow* control : {static_cast<wxWindow*>(m_list), static_cast<wxWindow*>(m_destination),
                               static_cast<wxWindow*>(m_rotate), static_cast<wxWindow*>(m_rename), FindWindow(kBrowseId),
                               static_cast<wxWindow*>(m_backupOn),
-                              FindWindow(CImportGroupPanel::kListId)})
+                              FindWindow(CListComboCtrl::kListId)})
         if (control) control->Enable(on);
     UpdateBackupControls();
     if (m_organise) m_organise->Enable(on);

@@ -7,7 +7,7 @@
 #include "Foundation/NumberFormat.h"
 #include "Foundation/TestEvents.h"
 #include "Import/ImportFileListModel.h"
-#include "ImportUI/ImportGroupPanel.h"
+#include "ImportUI/ListComboCtrl.h"
 #include "Options/BrowserOptions.h"
 #include "Options/Options.h"
 #include "Win/TextCodec.h"
@@ -28,12 +28,13 @@ private:
 
 }  // namespace
 
-CImportFileGroupsView::CImportFileGroupsView(CImportGroupPanel* panel, CImportFileListModel& model, COptions* options,
+CImportFileGroupsView::CImportFileGroupsView(CListComboCtrl* panel, CImportFileListModel& model, COptions* options,
                                              wxRadioButton* showAll, wxRadioButton* showMarked)
     : m_panel(panel), m_model(model), m_files(model), m_options(options), m_showAll(showAll),
       m_showMarked(showMarked) {
-    m_panel->Bind(wxEVT_CHOICE, &CImportFileGroupsView::OnPanelCommand, this, CImportGroupPanel::kBoxId);
+    m_panel->Bind(wxEVT_CHOICE, &CImportFileGroupsView::OnPanelCommand, this, CListComboCtrl::kBoxId);
     m_panel->Bind(IMPORT_GROUP_ITEM_CHANGED, &CImportFileGroupsView::OnPanelCommand, this);
+    m_panel->Bind(LIST_COMBO_CELL_DRAW, &CImportFileGroupsView::OnCellDraw, this);
     m_showAll->Bind(wxEVT_RADIOBUTTON, &CImportFileGroupsView::OnPanelCommand, this);
     m_showMarked->Bind(wxEVT_RADIOBUTTON, &CImportFileGroupsView::OnPanelCommand, this);
     m_showAll->SetValue(true);
@@ -42,8 +43,9 @@ CImportFileGroupsView::CImportFileGroupsView(CImportGroupPanel* panel, CImportFi
 
 // The windows outlive the view (it goes with the list's model): they call it no more.
 CImportFileGroupsView::~CImportFileGroupsView() {
-    m_panel->Unbind(wxEVT_CHOICE, &CImportFileGroupsView::OnPanelCommand, this, CImportGroupPanel::kBoxId);
+    m_panel->Unbind(wxEVT_CHOICE, &CImportFileGroupsView::OnPanelCommand, this, CListComboCtrl::kBoxId);
     m_panel->Unbind(IMPORT_GROUP_ITEM_CHANGED, &CImportFileGroupsView::OnPanelCommand, this);
+    m_panel->Unbind(LIST_COMBO_CELL_DRAW, &CImportFileGroupsView::OnCellDraw, this);
     m_showAll->Unbind(wxEVT_RADIOBUTTON, &CImportFileGroupsView::OnPanelCommand, this);
     m_showMarked->Unbind(wxEVT_RADIOBUTTON, &CImportFileGroupsView::OnPanelCommand, this);
 }
@@ -53,6 +55,12 @@ void CImportFileGroupsView::OnPanelCommand(wxCommandEvent& event) {
     else if (event.GetEventType() == IMPORT_GROUP_ITEM_CHANGED) OnItemChanged(event.GetInt(), int(event.GetExtraLong()));
     else if (event.GetEventObject() == m_showAll) OnShowAll();
     else if (event.GetEventObject() == m_showMarked) OnShowMarked();
+}
+
+void CImportFileGroupsView::OnCellDraw(CListComboCellEvent& event) {
+    // The counts in green.
+    if (event.GetExtraLong() == 1)
+        event.Attr().SetTextColour(CListComboCtrl::CountColour(m_panel->GetListCtrl()->GetBackgroundColour()));
 }
 
 void CImportFileGroupsView::SetupGroupList() {
@@ -137,7 +145,7 @@ void CImportFileGroupsView::OnItemChanged(int row, int oldState) {
 }
 
 void CImportFileGroupsView::OnGroupingChanged() {
-    const int grouping = m_panel->GetGrouping();
+    const int grouping = m_panel->GetSelection();
     if (grouping != kGroupByDay && grouping != kGroupByType) return;
     // The groups are made over every file: the marked-only view is left for the time of it.
     const bool markedOnly = m_viewFilter == 1;

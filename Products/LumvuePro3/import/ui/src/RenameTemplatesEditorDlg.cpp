@@ -170,9 +170,8 @@ void CRenameTemplatesEditorDlg::OnInsertField(wxCommandEvent&) {
     m_edit->SetFocus();
 }
 
-bool CRenameTemplatesEditorDlg::ValidateName(const std::wstring& name, CSettingNameDlg& dialog,
-                                             const std::vector<std::wstring>& names) {
-    const unsigned refusal = CheckRenameTemplateName(name, names);
+bool CRenameTemplatesEditorDlg::ValidateName(const std::wstring& name, CSettingNameDlg& dialog, void* userData) {
+    const unsigned refusal = CheckRenameTemplateName(name, *static_cast<const std::vector<std::wstring>*>(userData));
     if (refusal == 0) return true;
     const wchar_t* fallback = refusal == kRenameTemplateEmptyNameText ? L"Please enter a name for the template."
                                                                       : L"A template of that name exists already.";
@@ -181,7 +180,8 @@ bool CRenameTemplatesEditorDlg::ValidateName(const std::wstring& name, CSettingN
 }
 
 void CRenameTemplatesEditorDlg::OnNew(wxCommandEvent&) {
-    CSettingNameDlg dialog(Text(kNewText, L"New Template"), &ValidateName, m_templates->GetNames(), this);
+    std::vector<std::wstring> names = m_templates->GetNames();
+    CSettingNameDlg dialog(Text(kNewText, L"New Template"), &ValidateName, &names, this);
     if (dialog.ShowModal() != wxID_OK || !m_templates->Add(dialog.m_name)) return;
     FillNames(TrimRenameTemplateName(dialog.m_name));
     m_edit->SetFocus();
@@ -210,10 +210,10 @@ void CRenameTemplatesEditorDlg::OnDelete(wxCommandEvent&) {
 void CRenameTemplatesEditorDlg::OnOK(wxCommandEvent&) {
     StoreEdits();
     std::wstring selected = CurrentName();
-    const auto ask = [this](const std::wstring& builtInName, const std::vector<std::wstring>& used, std::wstring& name) {
-        CSettingNameDlg dialog(Text(kNewText, L"New Template"), &ValidateName, used, this);
-        dialog.m_message = Text(kBuiltInChangedText, L"A built-in template cannot be changed. Please enter a new name.");
-        dialog.m_showMessage = true;
+    const auto ask = [this](const std::wstring& builtInName, std::vector<std::wstring> used, std::wstring& name) {
+        CSettingNameDlg dialog(Text(kNewText, L"New Template"), &ValidateName, &used, this);
+        dialog.SetHintText(Text(kBuiltInChangedText, L"A built-in template cannot be changed. Please enter a new name."));
+        dialog.SetShowHint(true);
         dialog.m_name = builtInName;
         if (dialog.ShowModal() != wxID_OK) return false;
         name = dialog.m_name;

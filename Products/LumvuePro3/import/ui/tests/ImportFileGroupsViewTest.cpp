@@ -32,7 +32,7 @@
 #include "ImportUI/ImportAdvDialog.h"
 #include "ImportUI/ImportDialog.h"
 #include "ImportUI/ImportFileGroupsView.h"
-#include "ImportUI/ImportGroupPanel.h"
+#include "ImportUI/ListComboCtrl.h"
 #include "ImportUI/ImportSmallDlg.h"
 #include "ImportWindowTesting.h"
 #include "ModalTesting.h"
@@ -129,7 +129,7 @@ protected:
     int Shown() { return m_dialog->GetList()->GetItemCount(); }
     // A press of the mouse on a row's check picture, where the program's tests click.
     void ClickCheck(int row) {
-        wxListCtrl* list = m_panel->GetList();
+        wxListCtrl* list = m_panel->GetListCtrl();
         const wxPoint screen = m_dialog->ClientToScreen(m_panel->GetRowCheckPoint(row));
         for (wxWindow* inner : list->GetChildren()) {
             wxMouseEvent press(wxEVT_LEFT_DOWN);
@@ -144,7 +144,7 @@ protected:
     CImportDialog* m_dialog = nullptr;
     CImportFileListModel* m_model = nullptr;
     CImportFileGroupsView* m_view = nullptr;
-    CImportGroupPanel* m_panel = nullptr;
+    CListComboCtrl* m_panel = nullptr;
 };
 
 TEST_F(ImportGroupsWindow, ADaysCheckMarksItsFilesAndTheViewsFollowTheMarks) {
@@ -158,7 +158,7 @@ TEST_F(ImportGroupsWindow, ADaysCheckMarksItsFilesAndTheViewsFollowTheMarks) {
     EXPECT_EQ(m_panel->GetRowCountText(0), L"(20)");
     EXPECT_EQ(m_panel->GetRowCountText(1), L"(5)");
     EXPECT_EQ(m_panel->GetRowCountText(3), L"(8)");
-    EXPECT_EQ(CImportGroupPanel::CountColour(*wxWHITE), wxColour(0, 128, 0));
+    EXPECT_EQ(CListComboCtrl::CountColour(*wxWHITE), wxColour(0, 128, 0));
     EXPECT_EQ(States(), (std::vector<int>{1, 1, 1, 1}));
     EXPECT_FALSE(Radio(CImportFileGroupsView::kShowMarkedId)->IsEnabled()) << "nothing is marked";
 
@@ -223,11 +223,11 @@ TEST_F(ImportGroupsWindow, GroupingByTypeKeepsTheMarkedOnlyView) {
     EXPECT_EQ(m_model->GetCheckedCount(), 5);
     ChooseRadio(CImportFileGroupsView::kShowMarkedId);
     ASSERT_TRUE(PumpUntil([&] { return Shown() == 5; }));
-    m_panel->GetBox()->SetSelection(1);
-    wxCommandEvent changed(wxEVT_CHOICE, CImportGroupPanel::kBoxId);
-    changed.SetEventObject(m_panel->GetBox());
+    m_panel->GetComboBox()->SetSelection(1);
+    wxCommandEvent changed(wxEVT_CHOICE, CListComboCtrl::kBoxId);
+    changed.SetEventObject(m_panel->GetComboBox());
     changed.SetInt(1);
-    m_panel->GetBox()->GetEventHandler()->ProcessEvent(changed);
+    m_panel->GetComboBox()->GetEventHandler()->ProcessEvent(changed);
     ASSERT_EQ(m_panel->GetRowCount(), 3);
     EXPECT_EQ(m_panel->GetRowText(1), L"");
     EXPECT_EQ(m_panel->GetRowText(2), L".JPG");

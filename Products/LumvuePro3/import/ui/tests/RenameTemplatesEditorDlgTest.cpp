@@ -235,8 +235,8 @@ TEST_F(RenameTemplatesEditor, OkAsksANameForAChangedBuiltInAndItsCancelKeepsTheC
         Text(editor)->SetValue(L"PIC_##");
         WhenModal<CSettingNameDlg>([&](CSettingNameDlg& dialog) {
             proposed = dialog.GetNameEdit()->GetValue().ToStdWstring();
-            message = dialog.FindWindow(CSettingNameDlg::kMessageText)->IsShown()
-                          ? dialog.FindWindow(CSettingNameDlg::kMessageText)->GetLabel().ToStdWstring()
+            message = dialog.FindWindow(CSettingNameDlg::kHintText)->IsShown()
+                          ? dialog.FindWindow(CSettingNameDlg::kHintText)->GetLabel().ToStdWstring()
                           : std::wstring();
             testing_frame::Click(&dialog, wxID_CANCEL);
         });

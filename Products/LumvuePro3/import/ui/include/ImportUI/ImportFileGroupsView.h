@@ -14,7 +14,8 @@
 
 class COptions;
 class CImportFileListModel;
-class CImportGroupPanel;
+class CListComboCtrl;
+class CListComboCellEvent;
 class wxCommandEvent;
 class wxRadioButton;
 
@@ -24,7 +25,7 @@ public:
 
     // Binds the panel's box and list notices and the two radios (the caller's windows). `options`
     // (may be null) gives the day rows' picture.
-    CImportFileGroupsView(CImportGroupPanel* panel, CImportFileListModel& model, COptions* options,
+    CImportFileGroupsView(CListComboCtrl* panel, CImportFileListModel& model, COptions* options,
                           wxRadioButton* showAll, wxRadioButton* showMarked);
     ~CImportFileGroupsView();
     CImportFileGroupsView(const CImportFileGroupsView&) = delete;
@@ -55,16 +56,18 @@ public:
     void ClickShowAll();
 
     const CImportFileGroups& GetGroups() const { return m_groups; }
-    CImportGroupPanel* GetPanel() const { return m_panel; }
+    CListComboCtrl* GetPanel() const { return m_panel; }
     // The marking passes that clicks on rows ran, for the tests of the guard.
     int GetMarkingPasses() const { return m_markingPasses; }
 
 private:
     void OnPanelCommand(wxCommandEvent& event);
+    // The panel's cells: the counts' colour.
+    void OnCellDraw(CListComboCellEvent& event);
     void ShowRows();
     void MarkRow(int row, int mark);
 
-    CImportGroupPanel* m_panel;
+    CListComboCtrl* m_panel;
     CImportFileListModel& m_model;
     ImportFileGroupFiles m_files;
     COptions* m_options;

@@ -1,10 +1,17 @@
-// The import dialog's file-group panel (21630): the grouping box (21625, by day or by file type)
-// above the group list (21626), one row per group with its name, its count "(%d)" drawn green
-// and a three-state check picture (none, all, some marked). The panel only shows rows and says
-// when a row's check picture changed; the dialog's group view decides what that means.
+// The import dialog's list-and-box panel (21630), where it shows its file groups: the box (21625)
+// of two choices, by day or by file type, above the list (21626), one row per group with its
+// name, its count "(%d)" and a three-state check picture (none, all, some marked), all on the
+// window colour. The panel only shows rows; what they mean is its parent's: every change of the
+// box, every change of a row's picture and every cell the list draws are told upwards as
+// notices, and the parent may colour the cell.
 //
-// The list tells every change of a row's picture, the panel's own included, as the list control
-// of the list-and-box panel does: whoever sets pictures guards against its own notices.
+// The list tells every change of a row's picture, the panel's own included: whoever sets
+// pictures guards against its own notices. Enter and Escape stay with the focused control, so
+// that they neither close the panel nor the dialog around it.
+//
+// The list paints flicker-free: no background erase, and one paint of its whole client area into
+// one buffer (CBufferMemDC) of the window colour, copied once. Its rows are drawn by the panel
+// over the toolkit's report list, which keeps the scrolling, selection and hit tests.
 #pragma once
 
 #include <memory>
@@ -12,6 +19,8 @@
 #include <vector>
 
 #include <wx/colour.h>
+#include <wx/event.h>
+#include <wx/listbase.h>
 #include <wx/panel.h>
 
 class wxChoice;
@@ -21,20 +30,33 @@ class wxListCtrl;
 // A row's check picture changed: the int is the row, the extra long the picture it had.
 wxDECLARE_EVENT(IMPORT_GROUP_ITEM_CHANGED, wxCommandEvent);
 
-class CImportGroupPanel : public wxPanel {
+// One cell about to be drawn: the int is the row, the extra long the column. A handler may set
+// the cell's colours in Attr(); the drawing is the panel's.
+class CListComboCellEvent : public wxCommandEvent {
+public:
+    CListComboCellEvent(wxEventType type, int id, wxItemAttr& attr) : wxCommandEvent(type, id), m_attr(&attr) {}
+    wxItemAttr& Attr() const { return *m_attr; }
+    wxEvent* Clone() const override { return new CListComboCellEvent(*this); }
+
+private:
+    wxItemAttr* m_attr;
+};
+wxDECLARE_EVENT(LIST_COMBO_CELL_DRAW, CListComboCellEvent);
+
+class CListComboCtrl : public wxPanel {
 public:
     static constexpr int kPanelId = 21630, kBoxId = 21625, kListId = 21626;
     static constexpr unsigned kNoneIcon = 338, kAllIcon = 314, kSomeIcon = 337;
     static constexpr unsigned kByDayText = 225, kByTypeText = 226;
     static constexpr int kWidth = 170;
 
-    explicit CImportGroupPanel(wxWindow* parent);
-    ~CImportGroupPanel() override;
+    explicit CListComboCtrl(wxWindow* parent);
+    ~CListComboCtrl() override;
 
-    wxChoice* GetBox() const { return m_box; }
-    wxListCtrl* GetList() const;
-    // The grouping chosen in the box: 0 by day, 1 by type.
-    int GetGrouping() const;
+    wxChoice* GetComboBox() const { return m_box; }
+    wxListCtrl* GetListCtrl() const;
+    // The box's choice as last told: 0 by day, 1 by type.
+    int GetSelection() const { return m_selection; }
 
     void DeleteAllRows();
     // A row at the end with no picture yet.
@@ -53,6 +75,10 @@ public:
     void ClickRowCheck(int row);
     // The check picture's middle in the panel's parent's client area, for the programs' tests.
     wxPoint GetRowCheckPoint(int row) const;
+    // The list's paints so far, for the tests of its buffering.
+    int GetListPaintCount() const { return m_paints; }
+    // The size of the buffer the last paint drew.
+    wxSize GetLastPaintedArea() const { return m_painted; }
 
     // The counts' colour: RGB(0, 128, 0), lighter on a dark list.
     static wxColour CountColour(const wxColour& background);
@@ -67,9 +93,14 @@ private:
     };
     void MakeStateImages();
     void SizeColumns();
+    void PaintList();
+    void FollowScheme();
 
     wxChoice* m_box = nullptr;
     GroupList* m_list = nullptr;
     std::unique_ptr<wxImageList> m_states;
     std::vector<Row> m_rows;
+    int m_selection = 0;
+    int m_paints = 0;
+    wxSize m_painted;
 };

@@ -62,7 +62,8 @@ private:
     void OnDelete(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
     // The name dialog's check: refusals are told over the name dialog.
-    static bool ValidateName(const std::wstring& name, CSettingNameDlg& dialog, const std::vector<std::wstring>& names);
+    // `userData`: the names taken (std::vector<std::wstring>).
+    static bool ValidateName(const std::wstring& name, CSettingNameDlg& dialog, void* userData);
 
     COptions* m_options;
     CDataManager* m_manager;
