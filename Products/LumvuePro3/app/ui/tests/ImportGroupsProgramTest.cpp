@@ -1,7 +1,8 @@
 // The import dialog's file groups and advanced options in the started program: File › Acquire ›
 // Import from Folder… over a folder of pictures made by the test shows the group panel beside the
-// file list; a click on the all-files row's check marks every picture; the advanced options'
-// button opens their dialog, which Escape closes. Shot in the light and dark scheme.
+// file list; a click on the all-files row's check marks every picture; the grouping box switches
+// the panel to file types and back to days from the keys; the advanced options' button opens
+// their dialog, which Escape closes. Shot in the light and dark scheme.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,6 +29,19 @@ TEST_P(ImportGroupsProgramTest, TheGroupPanelMarksAllFilesAndTheAdvancedOptionsO
     ASSERT_FALSE(WaitForEvent("import groups checked", {"\"count\":3,\"state\":2}]"}).empty()) << Events().Since();
     SettledShot(dialog_);
     ShotForReader(dialog_, "import-groups-program-" + Scheme() + ".png");
+
+    // The grouping box before the list, from the keys: by file type (one row of .JPG), then by
+    // day again.
+    Events().Mark();
+    PressKeys(dialog_, "shift+Tab Down");
+    ASSERT_FALSE(WaitForEvent("import groups checked", {"\"grouping\":1", "\"text\":\".JPG\",\"count\":3"}).empty())
+        << Events().Since();
+    SettledShot(dialog_);
+    ShotForReader(dialog_, "import-groups-types-program-" + Scheme() + ".png");
+    Events().Mark();
+    PressKeys(dialog_, "Up");
+    ASSERT_FALSE(WaitForEvent("import groups checked", {"\"grouping\":0", "\"count\":3,\"state\":2}]"}).empty())
+        << Events().Since();
 
     // The advanced options.
     Events().Mark();
