@@ -5,6 +5,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/dirdlg.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -13,6 +14,8 @@
 #include <wx/thread.h>
 
 #include "BatchBackground/BackgroundEngine.h"
+#include "ControlsUI/AlphaBitmap.h"
+#include "ControlsUI/ButtonST.h"
 #include "ControlsUI/ControlEvents.h"
 #include "Browser/IBrowser.h"
 #include "ChromeUI/LumvueStatusBar.h"
@@ -26,6 +29,7 @@
 #include "Import/ImportFolders.h"
 #include "Import/ImportHistories.h"
 #include "Import/ImportSession.h"
+#include "Import/ImportSubfolders.h"
 #include "Import/RenameTemplates.h"
 #include "ImportUI/ImportDeviceSelectDlg.h"
 #include "ImportUI/ImportAdvDialog.h"
@@ -41,7 +45,10 @@
 #include "ImportUI/OfflinePropertyDialog.h"
 #include "ImportUI/OfflinePropertyList.h"
 #include "ImportUI/OfflinePropertyPane.h"
+#include "ImportUI/PresetComboBox.h"
+#include "ImportUI/SettingNameDlg.h"
 #include "Options/Options.h"
+#include "Options/SpecialFolders.h"
 #include "Win/TextCodec.h"
 
 wxDEFINE_EVENT(IMPORT_FLC_ITEM_SELECTION_CHANGED, wxCommandEvent);
@@ -94,7 +101,11 @@ void SetCurrentImportDialog(CImportDialog* dialog) {
 }
 
 CImportDialog::CImportDialog(IBrowser* frame, int sourceKind, CLumvueStatusBar* statusBar, int pane)
-    : m_frame(frame), m_sourceKind(sourceKind), m_statusBar(statusBar), m_pane(pane) {}
+    : m_frame(frame), m_sourceKind(sourceKind), m_statusBar(statusBar), m_pane(pane) {
+    m_importPresetBox.list = &m_importPresets;
+    m_organisePresetBox.list = &m_organisePresets;
+    m_organisePresetBox.organise = true;
+}
 
 CImportDialog::~CImportDialog() {
     if (CurrentDialog() == this) CurrentDialog() = nullptr;
@@ -237,6 +248,7 @@ void CImportDialog::MakeControls() {
 
     auto* options = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
+    MakePresetRow(left, m_importPresetBox, kImportPresetsId, kSaveImportPresetId, kDeleteImportPresetId);
     auto* label = new wxStaticText(this, kDestinationLabelId, L"Import to:");
     label->SetFont(label->GetFont().Bold());
     left->Add(label, 0, wxBOTTOM, 4);
@@ -273,8 +285,11 @@ void CImportDialog::MakeControls() {
     left->Add(m_rotate, 0, wxBOTTOM, 4);
     left->Add(m_delete, 0);
     options->Add(left, 0, wxEXPAND | wxRIGHT, 16);
+    auto* paneColumn = new wxBoxSizer(wxVERTICAL);
+    MakePresetRow(paneColumn, m_organisePresetBox, kOrganisePresetsId, kSaveOrganisePresetId, kDeleteOrganisePresetId);
     m_propertyPane = new COfflinePropertyPane(m_frame, this, kPaneId);
-    options->Add(m_propertyPane, 1, wxEXPAND);
+    paneColumn->Add(m_propertyPane, 1, wxEXPAND);
+    options->Add(paneColumn, 1, wxEXPAND);
     top->Add(options, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -308,6 +323,9 @@ void CImportDialog::MakeControls() {
     SelectDefaultRenameTemplate();
     UpdateRenamePreview();
     m_groups->SetupGroupList();
+    // Step 15: each list's last-used preset applied, else the default entry.
+    OpenPresets(m_importPresetBox);
+    OpenPresets(m_organisePresetBox);
 }
 
 void CImportDialog::AddGroupPlaces(test_events::Event& event) const {
@@ -443,6 +461,7 @@ bool CImportDialog::StartImport() {
             m_session->SetKeepMediaNames(chosen->second.skipVideo);
         }
     }
+    SaveLastUsedSettings();
     m_propertyPane->ApplySingleRecord();
     m_session->SetAutoRotate(m_rotate->GetValue() ? 1 : 0);
     m_session->SetDeleteAfterImport(m_delete->GetValue() ? 1 : 0);
@@ -542,12 +561,15 @@ void CImportDialog::EnableOptionControls(bool on) {
     for (wxWindow* control : {static_cast<wxWindow*>(m_list), static_cast<wxWindow*>(m_destination),
                               static_cast<wxWindow*>(m_rotate), static_cast<wxWindow*>(m_rename), FindWindow(kBrowseId),
                               static_cast<wxWindow*>(m_backupOn),
-                              FindWindow(CListComboCtrl::kListId)})
+                              FindWindow(CListComboCtrl::kListId), static_cast<wxWindow*>(m_importPresetBox.box),
+                              static_cast<wxWindow*>(m_organisePresetBox.box), FindWindow(kSaveImportPresetId),
+                              FindWindow(kSaveOrganisePresetId)})
         if (control) control->Enable(on);
     UpdateBackupControls();
     if (m_organise) m_organise->Enable(on);
     UpdateRenamePreview();
     if (m_delete) m_delete->Enable(on && m_sourceKind != kCdSource);
+    UpdatePresetButtons();
 }
 
 void CImportDialog::Release() {
@@ -568,6 +590,349 @@ private:
     std::wstring m_source;
 };
 }  // namespace
+
+// ---- the presets ----
+
+void CImportDialog::MakePresetRow(wxSizer* column, PresetBox& presets, int boxId, int saveId, int deleteId) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    presets.box = new wxComboBox(this, boxId, wxEmptyString, wxDefaultPosition, wxSize(180, -1), 0, nullptr,
+                                 wxCB_READONLY);
+    presets.combo = std::make_unique<CPresetComboBox>(presets.box);
+    row->Add(presets.box, 1, wxALIGN_CENTER_VERTICAL);
+    const auto button = [this, row](int id, unsigned icon, const wchar_t* label) {
+        auto* made = new CVykButtonST();
+        made->Create(this, id, wxString(), wxDefaultPosition, wxSize(26, 24));
+        // Without the bundle's icon the button says what it does.
+        if (!LoadAlphaIconBitmap(nullptr, icon, 16, 16).IsOk() || made->SetIcon(int(icon)) != BTNST_OK) {
+            made->SetLabel(label);
+            made->SetMinSize(wxSize(made->GetTextExtent(label).x + 16, 24));
+        }
+        row->Add(made, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 4);
+    };
+    button(saveId, kSavePresetIcon, L"Save...");
+    button(deleteId, kDeletePresetIcon, L"Delete");
+    column->Add(row, 0, wxEXPAND | wxBOTTOM, 8);
+    Bind(wxEVT_COMBOBOX, [this, &presets](wxCommandEvent&) { OnPresetChosen(presets); }, boxId);
+    // The box's list takes keys once it is open: the program tests wait for it.
+    presets.box->Bind(wxEVT_COMBOBOX_DROPDOWN, [boxId](wxCommandEvent& event) {
+        event.Skip();
+        test_events::Event("import preset list opened").Add("box", boxId);
+    });
+    Bind(wxEVT_BUTTON, [this, &presets](wxCommandEvent&) { SavePreset(presets); }, saveId);
+    Bind(wxEVT_BUTTON, [this, &presets](wxCommandEvent&) { DeletePreset(presets); }, deleteId);
+}
+
+void CImportDialog::OpenPresets(PresetBox& presets) {
+    presets.list->Init(HKEY_CURRENT_USER, m_keyPath);
+    presets.list->FillCombo(*presets.combo);
+    presets.remembered = -1;
+    const int lastUsed = m_keyPath.empty() ? -1 : presets.list->FindLastUsed();
+    if (lastUsed >= 0) {
+        presets.list->SelectIndex(*presets.combo, lastUsed);
+        OnPresetChosen(presets);
+    } else {
+        // The controls keep what the opening gave them.
+        presets.combo->SetCurSel(0);
+    }
+    presets.remembered = presets.combo->GetCurSel();
+    UpdatePresetButtons();
+}
+
+void CImportDialog::UpdatePresetButtons() {
+    for (PresetBox* presets : {&m_importPresetBox, &m_organisePresetBox}) {
+        if (!presets->combo) continue;
+        const ImportSettingsBase* selected = presets->list->GetSelected(*presets->combo);
+        if (wxWindow* erase = FindWindow(presets->organise ? kDeleteOrganisePresetId : kDeleteImportPresetId))
+            erase->Enable(selected && !selected->name.empty() && !m_handedOver);
+    }
+    TellPresets();
+}
+
+void CImportDialog::MarkPresetModified(PresetBox& presets, bool modified) {
+    if (!presets.combo) return;
+    // Where the boxes stand once the change has laid the dialog out again.
+    if (test_events::Enabled()) CallAfter([this] { TellPresets(); });
+    CPresetComboBox& combo = *presets.combo;
+    if (modified) {
+        const int selection = combo.GetCurSel();
+        if (selection >= 0 && combo.GetItemData(selection) == kModifiedEntry) return;
+        if (const ImportSettingsBase* selected = presets.list->GetSelected(combo); selected && !selected->name.empty())
+            return;
+        combo.InsertString(0, Text(kModifiedText, L"(Modified)").ToStdWstring());
+        combo.SetItemData(0, kModifiedEntry);
+        combo.SetCurSel(0);
+        presets.remembered = 0;
+    } else {
+        for (int i = 0; i < combo.GetCount(); ++i) {
+            if (combo.GetItemData(i) != kModifiedEntry) continue;
+            const int selection = combo.GetCurSel();
+            presets.box->Delete(unsigned(i));
+            if (selection > i) combo.SetCurSel(selection - 1);
+            if (i < presets.remembered) --presets.remembered;
+            break;
+        }
+    }
+    UpdatePresetButtons();
+}
+
+void CImportDialog::OnPresetChosen(PresetBox& presets) {
+    CPresetComboBox& combo = *presets.combo;
+    UpdatePresetButtons();
+    const int selection = combo.GetCurSel();
+    if (selection < 0) {
+        presets.remembered = -1;
+        return;
+    }
+    const intptr_t data = combo.GetItemData(selection);
+    // The default replaces what the user set: asked first, and No keeps the entry chosen before.
+    if (data == kDefaultEntry && presets.remembered >= 0 && presets.remembered != selection &&
+        ShowMessageBox(this, Text(kDefaultQuestion, L"Do you want to replace the current settings with the defaults?")
+                                 .ToStdWstring(),
+                       Text(kQuestionCaption, L"Lumvue Pro").ToStdWstring(), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        combo.SetCurSel(presets.remembered);
+        UpdatePresetButtons();
+        return;
+    }
+    presets.remembered = selection;
+    if (data == kModifiedEntry) return;
+    MarkPresetModified(presets, false);
+    if (data == kDefaultEntry) {
+        if (presets.organise) m_propertyPane->ClearValues();
+        else ApplyDefaultSettings();
+        UpdatePresetButtons();
+        return;
+    }
+    const ImportSettingsBase* chosen = presets.list->GetAt(int(data));
+    if (!chosen) return;
+    if (presets.organise) {
+        m_propertyPane->ApplyPreset(static_cast<const ImportOrganizePreset&>(*chosen));
+    } else {
+        const auto& settings = static_cast<const ImportSettings&>(*chosen);
+        if (m_session) m_session->SetKeepMediaNames(settings.keepMediaNames ? 1 : 0);
+        // A copy of all but the folders, which stay the list's.
+        auto applied = std::make_unique<ImportSettings>();
+        applied->name = settings.name;
+        applied->backupEnabled = settings.backupEnabled;
+        applied->useSubfolder = settings.useSubfolder;
+        applied->renameEnabled = settings.renameEnabled;
+        applied->autoRotate = settings.autoRotate;
+        applied->deleteAfterImport = settings.deleteAfterImport;
+        applied->subfolderMode = settings.subfolderMode;
+        applied->subfolderTemplate = settings.subfolderTemplate;
+        applied->renameTemplateName = settings.renameTemplateName;
+        applied->keepMediaNames = settings.keepMediaNames;
+        m_lastApplied = std::move(applied);
+        ApplyImportSettings(settings);
+    }
+    UpdatePresetButtons();
+}
+
+void CImportDialog::ApplyImportSettings(const ImportSettings& settings) {
+    if (settings.destinationFolder.GetPidl()) m_destination->AddFolder(settings.destinationFolder, true);
+    else if (m_destination->GetCount() != 0) m_destination->SetSelection(0);
+    m_backupOn->SetValue(settings.backupEnabled);
+    if (settings.backupFolder.GetPidl()) {
+        m_backup->AddFolder(settings.backupFolder, true);
+    } else {
+        m_backupOn->SetValue(false);
+        if (m_backup->GetCount() != 0) m_backup->SetSelection(0);
+    }
+    // A camera's files have no folders of their own to keep.
+    if (m_sourceKind == CImportFileListModel::kCameraSource && settings.subfolderMode == importsub::kSourceFolders) {
+        m_organise->SetOn(false);
+    } else {
+        m_organise->SetOn(settings.useSubfolder);
+        m_organise->SelectOrganiseMode(settings.subfolderMode);
+    }
+    m_rename->SetValue(settings.renameEnabled);
+    // A template that is gone leaves the box as it was.
+    if (const int found = m_renameTemplate->FindString(settings.renameTemplateName, true); found != wxNOT_FOUND)
+        m_renameTemplate->SetSelection(found);
+    m_rotate->SetValue(settings.autoRotate);
+    m_delete->SetValue(settings.deleteAfterImport && m_sourceKind != kCdSource);
+    UpdateBackupControls();
+    m_organise->ForgetModeShown();
+    m_organise->UpdateOrganiseControls();
+    m_organise->SetSubfolderText(settings.subfolderTemplate);
+    m_organise->UpdateDatePreview(false);
+    UpdateRenamePreview();
+}
+
+void CImportDialog::ApplyDefaultSettings() {
+    m_organise->SetOn(false);
+    m_backupOn->SetValue(false);
+    m_rename->SetValue(false);
+    m_rotate->SetValue(true);
+    m_delete->SetValue(false);
+    if (m_destination->GetCount() != 0) m_destination->SetSelection(0);
+    if (LPITEMIDLIST pictures = nullptr; GetMyPicturesIDList(&pictures)) {
+        const CPidl folder(pictures, FALSE);
+        const std::vector<CPidl>& listed = m_destination->GetHistory().Folders();
+        for (size_t i = 0; i < listed.size() && i < m_destination->GetCount(); ++i)
+            if (listed[i].IsEqual(folder)) {
+                m_destination->SetSelection(int(i));
+                break;
+            }
+    }
+    m_organise->ForgetModeShown();
+    m_organise->SelectOrganiseMode(importsub::kByName);
+    m_organise->UpdateOrganiseControls();
+    m_organise->SetSubfolderText(L"");
+    m_backup->SetSelection(wxNOT_FOUND);
+    UpdateBackupControls();
+    SelectDefaultRenameTemplate();
+    UpdateRenamePreview();
+}
+
+std::unique_ptr<ImportSettings> CImportDialog::BuildImportSettings() {
+    auto settings = std::make_unique<ImportSettings>();
+    settings->destinationFolder = m_destination->GetSelectedFolder();
+    settings->backupEnabled = m_backupOn->GetValue();
+    settings->backupFolder = m_backup->GetSelectedFolder();
+    settings->useSubfolder = m_organise->IsOn();
+    settings->subfolderMode = short(m_organise->GetMode());
+    settings->subfolderTemplate = m_organise->GetSubfolderText();
+    m_organise->KeepSubfolderText(settings->subfolderTemplate);
+    settings->renameEnabled = m_rename->GetValue();
+    settings->renameTemplateName = m_renameTemplate->GetStringSelection().ToStdWstring();
+    settings->autoRotate = m_rotate->GetValue();
+    settings->deleteAfterImport = m_delete->GetValue();
+    settings->keepMediaNames = m_session && m_session->GetKeepMediaNames() != 0;
+    return settings;
+}
+
+void CImportDialog::SavePreset(PresetBox& presets) {
+    CPresetComboBox& combo = *presets.combo;
+    const ImportSettingsBase* selected = presets.list->GetSelected(combo);
+    const std::wstring oldName = selected ? selected->name : std::wstring();
+    const int oldPosition = selected ? int(combo.GetItemData(combo.GetCurSel())) : -1;
+    // A blank name is refused; another preset's name is replaced only when the user says so.
+    struct Naming {
+        CImportDialog* dialog;
+        CImportSettingsBase* list;
+        std::wstring oldName;
+    } naming{this, presets.list, oldName};
+    const auto validate = [](const std::wstring& name, CSettingNameDlg& dialog, void* data) {
+        const Naming& naming = *static_cast<const Naming*>(data);
+        if (name.empty()) return false;
+        if (naming.list->FindByName(name) < 0 || wxString(name).IsSameAs(naming.oldName, false)) return true;
+        wxString question = Text(kReplaceQuestion, L"A preset named \"%s\" exists already. Do you want to replace it?");
+        question.Replace(L"%s", name);
+        return ShowMessageBox(&dialog, question.ToStdWstring(), dialog.GetTitle().ToStdWstring(),
+                              MB_YESNO | MB_ICONQUESTION) == IDYES;
+    };
+    CSettingNameDlg dialog(Text(kSavePresetTitle, L"Save Preset").ToStdWstring(), validate, &naming, this);
+    dialog.m_name = oldName;
+    if (dialog.ShowModal() != wxID_OK) return;
+    const std::wstring name = TrimRenameTemplateName(dialog.m_name);
+    std::unique_ptr<ImportSettingsBase> preset;
+    if (presets.organise) {
+        auto organise = std::make_unique<ImportOrganizePreset>();
+        m_propertyPane->SaveToPreset(*organise);
+        preset = std::move(organise);
+    } else {
+        preset = BuildImportSettings();
+    }
+    preset->name = name;
+    preset->isLastUsed = 0;
+    presets.list->RemoveByName(name);
+    const bool samePlace = oldPosition >= 0 && wxString(oldName).IsSameAs(name, false);
+    presets.list->Insert(preset.release(), samePlace ? oldPosition : presets.list->GetCount());
+    presets.list->Save();
+    presets.list->FillCombo(combo);
+    presets.list->SelectIndex(combo, presets.list->FindByName(name));
+    presets.remembered = combo.GetCurSel();
+    UpdatePresetButtons();
+}
+
+void CImportDialog::DeletePreset(PresetBox& presets) {
+    CPresetComboBox& combo = *presets.combo;
+    const ImportSettingsBase* selected = presets.list->GetSelected(combo);
+    if (!selected || selected->name.empty()) return;
+    const std::wstring name = selected->name;
+    wxString question = Text(kDeleteQuestion, L"Do you want to delete the preset \"%s\"?");
+    question.Replace(L"%s", name);
+    if (ShowMessageBox(this, question.ToStdWstring(), Text(kQuestionCaption, L"Lumvue Pro").ToStdWstring(),
+                       MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    presets.list->RemoveByName(name);
+    presets.list->Save();
+    presets.list->FillCombo(combo);
+    if (presets.organise) m_propertyPane->ClearValues();
+    else ApplyDefaultSettings();
+    combo.SetCurSel(0);
+    presets.remembered = 0;
+    UpdatePresetButtons();
+}
+
+void CImportDialog::SaveLastUsedSettings() {
+    // The selected named preset stays, as last used at the top, when `made` holds its settings;
+    // `made` goes to the end unnamed, and the list is saved.
+    const auto store = [](PresetBox& presets, std::unique_ptr<ImportSettingsBase> made,
+                          const std::function<bool(const ImportSettingsBase&)>& equal) {
+        const ImportSettingsBase* selected = presets.combo ? presets.list->GetSelected(*presets.combo) : nullptr;
+        const std::wstring kept = selected && !selected->name.empty() && equal(*selected) ? selected->name : std::wstring();
+        presets.list->ClearLastUsed();
+        if (const int index = kept.empty() ? -1 : presets.list->FindByName(kept); index >= 0) {
+            presets.list->GetAt(index)->isLastUsed = 1;
+            presets.list->Move(index, 0);
+        }
+        made->name.clear();
+        made->isLastUsed = 0;
+        presets.list->Insert(made.release(), presets.list->GetCount());
+        presets.list->Save();
+    };
+    std::unique_ptr<ImportSettings> built = BuildImportSettings();
+    ImportSettings& settings = *built;
+    const auto sameSettings = [&settings](const ImportSettingsBase& preset) {
+        return static_cast<const ImportSettings&>(preset).Equals(settings, true);
+    };
+    // A camera turned organising off for a preset of the source's own folders: the import
+    // remembers that preset's organising.
+    if (m_sourceKind == CImportFileListModel::kCameraSource && !settings.useSubfolder && m_lastApplied &&
+        m_lastApplied->subfolderMode == importsub::kSourceFolders) {
+        settings.subfolderTemplate = m_lastApplied->subfolderTemplate;
+        settings.subfolderMode = m_lastApplied->subfolderMode;
+        settings.useSubfolder = m_lastApplied->useSubfolder;
+    }
+    store(m_importPresetBox, std::move(built), sameSettings);
+
+    auto organise = std::make_unique<ImportOrganizePreset>();
+    m_propertyPane->SaveToPreset(*organise);
+    const ImportOrganizePreset& values = *organise;
+    store(m_organisePresetBox, std::move(organise), [&values](const ImportSettingsBase& preset) {
+        return static_cast<const ImportOrganizePreset&>(preset).Equals(values, true);
+    });
+}
+
+void CImportDialog::TellPresets() const {
+    if (!test_events::Enabled()) return;
+    test_events::Event event("import presets");
+    for (const PresetBox* presets : {&m_importPresetBox, &m_organisePresetBox}) {
+        if (!presets->combo) return;
+        test_events::List entries;
+        for (int i = 0; i < presets->combo->GetCount(); ++i)
+            entries.Next()
+                .Add("text", win::WideToUtf8(presets->box->GetString(unsigned(i)).ToStdWstring()))
+                .Add("data", int(presets->combo->GetItemData(i)));
+        const std::string prefix = presets->organise ? "organise" : "import";
+        const wxWindow* save = FindWindow(presets->organise ? kSaveOrganisePresetId : kSaveImportPresetId);
+        const wxWindow* erase = FindWindow(presets->organise ? kDeleteOrganisePresetId : kDeleteImportPresetId);
+        const auto middle = [this](const wxWindow* window) {
+            return window ? ScreenToClient(window->GetScreenRect().GetPosition()) + window->GetSize() / 2 : wxPoint();
+        };
+        event.Add(prefix + "_entries", entries)
+            .Add(prefix + "_selected", presets->combo->GetCurSel())
+            .Add(prefix + "_remembered", presets->remembered)
+            .Add(prefix + "_delete", erase && erase->IsEnabled())
+            .Add(prefix + "_box_x", middle(presets->box).x)
+            .Add(prefix + "_box_y", middle(presets->box).y)
+            .Add(prefix + "_save_x", middle(save).x)
+            .Add(prefix + "_save_y", middle(save).y)
+            .Add(prefix + "_delete_x", middle(erase).x)
+            .Add(prefix + "_delete_y", middle(erase).y);
+    }
+}
 
 int CImportDialog::GetViewFilter() { return m_groups ? m_groups->GetViewFilter() : 0; }
 
@@ -630,7 +995,10 @@ int OpenImportDialog(IBrowser* frame, int sourceKind, wxWindow* parent, const Im
                                : wxPoint();
             };
             const wxPoint list = centre(CImportDialog::kListId), destination = centre(CImportDialog::kDestinationId),
-                          import = centre(wxID_OK), organise = centre(CImportOrganiseControls::kOrganiseId);
+                          import = centre(wxID_OK), organise = centre(CImportOrganiseControls::kOrganiseId),
+                          backup = centre(CImportDialog::kBackupOnId), presets = centre(CImportDialog::kImportPresetsId),
+                          save = centre(CImportDialog::kSaveImportPresetId),
+                          erase = centre(CImportDialog::kDeleteImportPresetId);
             // The offline pane's caption and IPTC keyword cells.
             const COfflinePropsMetadataDlg* metadata = window->GetPropertyPane()->GetMetadataTab();
             const wxPoint caption = window->ScreenToClient(metadata->GetValueCentreOnScreen(376)),
@@ -644,6 +1012,14 @@ int OpenImportDialog(IBrowser* frame, int sourceKind, wxWindow* parent, const Im
                 .Add("import_y", import.y)
                 .Add("organise_x", organise.x)
                 .Add("organise_y", organise.y)
+                .Add("backup_x", backup.x)
+                .Add("backup_y", backup.y)
+                .Add("presets_x", presets.x)
+                .Add("presets_y", presets.y)
+                .Add("save_x", save.x)
+                .Add("save_y", save.y)
+                .Add("delete_x", erase.x)
+                .Add("delete_y", erase.y)
                 .Add("caption_x", caption.x)
                 .Add("caption_y", caption.y)
                 .Add("keywords_x", keywords.x)

@@ -88,6 +88,21 @@ void CImportOrganiseControls::SelectOrganiseMode(int mode) {
 
 bool CImportOrganiseControls::IsOn() const { return m_organise->GetValue(); }
 
+void CImportOrganiseControls::SetOn(bool on) { m_organise->SetValue(on); }
+
+std::wstring CImportOrganiseControls::GetSubfolderText() const { return m_subfolder->GetValue().ToStdWstring(); }
+
+void CImportOrganiseControls::SetSubfolderText(const std::wstring& text) {
+    m_filtering = true;
+    m_subfolder->ChangeValue(text);
+    m_filtering = false;
+}
+
+void CImportOrganiseControls::KeepSubfolderText(const std::wstring& text) {
+    PushSubfolderHistory(text);
+    SaveSubfolderHistory();
+}
+
 int CImportOrganiseControls::GetMode() const {
     const int selected = m_mode->GetSelection();
     return selected == wxNOT_FOUND ? kByName : int(intptr_t(m_mode->GetClientData(unsigned(selected))));

@@ -46,7 +46,12 @@ void CSettingNameDlg::OnInitDialog(wxInitDialogEvent&) {
 void CSettingNameDlg::UpdateOkState() {
     m_name = TrimRenameTemplateName(m_edit->GetValue().ToStdWstring());
     if (wxWindow* ok = FindWindow(wxID_OK)) ok->Enable(!m_name.empty());
+    // GTK selects an entry's whole text when it takes the focus, even the focus it has: the
+    // caret and selection stay where typing left them.
+    long from = 0, to = 0;
+    m_edit->GetSelection(&from, &to);
     m_edit->SetFocus();
+    m_edit->SetSelection(from, to);
 }
 
 void CSettingNameDlg::OnOK(wxCommandEvent&) {

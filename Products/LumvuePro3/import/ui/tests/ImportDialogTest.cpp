@@ -55,6 +55,7 @@
 #include "ImportUI/ImportOrganiseControls.h"
 #include "ImportUI/ImportSmallDlg.h"
 #include "ImportUI/OfflinePropertyPane.h"
+#include "ImportUI/PresetComboBox.h"
 #include "ImportUI/RenameTemplatesEditorDlg.h"
 #include "ImportUI/SettingNameDlg.h"
 #include "ImportWindowTesting.h"
@@ -127,7 +128,7 @@ protected:
         m_listFrame = std::make_unique<ListFrame>(m_options.get(), &m_data);
         m_previous = SetMessageBoxHandler([this](wxWindow*, const std::wstring& text, const std::wstring&, UINT type) {
             m_messages.push_back({text, type});
-            return IDOK;
+            return m_answer;
         });
     }
     void TearDown() override {
@@ -164,6 +165,30 @@ protected:
         m_dialog->Show();
         ASSERT_TRUE(PumpUntil([&] { return m_dialog->GetList()->GetItemCount() == count; }));
     }
+    // The camera "cam-1" of the device layer with three pictures in its DCIM folder; the test
+    // takes the back end away at its end.
+    struct Camera {
+        std::shared_ptr<wia::FakeBackend> backend;
+        wia::ItemKey dcim;
+    };
+    Camera AddCamera() {
+        using namespace wia;
+        auto camera = std::make_shared<FakeBackend>();
+        CWIAController* controller = CWIAController::GetInstance(&m_data);
+        controller->SetBackend(camera);
+        const ItemKey device = camera->AddDevice(DeviceInfo{{L"Unique Device ID", std::wstring(L"cam-1")}},
+                                                 {{kDeviceType, 0x20000}, {kItemFlags, kRoot | kFolder}});
+        const ItemKey dcim = camera->AddItem(device, {{kItemFlags, kFolder}, {kItemName, std::wstring(L"DCIM")}});
+        for (int i = 1; i <= 3; ++i) {
+            const std::wstring name = L"IMG_000" + std::to_wstring(i);
+            camera->AddItem(dcim,
+                            {{kItemFlags, kFile}, {kItemName, name}, {kFileNameExtension, std::wstring(L"JPG")},
+                             {kItemSize, 6}, {kFullItemName, L"/DCIM/" + name + L".JPG"}},
+                            "photo" + std::to_string(i));
+        }
+        controller->Refresh();
+        return {camera, dcim};
+    }
     wxString Count() { return m_dialog->FindWindow(CImportDialog::kCountId)->GetLabel(); }
     bool ImportEnabled() { return m_dialog->FindWindow(wxID_OK)->IsEnabled(); }
     // Marks rows 0 to 2 with Space: two selected together, then the third alone.
@@ -195,6 +220,8 @@ protected:
     CImportDialog* m_dialog = nullptr;
     MessageBoxHandler m_previous;
     std::vector<Message> m_messages;
+    // What every message box answers.
+    int m_answer = IDOK;
 };
 
 TEST_F(ImportDialogWindow, ThreeMarkedFilesAreCopiedThroughTheProgressWindow) {
@@ -236,22 +263,7 @@ TEST_F(ImportDialogWindow, ThreeMarkedFilesAreCopiedThroughTheProgressWindow) {
 }
 
 TEST_F(ImportDialogWindow, ACamerasPicturesAreListedAndTheTwoMarkedOnesDownloaded) {
-    using namespace wia;
-    auto camera = std::make_shared<FakeBackend>();
-    CWIAController* controller = CWIAController::GetInstance(&m_data);
-    controller->SetBackend(camera);
-    const ItemKey device = camera->AddDevice(DeviceInfo{{L"Unique Device ID", std::wstring(L"cam-1")}},
-                                             {{kDeviceType, 0x20000}, {kItemFlags, kRoot | kFolder}});
-    const ItemKey dcim = camera->AddItem(device, {{kItemFlags, kFolder}, {kItemName, std::wstring(L"DCIM")}});
-    for (int i = 1; i <= 3; ++i) {
-        const std::wstring name = L"IMG_000" + std::to_wstring(i);
-        camera->AddItem(dcim,
-                        {{kItemFlags, kFile}, {kItemName, name}, {kFileNameExtension, std::wstring(L"JPG")},
-                         {kItemSize, 6}, {kFullItemName, L"/DCIM/" + name + L".JPG"}},
-                        "photo" + std::to_string(i));
-    }
-    controller->Refresh();
-
+    const Camera camera = AddCamera();
     Open(CImportFileListModel::kCameraSource, L"cam-1", 3);
     // The first two marked together with Space.
     CFileListCtrl* list = m_dialog->GetList();
@@ -276,8 +288,8 @@ TEST_F(ImportDialogWindow, ACamerasPicturesAreListedAndTheTwoMarkedOnesDownloade
         }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"IMG_0001.JPG=photo1", "IMG_0002.JPG=photo2"}));
-    EXPECT_EQ(camera->Find(dcim) != nullptr, true) << "an import copies";
-    controller->SetBackend(nullptr);
+    EXPECT_EQ(camera.backend->Find(camera.dcim) != nullptr, true) << "an import copies";
+    CWIAController::GetInstance(&m_data)->SetBackend(nullptr);
 }
 
 TEST_F(ImportDialogWindow, ADestinationThatCannotBeMadeIsToldAndTheDialogStays) {
@@ -659,6 +671,228 @@ TEST_F(ImportDialogOptions, NestedDateFoldersAndDotDotRefusedBeforeTheImport) {
     const std::vector<std::wstring> history = LoadSubfolderHistory(KeyPath(), L"ImportSubfolderFormatManyByDate");
     ASSERT_FALSE(history.empty());
     EXPECT_EQ(history.front(), L"yyyy\\MM");
+}
+
+// ---- the presets ----
+
+class ImportDialogPresets : public ImportDialogOptions {
+protected:
+    void SetUp() override {
+        ImportDialogOptions::SetUp();
+        RenameTemplateMap stored;
+        for (const auto& [name, text] : {std::pair{L"Counter", L"IMG_####"}, std::pair{L"Name and counter", L"*_###"},
+                                         std::pair{L"<Image:Date/time original> - *", L"<Image:Date/time original> - *"}})
+            stored[name] = TRenameTemplate{1, name, text, 1};
+        m_options->GetAcquireOptions().Lock()->SetRenameTemplates(stored);
+        fs::create_directories(m_dest);
+        fs::create_directories(folder_ / "backup");
+    }
+    CPidl Folder(const fs::path& path) {
+        return CPidl(GetItemIdListFromPath(win::Utf8ToWide(path.string()).c_str()), FALSE);
+    }
+    // "Cards": into the destination, backed up, by the source's own folders, renamed by
+    // `renameTemplate` (keeping the media files' names as it does), not rotated; marked last used.
+    void StoreCards(const wchar_t* renameTemplate = L"Gone", bool deleteOn = true) {
+        CImportSettings list;
+        list.Init(HKEY_CURRENT_USER, KeyPath());
+        auto cards = std::make_unique<ImportSettings>();
+        cards->name = L"Cards";
+        cards->isLastUsed = 1;
+        cards->destinationFolder = Folder(m_dest);
+        cards->backupEnabled = true;
+        cards->backupFolder = Folder(folder_ / "backup");
+        cards->useSubfolder = true;
+        cards->subfolderMode = importsub::kSourceFolders;
+        cards->renameEnabled = true;
+        cards->renameTemplateName = renameTemplate;
+        cards->keepMediaNames = true;
+        cards->deleteAfterImport = deleteOn;
+        list.Insert(cards.release(), 0);
+        ASSERT_TRUE(list.Save());
+    }
+    const CImportDialog::PresetBox& Imports() { return m_dialog->GetImportPresetBox(); }
+    std::vector<std::wstring> Entries(const CImportDialog::PresetBox& presets) {
+        std::vector<std::wstring> texts;
+        for (unsigned i = 0; i < presets.box->GetCount(); ++i) texts.push_back(presets.box->GetString(i).ToStdWstring());
+        return texts;
+    }
+    std::wstring Selected(const CImportDialog::PresetBox& presets) { return presets.box->GetStringSelection().ToStdWstring(); }
+    // The entry `text` chosen in the box, as a choice there tells it.
+    void Choose(const CImportDialog::PresetBox& presets, const wxString& text) {
+        presets.box->SetStringSelection(text);
+        wxCommandEvent chosen(wxEVT_COMBOBOX, presets.box->GetId());
+        chosen.SetEventObject(presets.box);
+        chosen.SetInt(presets.box->GetSelection());
+        presets.box->GetEventHandler()->ProcessEvent(chosen);
+    }
+    // The presets the value holds now, read again.
+    std::vector<std::wstring> StoredNames() {
+        CImportSettings list;
+        list.Init(HKEY_CURRENT_USER, KeyPath());
+        list.Load();
+        std::vector<std::wstring> names;
+        for (int i = 0; i < list.GetCount(); ++i)
+            names.push_back(list.GetAt(i)->name + (list.GetAt(i)->isLastUsed ? L"*" : L""));
+        return names;
+    }
+};
+
+// The last-used preset is applied at the opening as its source allows: a camera has no folders
+// of its own to keep, a disc's files are never deleted; a template that is gone leaves the
+// template box as it was.
+TEST_F(ImportDialogPresets, TheLastUsedPresetIsAppliedAsTheSourceAllows) {
+    struct Case {
+        int kind;
+        bool organise;
+        bool deleteOn;
+    } cases[] = {{17, true, true}, {CImportFileListModel::kCameraSource, false, true}, {CImportDialog::kCdSource, true, false}};
+    StoreCards();
+    AddCamera();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        if (c.kind == CImportFileListModel::kCameraSource) Open(c.kind, L"cam-1", 3);
+        else Open(c.kind);
+        EXPECT_EQ(Selected(Imports()), L"Cards");
+        EXPECT_EQ(Imports().remembered, Imports().box->GetSelection());
+        EXPECT_EQ(m_dialog->GetDestinationBox()->GetSelectedPath(), win::Utf8ToWide(m_dest.string()));
+        EXPECT_TRUE(Control<wxCheckBox>(CImportDialog::kBackupOnId)->GetValue());
+        EXPECT_EQ(m_dialog->GetBackupBox()->GetSelectedPath(), win::Utf8ToWide((folder_ / "backup").string()));
+        EXPECT_EQ(m_dialog->GetOrganiseControls()->IsOn(), c.organise);
+        // The camera offers no mode of the source's folders: its box keeps its first mode.
+        EXPECT_EQ(m_dialog->GetOrganiseControls()->GetMode(),
+                  c.kind == CImportFileListModel::kCameraSource ? importsub::kByName : importsub::kSourceFolders);
+        EXPECT_EQ(Control<wxCheckBox>(CImportDialog::kDeleteId)->GetValue(), c.deleteOn);
+        EXPECT_FALSE(Control<wxCheckBox>(CImportDialog::kRotateId)->GetValue());
+        EXPECT_TRUE(Control<wxCheckBox>(CImportDialog::kRenameId)->GetValue());
+        EXPECT_EQ(Control<wxChoice>(CImportDialog::kRenameTemplateId)->GetStringSelection(),
+                  L"<Image:Date/time original> - *");
+        ASSERT_NE(m_dialog->GetLastAppliedSettings(), nullptr);
+        EXPECT_EQ(m_dialog->GetLastAppliedSettings()->subfolderMode, importsub::kSourceFolders);
+        EXPECT_EQ(m_dialog->GetLastAppliedSettings()->destinationFolder.GetPidl(), nullptr) << "the folders stay the list's";
+        EXPECT_TRUE(m_dialog->FindWindow(CImportDialog::kDeleteImportPresetId)->IsEnabled());
+        delete m_dialog;
+        m_dialog = nullptr;
+    }
+    CWIAController::GetInstance(&m_data)->SetBackend(nullptr);
+}
+
+// A change marks the default entry modified once and leaves a named preset selected; the default
+// chosen over a preset asks first, and No keeps the preset.
+TEST_F(ImportDialogPresets, ChangesMarkTheDefaultAndTheDefaultAsksBeforeReplacingAPreset) {
+    Open(17);
+    ASSERT_EQ(Entries(Imports()), (std::vector<std::wstring>{L"(No preset)"}));
+    EXPECT_EQ(Imports().box->GetSelection(), 0);
+    EXPECT_FALSE(m_dialog->FindWindow(CImportDialog::kDeleteImportPresetId)->IsEnabled());
+    Click(CImportDialog::kRotateId);
+    Click(CImportDialog::kDeleteId);
+    EXPECT_EQ(Entries(Imports()), (std::vector<std::wstring>{L"(Modified)", L"(No preset)"})) << "one marker";
+    EXPECT_EQ(Selected(Imports()), L"(Modified)");
+    EXPECT_EQ(Imports().remembered, 0);
+
+    // Saved as "Cards": the only preset, selected, and the marker gone.
+    SetDestination(m_dest);
+    WhenModal<CSettingNameDlg>([](CSettingNameDlg& name) {
+        name.GetNameEdit()->SetValue(L" Cards ");
+        testing_frame::Click(&name, wxID_OK);
+    });
+    testing_frame::Click(m_dialog, CImportDialog::kSaveImportPresetId);
+    EXPECT_EQ(Entries(Imports()), (std::vector<std::wstring>{L"(No preset)", L"Cards"}));
+    EXPECT_EQ(Selected(Imports()), L"Cards");
+    EXPECT_TRUE(m_dialog->FindWindow(CImportDialog::kDeleteImportPresetId)->IsEnabled());
+    EXPECT_EQ(StoredNames(), (std::vector<std::wstring>{L"Cards"}));
+    Click(CImportDialog::kRotateId);
+    EXPECT_EQ(Selected(Imports()), L"Cards") << "a named preset stays selected";
+
+    // The default over "Cards": No keeps it and its settings.
+    m_answer = IDNO;
+    Choose(Imports(), L"(No preset)");
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].type, UINT(MB_YESNO | MB_ICONQUESTION));
+    EXPECT_EQ(Selected(Imports()), L"Cards");
+    EXPECT_TRUE(Control<wxCheckBox>(CImportDialog::kDeleteId)->GetValue());
+    // Yes takes the defaults.
+    m_answer = IDYES;
+    Choose(Imports(), L"(No preset)");
+    EXPECT_EQ(Selected(Imports()), L"(No preset)");
+    EXPECT_FALSE(Control<wxCheckBox>(CImportDialog::kDeleteId)->GetValue());
+    EXPECT_TRUE(Control<wxCheckBox>(CImportDialog::kRotateId)->GetValue());
+    ShootBothSchemes("import-presets");
+
+    // Deleted after its question: gone from the value, the defaults back.
+    Choose(Imports(), L"Cards");
+    EXPECT_TRUE(Control<wxCheckBox>(CImportDialog::kDeleteId)->GetValue());
+    testing_frame::Click(m_dialog, CImportDialog::kDeleteImportPresetId);
+    EXPECT_NE(m_messages.back().text.find(L"Cards"), std::wstring::npos) << "the question names it";
+    EXPECT_TRUE(StoredNames().empty());
+    EXPECT_EQ(Entries(Imports()), (std::vector<std::wstring>{L"(No preset)"}));
+    EXPECT_FALSE(Control<wxCheckBox>(CImportDialog::kDeleteId)->GetValue());
+}
+
+// The import keeps an unchanged named preset as last used; a changed option stores the unnamed
+// preset beside it, and the next dialog opens on the one last used.
+TEST_F(ImportDialogPresets, AnImportRemembersItsSettings) {
+    const auto importWith = [&](const std::function<void()>& change) {
+        Open(17);
+        Choose(Imports(), L"Cards");
+        change();
+        MarkThree();
+        ASSERT_TRUE(PumpUntil([&] { return Count() == L"3"; }));
+        wxPostEvent(m_dialog, wxCommandEvent(wxEVT_BUTTON, wxID_OK));
+        ASSERT_TRUE(PumpUntil([&] { return m_dialog->IsHandedOver(); }));
+        EXPECT_TRUE(PumpUntil([&] { return m_engine->GetTaskIds(kImportTaskType).empty(); }, 60s));
+        delete m_dialog;
+        m_dialog = nullptr;
+        if (CImportSmallDlg* progress = FindProgress()) progress->Destroy();
+        ASSERT_TRUE(PumpUntil([&] { return FindProgress() == nullptr; }));
+    };
+    StoreCards(L"Counter", false);
+    importWith([] {});
+    EXPECT_EQ(StoredNames(), (std::vector<std::wstring>{L"Cards*", L""}));
+    importWith([&] { Click(CImportDialog::kRotateId); });
+    EXPECT_EQ(StoredNames(), (std::vector<std::wstring>{L"Cards", L""})) << "the unnamed preset is the last used";
+    Open(17);
+    EXPECT_EQ(Selected(Imports()), L"Last import");
+    EXPECT_TRUE(Control<wxCheckBox>(CImportDialog::kRotateId)->GetValue()) << "the changed option";
+}
+
+// The last-used organise preset goes into the pane at the opening, its category into the
+// categories tab; the default entry clears it.
+TEST_F(ImportDialogPresets, TheLastUsedOrganisePresetFillsBothTabs) {
+    constexpr int kCaption = 376;
+    {
+        CImportOrganizeSettings list;
+        list.Init(HKEY_CURRENT_USER, KeyPath());
+        auto family = std::make_unique<ImportOrganizePreset>();
+        family->name = L"Family";
+        family->isLastUsed = 1;
+        auto caption = std::make_unique<BaseTagInfo>();
+        caption->tag = kCaption;
+        caption->type = BaseTagInfo::kTexts;
+        caption->texts.push_back(L"Harbour");
+        family->tags.Add(caption.release());
+        auto category = std::make_unique<BaseTagInfo>();
+        category->tag = BaseTagInfo::kCategoryTag;
+        category->type = BaseTagInfo::kNumbers;
+        category->numbers = {7};
+        family->tags.Add(category.release());
+        list.Insert(family.release(), 0);
+        ASSERT_TRUE(list.Save());
+    }
+    Open(17);
+    EXPECT_EQ(Selected(m_dialog->GetOrganisePresetBox()), L"Family");
+    EXPECT_TRUE(m_dialog->FindWindow(CImportDialog::kDeleteOrganisePresetId)->IsEnabled());
+    // The pane's one record holds the category; the test's catalog knows no caption field, which
+    // the metadata tab then leaves out (the program test sees it there).
+    const CImportFileMetadata* record = m_dialog->GetPropertyPane()->GetSingleRecord();
+    ASSERT_NE(record, nullptr);
+    std::vector<int64_t> categories;
+    record->GetCategoryIds(categories);
+    EXPECT_EQ(categories, (std::vector<int64_t>{7}));
+    // The default entry clears the pane.
+    m_answer = IDYES;
+    Choose(m_dialog->GetOrganisePresetBox(), L"(No preset)");
+    record->GetCategoryIds(categories);
+    EXPECT_TRUE(categories.empty());
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(SmallControls, TheNameDialogTakesOnlyANameThatIsNotBlank) {
     } cases[] = {{L"   ", false}, {L"", false}, {L" a ", true}, {L"\tb", true}};
     std::vector<bool> enabled;
     std::wstring proposed, title;
-    bool openAfterRefusal = false;
+    bool openAfterRefusal = false, typed = false;
     const int result = testing_frame::RunModal(dialog, [&] {
         proposed = dialog.GetNameEdit()->GetValue().ToStdWstring();
         title = dialog.GetTitle().ToStdWstring();
@@ -82,6 +82,11 @@ TEST_F(SmallControls, TheNameDialogTakesOnlyANameThatIsNotBlank) {
         }
         EXPECT_EQ(wxWindow::FindFocus(), dialog.GetNameEdit()) << "the edit keeps the focus";
         import_testing::SaveSchemeShots(&dialog, "setting-name-dialog");
+        // Keys typed one after another all stay: the focus given back selects nothing.
+        Type(dialog, L"");
+        wxUIActionSimulator().Text("Cards");
+        typed = PumpUntil([&] { return dialog.GetNameEdit()->GetValue().length() >= 5; }) &&
+                dialog.GetNameEdit()->GetValue() == "Cards";
         Type(dialog, L" x ");
         testing_frame::Click(&dialog, wxID_OK);
         openAfterRefusal = dialog.IsModal();
@@ -93,6 +98,7 @@ TEST_F(SmallControls, TheNameDialogTakesOnlyANameThatIsNotBlank) {
     ASSERT_EQ(enabled.size(), std::size(cases));
     for (size_t i = 0; i < enabled.size(); ++i) EXPECT_EQ(enabled[i], cases[i].ok) << i;
     EXPECT_TRUE(openAfterRefusal) << "a refused name keeps the dialog";
+    EXPECT_TRUE(typed) << "typed keys replace nothing";
     EXPECT_EQ(seen, (std::vector<std::wstring>{L"x", L"Cards 2"})) << "the validator sees the trimmed name";
     EXPECT_EQ(seenData, (std::vector<void*>{&data, &data}));
     EXPECT_EQ(result, wxID_OK);

@@ -4,7 +4,9 @@
 // name of one file and its editor, the rotate and delete boxes, the advanced options, and Import,
 // which hands the session to the compact progress window and an import task of the background
 // engine; beside the options, the offline property pane, whose one record of metadata and
-// categories goes into every marked file at Import. The preset groups come later.
+// categories goes into every marked file at Import. Above the options and above the pane, the two
+// preset boxes: import settings presets and organise presets, each with save and delete, the
+// settings of each import remembered as the last used.
 //
 // Threads: CreateSession runs on the prepare worker and touches no window; the rest runs on the
 // user-interface thread. The file list notifies on any thread: Update only posts.
@@ -18,6 +20,7 @@
 
 #include "Foundation/Observer.h"
 #include "Import/ImportFileListModel.h"
+#include "Import/ImportSettings.h"
 
 class CBackgroundEngine;
 class CFileListCtrl;
@@ -28,12 +31,15 @@ class CImportFileGroupsView;
 class CImportSession;
 class CImportSmallDlg;
 class CLumvueStatusBar;
+class CPresetComboBox;
 class COfflinePropertyPane;
 class COptions;
 class IBrowser;
 class IFileListFrame;
 class wxCheckBox;
 class wxChoice;
+class wxComboBox;
+class wxSizer;
 class wxStaticText;
 class wxTextCtrl;
 namespace test_events {
@@ -51,7 +57,17 @@ public:
                          kRenameId = 21467, kRenameTemplateId = 21466, kEditTemplatesId = 21497,
                          kRenamePreviewLabelId = 21468, kRenamePreviewId = 21469, kBackupId = 21442,
                          kBackupBrowseId = 21444, kBackupOnId = 21445;
+    static constexpr int kImportPresetsId = 21455, kOrganisePresetsId = 21456, kSaveImportPresetId = 21552,
+                         kDeleteImportPresetId = 21553, kSaveOrganisePresetId = 21557, kDeleteOrganisePresetId = 21556;
     static constexpr unsigned kTemplateId = 21428, kCountText = 21434, kHelpContext = 13201;
+    // The preset boxes' texts: the modified marker, the name dialog's title, the questions before
+    // the default replaces the settings, before a delete (%s the name) and before a save replaces
+    // a preset of that name (%s); the questions' caption; the buttons' icons.
+    static constexpr unsigned kModifiedText = 10945, kSavePresetTitle = 21555, kDefaultQuestion = 21680,
+                              kDeleteQuestion = 21681, kReplaceQuestion = 21563, kQuestionCaption = 2,
+                              kSavePresetIcon = 10420, kDeletePresetIcon = 2261;
+    // Item data of a preset box's entries other than presets.
+    static constexpr intptr_t kDefaultEntry = -1, kModifiedEntry = -2;
     static constexpr int kCdSource = 5;
     static constexpr int kListBottomMargin = 10;
 
@@ -82,10 +98,36 @@ public:
     // Runs the rename templates' editor over the preview file; on OK the box offers the
     // templates again with the editor's one selected.
     void EditRenameTemplates();
-    // Every change of an option marks the import preset changed; the presets come later.
-    void MarkPresetModified() {}
-    // Every entry in the offline pane marks the organise preset changed; the presets come later.
-    void MarkOrganisePresetModified() {}
+    // One preset box: its list, the box seen as the list's combo, and the remembered selection
+    // (the entry selected when the dialog opened, then the last one the user accepted).
+    struct PresetBox {
+        CImportSettingsBase* list = nullptr;
+        wxComboBox* box = nullptr;
+        std::unique_ptr<CPresetComboBox> combo;
+        int remembered = -1;
+        bool organise = false;
+    };
+    // Modified: the marker (item data -2) at the top and selected, unless a named preset or the
+    // marker is selected. Not modified: the first marker removed, the remembered selection
+    // following it.
+    void MarkPresetModified(PresetBox& presets, bool modified);
+    // Every change of an option marks the import preset changed.
+    void MarkPresetModified() { MarkPresetModified(m_importPresetBox, true); }
+    // Every entry in the offline pane marks the organise preset changed.
+    void MarkOrganisePresetModified() { MarkPresetModified(m_organisePresetBox, true); }
+    // Delete is enabled only for a named preset.
+    void UpdatePresetButtons();
+    // The settings the controls show; the subfolder text goes into its history.
+    std::unique_ptr<ImportSettings> BuildImportSettings();
+    void ApplyImportSettings(const ImportSettings& settings);
+    void ApplyDefaultSettings();
+    // At the import's start: the selected named presets kept as last used when the settings are
+    // theirs, the settings of this import stored as the unnamed presets.
+    void SaveLastUsedSettings();
+    const PresetBox& GetImportPresetBox() const { return m_importPresetBox; }
+    const PresetBox& GetOrganisePresetBox() const { return m_organisePresetBox; }
+    // The preset applied last, without its folders; null before one.
+    const ImportSettings* GetLastAppliedSettings() const { return m_lastApplied.get(); }
 
     CImportFolderBox* GetDestinationBox() const { return m_destination; }
     CImportFolderBox* GetBackupBox() const { return m_backup; }
@@ -131,6 +173,13 @@ private:
     std::wstring ChosenRenameTemplate() const;
     void Release();
     void DetachList();
+    void MakePresetRow(wxSizer* column, PresetBox& presets, int boxId, int saveId, int deleteId);
+    void OpenPresets(PresetBox& presets);
+    void OnPresetChosen(PresetBox& presets);
+    void SavePreset(PresetBox& presets);
+    void DeletePreset(PresetBox& presets);
+    // The presets' boxes and buttons as the program tests read them.
+    void TellPresets() const;
 
     IBrowser* m_frame;
     int m_sourceKind;
@@ -157,6 +206,10 @@ private:
     wxStaticText* m_renamePreview = nullptr;
     wxStaticText* m_count = nullptr;
     std::wstring m_keyPath;
+    CImportSettings m_importPresets;
+    CImportOrganizeSettings m_organisePresets;
+    PresetBox m_importPresetBox, m_organisePresetBox;
+    std::unique_ptr<ImportSettings> m_lastApplied;
     bool m_handedOver = false;
     bool m_released = false;
 };

@@ -42,7 +42,16 @@ public:
     void UpdateDatePreview(bool useSelected);
 
     bool IsOn() const;
+    // The switch as a preset sets it: no notice of a change.
+    void SetOn(bool on);
     int GetMode() const;
+    // The subfolder box's text; setting it tells no change.
+    std::wstring GetSubfolderText() const;
+    void SetSubfolderText(const std::wstring& text);
+    // `text` at the top of the shown mode's history, which is saved.
+    void KeepSubfolderText(const std::wstring& text);
+    // The next update reloads the subfolder box whatever mode it shows.
+    void ForgetModeShown() { m_modeShown = -1; }
     // The mode whose history the box shows; -1 before one is loaded.
     int GetModeShown() const { return m_modeShown; }
     std::vector<std::wstring> GetEntries() const;
