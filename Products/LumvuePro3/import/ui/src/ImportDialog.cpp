@@ -5,7 +5,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/combobox.h>
+#include <wx/odcombo.h>
 #include <wx/dirdlg.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -595,8 +595,9 @@ private:
 
 void CImportDialog::MakePresetRow(wxSizer* column, PresetBox& presets, int boxId, int saveId, int deleteId) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    presets.box = new wxComboBox(this, boxId, wxEmptyString, wxDefaultPosition, wxSize(180, -1), 0, nullptr,
-                                 wxCB_READONLY);
+    // Owner-drawn, so that its list tells when it is open.
+    presets.box = new wxOwnerDrawnComboBox(this, boxId, wxEmptyString, wxDefaultPosition, wxSize(180, -1), 0, nullptr,
+                                           wxCB_READONLY);
     presets.combo = std::make_unique<CPresetComboBox>(presets.box);
     row->Add(presets.box, 1, wxALIGN_CENTER_VERTICAL);
     const auto button = [this, row](int id, unsigned icon, const wchar_t* label) {
@@ -906,7 +907,8 @@ void CImportDialog::SaveLastUsedSettings() {
 }
 
 void CImportDialog::TellPresets() const {
-    if (!test_events::Enabled()) return;
+    // Places mean something only while the dialog shows.
+    if (!test_events::Enabled() || !IsShown()) return;
     test_events::Event event("import presets");
     for (const PresetBox* presets : {&m_importPresetBox, &m_organisePresetBox}) {
         if (!presets->combo) return;

@@ -1,6 +1,6 @@
 #include "ImportUI/PresetComboBox.h"
 
-#include <wx/combobox.h>
+#include <wx/ctrlsub.h>
 
 void CPresetComboBox::ResetContent() { m_combo->Clear(); }
 

@@ -716,13 +716,16 @@ protected:
         for (unsigned i = 0; i < presets.box->GetCount(); ++i) texts.push_back(presets.box->GetString(i).ToStdWstring());
         return texts;
     }
-    std::wstring Selected(const CImportDialog::PresetBox& presets) { return presets.box->GetStringSelection().ToStdWstring(); }
+    std::wstring Selected(const CImportDialog::PresetBox& presets) {
+        const int selected = presets.combo->GetCurSel();
+        return selected < 0 ? std::wstring() : presets.box->GetString(unsigned(selected)).ToStdWstring();
+    }
     // The entry `text` chosen in the box, as a choice there tells it.
     void Choose(const CImportDialog::PresetBox& presets, const wxString& text) {
-        presets.box->SetStringSelection(text);
+        presets.combo->SetCurSel(presets.box->FindString(text, true));
         wxCommandEvent chosen(wxEVT_COMBOBOX, presets.box->GetId());
         chosen.SetEventObject(presets.box);
-        chosen.SetInt(presets.box->GetSelection());
+        chosen.SetInt(presets.combo->GetCurSel());
         presets.box->GetEventHandler()->ProcessEvent(chosen);
     }
     // The presets the value holds now, read again.
@@ -753,7 +756,7 @@ TEST_F(ImportDialogPresets, TheLastUsedPresetIsAppliedAsTheSourceAllows) {
         if (c.kind == CImportFileListModel::kCameraSource) Open(c.kind, L"cam-1", 3);
         else Open(c.kind);
         EXPECT_EQ(Selected(Imports()), L"Cards");
-        EXPECT_EQ(Imports().remembered, Imports().box->GetSelection());
+        EXPECT_EQ(Imports().remembered, Imports().combo->GetCurSel());
         EXPECT_EQ(m_dialog->GetDestinationBox()->GetSelectedPath(), win::Utf8ToWide(m_dest.string()));
         EXPECT_TRUE(Control<wxCheckBox>(CImportDialog::kBackupOnId)->GetValue());
         EXPECT_EQ(m_dialog->GetBackupBox()->GetSelectedPath(), win::Utf8ToWide((folder_ / "backup").string()));
@@ -781,7 +784,7 @@ TEST_F(ImportDialogPresets, TheLastUsedPresetIsAppliedAsTheSourceAllows) {
 TEST_F(ImportDialogPresets, ChangesMarkTheDefaultAndTheDefaultAsksBeforeReplacingAPreset) {
     Open(17);
     ASSERT_EQ(Entries(Imports()), (std::vector<std::wstring>{L"(No preset)"}));
-    EXPECT_EQ(Imports().box->GetSelection(), 0);
+    EXPECT_EQ(Imports().combo->GetCurSel(), 0);
     EXPECT_FALSE(m_dialog->FindWindow(CImportDialog::kDeleteImportPresetId)->IsEnabled());
     Click(CImportDialog::kRotateId);
     Click(CImportDialog::kDeleteId);

@@ -38,7 +38,7 @@ class IBrowser;
 class IFileListFrame;
 class wxCheckBox;
 class wxChoice;
-class wxComboBox;
+class wxOwnerDrawnComboBox;
 class wxSizer;
 class wxStaticText;
 class wxTextCtrl;
@@ -102,7 +102,7 @@ public:
     // (the entry selected when the dialog opened, then the last one the user accepted).
     struct PresetBox {
         CImportSettingsBase* list = nullptr;
-        wxComboBox* box = nullptr;
+        wxOwnerDrawnComboBox* box = nullptr;
         std::unique_ptr<CPresetComboBox> combo;
         int remembered = -1;
         bool organise = false;

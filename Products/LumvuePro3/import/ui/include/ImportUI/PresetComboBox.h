@@ -1,14 +1,15 @@
-// The import dialog's preset boxes as the preset lists fill and read them: a `wxComboBox` seen
-// through the lists' combo interface, each entry's data the preset's index in its list.
+// The import dialog's preset boxes as the preset lists fill and read them: a combo box (a
+// `wxComboBox` or the dialog's owner-drawn box) seen through the lists' combo interface, each
+// entry's data the preset's index in its list.
 #pragma once
 
 #include "Import/ImportSettings.h"
 
-class wxComboBox;
+class wxItemContainer;
 
 class CPresetComboBox : public IPresetCombo {
 public:
-    explicit CPresetComboBox(wxComboBox* combo) : m_combo(combo) {}
+    explicit CPresetComboBox(wxItemContainer* combo) : m_combo(combo) {}
     void ResetContent() override;
     int AddString(const std::wstring& text) override;
     int InsertString(int index, const std::wstring& text) override;
@@ -19,5 +20,5 @@ public:
     void SetCurSel(int index) override;
 
 private:
-    wxComboBox* m_combo;
+    wxItemContainer* m_combo;
 };
