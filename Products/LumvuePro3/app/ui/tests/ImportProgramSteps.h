@@ -8,7 +8,9 @@
 
 #include <wx/gdicmn.h>
 
+#include "Foundation/RegistryKey.h"
 #include "Import/ImportHistories.h"
+#include "Import/ImportSettings.h"
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 
@@ -16,11 +18,15 @@ class ImportDialogProgramTest : public LumvueProgramTest {
 protected:
     using LumvueProgramTest::LumvueProgramTest;
 
-    // `folder`, made, first in the destination box's history at the next start.
+    // `folder`, made, first in the destination box's history at the next start. The settings of
+    // an import before, which the next dialog would apply with their own destination, go.
     static bool StoreDestination(const std::filesystem::path& folder) {
         std::filesystem::create_directories(folder);
         const bool stored = SaveFolderHistory(
             kAppKey, kDestinationHistoryValue, {CPidl(GetItemIdListFromPath(folder.wstring().c_str()), FALSE)});
+        RegistryKey key;
+        if (key.Open(HKEY_CURRENT_USER, kAppKey) == ERROR_SUCCESS) key.DeleteValue(CImportSettings::kValueName);
+        key.Close();
         registry::CloseHives();
         return stored;
     }
