@@ -1,6 +1,7 @@
 #include "SlideShow/TransitionProgress.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace slidetrans {
@@ -51,6 +52,84 @@ void SpinProgress::Advance(double elapsedSeconds, double durationSeconds) {
         if (angle > 0) angle = 0;
         if (scale > 1) scale = 1;
     }
+}
+
+bool FlipProgress::Advance(double elapsedSeconds, double durationSeconds) {
+    const double step = Travel(kPi, durationSeconds, elapsedSeconds);
+    if (!std::isfinite(step)) {
+        // No time: at rest face-on with the incoming slide.
+        firstHalf = 0;
+        angle = 0;
+        return true;
+    }
+    angle = float(double(angle) + step);
+    if (!firstHalf && angle > 0) angle = 0;
+    bool incoming = !firstHalf;
+    if (angle > kHalfPi) {
+        firstHalf = 0;
+        angle = -(kPi - angle);
+        incoming = true;
+    }
+    return incoming;
+}
+
+void CubeProgress::Advance(double elapsedSeconds, double durationSeconds) {
+    const double turned = double(angle) + Travel(kHalfPi, durationSeconds, elapsedSeconds);
+    angle = turned > double(kHalfPi) ? kHalfPi : float(turned);
+}
+
+float CubeProgress::Push(float width) const {
+    const float halfDiagonal = std::sqrt(2 * width * width) * 0.5f;
+    return halfDiagonal * std::cos(std::fabs(angle - kPi / 4));
+}
+
+int PixelateProgress::Weight() const {
+    if (counter > 12) return std::min(255, int((1 - (80 - counter) / 80.0) * 255));
+    return growing ? 0 : 255;
+}
+
+void PixelateProgress::Advance(double elapsedSeconds, double durationSeconds) {
+    const double step = Travel(32, durationSeconds * 0.5, elapsedSeconds);
+    blockSize = float(growing ? double(blockSize) + step : double(blockSize) - step);
+    if (blockSize > 32) {
+        blockSize = 32;
+        growing = 0;
+    }
+    if (blockSize < 1) blockSize = 1;
+    if (blockSize > 12) {
+        const double count = double(counter) + Travel(80, durationSeconds * 0.625, elapsedSeconds);
+        // Without a time the weight is at its end: the counter stops where the weight is 255.
+        counter = std::isfinite(count) ? int(count) : 80;
+    }
+}
+
+int CollageQuadrantOf(int imageCount) { return imageCount >= 0 && imageCount <= 3 ? imageCount : 0; }
+
+CollagePhotoPlacement PlaceCollagePhoto(int quadrant, float W, float H, float w, float h, float scale) {
+    CollagePhotoPlacement p;
+    const float halfW = W / 2, halfH = H / 2;
+    p.centreX = quadrant == 1 || quadrant == 3 ? halfW + halfW / 2 : halfW / 2;
+    p.centreY = quadrant == 2 || quadrant == 3 ? halfH + halfH / 2 : halfH / 2;
+    if (w > 0 && h > 0) p.zoom = std::min(W * scale / w, H * scale / h);
+    const float b = W * 0.015f;
+    p.borderWidth = w * p.zoom + b;
+    p.borderHeight = h * p.zoom + b;
+    return p;
+}
+
+uint32_t CollageBorderColor(uint32_t backgroundColorRef) {
+    return (backgroundColorRef & 0xFFFFFFu) == 0xFFFFFFu ? 0xFF000000u : 0xFFFFFFFFu;
+}
+
+void CollageProgress::Advance(float startScale, float endScale, float startRotation, float endRotation,
+                              double elapsedSeconds, double durationSeconds) {
+    if (!(durationSeconds > 0)) {
+        scale = endScale;
+        rotation = endRotation;
+        return;
+    }
+    scale = float(double(scale) + double(endScale - startScale) / durationSeconds * elapsedSeconds);
+    rotation = float(double(rotation) + double(endRotation - startRotation) / durationSeconds * elapsedSeconds);
 }
 
 slidegeom::PanRect AdvanceTransitionPanRect(const slidegeom::PanRect& current, const slidegeom::PanRect& start,

@@ -4,6 +4,7 @@
 // the engine's choice of transition object.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -124,6 +125,115 @@ TEST(TransitionProgress, TheSpinSequence) {
     quick.Advance(0.0, 0.0);
     EXPECT_EQ(quick.angle, 0.0) << "no transition time: at the end";
     EXPECT_EQ(quick.scale, 1.0);
+}
+
+TEST(TransitionProgress, TheFlipTurnsTheOutgoingSlideEdgeOnThenTheIncomingOneBack) {
+    struct Frame {
+        double angle;
+        bool incoming;
+    };
+    FlipProgress flip;
+    const std::vector<Frame> want = {{0.942, false}, {-1.257, true}, {-0.314, true}, {0, true}, {0, true}};
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "frame " << i + 1);
+        const bool incoming = flip.Advance(0.3, 1.0);
+        EXPECT_EQ(Milli(flip.angle), want[i].angle);
+        EXPECT_EQ(incoming, want[i].incoming);
+    }
+    EXPECT_EQ(flip.firstHalf, 0);
+    FlipProgress instant;
+    EXPECT_TRUE(instant.Advance(0.01, 0.0)) << "no time: the incoming slide at rest";
+    EXPECT_EQ(instant.angle, 0.0f);
+}
+
+TEST(TransitionProgress, TheCubeTurnsAQuarterAndPushesByACosine) {
+    CubeProgress cube;
+    EXPECT_EQ(cube.Push(320), 160.0f) << "face-on: half the width";
+    cube.Advance(0.5, 1.0);
+    EXPECT_EQ(cube.angle, kHalfPi / 2);
+    EXPECT_FLOAT_EQ(cube.Push(320), 320 / std::sqrt(2.0f));
+    cube.Advance(0.75, 1.0);
+    EXPECT_EQ(cube.angle, kHalfPi) << "clamped";
+    EXPECT_FLOAT_EQ(cube.Push(320), 160.0f);
+    CubeProgress instant;
+    instant.Advance(0.0, 0.0);
+    EXPECT_EQ(instant.angle, kHalfPi);
+}
+
+TEST(TransitionProgress, ThePixelateCounterAndWeight) {
+    struct Case {
+        const char* what;
+        double D, dt;
+        int counterAtEnd, weightAtEnd;
+    };
+    for (const Case& c : {
+             Case{"D 1, 1/60 s: +2 a frame above 12 px", 1.0, 1.0 / 60, 76, 242},
+             Case{"D 1, 0.1 s: 267 by the formula", 1.0, 0.1, 84, 255},
+             Case{"D 3, 1/60 s: the counter never moves", 3.0, 1.0 / 60, 0, 255},
+         }) {
+        SCOPED_TRACE(c.what);
+        PixelateProgress pixelate;
+        EXPECT_EQ(pixelate.Block(), 1);
+        EXPECT_EQ(pixelate.Weight(), 0) << "the first frame: the outgoing slide sharp";
+        int peakBlock = 0;
+        for (double t = 0; t < c.D * 1.5; t += c.dt) {
+            const bool growing = pixelate.growing;
+            if (c.D == 3.0) {
+                EXPECT_EQ(pixelate.Weight(), growing ? 0 : 255) << "at block " << pixelate.blockSize;
+            }
+            pixelate.Advance(c.dt, c.D);
+            peakBlock = std::max(peakBlock, pixelate.Block());
+            EXPECT_GE(pixelate.blockSize, 1.0f);
+            EXPECT_LE(pixelate.blockSize, 32.0f);
+        }
+        EXPECT_EQ(peakBlock, 32);
+        EXPECT_EQ(pixelate.Block(), 1) << "sharp again";
+        EXPECT_EQ(pixelate.counter, c.counterAtEnd);
+        EXPECT_EQ(pixelate.Weight(), c.weightAtEnd);
+    }
+    PixelateProgress instant;
+    instant.Advance(0.01, 0.0);
+    EXPECT_EQ(instant.Block(), 32);
+    EXPECT_EQ(instant.Weight(), 255) << "no time: the incoming mosaic whole";
+    instant.Advance(0.01, 0.0);
+    EXPECT_EQ(instant.Block(), 1);
+}
+
+TEST(TransitionProgress, TheCollagePlacesThePhotographInItsQuadrant) {
+    struct Case {
+        int count, quadrant;
+        float x, y;
+    };
+    const float W = 1600, H = 1200;
+    for (const Case& c : {Case{0, 0, W / 4, H / 4}, Case{1, 1, 3 * W / 4, H / 4}, Case{2, 2, W / 4, 3 * H / 4},
+                          Case{3, 3, 3 * W / 4, 3 * H / 4}, Case{4, 0, W / 4, H / 4}}) {
+        SCOPED_TRACE(::testing::Message() << "count " << c.count);
+        EXPECT_EQ(CollageQuadrantOf(c.count), c.quadrant);
+        const CollagePhotoPlacement p = PlaceCollagePhoto(CollageQuadrantOf(c.count), W, H, 800, 600, 0.6f);
+        EXPECT_EQ(p.centreX, c.x);
+        EXPECT_EQ(p.centreY, c.y);
+    }
+    const CollagePhotoPlacement p = PlaceCollagePhoto(0, W, H, 800, 600, 0.6f);
+    EXPECT_NEAR(p.zoom, 1.2f, 1e-6);
+    EXPECT_NEAR(800 * p.zoom, 960.0f, 1e-3);
+    EXPECT_NEAR(600 * p.zoom, 720.0f, 1e-3);
+    EXPECT_NEAR(p.borderWidth, 984.0f, 1e-3);
+    EXPECT_NEAR(p.borderHeight, 744.0f, 1e-3);
+    EXPECT_EQ(CollageBorderColor(0x00FFFFFF), 0xFF000000u);
+    EXPECT_EQ(CollageBorderColor(0x00FFFFFE), 0xFFFFFFFFu);
+    EXPECT_EQ(CollageBorderColor(0), 0xFFFFFFFFu);
+
+    // Scale and rotation from the start values to the end values in D, and on past them.
+    CollageProgress moving;
+    moving.Start(0.8f, 0.2f);
+    moving.Advance(0.8f, 0.6f, 0.2f, -0.1f, 0.5, 1.0);
+    EXPECT_NEAR(moving.scale, 0.7f, 1e-6);
+    EXPECT_NEAR(moving.rotation, 0.05f, 1e-6);
+    moving.Advance(0.8f, 0.6f, 0.2f, -0.1f, 1.0, 1.0);
+    EXPECT_NEAR(moving.scale, 0.5f, 1e-6) << "not clamped";
+    moving.Advance(0.8f, 0.6f, 0.2f, -0.1f, 1.0, 0.0);
+    EXPECT_EQ(moving.scale, 0.6f) << "no time: at the end values";
+    EXPECT_EQ(moving.rotation, -0.1f);
 }
 
 TEST(TransitionProgress, TheFadesRectangleMovesLikeTheDisplaysWithoutClamping) {

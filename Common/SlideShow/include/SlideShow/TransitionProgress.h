@@ -11,7 +11,9 @@
 
 namespace slidetrans {
 
-// π/2 in single precision, as the spin's three quarters of a turn are counted.
+// π and π/2 in single precision, as the spin's three quarters of a turn and the flips and the
+// cube's turns are counted.
+inline constexpr float kPi = 3.1415927f;
 inline constexpr float kHalfPi = 1.5707964f;
 inline constexpr double kSpinTurn = 3.0 * double(kHalfPi);  // 4.7123891
 inline constexpr double kSpinSmallestScale = 0.2;
@@ -67,6 +69,68 @@ struct SpinProgress {
 slidegeom::PanRect AdvanceTransitionPanRect(const slidegeom::PanRect& current, const slidegeom::PanRect& start,
                                             const slidegeom::PanRect& end, double elapsedSeconds,
                                             double durationSeconds);
+
+// The flip: the outgoing slide turns from face-on (0) to edge-on (π/2) in D/2, then the incoming
+// one from edge-on (−π/2) back to face-on, where it rests.
+struct FlipProgress {
+    float angle = 0;
+    int firstHalf = 1;
+    // Before drawing: π / D a second. The frame that passes π/2 ends the first half and already
+    // shows the incoming slide at −(π − angle). Answers whether the frame shows the incoming slide.
+    bool Advance(double elapsedSeconds, double durationSeconds);
+};
+
+// The cube's quarter turn about y: π/2 / D a second, at most π/2; updated before drawing.
+struct CubeProgress {
+    float angle = 0;
+    void Advance(double elapsedSeconds, double durationSeconds);
+    // How far the box is pushed back along +z so that its nearest part stays in the screen plane:
+    // half the diagonal of a W × W square times cos |angle − π/4| (W/2 face-on, W/√2 at π/4).
+    float Push(float width) const;
+};
+
+// The pixelate's block size, which grows from 1 to 32 in D/2 and shrinks back in the next D/2,
+// and its blend counter, which runs only while the blocks are larger than 12 pixels and keeps
+// whole steps only. Updated after presenting, so the first frame is the outgoing slide sharp.
+struct PixelateProgress {
+    float blockSize = 1.0f;
+    int growing = 1;
+    int counter = 0;
+    int Block() const { return int(blockSize); }
+    // The incoming mosaic's weight on 0 to 255: by the counter above 12, else 0 while growing
+    // and 255 after.
+    int Weight() const;
+    void Advance(double elapsedSeconds, double durationSeconds);
+};
+
+// The collage's quadrant for a photograph placed after `imageCount` others: the count while the
+// page has room (3 or less), else 0, the first of a new page.
+int CollageQuadrantOf(int imageCount);
+
+// Where the collage transition draws the new photograph of w × h at `scale` (of the client) in a
+// W × H client: the quadrant's centre, the zoom that fits the reduced client, and the border
+// square's size, b = 1.5 % of W wider and higher than the drawn photograph.
+struct CollagePhotoPlacement {
+    float centreX = 0, centreY = 0;
+    float zoom = 1;
+    float borderWidth = 0, borderHeight = 0;
+};
+CollagePhotoPlacement PlaceCollagePhoto(int quadrant, float W, float H, float w, float h, float scale);
+// The border: opaque black on a pure white background (0x00FFFFFF), else opaque white.
+uint32_t CollageBorderColor(uint32_t backgroundColorRef);
+
+// The new photograph's scale and rotation, moving at the rates that cross from the record's
+// start values to its end values in D, without clamping (the engine ends the transition at D).
+// Without a time they are at the end values at once.
+struct CollageProgress {
+    float scale = 1, rotation = 0;
+    void Start(float startScale, float startRotation) {
+        scale = startScale;
+        rotation = startRotation;
+    }
+    void Advance(float startScale, float endScale, float startRotation, float endRotation, double elapsedSeconds,
+                 double durationSeconds);
+};
 
 // The transition objects of the GL engine.
 enum class TransitionClass {
