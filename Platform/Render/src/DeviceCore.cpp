@@ -328,11 +328,20 @@ HRESULT DeviceCore::Open(const NativeWindow& window, const std::string& x11Displ
     const Matrix4 identity;
     transforms = {identity, identity, identity};
     created = true;
+    std::lock_guard hold(poolMutex);
+    poolOpen = true;
     return S_OK;
 }
 
 void DeviceCore::Close() {
     AssertThread();
+    std::vector<std::unique_ptr<CTexture>> pooled;
+    {
+        std::lock_guard hold(poolMutex);
+        pooled.swap(targetPool);
+        poolOpen = false;
+    }
+    pooled.clear();
     renderTarget.reset();
     texture.reset();
     stream.reset();
@@ -469,14 +478,21 @@ void DeviceCore::Apply(const DrawStates& s, GLuint textureId, int textureMode, c
     glBindVertexArray(vertexArray);
 }
 
-void DeviceCore::DrawVertices(GLenum mode, GLint first, GLsizei count) {
+void DeviceCore::DrawVertices(GLenum mode, GLint first, GLsizei count, unsigned stride) {
     AssertThread();
+    const GLsizei s = GLsizei(stride);
     glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(12));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(16));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(0));
+    if (stride == sizeof(TexturedVertex)) {
+        glDisableVertexAttribArray(1);
+        glVertexAttrib4f(1, 1, 1, 1, 1);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(12));
+    } else {
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, s, reinterpret_cast<void*>(12));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, s, reinterpret_cast<void*>(16));
+    }
     glDrawArrays(mode, first, count);
 }
 

@@ -12,7 +12,9 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "Render/RenderDevice.h"
 
@@ -98,7 +100,14 @@ struct DeviceCore {
     bool TargetIsTexture() const { return renderTarget != nullptr; }
     void BindTarget();
     void Apply(const DrawStates& s, GLuint textureId, int textureMode, const Matrix4& toClip);
-    void DrawVertices(GLenum mode, GLint first, GLsizei count);
+    // `stride` 24 (Vertex) or 20 (TexturedVertex, whose colour is opaque white).
+    void DrawVertices(GLenum mode, GLint first, GLsizei count, unsigned stride = sizeof(Vertex));
+
+    // Released pooled render targets, at most two; any thread.
+    static constexpr size_t kPooledTargets = 2;
+    std::mutex poolMutex;
+    std::vector<std::unique_ptr<CTexture>> targetPool;
+    bool poolOpen = false;  // between the context's making and its end
 
     // Text: one font map and context for the device's thread.
     PangoFontMap* fontMap = nullptr;

@@ -59,6 +59,26 @@ Matrix4 RotationZ(float angle) {
     return out;
 }
 
+Matrix4 RotationX(float angle) {
+    Matrix4 out;
+    const float c = std::cos(angle), s = std::sin(angle);
+    out.m[1][1] = c;
+    out.m[1][2] = s;
+    out.m[2][1] = -s;
+    out.m[2][2] = c;
+    return out;
+}
+
+Matrix4 RotationY(float angle) {
+    Matrix4 out;
+    const float c = std::cos(angle), s = std::sin(angle);
+    out.m[0][0] = c;
+    out.m[0][2] = -s;
+    out.m[2][0] = s;
+    out.m[2][2] = c;
+    return out;
+}
+
 Matrix4 LookAtRH(const Vector3& eye, const Vector3& at, const Vector3& up) {
     const Vector3 zAxis = Normalize(Subtract(eye, at));
     const Vector3 xAxis = Normalize(Cross(up, zAxis));

@@ -261,9 +261,47 @@ DWORD CRenderDevice::GetSamplerState(DWORD stage, SamplerState state) const {
 HRESULT CRenderDevice::CreateTexture(int width, int height, TextureUsage usage, TextureFormat format,
                                      TexturePtr& out) {
     out.reset();
+    std::unique_ptr<CTexture> made;
+    if (FAILED(MakeTexture(width, height, usage, format, made))) return E_FAIL;
+    out = TexturePtr(made.release());
+    return S_OK;
+}
+
+HRESULT CRenderDevice::CreatePooledRenderTarget(int width, int height, TexturePtr& out) {
+    out.reset();
+    std::unique_ptr<CTexture> target;
+    {
+        std::lock_guard hold(core_->poolMutex);
+        auto& pool = core_->targetPool;
+        for (auto it = pool.begin(); it != pool.end(); ++it) {
+            const TextureDesc desc = (*it)->GetLevelDesc();
+            if (desc.width == width && desc.height == height) {
+                target = std::move(*it);
+                pool.erase(it);
+                break;
+            }
+        }
+    }
+    if (!target && FAILED(MakeTexture(width, height, TextureUsage::RenderTarget, TextureFormat::X8R8G8B8, target)))
+        return E_FAIL;
+    // Back to the pool while the device lives and the pool has room; else freed as any texture.
+    out = TexturePtr(target.release(), [weak = std::weak_ptr<DeviceCore>(core_)](CTexture* texture) {
+        std::unique_ptr<CTexture> owned(texture);
+        if (auto core = weak.lock()) {
+            std::lock_guard hold(core->poolMutex);
+            if (core->poolOpen && core->targetPool.size() < DeviceCore::kPooledTargets)
+                core->targetPool.push_back(std::move(owned));
+        }
+    });
+    return S_OK;
+}
+
+HRESULT CRenderDevice::MakeTexture(int width, int height, TextureUsage usage, TextureFormat format,
+                                   std::unique_ptr<CTexture>& out) {
+    out.reset();
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return E_FAIL;
     if (format != TextureFormat::X8R8G8B8 && format != TextureFormat::A8R8G8B8) return E_FAIL;
-    TexturePtr texture(new CTexture);
+    std::unique_ptr<CTexture> texture(new CTexture);
     texture->core_ = core_;
     texture->desc_ = {width, height, format, usage};
     const HRESULT hr = Exec([&] {
@@ -325,9 +363,11 @@ HRESULT CRenderDevice::SetTexture(DWORD stage, const TexturePtr& texture) {
 
 HRESULT CRenderDevice::CreateVertexBuffer(size_t bytes, DWORD fvf, VertexBufferPtr& out) {
     out.reset();
-    if (bytes == 0 || bytes > (size_t(64) << 20) || fvf != (kFvfXyz | kFvfDiffuse | kFvfTex1)) return E_FAIL;
+    const bool coloured = fvf == (kFvfXyz | kFvfDiffuse | kFvfTex1);
+    if (bytes == 0 || bytes > (size_t(64) << 20) || (!coloured && fvf != (kFvfXyz | kFvfTex1))) return E_FAIL;
     VertexBufferPtr buffer(new CVertexBuffer);
     buffer->core_ = core_;
+    buffer->stride_ = coloured ? sizeof(Vertex) : sizeof(TexturedVertex);
     buffer->bytes_.assign(bytes, 0);
     const HRESULT hr = Exec([&] {
         glGenBuffers(1, &buffer->buffer_);
@@ -352,12 +392,12 @@ HRESULT CRenderDevice::DrawPrimitive(PrimitiveType type, unsigned startVertex, u
         DeviceCore& c = *core_;
         if (!c.stream || primitiveCount == 0) return E_FAIL;
         const size_t vertices = type == PrimitiveType::TriangleList ? size_t(primitiveCount) * 3 : size_t(primitiveCount) + 2;
-        if ((size_t(startVertex) + vertices) * sizeof(Vertex) > c.stream->GetSize()) return E_FAIL;
+        if ((size_t(startVertex) + vertices) * c.stream->stride_ > c.stream->GetSize()) return E_FAIL;
         const Matrix4 toClip = c.transforms[0] * c.transforms[1] * c.transforms[2];
         c.Apply(c.states, c.texture ? c.texture->texture_ : 0, 1, toClip);
         glBindBuffer(GL_ARRAY_BUFFER, c.stream->buffer_);
         c.DrawVertices(type == PrimitiveType::TriangleList ? GL_TRIANGLES : GL_TRIANGLE_STRIP, GLint(startVertex),
-                       GLsizei(vertices));
+                       GLsizei(vertices), c.stream->stride_);
         return S_OK;
     });
 }

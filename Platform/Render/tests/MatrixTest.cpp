@@ -48,6 +48,26 @@ TEST(Matrix, Transformation2DRotatesAboutItsCentre) {
     ExpectNear(render::TransformCoord({20, 0, 0}, m), 10, 10, 0, 1e-4f);
 }
 
+// The rows of Direct3D's rotations: a quarter turn about x takes y to z, about y takes z to x.
+TEST(Matrix, RotationsAboutXAndYKeepDirect3DsRows) {
+    const float quarter = std::numbers::pi_v<float> / 2;
+    struct Case {
+        Matrix4 m;
+        Vector3 in;
+        float x, y, z;
+    };
+    for (const Case& c : {Case{render::RotationX(quarter), {0, 1, 0}, 0, 0, 1},
+                          Case{render::RotationX(quarter), {0, 0, 1}, 0, -1, 0},
+                          Case{render::RotationX(quarter), {1, 0, 0}, 1, 0, 0},
+                          Case{render::RotationY(quarter), {0, 0, 1}, 1, 0, 0},
+                          Case{render::RotationY(quarter), {1, 0, 0}, 0, 0, -1},
+                          Case{render::RotationY(quarter), {0, 1, 0}, 0, 1, 0}}) {
+        ExpectNear(render::TransformCoord(c.in, c.m), c.x, c.y, c.z, 1e-6f);
+    }
+    EXPECT_EQ(render::RotationX(0), Matrix4::Identity());
+    EXPECT_EQ(render::RotationY(0), Matrix4::Identity());
+}
+
 // A × B applies A first: a quarter turn then a move differs from the move then the turn.
 TEST(Matrix, MultiplyAppliesTheLeftMatrixFirst) {
     const Matrix4 turn = render::RotationZ(std::numbers::pi_v<float> / 2);

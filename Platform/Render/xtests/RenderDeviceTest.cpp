@@ -284,6 +284,68 @@ TEST_P(RenderDeviceTest, TheSlideShowCameraPutsWorldUnitsOnPixels) {
     }
 }
 
+// A textured buffer of 20-byte vertices draws its texture in opaque white through the camera, on
+// the same pixels as the coloured one, and refuses a draw past its end.
+TEST_P(RenderDeviceTest, TexturedVerticesDrawTheirTextureThroughTheCamera) {
+    const float d = (kWidth / 2.0f) / std::tan(std::numbers::pi_v<float> / 8);
+    device_.SetTransform(TransformState::View, LookAtRH({0, 0, -d}, {0, 0, 0}, {0, 1, 0}));
+    device_.SetTransform(TransformState::Projection, PerspectiveRH(kWidth, kHeight, -d, 100));
+    device_.SetRenderState(RenderState::ZEnable, 0);
+    const TexturedVertex quad[6] = {{-50, 10, 0, 0, 0}, {-30, 10, 0, 1, 0}, {-30, 30, 0, 1, 1},
+                                    {-30, 30, 0, 1, 1}, {-50, 30, 0, 0, 1}, {-50, 10, 0, 0, 0}};
+    VertexBufferPtr buffer;
+    ASSERT_EQ(device_.CreateVertexBuffer(sizeof(quad), kFvfXyz | kFvfTex1, buffer), S_OK);
+    EXPECT_EQ(buffer->GetSize(), 120u);
+    void* data = nullptr;
+    ASSERT_EQ(buffer->Lock(&data), S_OK);
+    std::memcpy(data, quad, sizeof(quad));
+    ASSERT_EQ(buffer->Unlock(), S_OK);
+    VertexBufferPtr odd;
+    EXPECT_EQ(device_.CreateVertexBuffer(120, kFvfXyz, odd), E_FAIL);
+    const TexturePtr green = Pattern(4, 4, [](int, int) { return 0x00FF00u; });
+    device_.Clear(kClearTarget | kClearZBuffer | kClearStencil, 0xFF000000, 0, 0);
+    device_.SetStreamSource(buffer);
+    device_.SetTexture(0, green);
+    ASSERT_EQ(device_.BeginScene(), S_OK);
+    EXPECT_EQ(device_.DrawPrimitive(PrimitiveType::TriangleList, 1, 2), E_FAIL) << "past the sixth vertex";
+    ASSERT_EQ(device_.DrawPrimitive(PrimitiveType::TriangleList, 0, 2), S_OK);
+    ASSERT_EQ(device_.EndScene(), S_OK);
+    device_.SetTexture(0, nullptr);
+    const PixelBlock block = device_.ReadPixels({100, 120, 140, 160});
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const bool inside = x >= 10 && x < 30 && y >= 10 && y < 30;
+            ASSERT_EQ(block.Rgb(x, y), inside ? 0x00FF00u : 0u) << x + 100 << "," << y + 120;
+        }
+    }
+}
+
+// Pooled targets come back from the pool of two at their size and draw as new ones do; a third
+// held at once, or one of another size, is made anew.
+TEST_P(RenderDeviceTest, PooledRenderTargetsAreHandedOutAgain) {
+    TexturePtr a, b;
+    ASSERT_EQ(device_.CreatePooledRenderTarget(kWidth, kHeight, a), S_OK);
+    ASSERT_EQ(device_.CreatePooledRenderTarget(kWidth, kHeight, b), S_OK);
+    EXPECT_EQ(a->GetLevelDesc().usage, TextureUsage::RenderTarget);
+    const CTexture* first = a.get();
+    const CTexture* second = b.get();
+    a.reset();
+    b.reset();
+    TexturePtr c, d, e;
+    ASSERT_EQ(device_.CreatePooledRenderTarget(kWidth, kHeight, c), S_OK);
+    ASSERT_EQ(device_.CreatePooledRenderTarget(kWidth, kHeight, d), S_OK);
+    EXPECT_TRUE((c.get() == first && d.get() == second) || (c.get() == second && d.get() == first));
+    ASSERT_EQ(device_.CreatePooledRenderTarget(64, 32, e), S_OK);
+    EXPECT_EQ(e->GetLevelDesc().width, 64);
+
+    ASSERT_EQ(device_.SetRenderTarget(c), S_OK);
+    device_.Clear(kClearTarget, 0xFF102030, 0, 0);
+    EXPECT_EQ(device_.ReadPixels({0, 0, kWidth, kHeight}).Rgb(kWidth - 1, kHeight - 1), 0x102030u);
+    ASSERT_EQ(device_.SetRenderTarget(nullptr), S_OK);
+    EXPECT_EQ(device_.CreatePooledRenderTarget(0, kHeight, a), E_FAIL);
+    EXPECT_FALSE(a);
+}
+
 // Text is measured as DrawTextW measures (right and bottom from left and top), wraps at words in
 // the rectangle's width, and draws in its colour inside the measured rectangle.
 TEST_P(RenderDeviceTest, FontsMeasureWrapAndDrawText) {

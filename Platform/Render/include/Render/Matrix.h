@@ -29,6 +29,11 @@ Matrix4 Translation(float x, float y, float z);
 // Rotation about the z axis by `angle` radians, x turning toward y.
 Matrix4 RotationZ(float angle);
 
+// Rotations about x and y by `angle` radians, with Direct3D's rows: about x (1, 0, 0),
+// (0, cos, sin), (0, −sin, cos); about y (cos, 0, −sin), (0, 1, 0), (sin, 0, cos).
+Matrix4 RotationX(float angle);
+Matrix4 RotationY(float angle);
+
 // A right-handed view from `eye` toward `at`.
 Matrix4 LookAtRH(const Vector3& eye, const Vector3& at, const Vector3& up);
 // A right-handed perspective of the view volume's width and height at the near plane. The

@@ -99,6 +99,13 @@ struct Vertex {
     float u, v;
 };
 static_assert(sizeof(Vertex) == 24);
+// The textured layout of the flips, the cube and the blinds' quad (XYZ | TEX1, 20 bytes), drawn
+// in opaque white.
+struct TexturedVertex {
+    float x, y, z;
+    float u, v;
+};
+static_assert(sizeof(TexturedVertex) == 20);
 
 enum class PrimitiveType : uint32_t { TriangleList = 4, TriangleStrip = 5 };
 
@@ -159,6 +166,7 @@ private:
     std::weak_ptr<DeviceCore> core_;
     std::vector<uint8_t> bytes_;
     unsigned buffer_ = 0;
+    unsigned stride_ = sizeof(Vertex);
     bool locked_ = false;
 };
 using VertexBufferPtr = std::shared_ptr<CVertexBuffer>;
@@ -265,11 +273,16 @@ public:
     DWORD GetSamplerState(DWORD stage, SamplerState state) const;
 
     HRESULT CreateTexture(int width, int height, TextureUsage usage, TextureFormat format, TexturePtr& out);
+    // An X8R8G8B8 render target that goes back to the device's pool of two when released, so that
+    // targets made and released every frame (the pixelate's mosaics) reuse their GL storage. A
+    // pooled target of the same size is handed out again as it was left.
+    HRESULT CreatePooledRenderTarget(int width, int height, TexturePtr& out);
     // Null is the window's back buffer.
     HRESULT SetRenderTarget(const TexturePtr& target);
     TexturePtr GetRenderTarget() const;
     HRESULT SetTexture(DWORD stage, const TexturePtr& texture);
 
+    // XYZ | DIFFUSE | TEX1 (Vertex) or XYZ | TEX1 (TexturedVertex).
     HRESULT CreateVertexBuffer(size_t bytes, DWORD fvf, VertexBufferPtr& out);
     HRESULT SetStreamSource(const VertexBufferPtr& buffer);
     // Triangles from the stream's vertices, through world × view × projection; textured times
@@ -289,6 +302,8 @@ private:
     friend class CSprite;
     friend class CFont;
 
+    HRESULT MakeTexture(int width, int height, TextureUsage usage, TextureFormat format,
+                        std::unique_ptr<CTexture>& out);
     // Runs `work` on the render thread and gives back its answer.
     HRESULT Exec(const std::function<HRESULT()>& work);
     // The quad of `corners` (top left, top right, bottom right, bottom left) in target pixels or,
