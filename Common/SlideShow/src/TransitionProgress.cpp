@@ -105,22 +105,6 @@ void PixelateProgress::Advance(double elapsedSeconds, double durationSeconds) {
 
 int CollageQuadrantOf(int imageCount) { return imageCount >= 0 && imageCount <= 3 ? imageCount : 0; }
 
-CollagePhotoPlacement PlaceCollagePhoto(int quadrant, float W, float H, float w, float h, float scale) {
-    CollagePhotoPlacement p;
-    const float halfW = W / 2, halfH = H / 2;
-    p.centreX = quadrant == 1 || quadrant == 3 ? halfW + halfW / 2 : halfW / 2;
-    p.centreY = quadrant == 2 || quadrant == 3 ? halfH + halfH / 2 : halfH / 2;
-    if (w > 0 && h > 0) p.zoom = std::min(W * scale / w, H * scale / h);
-    const float b = W * 0.015f;
-    p.borderWidth = w * p.zoom + b;
-    p.borderHeight = h * p.zoom + b;
-    return p;
-}
-
-uint32_t CollageBorderColor(uint32_t backgroundColorRef) {
-    return (backgroundColorRef & 0xFFFFFFu) == 0xFFFFFFu ? 0xFF000000u : 0xFFFFFFFFu;
-}
-
 void CollageProgress::Advance(float startScale, float endScale, float startRotation, float endRotation,
                               double elapsedSeconds, double durationSeconds) {
     if (!(durationSeconds > 0)) {

@@ -209,19 +209,17 @@ TEST(TransitionProgress, TheCollagePlacesThePhotographInItsQuadrant) {
                           Case{3, 3, 3 * W / 4, 3 * H / 4}, Case{4, 0, W / 4, H / 4}}) {
         SCOPED_TRACE(::testing::Message() << "count " << c.count);
         EXPECT_EQ(CollageQuadrantOf(c.count), c.quadrant);
-        const CollagePhotoPlacement p = PlaceCollagePhoto(CollageQuadrantOf(c.count), W, H, 800, 600, 0.6f);
-        EXPECT_EQ(p.centreX, c.x);
-        EXPECT_EQ(p.centreY, c.y);
+        const slidegeom::CollageTile tile = slidegeom::LayoutCollageTile(W, H, CollageQuadrantOf(c.count), 0, 0.6f, 800, 600);
+        EXPECT_EQ(tile.photo.translation.x + 400, c.x);
+        EXPECT_EQ(tile.photo.translation.y + 300, c.y);
     }
-    const CollagePhotoPlacement p = PlaceCollagePhoto(0, W, H, 800, 600, 0.6f);
-    EXPECT_NEAR(p.zoom, 1.2f, 1e-6);
-    EXPECT_NEAR(800 * p.zoom, 960.0f, 1e-3);
-    EXPECT_NEAR(600 * p.zoom, 720.0f, 1e-3);
-    EXPECT_NEAR(p.borderWidth, 984.0f, 1e-3);
-    EXPECT_NEAR(p.borderHeight, 744.0f, 1e-3);
-    EXPECT_EQ(CollageBorderColor(0x00FFFFFF), 0xFF000000u);
-    EXPECT_EQ(CollageBorderColor(0x00FFFFFE), 0xFFFFFFFFu);
-    EXPECT_EQ(CollageBorderColor(0), 0xFFFFFFFFu);
+    // Scale 0.6 of 1600 × 1200 fits 800 × 600 at 1.2: drawn 960 × 720, bordered by 24.
+    const slidegeom::CollageTile tile = slidegeom::LayoutCollageTile(W, H, 0, 0.1f, 0.6f, 800, 600);
+    EXPECT_NEAR(800 * tile.photo.scale.x, 960.0f, 1e-3);
+    EXPECT_NEAR(600 * tile.photo.scale.y, 720.0f, 1e-3);
+    EXPECT_NEAR(128 * tile.frame.scale.x, 984.0f, 1e-3);
+    EXPECT_NEAR(128 * tile.frame.scale.y, 744.0f, 1e-3);
+    EXPECT_EQ(tile.frame.rotation, 0.1f) << "the border turns with the photograph";
 
     // Scale and rotation from the start values to the end values in D, and on past them.
     CollageProgress moving;

@@ -104,20 +104,9 @@ struct PixelateProgress {
 };
 
 // The collage's quadrant for a photograph placed after `imageCount` others: the count while the
-// page has room (3 or less), else 0, the first of a new page.
+// page has room (3 or less), else 0, the first of a new page. The photograph and its border are
+// placed as a resting tile is (slidegeom::LayoutCollageTile) at the current scale and rotation.
 int CollageQuadrantOf(int imageCount);
-
-// Where the collage transition draws the new photograph of w × h at `scale` (of the client) in a
-// W × H client: the quadrant's centre, the zoom that fits the reduced client, and the border
-// square's size, b = 1.5 % of W wider and higher than the drawn photograph.
-struct CollagePhotoPlacement {
-    float centreX = 0, centreY = 0;
-    float zoom = 1;
-    float borderWidth = 0, borderHeight = 0;
-};
-CollagePhotoPlacement PlaceCollagePhoto(int quadrant, float W, float H, float w, float h, float scale);
-// The border: opaque black on a pure white background (0x00FFFFFF), else opaque white.
-uint32_t CollageBorderColor(uint32_t backgroundColorRef);
 
 // The new photograph's scale and rotation, moving at the rates that cross from the record's
 // start values to its end values in D, without clamping (the engine ends the transition at D).
