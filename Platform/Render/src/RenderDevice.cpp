@@ -27,6 +27,20 @@ Matrix4 PixelsToClip(int width, int height) {
     return m;
 }
 
+// Direct3D 9 puts a pixel's centre on whole coordinates, GL half a pixel further right and down:
+// drawn primitives move by that half, so that a quad from −0.5 to W − 0.5 (as the slide shows
+// lay their quads) covers the target exactly and samples texel centres. One step of the
+// rasteriser's 1/256 pixel short of the half, so that an edge on whole coordinates never lies on
+// a GL pixel centre, whose tie GL breaks otherwise than Direct3D (and mirrored in a texture
+// target): such an edge keeps Direct3D's pixels, its top and left row in, its bottom and right out.
+Matrix4 HalfPixelToGl(int width, int height) {
+    constexpr float kShift = 0.5f - 1.0f / 256;
+    Matrix4 m;
+    m.m[3][0] = 2 * kShift / float(width);
+    m.m[3][1] = -2 * kShift / float(height);
+    return m;
+}
+
 constexpr int kMaxSide = 16384;
 
 }  // namespace
@@ -393,7 +407,8 @@ HRESULT CRenderDevice::DrawPrimitive(PrimitiveType type, unsigned startVertex, u
         if (!c.stream || primitiveCount == 0) return E_FAIL;
         const size_t vertices = type == PrimitiveType::TriangleList ? size_t(primitiveCount) * 3 : size_t(primitiveCount) + 2;
         if ((size_t(startVertex) + vertices) * c.stream->stride_ > c.stream->GetSize()) return E_FAIL;
-        const Matrix4 toClip = c.transforms[0] * c.transforms[1] * c.transforms[2];
+        const Matrix4 toClip =
+            c.transforms[0] * c.transforms[1] * c.transforms[2] * HalfPixelToGl(c.TargetWidth(), c.TargetHeight());
         c.Apply(c.states, c.texture ? c.texture->texture_ : 0, 1, toClip);
         glBindBuffer(GL_ARRAY_BUFFER, c.stream->buffer_);
         c.DrawVertices(type == PrimitiveType::TriangleList ? GL_TRIANGLES : GL_TRIANGLE_STRIP, GLint(startVertex),

@@ -320,6 +320,57 @@ TEST_P(RenderDeviceTest, TexturedVerticesDrawTheirTextureThroughTheCamera) {
     }
 }
 
+// Direct3D's pixel centres: a quad laid from −0.5 to W − 0.5 (the slide shows' client quad) covers
+// every pixel of the back buffer and of a texture target, its last column and row too, and samples
+// each texel at its pixel.
+TEST_P(RenderDeviceTest, AClientQuadAtHalfPixelsCoversTheTargetTexelForPixel) {
+    const float d = (kWidth / 2.0f) / std::tan(std::numbers::pi_v<float> / 8);
+    device_.SetTransform(TransformState::View, LookAtRH({0, 0, -d}, {0, 0, 0}, {0, 1, 0}));
+    device_.SetTransform(TransformState::Projection, PerspectiveRH(kWidth, kHeight, -d, 100));
+    device_.SetTransform(TransformState::World, Translation(-kWidth / 2.0f, -kHeight / 2.0f, 0));
+    device_.SetRenderState(RenderState::ZEnable, 0);
+    device_.SetSamplerState(0, SamplerState::MagFilter, kFilterLinear);
+    device_.SetSamplerState(0, SamplerState::MinFilter, kFilterLinear);
+    const float w = kWidth, h = kHeight, c = -0.5f;
+    const TexturedVertex quad[6] = {{c, c, 0, 0, 0},         {w + c, c, 0, 1, 0}, {w + c, h + c, 0, 1, 1},
+                                    {w + c, h + c, 0, 1, 1}, {c, h + c, 0, 0, 1}, {c, c, 0, 0, 0}};
+    VertexBufferPtr buffer;
+    ASSERT_EQ(device_.CreateVertexBuffer(sizeof(quad), kFvfXyz | kFvfTex1, buffer), S_OK);
+    void* data = nullptr;
+    ASSERT_EQ(buffer->Lock(&data), S_OK);
+    std::memcpy(data, quad, sizeof(quad));
+    ASSERT_EQ(buffer->Unlock(), S_OK);
+    const auto stripes = [](int x, int y) { return uint32_t((x * 40) & 0xFF) << 16 | uint32_t((y * 40) & 0xFF) << 8; };
+    const TexturePtr pattern = Pattern(kWidth, kHeight, stripes);
+    TexturePtr target;
+    ASSERT_EQ(device_.CreateTexture(kWidth, kHeight, TextureUsage::RenderTarget, TextureFormat::X8R8G8B8, target),
+              S_OK);
+    for (const bool intoTexture : {false, true}) {
+        SCOPED_TRACE(intoTexture ? "texture target" : "back buffer");
+        device_.SetRenderTarget(intoTexture ? target : nullptr);
+        device_.Clear(kClearTarget, 0xFF0000FF, 0, 0);
+        device_.SetStreamSource(buffer);
+        device_.SetTexture(0, pattern);
+        ASSERT_EQ(device_.DrawPrimitive(PrimitiveType::TriangleList, 0, 2), S_OK);
+        const PixelBlock drawn = device_.ReadPixels({0, 0, kWidth, kHeight});
+        // Within one level: the rasteriser's step short of the half pixel weighs the neighbour 1/256.
+        const auto near = [](uint32_t got, uint32_t want) {
+            for (int shift : {16, 8, 0})
+                if (std::abs(int(got >> shift & 0xFF) - int(want >> shift & 0xFF)) > 1) return false;
+            return true;
+        };
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (!near(drawn.Rgb(x, y), stripes(x, y)) && ++wrong < 4)
+                    ADD_FAILURE() << x << "," << y << ": " << std::hex << drawn.Rgb(x, y) << " not " << stripes(x, y);
+        EXPECT_EQ(wrong, 0);
+    }
+    device_.SetTexture(0, nullptr);
+    device_.SetRenderTarget(nullptr);
+    device_.SetTransform(TransformState::World, Matrix4::Identity());
+}
+
 // Pooled targets come back from the pool of two at their size and draw as new ones do; a third
 // held at once, or one of another size, is made anew.
 TEST_P(RenderDeviceTest, PooledRenderTargetsAreHandedOutAgain) {
