@@ -23,7 +23,6 @@
 #include <wx/window.h>
 
 #include "Foundation/TestEvents.h"
-#include "Shell/Folders.h"
 #include "SlideShow/DisplayGeometry.h"
 #include "SlideShow/SlideShowItem.h"
 #include "SlideShow/SlideShowOptions.h"
@@ -236,7 +235,7 @@ CD3DSlideShow::CD3DSlideShow() {
     m_inputTarget = std::make_unique<InputTarget>(*this);
     m_playback = std::make_unique<CShowPlayback>(*m_engine, m_timers);
     if (g_testPhaseMinimum > 0) m_playback->SetMinimumPhaseMs(g_testPhaseMinimum);
-    m_transitions = BuildTransitionList(SlideShowSuiteFolder(fs::path(shell::ProgramPath()).parent_path()));
+    m_transitions = BuildTransitionList(ProgramSuiteFolder());
     // The collage's resting places until the playback draws them at random for each cycle.
     m_quadrants = {CollageQuadrant{0, -0.12f, 0, 0.6f, 0, 0}, CollageQuadrant{0, 0.1f, 0, 0.6f, 0, 0},
                    CollageQuadrant{0, 0.08f, 0, 0.6f, 0, 0}, CollageQuadrant{0, -0.1f, 0, 0.6f, 0, 0}};
@@ -838,7 +837,9 @@ namespace {
 
 std::array<std::atomic<int>, size_t(slidetrans::TransitionClass::Cube) + 1> g_transitionsMade{};
 
-std::unique_ptr<CImageTransition> MakeTransition(slidetrans::TransitionClass kind, const ShowTransitionSetup& setup) {
+// The collage's transition reads the engine's quadrant table, which outlives it.
+std::unique_ptr<CImageTransition> MakeTransition(slidetrans::TransitionClass kind, const ShowTransitionSetup& setup,
+                                                 const CollageQuadrant* quadrants) {
     using slidetrans::TransitionClass;
     switch (kind) {
         case TransitionClass::Fade: return std::make_unique<CFadeTransition>();
@@ -848,8 +849,21 @@ std::unique_ptr<CImageTransition> MakeTransition(slidetrans::TransitionClass kin
         case TransitionClass::Slide: return std::make_unique<CSlideTransition>();
         case TransitionClass::Stretch: return std::make_unique<CStretchTransition>();
         case TransitionClass::RotateSpin: return std::make_unique<CRotateSpinTransition>();
-        // The collage, flips, cube, blinds and pixelate are not built yet: their phase waits
-        // its time over the display.
+        case TransitionClass::FlipHorizontal:
+        case TransitionClass::FlipVertical: {
+            auto flip = std::make_unique<CFlipTransition>();
+            flip->SetAxis(kind == TransitionClass::FlipHorizontal ? 1 : 0);
+            return flip;
+        }
+        case TransitionClass::Cube: return std::make_unique<CCubeTransition>();
+        case TransitionClass::VenetianBlinds: return std::make_unique<CVenetianBlindsTransition>();
+        case TransitionClass::Pixelate: return std::make_unique<CPixelateTransition>();
+        case TransitionClass::Collage: {
+            auto collage = std::make_unique<CCollageTransition>(setup.multiImageCount);
+            collage->SetQuadrantTable(quadrants);
+            return collage;
+        }
+        // Type 0 (an item naming no transition): the phase waits its time over the display.
         default: return nullptr;
     }
 }
@@ -897,7 +911,9 @@ void CD3DSlideShow::StartTransitionLocked(const ShowTransitionSetup& setup) {
         m_slides.push_back(std::move(background));
         HandListLocked();
     }
-    std::unique_ptr<CImageTransition> transition = MakeTransition(kind, setup);
+    // The playback's table, reseeded when a page starts; the display reads it too.
+    if (kind == slidetrans::TransitionClass::Collage) m_quadrants = setup.quadrants;
+    std::unique_ptr<CImageTransition> transition = MakeTransition(kind, setup, m_quadrants.data());
     ++g_transitionsMade[size_t(kind)];
     ++m_transitionsStarted;
     test_events::Event("slide transition").Add("class", slidetrans::TransitionClassName(kind)).Add("made", bool(transition));

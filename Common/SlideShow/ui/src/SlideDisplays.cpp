@@ -176,7 +176,7 @@ void CCollageDisplay::Prepare(const std::vector<TextureEntry>& entries, unsigned
         LayoutTile(j);
     }
     if (tiles.textEntry >= 0) m_texts.Take(entries[size_t(tiles.textEntry)]);
-    CreateFrameQuad(128, 128, -0.5f);
+    CreateCollageFrameQuad(m_device, m_backgroundColor, m_frameQuad);
 }
 
 void CCollageDisplay::LayoutTile(int tile) {
@@ -190,12 +190,14 @@ void CCollageDisplay::LayoutTile(int tile) {
     m_frameTransforms[size_t(tile)] = PlacementMatrix(placed.frame);
 }
 
-HRESULT CCollageDisplay::CreateFrameQuad(float a, float b, float c) {
-    if (!m_device) return E_FAIL;
+HRESULT CreateCollageFrameQuad(CRenderDevice* device, COLORREF background, VertexBufferPtr& quad) {
+    quad.reset();
+    if (!device) return E_FAIL;
     VertexBufferPtr buffer;
-    if (FAILED(m_device->CreateVertexBuffer(6 * sizeof(Vertex), kFvfXyz | kFvfDiffuse | kFvfTex1, buffer)))
+    if (FAILED(device->CreateVertexBuffer(6 * sizeof(Vertex), kFvfXyz | kFvfDiffuse | kFvfTex1, buffer)))
         return E_FAIL;
-    const D3DCOLOR color = CollageFrameColor(m_backgroundColor);
+    constexpr float a = 128, b = 128, c = -0.5f;
+    const D3DCOLOR color = CollageFrameColor(background);
     const Vertex vertices[6] = {
         {c, c, c, color, 0, 0},         {c, b + c, c, color, 0, 1},     {a + c, b + c, c, color, 1, 1},
         {a + c, b + c, c, color, 1, 1}, {a + c, c, c, color, 1, 0},     {c, c, c, color, 0, 0},
@@ -204,7 +206,7 @@ HRESULT CCollageDisplay::CreateFrameQuad(float a, float b, float c) {
     if (FAILED(buffer->Lock(&data))) return E_FAIL;
     std::memcpy(data, vertices, sizeof vertices);
     buffer->Unlock();
-    m_frameQuad = std::move(buffer);
+    quad = std::move(buffer);
     return S_OK;
 }
 

@@ -2,7 +2,8 @@
 // written by libjpeg: a show of three pictures whose items name a slide, a spin and a stretch
 // makes each transition object its change of slide asks for, ends with the fade to the background
 // and closes by itself; a pan-and-zoom show hands the fade's last rectangle to the display that
-// follows; the two-image layout fades between its layouts.
+// follows; the two-image layout fades between its layouts; a show of nine items with the build's
+// mask offers the nine transitions and makes each of them once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,6 +116,38 @@ TEST_F(D3DSlideShowTransitionsTest, AShowMakesTheTransitionsItsItemsNameAndEndsW
     std::lock_guard hold(frames_.lock);
     for (const char* drawn : {"slide", "spin"}) EXPECT_GT(frames_.transitionFrames[drawn], 0) << drawn;
     EXPECT_EQ(frames_.transitionFrames.count("stretch"), 0u);
+}
+
+// With the mask the build made beside the program, the list has all nine transitions; items that
+// name eight of them and the end screen's fade make each of the nine objects once.
+TEST_F(D3DSlideShowTransitionsTest, ANineItemShowMakesEveryTransitionOnce) {
+    ASSERT_TRUE(fs::is_regular_file(ProgramSuiteFolder() / kVenetianBlindsMaskFile));
+    CD3DSlideShow show;
+    std::vector<std::wstring> names;
+    ASSERT_TRUE(show.GetTransitionNames(names));
+    EXPECT_EQ(names.size(), 9u);
+    const std::vector<SlideTransitionEntry> list = BuildTransitionList(ProgramSuiteFolder());
+    using T = SlideTransitionType;
+    const T types[9] = {T::VenetianBlinds, T::Pixelate, T::Slide, T::Stretch, T::FlipUpDown,
+                        T::FlipSideToSide, T::Spin, T::Cube, T::Fade};
+    for (int i = 0; i < 9; ++i) {
+        const auto at = std::find_if(list.begin(), list.end(), [&](const SlideTransitionEntry& e) { return e.type == types[i]; });
+        ASSERT_NE(at, list.end());
+        auto* item = new CD3DSlideShowItem(W(paths_[size_t(i % 3)]));
+        item->SetDisplayTime(200);
+        item->SetTransitionTime(300);
+        item->SetTransitions({UINT(at - list.begin())}, -1);
+        ASSERT_TRUE(show.AddItem(item));
+    }
+    show.SetRepeat(FALSE);
+    ASSERT_TRUE(show.CreateFullScreen(nullptr, FALSE));
+    show.GetWindow()->Show();
+    ASSERT_TRUE(PumpUntil([&] { return show.GetWindow() == nullptr; }, std::chrono::seconds(120)));
+
+    for (TransitionClass c : {TransitionClass::Fade, TransitionClass::VenetianBlinds, TransitionClass::Pixelate,
+                              TransitionClass::Slide, TransitionClass::Stretch, TransitionClass::FlipHorizontal,
+                              TransitionClass::FlipVertical, TransitionClass::RotateSpin, TransitionClass::Cube})
+        EXPECT_EQ(CD3DSlideShow::TransitionsMade(c), 1) << slidetrans::TransitionClassName(c);
 }
 
 // The fade over pan and zoom ends where the next display starts: the playback's start rectangle

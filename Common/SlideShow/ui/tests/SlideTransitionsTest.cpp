@@ -3,15 +3,23 @@
 // blue right half going to a green one. The fade's midpoint, the slide at half its way, the
 // stretch at half its width, the spin's first and last frames, the end screen's fade to the
 // background, a list too short to draw, the multi-image layouts' counts, the pan-and-zoom fade's
-// transform, the stored matrices, and the engine's states after every class's frame.
+// transform, the stored matrices, the flips' edge-on strips, the cube face-on and at its edge,
+// the blinds through a mask of the test's, the pixelate's blocks, the collage's photograph in its
+// quadrant, and the engine's states after every class's frame.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
 #include "Render/HiddenWindow.h"
+#include "SlideShow/DdsImage.h"
+#include "SlideShow/SlideShowTransitions.h"
 #include "SlideShowUI/SlideTransitions.h"
 
 namespace SlideTransitionsTest_cpp {
@@ -42,6 +50,10 @@ protected:
         // The engine's states that every frame must leave as it found them.
         device_.SetRenderState(RenderState::Lighting, 0);
         device_.SetRenderState(RenderState::ZEnable, 0);
+        // The engine's camera: the plane z = 0 one unit a pixel, the origin at the centre.
+        const float d = (kWidth / 2.0f) / std::tan(3.14159265f / 8);
+        device_.SetTransform(TransformState::View, LookAtRH({0, 0, -d}, {0, 0, 0}, {0, 1, 0}));
+        device_.SetTransform(TransformState::Projection, PerspectiveRH(kWidth, kHeight, -d, 100));
         device_.SetSamplerState(0, SamplerState::MagFilter, kFilterLinear);
         device_.SetSamplerState(0, SamplerState::MinFilter, kFilterLinear);
         ASSERT_EQ(device_.CreateTexture(kWidth, kHeight, TextureUsage::RenderTarget, TextureFormat::X8R8G8B8, target_),
@@ -49,7 +61,9 @@ protected:
         ASSERT_EQ(device_.SetRenderTarget(target_), S_OK);
         halves_ = Texture(kWidth, kHeight, [](int x, int) { return x < kWidth / 2 ? kRed : kBlue; });
         green_ = Texture(kWidth, kHeight, [](int, int) { return kGreen; });
+        red_ = Texture(kWidth, kHeight, [](int, int) { return kRed; });
     }
+    void TearDown() override { SetSlideShowSuiteFolder({}); }
     TexturePtr Texture(int w, int h, const std::function<uint32_t(int, int)>& rgb) {
         TexturePtr texture;
         EXPECT_EQ(device_.CreateTexture(w, h, TextureUsage::Dynamic, TextureFormat::X8R8G8B8, texture), S_OK);
@@ -98,8 +112,24 @@ protected:
 
     std::unique_ptr<CHiddenWindow> window_;  // made before the device and ended after it
     CRenderDevice device_;
-    TexturePtr target_, halves_, green_;
+    TexturePtr target_, halves_, green_, red_;
 };
+
+// The blinds' mask of the tests: four bands of 60 rows whose alpha rises from 0 to 255, opaque in
+// columns 0 to 9, written into a suite folder of the test's.
+uint8_t TestMaskAlpha(int x, int y) { return x < 10 ? 255 : uint8_t((y % 60) * 255 / 59); }
+
+void UseTestMask() {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "blinds-suite";
+    std::filesystem::create_directories(folder);
+    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4, 0xFF);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) pixels[(size_t(y) * kWidth + size_t(x)) * 4 + 3] = TestMaskAlpha(x, y);
+    const std::vector<uint8_t> file = EncodeDds(kWidth, kHeight, pixels);
+    std::ofstream(folder / kVenetianBlindsMaskFile, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    SetSlideShowSuiteFolder(folder);
+}
 
 TEST_F(SlideTransitionsTest, TheFadeDrawsItsWeightThenGrows) {
     CFadeTransition fade;
@@ -167,6 +197,7 @@ TEST_F(SlideTransitionsTest, TheSpinStartsAtTheOutgoingAndEndsAtTheIncomingSlide
 // With fewer than two entries, or without a device's textures, nothing is drawn and the frame is
 // only presented: the back buffer keeps what it held.
 TEST_F(SlideTransitionsTest, AListOfOneEntryPresentsWithoutDrawing) {
+    UseTestMask();
     struct Case {
         const char* what;
         std::function<std::unique_ptr<CImageTransition>()> make;
@@ -178,6 +209,9 @@ TEST_F(SlideTransitionsTest, AListOfOneEntryPresentsWithoutDrawing) {
              Case{"spin", [] { return std::make_unique<CRotateSpinTransition>(); }},
              Case{"fade pan and zoom", [] { return std::make_unique<CFadePanAndZoomTransition>(); }},
              Case{"multi-image", [] { return std::make_unique<CMultiImageTransition>(1, 2); }},
+             Case{"flip", [] { return std::make_unique<CFlipTransition>(); }},
+             Case{"cube", [] { return std::make_unique<CCubeTransition>(); }},
+             Case{"venetian blinds", [] { return std::make_unique<CVenetianBlindsTransition>(); }},
          }) {
         SCOPED_TRACE(c.what);
         for (const std::vector<TextureEntry>& entries : {std::vector<TextureEntry>{}, {E(halves_)}}) {
@@ -336,6 +370,153 @@ TEST_F(SlideTransitionsTest, PrepareTakesListsOfEveryLength) {
     CFadeTransition deviceless;
     deviceless.Prepare({E(halves_), E(green_)}, 0);
     EXPECT_EQ(deviceless.Animate(0.1), E_FAIL);
+}
+
+// Just short of the half the outgoing slide is nearly edge-on: a thin strip about the middle row
+// (about x, kind 6) or the middle column (about y, kind 7); past it the incoming slide, which
+// ends face-on over the whole client.
+TEST_F(SlideTransitionsTest, TheFlipTurnsEdgeOnAboutItsAxis) {
+    for (const int axis : {1, 0}) {
+        SCOPED_TRACE(axis == 1 ? "about x" : "about y");
+        CFlipTransition flip;
+        flip.SetAxis(axis);
+        SetUpTransition(flip, 1.0);
+        flip.Prepare({E(red_), E(green_)}, 0);
+        const PixelBlock strip = Frame(flip, 0.49);
+        EXPECT_FALSE(flip.Progress().firstHalf == 0);
+        // Across the strip, the slide; along it, the background beyond a few pixels.
+        for (int t = -60; t <= 60; t += 20) {
+            EXPECT_EQ(axis == 1 ? strip.Rgb(kWidth / 2 + t, kHeight / 2) : strip.Rgb(kWidth / 2, kHeight / 2 + t), kRed)
+                << t;
+        }
+        for (int t : {-100, -40, -12, 12, 40, 100}) {
+            EXPECT_EQ(axis == 1 ? strip.Rgb(kWidth / 2, kHeight / 2 + t) : strip.Rgb(kWidth / 2 + t, kHeight / 2),
+                      kBackgroundRgb)
+                << t;
+        }
+        const PixelBlock turned = Frame(flip, 0.02);
+        EXPECT_EQ(flip.Progress().firstHalf, 0);
+        EXPECT_EQ(turned.Rgb(kWidth / 2, kHeight / 2), kGreen) << "the incoming slide from edge-on";
+        EXPECT_EQ(axis == 1 ? turned.Rgb(kWidth / 2, 20) : turned.Rgb(20, kHeight / 2), kBackgroundRgb);
+        Frame(flip, 0.49);
+        ExpectEvery(Frame(flip, 0.3), [](int, int) { return kGreen; }, "face-on again");
+        EXPECT_EQ(flip.Progress().angle, 0.0f);
+    }
+}
+
+// Face-on the cube is the outgoing slide pixel for pixel; at π/4 the shared edge stands at the
+// centre with the outgoing slide's right half turned left of it and the incoming one right of it;
+// at π/2 the incoming face fills the client.
+TEST_F(SlideTransitionsTest, TheCubeTurnsFromTheOutgoingFaceToTheIncomingOne) {
+    CCubeTransition cube;
+    SetUpTransition(cube, 1.0);
+    cube.Prepare({E(halves_), E(green_)}, 0);
+    ExpectEvery(Frame(cube, 0.0), Halves, "angle 0");
+    const PixelBlock edge = Frame(cube, 0.5);
+    EXPECT_EQ(cube.Progress().angle, slidetrans::kHalfPi / 2);
+    EXPECT_EQ(edge.Rgb(kWidth / 2 - 20, kHeight / 2), kBlue);
+    EXPECT_EQ(edge.Rgb(kWidth / 2 + 20, kHeight / 2), kGreen);
+    EXPECT_EQ(edge.Rgb(kWidth / 2 - 20, 2), kBackgroundRgb) << "the pushed box leaves the corners";
+    ExpectEvery(Frame(cube, 0.5), [](int, int) { return kGreen; }, "angle π/2");
+}
+
+// A pixel switches when the progress passes the mask's alpha there: at 0 nothing of the incoming
+// slide, at 128 the upper part of every band, at 255 all but the opaque columns. Without a mask
+// the frames are only presented.
+TEST_F(SlideTransitionsTest, TheBlindsRevealTheIncomingSlideThroughTheMask) {
+    UseTestMask();
+    CVenetianBlindsTransition blinds;
+    SetUpTransition(blinds, 1.0);
+    blinds.Prepare({E(red_), E(green_)}, 0);
+    ASSERT_TRUE(blinds.HasMask());
+    ExpectEvery(Frame(blinds, 0.5), [](int, int) { return kRed; }, "progress 0");
+    EXPECT_EQ(blinds.Progress(), 128);
+    const auto expectSwitched = [](const PixelBlock& b, int progress) {
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const int alpha = TestMaskAlpha(x, y);
+                // Beside a band's edge or the opaque columns the sample weighs a neighbour 1/256.
+                if (x == 9 || x == 10 || y % 60 == 59 || std::abs(alpha - progress) <= 1) continue;
+                const uint32_t want = alpha < progress ? kGreen : kRed;
+                if (b.Rgb(x, y) != want && ++wrong < 4)
+                    ADD_FAILURE() << "progress " << progress << " at " << x << "," << y << ": " << std::hex << b.Rgb(x, y);
+            }
+        EXPECT_EQ(wrong, 0) << "progress " << progress;
+    };
+    expectSwitched(Frame(blinds, 0.49609375), 128);
+    EXPECT_EQ(blinds.Progress(), 255);
+    const PixelBlock last = Frame(blinds, 0.1);
+    expectSwitched(last, 255);
+    EXPECT_EQ(last.Rgb(0, 0), kRed) << "alpha 255 never switches";
+    EXPECT_EQ(last.Rgb(100, 59), kGreen) << "a band's last row is below 255 where it meets the next";
+
+    SetSlideShowSuiteFolder(std::filesystem::path(::testing::TempDir()) / "no-such-suite");
+    CVenetianBlindsTransition maskless;
+    SetUpTransition(maskless, 1.0);
+    maskless.Prepare({E(red_), E(green_)}, 0);
+    EXPECT_FALSE(maskless.HasMask());
+    ExpectEvery(Frame(maskless, 0.5), [](int, int) { return kMarker; }, "without a mask only presented");
+}
+
+// The first frame is the outgoing slide sharp; at block 32 both slides are uniform 32 × 32 blocks
+// laid from the client's centre.
+TEST_F(SlideTransitionsTest, ThePixelateDrawsBlocksOfItsSize) {
+    const auto ramp = [](int x, int y) { return uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | uint32_t(x >> 8); };
+    const TexturePtr ramps = Texture(kWidth, kHeight, ramp);
+    CPixelateTransition pixelate;
+    SetUpTransition(pixelate, 1.0);
+    pixelate.Prepare({E(ramps), E(green_)}, 0);
+    ExpectEvery(Frame(pixelate, 0.5), ramp, "block 1, weight 0");
+    EXPECT_EQ(pixelate.Progress().Block(), 32);
+    const PixelBlock blocks = Frame(pixelate, 0.1);
+    int uneven = 0;
+    for (int y0 = 24; y0 + 32 <= kHeight; y0 += 32)
+        for (int x0 = 0; x0 + 32 <= kWidth; x0 += 32)
+            for (int y = y0; y < y0 + 32; ++y)
+                for (int x = x0; x < x0 + 32; ++x)
+                    if (blocks.Rgb(x, y) != blocks.Rgb(x0, y0) && ++uneven < 4)
+                        ADD_FAILURE() << "block " << x0 << "," << y0 << " at " << x << "," << y;
+    EXPECT_EQ(uneven, 0);
+    EXPECT_NE(blocks.Rgb(0, 24), blocks.Rgb(32, 24)) << "the blocks follow the picture";
+    EXPECT_NE(blocks.Rgb(0, 24), blocks.Rgb(0, 56));
+}
+
+// The second photograph of a page lands in quadrant 1 over the page picture, inside a white
+// border on the black background; a full page starts again in quadrant 0 without the page.
+TEST_F(SlideTransitionsTest, TheCollagePlacesTheNextPhotographInItsQuadrant) {
+    const TexturePtr red = Texture(160, 120, [](int, int) { return kRed; });
+    const TexturePtr green = Texture(160, 120, [](int, int) { return kGreen; });
+    // Untilted, at 0.4 of the client: 128 × 96 inside a border 4.8 wider and higher.
+    const std::array<CollageQuadrant, 4> table{CollageQuadrant{0, 0, 0.4f, 0.4f, 0, 0},
+                                               CollageQuadrant{0, 0, 0.4f, 0.4f, 0, 0},
+                                               CollageQuadrant{0, 0, 0.4f, 0.4f, 0, 0},
+                                               CollageQuadrant{0, 0, 0.4f, 0.4f, 0, 0}};
+    struct Case {
+        int count;
+        int quadrant;
+        bool page;
+        std::vector<TextureEntry> entries;
+    };
+    for (const Case& c : {Case{1, 1, true, {E(red, 1), E(green, 2)}},
+                          Case{4, 0, false, {E(red, 1), E(red, 2), E(red, 3), E(red, 4), E(green, 1)}}}) {
+        SCOPED_TRACE(::testing::Message() << "count " << c.count);
+        CCollageTransition collage(c.count);
+        SetUpTransition(collage, 1.0);
+        collage.SetBackgroundColor(RGB(0, 0, 0));
+        collage.SetQuadrantTable(table.data());
+        collage.Prepare(c.entries, 0);
+        EXPECT_EQ(collage.Quadrant(), c.quadrant);
+        EXPECT_EQ(collage.HasPagePicture(), c.page);
+        const PixelBlock b = Frame(collage, 0.1);
+        const int cx = c.quadrant == 1 ? 240 : 80, cy = 60;
+        EXPECT_EQ(b.Rgb(cx, cy), kGreen);
+        EXPECT_EQ(b.Rgb(cx - 63, cy + 47), kGreen);
+        EXPECT_EQ(b.Rgb(cx - 66, cy), 0xFFFFFFu) << "the border's left side";
+        EXPECT_EQ(b.Rgb(cx, cy + 49), 0xFFFFFFu) << "its bottom";
+        EXPECT_EQ(b.Rgb(cx - 72, cy), 0u) << "the background beyond";
+        EXPECT_EQ(b.Rgb(80 + 160 - c.quadrant * 160, 60), c.page ? kRed : 0u) << "the page picture";
+    }
 }
 
 }  // namespace

@@ -82,6 +82,10 @@ protected:
 // of the client size), 4 and 5 the transition's.
 using CollageQuadrant = std::array<float, 6>;
 
+// The collage's 128 × 128 frame square at offset c in the frame colour of the background (six
+// vertices, two triangles); null and E_FAIL when it cannot be made.
+HRESULT CreateCollageFrameQuad(render::CRenderDevice* device, COLORREF background, render::VertexBufferPtr& quad);
+
 // Display kind 4: tiles 0 to 3 in the quadrants top left, top right, bottom left, bottom right.
 class CCollageDisplay : public CImageAnimation {
 public:
@@ -96,8 +100,6 @@ public:
 
 protected:
     void LayoutTile(int tile);
-    // Six vertices of the square (c, c)-(a + c, b + c), two triangles, in the frame colour.
-    HRESULT CreateFrameQuad(float width, float height, float offset);
 
     std::array<render::TexturePtr, 4> m_tiles;
     render::VertexBufferPtr m_frameQuad;

@@ -1,11 +1,14 @@
 // The GL engine's transitions from one slide to the next: the base that renders the outgoing and
 // incoming slides into client-size textures, the three fades (between two slides, between two
-// multi-image layouts, and over the moving pan and zoom) and the three sprite transitions (slide,
-// stretch, spin). Their progress is SlideShow/TransitionProgress.h; here are only the device
-// calls. Every frame draws only when what it needs exists, always presents, and leaves the
-// engine's world transform, cull mode, alpha and sampling states as it found them.
+// multi-image layouts, and over the moving pan and zoom), the three sprite transitions (slide,
+// stretch, spin), the flips and the cube turning in three dimensions, the venetian blinds
+// through their mask, the pixelate and the collage. Their progress is
+// SlideShow/TransitionProgress.h; here are only the device calls. Every frame draws only when
+// what it needs exists, always presents, and leaves the engine's world transform, cull mode,
+// stencil, alpha and sampling states as it found them.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -38,8 +41,8 @@ protected:
     // The placement rule: translated by the whole pixels of |W/2 − w/2| and |H/2 − h/2|, unscaled.
     render::Matrix4 Centred(const render::TexturePtr& texture) const;
     // A W × H render target that `draw` fills between the previous target's remembering and its
-    // restoring; null when it cannot be made.
-    void RenderToTexture(render::TexturePtr& texture, const std::function<void()>& draw);
+    // restoring; null when it cannot be made. A `pooled` one comes from the device's pool.
+    void RenderToTexture(render::TexturePtr& texture, const std::function<void()>& draw, bool pooled = false);
     // Present, then the engine's states that a frame may have changed (alpha blending off).
     HRESULT PresentFrame();
     // Alpha blending by the grey of weight k and its inverse, set after the sprite began. The
@@ -125,4 +128,124 @@ public:
 
 protected:
     slidetrans::SpinProgress m_progress;
+};
+
+// The suite's slide-show folder of the running program (SlideShow/SlideShowTransitions.h).
+std::filesystem::path ProgramSuiteFolder();
+
+// The flip's and the blinds' quad of (c, c)-(w + c, h + c) in the plane z = 0 and the cube's box
+// (the front face in z = c, the right face in x = w + c, as deep as wide), 20-byte vertices with
+// the texture's corners. Null and E_FAIL when the buffer cannot be made.
+HRESULT CreateClientQuad(render::CRenderDevice* device, float w, float h, float c, render::VertexBufferPtr& quad);
+HRESULT CreateCubeBox(render::CRenderDevice* device, float w, float h, float c, render::VertexBufferPtr& box);
+// The flip's world: the quad centred on the origin, then turned by `angle` about x (axis 1) or
+// about y (axis 0).
+render::Matrix4 FlipWorld(float W, float H, float angle, int axis);
+// The cube's world: the box centred on the origin, turned about y and pushed back so that its
+// nearest part stays in the screen plane.
+render::Matrix4 CubeWorld(float W, float H, const slidetrans::CubeProgress& cube);
+
+// The flips and the cube: both client-size slides on triangles of their own vertex buffer, made
+// by `makeVertices` for (W, H, −0.5) at every Prepare, turned by the world transform.
+class CTurnTransition : public CImageTransition {
+public:
+    using MakeVertices = HRESULT (*)(render::CRenderDevice*, float, float, float, render::VertexBufferPtr&);
+    ~CTurnTransition() override;
+    void Prepare(const std::vector<TextureEntry>& entries, unsigned index) override;
+
+protected:
+    explicit CTurnTransition(MakeVertices makeVertices) : m_makeVertices(makeVertices) {}
+    MakeVertices m_makeVertices;
+    render::VertexBufferPtr m_vertices;
+};
+
+// The outgoing slide turns about a central axis until edge-on, then the incoming slide turns in
+// from edge-on. Axis 1 (kind 6) is the horizontal axis, 0 (kind 7) the vertical one.
+class CFlipTransition : public CTurnTransition {
+public:
+    CFlipTransition() : CTurnTransition(CreateClientQuad) {}
+    void SetAxis(int axis) { m_axis = axis; }
+    int Axis() const { return m_axis; }
+    HRESULT Animate(double elapsedSeconds) override;
+    const slidetrans::FlipProgress& Progress() const { return m_progress; }
+
+protected:
+    slidetrans::FlipProgress m_progress;
+    int m_axis = 0;
+};
+
+// The outgoing slide on the front face and the incoming one on the right face of a box that
+// turns a quarter about the vertical axis.
+class CCubeTransition : public CTurnTransition {
+public:
+    CCubeTransition() : CTurnTransition(CreateCubeBox) {}
+    HRESULT Animate(double elapsedSeconds) override;
+    const slidetrans::CubeProgress& Progress() const { return m_progress; }
+
+protected:
+    slidetrans::CubeProgress m_progress;
+};
+
+// The incoming slide shows through the suite's mask: a pixel switches when the progress (0 to
+// 255) passes the mask's alpha there. The mask is read at every Prepare and stretched over the
+// client; without it the frames are only presented.
+class CVenetianBlindsTransition : public CImageTransition {
+public:
+    ~CVenetianBlindsTransition() override;
+    void Prepare(const std::vector<TextureEntry>& entries, unsigned index) override;
+    HRESULT Animate(double elapsedSeconds) override;
+    int Progress() const { return m_progress.Weight(); }
+    bool HasMask() const { return m_mask != nullptr; }
+
+protected:
+    render::TexturePtr m_mask;
+    render::VertexBufferPtr m_quad;
+    slidetrans::FadeProgress m_progress;
+};
+
+// Both slides coarsen into blocks of up to 32 pixels while the incoming one blends in, then the
+// incoming slide sharpens again. Two client-size mosaics are rendered every frame, from the
+// device's pool.
+class CPixelateTransition : public CImageTransition {
+public:
+    ~CPixelateTransition() override;
+    void Prepare(const std::vector<TextureEntry>& entries, unsigned index) override;
+    HRESULT Animate(double elapsedSeconds) override;
+    const slidetrans::PixelateProgress& Progress() const { return m_progress; }
+    // `source` drawn 1/n of its size about the client centre into a client-size target (n the
+    // whole block size), sampled without smoothing; through stored matrix `matrixIndex` while
+    // they are used and `allowStored`. A null source leaves the background.
+    void RenderPixelated(const render::TexturePtr& source, render::TexturePtr& target, int matrixIndex,
+                         float blockSize, bool allowStored);
+
+protected:
+    render::TexturePtr m_outgoingImage, m_incomingImage;  // the engine's
+    render::TexturePtr m_outgoingMosaic, m_incomingMosaic;
+    slidetrans::PixelateProgress m_progress;
+    SlideTexts m_outgoingTexts;
+};
+
+// In the collage: over the page as it was, the next photograph turns and shrinks into its
+// quadrant inside its border. A full page starts a new one on the background.
+class CCollageTransition : public CImageTransition {
+public:
+    explicit CCollageTransition(int imageCount);
+    ~CCollageTransition() override;
+    // The engine's four records (not owned): the quadrant, and the start scale and rotation.
+    void SetQuadrantTable(const CollageQuadrant* table);
+    void Prepare(const std::vector<TextureEntry>& entries, unsigned index) override;
+    HRESULT Animate(double elapsedSeconds) override;
+    int Quadrant() const { return m_quadrant; }
+    bool HasPagePicture() const { return m_outgoing != nullptr; }
+    const slidetrans::CollageProgress& Motion() const { return m_motion; }
+
+protected:
+    int m_imageCount;
+    int m_quadrant = 0;
+    std::unique_ptr<CCollageDisplay> m_display;
+    const CollageQuadrant* m_table = nullptr;
+    render::TexturePtr m_incomingImage;  // the engine's
+    slidetrans::CollageProgress m_motion;
+    render::VertexBufferPtr m_frameQuad;
+    render::Matrix4 m_rest;
 };
