@@ -1,14 +1,19 @@
-// One presented frame of the fade, slide, stretch and spin transitions at 1920 × 1080 between two
-// 1920 × 1080 slides, and the Prepare that renders both slides into their client-size textures,
-// beside the render benchmark's peer, a plain GL program drawing one textured quad a frame: all
-// in turn, so that a busy machine weighs on all alike. Goals: each frame at most 2.2× the peer's
-// frame (two textures drawn), Prepare at most 3× two peer frames. Runs on an X server
-// (xvfb-run -a -s "-screen 0 1920x1080x24"), with LIBGL_ALWAYS_SOFTWARE=1.
+// One presented frame of each transition at 1920 × 1080 between two 1920 × 1080 slides, and the
+// Prepare that renders both slides into their client-size textures, beside the render
+// benchmark's peer, a plain GL program drawing one textured quad a frame: all in turn, so that a
+// busy machine weighs on all alike. Goals: the fade, slide, stretch and spin at most 2.2× the
+// peer's frame (two textures drawn); the flips, the cube and the blinds at most 2.5×, the
+// pixelate (two mosaics rendered a frame) 5×, the collage 3×; Prepare at most 3× two peer frames.
+// Runs on an X server (xvfb-run -a -s "-screen 0 1920x1080x24"), with LIBGL_ALWAYS_SOFTWARE=1;
+// the blinds read the build's mask beside the program.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "PlainGlPeer.h"
@@ -21,26 +26,71 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 1920, kHeight = 1080, kFrames = 40;
 
+// A transition timed, by its counter's name.
+struct Timed {
+    const char* name;
+    std::function<std::unique_ptr<CImageTransition>()> make;
+};
+
+// The collage's records: tilted a little, at half the client.
+const std::array<CollageQuadrant, 4> kQuadrants{
+    CollageQuadrant{0.2f, -0.1f, 0.7f, 0.5f, 0, 0}, CollageQuadrant{-0.2f, 0.1f, 0.7f, 0.5f, 0, 0},
+    CollageQuadrant{0.2f, 0.08f, 0.7f, 0.5f, 0, 0}, CollageQuadrant{-0.2f, -0.1f, 0.7f, 0.5f, 0, 0}};
+
+const std::vector<Timed> kSpriteTransitions = {
+    {"fade", [] { return std::make_unique<CFadeTransition>(); }},
+    {"slide", [] { return std::make_unique<CSlideTransition>(); }},
+    {"stretch", [] { return std::make_unique<CStretchTransition>(); }},
+    {"spin", [] { return std::make_unique<CRotateSpinTransition>(); }},
+};
+
+std::unique_ptr<CImageTransition> Flip(int axis) {
+    auto flip = std::make_unique<CFlipTransition>();
+    flip->SetAxis(axis);
+    return flip;
+}
+
+const std::vector<Timed> kSolidMaskAndPixelTransitions = {
+    {"flip_up_down", [] { return Flip(1); }},
+    {"flip_side_to_side", [] { return Flip(0); }},
+    {"cube", [] { return std::make_unique<CCubeTransition>(); }},
+    {"blinds", [] { return std::make_unique<CVenetianBlindsTransition>(); }},
+    {"pixelate", [] { return std::make_unique<CPixelateTransition>(); }},
+    {"collage",
+     [] {
+         auto collage = std::make_unique<CCollageTransition>(1);
+         collage->SetQuadrantTable(kQuadrants.data());
+         return collage;
+     }},
+};
+
 class TransitionFrames {
 public:
-    TransitionFrames() {
+    explicit TransitionFrames(const std::vector<Timed>& kinds) {
         if (!window_.IsOpen() || FAILED(device_.Create(window_.Native(), kWidth, kHeight))) return;
+        const float d = (kWidth / 2.0f) / std::tan(3.14159265f / 8);
+        device_.SetTransform(TransformState::View, LookAtRH({0, 0, -d}, {0, 0, 0}, {0, 1, 0}));
+        device_.SetTransform(TransformState::Projection, PerspectiveRH(kWidth, kHeight, -d, 100));
+        device_.SetRenderState(RenderState::ZEnable, 0);
+        device_.SetSamplerState(0, SamplerState::MagFilter, kFilterLinear);
+        device_.SetSamplerState(0, SamplerState::MinFilter, kFilterLinear);
         for (int i = 0; i < 2; ++i) {
             TexturePtr texture = PlainGlPictureTexture(device_, kWidth, kHeight);
             if (!texture) return;
             slides_.push_back(TextureEntry{texture, i + 1, L"", L"", L""});
         }
-        transitions_.push_back(std::make_unique<CFadeTransition>());
-        transitions_.push_back(std::make_unique<CSlideTransition>());
-        transitions_.push_back(std::make_unique<CStretchTransition>());
-        transitions_.push_back(std::make_unique<CRotateSpinTransition>());
-        for (auto& t : transitions_) {
-            SetUp(*t);
-            t->Prepare(slides_, 0);
+        for (const Timed& kind : kinds) {
+            transitions_.push_back(kind.make());
+            SetUp(*transitions_.back());
+            transitions_.back()->Prepare(slides_, 0);
+            // A quarter of the way: the flip, cube and blinds part turned or revealed, the
+            // pixelate's blocks at 16 pixels, the collage's photograph moving in.
+            device_.Run([&] { transitions_.back()->Animate(250.0); });
         }
         SetUp(preparing_);
+        ready_ = true;
     }
-    bool Ready() const { return transitions_.size() == 4; }
+    bool Ready() const { return ready_; }
     size_t Count() const { return transitions_.size(); }
     // Mid-way variables: a long transition time keeps every frame drawing both slides.
     void Frame(size_t kind) {
@@ -62,19 +112,17 @@ private:
     std::vector<TextureEntry> slides_;
     std::vector<std::unique_ptr<CImageTransition>> transitions_;
     CFadeTransition preparing_;
+    bool ready_ = false;
 };
 
-const char* const kNames[] = {"fade_ms", "slide_ms", "stretch_ms", "spin_ms"};
-const char* const kRatios[] = {"fade_vs_peer", "slide_vs_peer", "stretch_vs_peer", "spin_vs_peer"};
-
-double Timed(const std::function<void()>& work) {
+double Seconds(const std::function<void()>& work) {
     const auto start = Clock::now();
     work();
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void TransitionFramesBesidePlainGlQuad(benchmark::State& state) {
-    TransitionFrames transitions;
+void TransitionFramesBesidePlainGlQuad(benchmark::State& state, const std::vector<Timed>& kinds) {
+    TransitionFrames transitions(kinds);
     PlainGlFrames peer(kWidth, kHeight);
     if (!transitions.Ready() || !peer.Ready()) {
         state.SkipWithError("no device");
@@ -85,26 +133,33 @@ void TransitionFramesBesidePlainGlQuad(benchmark::State& state) {
         double iteration = 0;
         for (int frame = 0; frame < kFrames; ++frame) {
             for (size_t kind = 0; kind < transitions.Count(); ++kind) {
-                const double took = Timed([&] { transitions.Frame(kind); });
+                const double took = Seconds([&] { transitions.Frame(kind); });
                 seconds[kind] += took;
                 if (kind == 0) iteration += took;
             }
-            seconds.back() += Timed([&] { peer.Frame(); });
+            seconds.back() += Seconds([&] { peer.Frame(); });
         }
         state.SetIterationTime(iteration);
     }
     const double frames = double(state.iterations()) * kFrames;
     for (size_t kind = 0; kind < transitions.Count(); ++kind) {
-        state.counters[kNames[kind]] = seconds[kind] * 1000 / frames;
-        state.counters[kRatios[kind]] = seconds[kind] / seconds.back();
+        state.counters[std::string(kinds[kind].name) + "_ms"] = seconds[kind] * 1000 / frames;
+        state.counters[std::string(kinds[kind].name) + "_vs_peer"] = seconds[kind] / seconds.back();
     }
     state.counters["peer_ms"] = seconds.back() * 1000 / frames;
 }
-BENCHMARK(TransitionFramesBesidePlainGlQuad)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK_CAPTURE(TransitionFramesBesidePlainGlQuad, sprites, kSpriteTransitions)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(TransitionFramesBesidePlainGlQuad, turns_masks_blocks_collage, kSolidMaskAndPixelTransitions)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 
 // Prepare's two render-to-texture passes (each clear, one slide drawn) beside two peer frames.
 void PrepareBesideTwoPlainGlFrames(benchmark::State& state) {
-    TransitionFrames transitions;
+    TransitionFrames transitions({});
     PlainGlFrames peer(kWidth, kHeight);
     if (!transitions.Ready() || !peer.Ready()) {
         state.SkipWithError("no device");
@@ -114,10 +169,10 @@ void PrepareBesideTwoPlainGlFrames(benchmark::State& state) {
     for (auto _ : state) {
         double iteration = 0;
         for (int round = 0; round < kFrames; ++round) {
-            const double took = Timed([&] { transitions.Prepare(); });
+            const double took = Seconds([&] { transitions.Prepare(); });
             prepare += took;
             iteration += took;
-            peers += Timed([&] {
+            peers += Seconds([&] {
                 peer.Frame();
                 peer.Frame();
             });
