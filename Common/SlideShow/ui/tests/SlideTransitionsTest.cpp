@@ -372,6 +372,37 @@ TEST_F(SlideTransitionsTest, PrepareTakesListsOfEveryLength) {
     EXPECT_EQ(deviceless.Animate(0.1), E_FAIL);
 }
 
+// The worlds without a device: face-on the cube is the translation (−W/2, −H/2, 0) with its front
+// face in z = −0.5 over the client; at π/4 it is pushed W/√2 and the shared edge meets z = 0 at
+// the centre. Kind 6 turns about x (y goes to z), kind 7 about y.
+TEST(TransitionWorlds, TheCubeAndTheFlipsAsTheyTurn) {
+    const float W = 320, H = 240, c = -0.5f;
+    slidetrans::CubeProgress cube;
+    const Matrix4 faceOn = CubeWorld(W, H, cube);
+    const Matrix4 moved = Translation(-W / 2, -H / 2, 0);
+    for (int r = 0; r < 4; ++r)
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(faceOn.m[r][k], moved.m[r][k], 1e-4) << r << "," << k;
+    for (const Vector3 corner : {Vector3{c, c, c}, Vector3{W + c, H + c, c}}) {
+        const Vector3 at = TransformCoord(corner, faceOn);
+        EXPECT_NEAR(at.z, -0.5f, 1e-4);
+        EXPECT_NEAR(at.x, corner.x - W / 2, 1e-4);
+    }
+    cube.angle = slidetrans::kPi / 4;
+    EXPECT_NEAR(cube.Push(W), W / std::sqrt(2.0f), 1e-3);
+    for (const float y : {c, H / 2, H + c}) {
+        const Vector3 edge = TransformCoord({W + c, y, c}, CubeWorld(W, H, cube));
+        EXPECT_NEAR(edge.z, 0.0f, 1e-3);
+        EXPECT_NEAR(edge.x, 0.0f, 1.0f) << "at the centre, within the half-pixel offset";
+    }
+    const float quarter = slidetrans::kHalfPi;
+    const Vector3 aboutX = TransformCoord({W / 2, H + c, 0}, FlipWorld(W, H, quarter, 1));
+    EXPECT_NEAR(aboutX.y, 0.0f, 1e-3);
+    EXPECT_NEAR(aboutX.z, H / 2 + c, 1e-3) << "the bottom edge turned away";
+    const Vector3 aboutY = TransformCoord({W + c, H / 2, 0}, FlipWorld(W, H, quarter, 0));
+    EXPECT_NEAR(aboutY.x, 0.0f, 1e-3);
+    EXPECT_NEAR(aboutY.z, -(W / 2 + c), 1e-3) << "the right edge turned towards the viewer";
+}
+
 // Just short of the half the outgoing slide is nearly edge-on: a thin strip about the middle row
 // (about x, kind 6) or the middle column (about y, kind 7); past it the incoming slide, which
 // ends face-on over the whole client.
