@@ -100,7 +100,8 @@ TEST(DdsImage, MalformedHeadersAreRefusedWithTheirCode) {
         EXPECT_EQ(image.bgra != nullptr, c.want == DdsStatus::Ok);
 
         const fs::path path = fs::path(::testing::TempDir()) / "malformed.dds";
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
         DdsImage read;
         EXPECT_EQ(DdsImage::Read(path, read), c.want);
         if (c.want == DdsStatus::Ok) {

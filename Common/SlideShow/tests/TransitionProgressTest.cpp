@@ -209,7 +209,8 @@ TEST(TransitionProgress, TheCollagePlacesThePhotographInItsQuadrant) {
                           Case{3, 3, 3 * W / 4, 3 * H / 4}, Case{4, 0, W / 4, H / 4}}) {
         SCOPED_TRACE(::testing::Message() << "count " << c.count);
         EXPECT_EQ(CollageQuadrantOf(c.count), c.quadrant);
-        const slidegeom::CollageTile tile = slidegeom::LayoutCollageTile(W, H, CollageQuadrantOf(c.count), 0, 0.6f, 800, 600);
+        const slidegeom::CollageTile tile =
+            slidegeom::LayoutCollageTile(W, H, CollageQuadrantOf(c.count), 0, 0.6f, 800, 600);
         EXPECT_EQ(tile.photo.translation.x + 400, c.x);
         EXPECT_EQ(tile.photo.translation.y + 300, c.y);
     }

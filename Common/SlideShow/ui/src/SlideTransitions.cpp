@@ -371,9 +371,9 @@ TexturePtr LoadMask(CRenderDevice& device, const std::filesystem::path& path) {
     if (FAILED(device.CreateTexture(image.width, image.height, TextureUsage::Dynamic, TextureFormat::A8R8G8B8, mask)) ||
         FAILED(mask->LockRect(locked)))
         return nullptr;
+    const size_t row = size_t(image.width) * 4;
     for (int y = 0; y < image.height; ++y)
-        std::memcpy(locked.bits + size_t(y) * size_t(locked.pitch), image.bgra.get() + size_t(y) * size_t(image.width) * 4,
-                    size_t(image.width) * 4);
+        std::memcpy(locked.bits + size_t(y) * size_t(locked.pitch), image.bgra.get() + size_t(y) * row, row);
     mask->UnlockRect();
     return mask;
 }

@@ -131,7 +131,8 @@ TEST_F(D3DSlideShowTransitionsTest, ANineItemShowMakesEveryTransitionOnce) {
     const T types[9] = {T::VenetianBlinds, T::Pixelate, T::Slide, T::Stretch, T::FlipUpDown,
                         T::FlipSideToSide, T::Spin, T::Cube, T::Fade};
     for (int i = 0; i < 9; ++i) {
-        const auto at = std::find_if(list.begin(), list.end(), [&](const SlideTransitionEntry& e) { return e.type == types[i]; });
+        const auto at =
+            std::find_if(list.begin(), list.end(), [&](const SlideTransitionEntry& e) { return e.type == types[i]; });
         ASSERT_NE(at, list.end());
         auto* item = new CD3DSlideShowItem(W(paths_[size_t(i % 3)]));
         item->SetDisplayTime(200);

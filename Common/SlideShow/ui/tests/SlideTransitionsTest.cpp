@@ -471,7 +471,8 @@ TEST_F(SlideTransitionsTest, TheBlindsRevealTheIncomingSlideThroughTheMask) {
                 if (x == 9 || x == 10 || y % 60 == 59 || std::abs(alpha - progress) <= 1) continue;
                 const uint32_t want = alpha < progress ? kGreen : kRed;
                 if (b.Rgb(x, y) != want && ++wrong < 4)
-                    ADD_FAILURE() << "progress " << progress << " at " << x << "," << y << ": " << std::hex << b.Rgb(x, y);
+                    ADD_FAILURE() << "progress " << progress << " at " << x << "," << y << ": " << std::hex
+                                  << b.Rgb(x, y);
             }
         EXPECT_EQ(wrong, 0) << "progress " << progress;
     };
@@ -493,7 +494,9 @@ TEST_F(SlideTransitionsTest, TheBlindsRevealTheIncomingSlideThroughTheMask) {
 // The first frame is the outgoing slide sharp; at block 32 both slides are uniform 32 × 32 blocks
 // laid from the client's centre.
 TEST_F(SlideTransitionsTest, ThePixelateDrawsBlocksOfItsSize) {
-    const auto ramp = [](int x, int y) { return uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | uint32_t(x >> 8); };
+    const auto ramp = [](int x, int y) {
+        return uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 | uint32_t(x >> 8);
+    };
     const TexturePtr ramps = Texture(kWidth, kHeight, ramp);
     CPixelateTransition pixelate;
     SetUpTransition(pixelate, 1.0);

@@ -1,7 +1,9 @@
 // The slide show's fade in the started program: a show without repeat started from the browser's
 // Tools › Slide Shows › Start Slide Show ends with the fade from its last picture to the
 // background. The test log holds the show at the first fade frame past a quarter of its weight,
-// the screenshot shows the blend of that weight, and the show closes by itself once let go.
+// the screenshot shows the blend of that weight, and the show closes by itself once let go. With
+// the mask the build puts beside the program, the stored choice of each of the transitions that
+// draw in three dimensions, through the mask or in blocks is played by its object.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +14,7 @@
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
+#include "SlideShow/SlideShowOptions.h"
 
 namespace SlideTransitionsProgramTest_cpp {
 namespace {
@@ -34,6 +37,15 @@ protected:
         StoreUserDword(kAppKey, L"SlideShowRepeat", 0);
         MakePictures({{"a", "#c03030"}, {"b", "#30a030"}, {"c", "#3030c0"}}, {}, "160x120");
     }
+    // Tools › Slide Shows › Start Slide Show once the submenu takes its key, and the show's start.
+    void StartShowFromTools(const std::string& frame) {
+        PressMenuKey(frame, "alt+t");
+        PressSubmenuKey("i");
+        ASSERT_FALSE(WaitForEvent("submenu opened", {"\"id\":2042,\"enabled\":true"}).empty()) << Events().Since();
+        Events().Mark();
+        Output("xdotool key s");
+        ASSERT_FALSE(WaitForEvent("slide show started", {"\"items\":3"}).empty()) << Events().Since() << ReadFile(log_);
+    }
     fs::path log_;
 };
 
@@ -42,12 +54,7 @@ TEST_F(SlideTransitionsProgramTest, TheShowEndsWithAFadeToTheBackground) {
     const std::string frame = StartAndSelectAll(log_, 3, pid);
     ASSERT_FALSE(frame.empty());
     std::ofstream(HoldFile("slide end fade")).put('\n');
-    PressMenuKey(frame, "alt+t");
-    PressSubmenuKey("i");
-    ASSERT_FALSE(WaitForEvent("submenu opened", {"\"id\":2042,\"enabled\":true"}).empty()) << Events().Since();
-    Events().Mark();
-    Output("xdotool key s");
-    ASSERT_FALSE(WaitForEvent("slide show started", {"\"items\":3"}).empty()) << Events().Since() << ReadFile(log_);
+    ASSERT_NO_FATAL_FAILURE(StartShowFromTools(frame));
     const std::string show = FindWindow(pid, kShowTitle);
     ASSERT_FALSE(show.empty()) << ReadFile(log_);
 
@@ -74,6 +81,37 @@ TEST_F(SlideTransitionsProgramTest, TheShowEndsWithAFadeToTheBackground) {
     EXPECT_TRUE(WaitForWindowGone(pid, kShowTitle)) << Events().Since();
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+// Each stored transition name, which the engine's list offers (the venetian blinds only with the
+// mask beside the program), is the one every change of slide of the show makes and draws.
+TEST_F(SlideTransitionsProgramTest, TheStoredTransitionIsPlayedByItsObject) {
+    struct Case {
+        const wchar_t* name;
+        const char* made;
+    };
+    for (const Case& c : {Case{L"Venetian Blinds", "venetian blinds"}, Case{L"Cube", "cube"},
+                          Case{L"Pixelate", "pixelate"}, Case{L"Flip up-down", "flip up-down"},
+                          Case{L"Flip side-to-side", "flip side-to-side"}}) {
+        SCOPED_TRACE(c.made);
+        {
+            CSlideShowOptions options(kAppKey, kSlideShowValuePrefix);
+            options.Load();
+            options.SetTransitions({c.name});
+            options.Save();
+            registry::CloseHives();
+        }
+        pid_t pid = 0;
+        const std::string frame = StartAndSelectAll(log_, 3, pid);
+        ASSERT_FALSE(frame.empty());
+        ASSERT_NO_FATAL_FAILURE(StartShowFromTools(frame));
+        const std::string made = "\"class\":\"" + std::string(c.made) + "\"";
+        ASSERT_FALSE(WaitForEvent("slide transition", {made, "\"made\":true"}, std::chrono::seconds(60)).empty())
+            << Events().Since();
+        EXPECT_TRUE(WaitForWindowGone(pid, kShowTitle)) << Events().Since();
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
 }
 
 }  // namespace
