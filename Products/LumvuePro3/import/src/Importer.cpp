@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "Browser/ExclusionController.h"
 #include "Browser/IBrowser.h"
 #include "Browser/OrganiseRules.h"
 #include "Browser/Rotate.h"
@@ -617,8 +618,13 @@ void CImporter::SumCheckedSizes(uint64_t* total) {
 
 void CImporter::ExcludeBackupFolder(const wchar_t* folder) {
     CDataManager* manager = m_session->GetDataManager();
-    IBrowser* frame = m_session->GetFrame();
-    if (!manager || !frame || !folder) return;
-    if (const DirEntryRefCountPtr item = manager->GetDirEntry(folder); !item.IsNull())
-        frame->SetFolderExcluded(nullptr, 1, item, 0, 0);
+    if (!manager || !folder) return;
+    const DirEntryRefCountPtr item = manager->GetDirEntry(folder);
+    if (item.IsNull()) return;
+    // The import's own thread: the exclusion's work without the frame's windows (its progress
+    // dialog is for a person's command, and no window may be made off the window thread).
+    ExclusionWork work;
+    work.items.Add(item);
+    work.manager = manager;
+    if (CExclusionController::CheckItems(work.items, true, false) == 0) CExclusionController::SetExclusionWorker(&work);
 }

@@ -86,6 +86,37 @@ TEST_F(ImportProgramTest, ImportFromFolderCopiesTheMarkedPicturesToTheDestinatio
     }
 }
 
+// With Back up to checked over a folder of its history, each marked picture is copied to the
+// destination and to the backup folder, and the import ends (the backup folder's exclusion from
+// the catalog once made a window on the import's thread, and the import hung about every other
+// time).
+TEST_F(ImportProgramTest, AnImportWithABackupCopiesToBothFoldersAndEnds) {
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string name = scheme ? "dark" : "light";
+        const fs::path destination = root_ / ("imported-" + name);
+        const fs::path backup = root_ / ("backup-" + name);
+        StoreColorScheme(kAppKey, scheme);
+        ASSERT_TRUE(StoreDestination(destination));
+        fs::create_directories(backup);
+        ASSERT_TRUE(SaveFolderHistory(kAppKey, kBackupHistoryValue,
+                                      {CPidl(GetItemIdListFromPath(backup.wstring().c_str()), FALSE)}));
+        registry::CloseHives();
+        pid_t pid = 0;
+        std::string shown;
+        const std::string dialog = StartAndImportFromFolder(log_, card_, 3, pid, shown);
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+        ClickFromOutside(dialog, ShownAt(shown, "backup"));
+        ASSERT_TRUE(MarkAll(dialog, shown, 3)) << Events().Since();
+        Keep(dialog, "import-dialog-backup-" + name + ".png");
+        EXPECT_TRUE(PressImport(dialog, shown)) << Events().Since() << ReadFile(log_);
+        EXPECT_EQ(JpegsIn(destination), 3) << Events().Since();
+        EXPECT_EQ(JpegsIn(backup), 3) << Events().Since();
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
+}
+
 TEST_F(ImportProgramTest, TheProgressWindowMinimisesIntoTheImportPaneAndComesBackFromIt) {
     const fs::path destination = root_ / "imported";
     ASSERT_TRUE(StoreDestination(destination));
