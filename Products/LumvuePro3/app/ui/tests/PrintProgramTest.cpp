@@ -6,10 +6,12 @@
 // the dialog kept for the reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
@@ -161,6 +163,27 @@ protected:
         const std::string dialog = FindWindow(pid, "^Lumvue Pro - Print Contact Sheet$");
         if (dialog.empty()) return Failed("no window " + ReadFile(log_));
         return dialog;
+    }
+    // The first "preview painted" holding `parts` that the program wrote after the line `after`,
+    // waited for; empty when none came.
+    std::string PaintedAfter(const std::string& after, const std::vector<std::string>& parts) {
+        std::string found;
+        testing_program::WaitUntil(
+            [&] {
+                const std::vector<std::string> lines = Events().Lines();
+                auto line = std::find(lines.begin(), lines.end(), after);
+                for (; line != lines.end(); ++line) {
+                    if (line->find("\"event\":\"preview painted\"") == std::string::npos) continue;
+                    if (std::all_of(parts.begin(), parts.end(),
+                                    [&](const std::string& part) { return line->find(part) != std::string::npos; })) {
+                        found = *line;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            testing_program::kHangBound, 50ms);
+        return found;
     }
     void CloseAndEnd(const std::string& dialog, pid_t pid, const std::string& title) {
         Output("xdotool windowfocus --sync " + dialog + " key Escape");
@@ -500,7 +523,41 @@ TEST_F(PrintProgramTest, TheCaptionPagesInsertPutsTwoPickedFieldsIntoTheCaptions
         ASSERT_FALSE(composed.empty()) << Events().Since();
         // The first picture is a.jpg, 160 by 120.
         EXPECT_NE(composed.find("a.jpg"), std::string::npos) << stored << "\n" << composed;
-        KeepForReader(SettledShot(dialog), std::string("print-caption-values") + (scheme ? "-dark" : "") + ".png");
+        // The preview draws that caption above the first picture, large enough to read.
+        const std::string painted = PaintedAfter(composed, {"\"kind\":2", "\"page\":1", "\"items\":6"});
+        ASSERT_FALSE(painted.empty()) << Events().Since();
+        const wxImage shot = SettledShot(dialog);
+        KeepForReader(shot, std::string("print-caption-values") + (scheme ? "-dark" : "") + ".png");
+        const wxRect caption(wxPoint(EventNumber(painted, "captionLeft"), EventNumber(painted, "captionTop")),
+                             wxPoint(EventNumber(painted, "captionRight"), EventNumber(painted, "captionBottom") + 1));
+        ASSERT_GE(caption.height, 5) << painted;
+        // Twelve points on the Letter page as the preview shows it; at some three pixels of
+        // x-height tesseract reads nothing, so the text's dark rows are measured. The box's
+        // first row and column hold the printable area's dotted edge.
+        const double emPixels = 12.0 / 72.0 * EventNumber(painted, "width") / 8.5;
+        const wxRect inside(caption.x + 2, caption.y + 2, caption.width - 2, caption.height - 2);
+        // Dark on the white page, antialiased edges included.
+        const auto dark = [&](int x, int y) {
+            return shot.GetRed(x, y) < 170 && shot.GetGreen(x, y) < 170 && shot.GetBlue(x, y) < 170;
+        };
+        int firstDark = -1, lastDark = -1, darkColumns = 0;
+        for (int y = inside.y; y < inside.GetBottom(); ++y)
+            for (int x = inside.x; x < inside.GetRight(); ++x)
+                if (dark(x, y)) {
+                    if (firstDark < 0) firstDark = y;
+                    lastDark = y;
+                }
+        for (int x = inside.x; x < inside.GetRight(); ++x)
+            for (int y = inside.y; y < inside.GetBottom(); ++y)
+                if (dark(x, y)) {
+                    ++darkColumns;
+                    break;
+                }
+        ASSERT_GE(firstDark, 0) << painted;
+        // "a.jpga" from its ascenders to its descenders, and six letters wide.
+        EXPECT_GE(lastDark - firstDark + 1, int(emPixels * 0.6)) << firstDark << "-" << lastDark << " " << painted;
+        EXPECT_LE(lastDark - firstDark + 1, int(emPixels * 1.3) + 1) << firstDark << "-" << lastDark << " " << painted;
+        EXPECT_GE(darkColumns, int(emPixels * 1.5)) << painted;
         CloseAndEnd(dialog, pid, "^Lumvue Pro - Print Contact Sheet$");
     }
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Data/DirEntry.h"
@@ -29,6 +31,17 @@ constexpr int32_t kCaptionedLayout = 3;
 constexpr int kCaptionGap = 10, kCaptionHeight = 100;
 
 }  // namespace
+
+PrintPageMetrics PaperPageMetrics(SIZE tenthsOfMm, bool landscape) {
+    if (tenthsOfMm.cx <= 0 || tenthsOfMm.cy <= 0) return kUnopenedPrinterPage;
+    const LONG dpi = kUnopenedPrinterPage.resolution.cy;
+    // Whole pixels of the paper, as a printer's context reports them.
+    const auto pixels = [dpi](LONG tenths) { return LONG(int64_t(tenths) * dpi / 254); };
+    SIZE paper{pixels(tenthsOfMm.cx), pixels(tenthsOfMm.cy)};
+    if (landscape) std::swap(paper.cx, paper.cy);
+    if (paper.cx <= 0 || paper.cy <= 0) return kUnopenedPrinterPage;
+    return {paper, kUnopenedPrinterPage.resolution, {0, 0}};
+}
 
 CPrintDlgCore::PrintPageStruct::PrintPageStruct() : Table(DeleteItem) { m_owner = 1; }
 

@@ -220,5 +220,30 @@ TEST(PrintImageTest, APainterFindsALockedImageBusy) {
     EXPECT_TRUE(painted);
 }
 
+// A printer whose context does not open shows the paper it was given, not the large page.
+TEST(PaperPageMetricsTest, ThePaperInTenthsOfAMillimetreBecomesItsPixelsAt300DpiTurnedForLandscape) {
+    const struct {
+        SIZE tenths;
+        bool landscape;
+        SIZE paper;
+    } cases[] = {
+        {{2159, 2794}, false, {2550, 3300}},  // Letter
+        {{2100, 2970}, false, {2480, 3507}},  // A4
+        {{2100, 2970}, true, {3507, 2480}},
+        {{0, 2970}, false, kUnopenedPrinterPage.paper},
+        {{2100, -1}, true, kUnopenedPrinterPage.paper},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tenths.cx) + "x" + std::to_string(c.tenths.cy));
+        const PrintPageMetrics page = PaperPageMetrics(c.tenths, c.landscape);
+        EXPECT_EQ(page.paper.cx, c.paper.cx);
+        EXPECT_EQ(page.paper.cy, c.paper.cy);
+        EXPECT_EQ(page.resolution.cx, 300);
+        EXPECT_EQ(page.resolution.cy, 300);
+        EXPECT_EQ(page.offset.x, 0);
+        EXPECT_EQ(page.offset.y, 0);
+    }
+}
+
 }  // namespace
 }  // namespace PrintPagesTest_cpp

@@ -82,6 +82,10 @@ struct PrintPageMetrics {
 
 // The page of a printer that does not open: large enough that the preview still works.
 inline constexpr PrintPageMetrics kUnopenedPrinterPage{{30000, 30000}, {300, 300}, {0, 0}};
+// The page of a paper of `tenthsOfMm` (portrait sides) at the unopened page's resolution, turned
+// for `landscape`, without offsets: the toolkit opens a printer's context only while it prints,
+// so the preview takes the chosen paper. A paper without a side gives kUnopenedPrinterPage.
+PrintPageMetrics PaperPageMetrics(SIZE tenthsOfMm, bool landscape);
 // Contact sheets written to files are laid out at this resolution.
 inline constexpr LONG kOutputPageResolution = 100;
 // A picture's own resolution outside this range counts as missing.

@@ -763,6 +763,13 @@ void CPrintDlg::OnPaintPreview() {
     const LONG paperHeight = std::max<LONG>(m_page.paper.cy, 1);
     const int bandTop = ready ? shown.y + origin.y + MulDiv(printable.top, shown.height, paperHeight) : 0;
     const int bandHeight = ready ? MulDiv(m_headerHeight, shown.height, paperHeight) : 0;
+    // The first picture's caption box as the preview shows it, for the tests that read it.
+    const PrintPageStruct* current = CurrentPreviewPage();
+    const PrintItemStruct* first = current && current->GetCount() > 0 ? current->GetAt(0) : nullptr;
+    const RECT caption = first ? first->captionRect : RECT{};
+    const LONG paperWidth = std::max<LONG>(m_page.paper.cx, 1);
+    const auto across = [&](LONG x) { return shown.x + origin.x + MulDiv(x, shown.width, paperWidth); };
+    const auto down = [&](LONG y) { return shown.y + origin.y + MulDiv(y, shown.height, paperHeight); };
     test_events::Event("preview painted")
         .Add("kind", m_printKind)
         .Add("page", m_workers->ArePagesReady() ? std::max(m_currentPage, 1) : 0)
@@ -773,7 +780,11 @@ void CPrintDlg::OnPaintPreview() {
         .Add("width", shown.width)
         .Add("height", shown.height)
         .Add("headerTop", bandTop)
-        .Add("headerHeight", bandHeight);
+        .Add("headerHeight", bandHeight)
+        .Add("captionLeft", across(caption.left))
+        .Add("captionTop", down(caption.top))
+        .Add("captionRight", across(caption.right))
+        .Add("captionBottom", down(caption.bottom));
 }
 
 void CPrintDlg::LayoutControls() {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <wx/dcscreen.h>
+#include <wx/paper.h>
 #include <wx/utils.h>
 
 #include "Foundation/ThreadLib.h"
@@ -72,6 +73,14 @@ PrintPageMetrics PrinterPageMetrics(const wxDC* printer) {
     return {{paper.width, paper.height}, {ppi.x, ppi.y}, {-paper.x, -paper.y}};
 }
 
+PrintPageMetrics PrintDataPageMetrics(const wxPrintData& data) {
+    // The database knows its papers in tenths of a millimetre; a paper of its own is given in
+    // millimetres.
+    wxSize tenths = data.GetPaperId() != wxPAPER_NONE ? wxThePrintPaperDatabase->GetSize(data.GetPaperId())
+                                                      : data.GetPaperSize() * 10;
+    return PaperPageMetrics({tenths.x, tenths.y}, data.GetOrientation() == wxLANDSCAPE);
+}
+
 CPrintWorkers::CPrintWorkers(CPrintDlgCore& dlg, IPrintWorkerHost& host) : m_dlg(dlg), m_host(host) {
     // The screen's resolution is read once.
     wxScreenDC screen;
@@ -96,7 +105,7 @@ int CPrintWorkers::SelectPrinter(const wxPrintData& data) {
     m_printer.reset();
     auto printer = std::make_unique<wxPrinterDC>(data);
     if (printer->IsOk()) m_printer = std::move(printer);
-    m_dlg.m_page = PrinterPageMetrics(m_printer.get());
+    m_dlg.m_page = m_printer ? PrinterPageMetrics(m_printer.get()) : PrintDataPageMetrics(data);
     CreateHeaderFooterFonts(m_dlg, m_fonts, m_dlg.m_page.resolution.cy, m_dlg.m_screenResolution.cy);
     if (m_dlg.m_request.show) StartComposition(false);
     return int(name.length());

@@ -834,8 +834,9 @@ TEST_F(PrintDlgTest, EachLaunchModeOpensAtItsKindWithItsTitleAndButtons) {
     }
 }
 
-// No printer is set up here: the dialog opens on the large page all the same, and Print says what
-// is missing under the caller's caption.
+// No printer is set up here: the dialog opens on Print to File's first paper, Letter at 300 dpi,
+// whose context opens only while it prints, and Print says what is missing under the caller's
+// caption.
 TEST_F(PrintDlgTest, PrintWithoutAPrinterSaysSoUnderTheCallersCaption) {
     const CDirRefTable items = Jpegs(1);
     std::vector<std::wstring> captions;
@@ -845,7 +846,8 @@ TEST_F(PrintDlgTest, PrintWithoutAPrinterSaysSoUnderTheCallersCaption) {
     });
     Run(items, {CPrintDlgSettings::kLaunchFullPage, kPrintFullPage}, [&](CPrintDlg& dlg) {
         ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
-        EXPECT_EQ(dlg.m_page.paper.cx, kUnopenedPrinterPage.paper.cx);
+        EXPECT_EQ(dlg.m_page.paper.cx, 2550);
+        EXPECT_EQ(dlg.m_page.paper.cy, 3300);
         testing_controls::Click(&dlg, CPrintDlg::kPrintButton);
         EXPECT_TRUE(dlg.IsModal());  // the dialog stays for the printer page
     });

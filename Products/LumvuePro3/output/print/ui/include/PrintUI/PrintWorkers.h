@@ -42,6 +42,8 @@ inline constexpr uint32_t kWorkerStopWaitMs = 3000;
 // A printer's page: its paper and offsets in device pixels at its resolution. A context that is
 // missing or did not open gives kUnopenedPrinterPage.
 PrintPageMetrics PrinterPageMetrics(const wxDC* printer);
+// The page the print data names, for a printer whose context did not open (PaperPageMetrics).
+PrintPageMetrics PrintDataPageMetrics(const wxPrintData& data);
 
 // What the workers ask of the dialog that owns them.
 class IPrintWorkerHost {
