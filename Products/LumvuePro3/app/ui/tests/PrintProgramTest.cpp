@@ -140,6 +140,29 @@ protected:
             ASSERT_FALSE(WaitForEvent("contact sheet grid", {grid(value)}).empty()) << laidOut << "\n" << Events().Since();
         }
     }
+    // The wheel turned over the contact sheet page's scroll bar (button 4 up, 5 down), a notch at
+    // a time, each waited for as the page's new place, until the page shows its control `name`;
+    // a few notches reach either end.
+    void WheelSheetUntilShown(const std::string& dialog, const std::string& name, int button) {
+        const auto hidden = [&] {
+            const std::string laidOut = LatestOf("contact sheet page laid out");
+            const int y = EventNumber(laidOut, name + "Y");
+            return y - 12 < EventNumber(laidOut, "shownTop") || y + 12 > EventNumber(laidOut, "shownBottom");
+        };
+        for (int turn = 0; hidden(); ++turn) {
+            ASSERT_LT(turn, 8) << LatestOf("contact sheet page scrolled");
+            const std::string laidOut = LatestOf("contact sheet page laid out");
+            const int before = EventNumber(LatestOf("contact sheet page scrolled"), "position");
+            Events().Mark();
+            Output("xdotool mousemove --window " + dialog + " " + std::to_string(EventNumber(laidOut, "barX")) + " " +
+                   std::to_string(EventNumber(laidOut, "barY")) + " click " + std::to_string(button));
+            const std::string scrolled = WaitForEvent("contact sheet page scrolled");
+            ASSERT_FALSE(scrolled.empty()) << laidOut << "\n" << Events().Since();
+            const int moved = EventNumber(scrolled, "position") - before;
+            ASSERT_TRUE(button == 5 ? moved > 0 : moved < 0) << scrolled << "\n" << Events().Since();
+            ASSERT_FALSE(WaitForEvent("contact sheet page laid out").empty()) << Events().Since();
+        }
+    }
     // Where the contact sheet page last laid out its control `name`.
     wxPoint SheetControl(const std::string& name) {
         const std::string laidOut = LatestOf("contact sheet page laid out");
@@ -353,6 +376,82 @@ TEST_F(PrintProgramTest, TheContactSheetSlidersSetThreeColumnsOfFourRowsOnOnePag
         ASSERT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - Print Contact Sheet$")) << ReadFile(log_);
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
+}
+
+// File › Print… at the contact sheet: three columns of four rows saved as the preset "Grid 3x4"
+// (its Save button below the page's visible part, reached by the wheel over the page's scroll
+// bar), the kind switched to Full Page and back by the access keys, the grid changed, and the
+// preset chosen again from the list brings back three columns of four rows. Both colour schemes.
+TEST_F(PrintProgramTest, APresetSavedInFilePrintBringsItsGridBackAfterTheKindSwitchedAway) {
+    StoreUserDword(kPrintKey.c_str(), L"CurPrintFormat", 2);
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = scheme ? "-dark" : "";
+        // Each scheme starts without the preset of the one before.
+        RegDeleteKeyW(HKEY_CURRENT_USER, (kPrintKey + L"\\Presets\\PrintContactSheet\\Grid 3x4").c_str());
+        pid_t pid = 0;
+        const std::string frame = StartSelectedInScheme(scheme, pid);
+        ASSERT_FALSE(frame.empty());
+        FromFileMenu(frame, "p");
+        ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":0", "\"kind\":2"}).empty())
+            << Events().Since() << ReadFile(log_);
+        ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":2"}).empty()) << Events().Since();
+        const std::string dialog = FindWindow(pid, "^Lumvue Pro - Print Contact Sheet$");
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+        // The first composition gives the Print button the focus a moment later; the sliders'
+        // keys go after that.
+        ASSERT_FALSE(WaitForEvent("print focus moved").empty()) << Events().Since();
+        Slide(dialog, "columns", 3);
+        Slide(dialog, "rows", 4);
+        ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":2", "\"pages\":1"}).empty()) << Events().Since();
+
+        // The wheel over the scroll bar until the Save button is inside the page's visible part:
+        // a notch moves the page by its lines, so a few notches reach the page's end.
+        WheelSheetUntilShown(dialog, "save", 5);
+        KeepForReader(SettledShot(dialog), "print-preset-scrolled" + suffix + ".png");
+        Events().Mark();
+        ClickFromOutside(dialog, SheetControl("save"));
+        const std::string naming = FindWindow(pid, "^Save Preset$");
+        ASSERT_FALSE(naming.empty()) << LatestOf("contact sheet page laid out") << "\n" << Events().Since();
+        TypeText(naming, "Grid 3x4");
+        KeepForReader(SettledShot(naming), "print-preset-name" + suffix + ".png");
+        PressKeys(naming, "Return");
+        ASSERT_FALSE(WaitForEvent("contact sheet preset saved", {"\"name\":\"Grid 3x4\"", "\"count\":1"}).empty())
+            << Events().Since();
+        ASSERT_TRUE(WaitForWindowGone(pid, "^Save Preset$"));
+
+        // Full Page and back by the kind buttons' access keys.
+        Events().Mark();
+        Output("xdotool windowfocus --sync " + dialog + " key alt+f");
+        ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":1"}).empty()) << Events().Since();
+        Events().Mark();
+        Output("xdotool windowfocus --sync " + dialog + " key alt+c");
+        ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":2", "\"pages\":1"}).empty()) << Events().Since();
+        // The grid changed: two rows, which is no preset any more.
+        // The page kept its place: back up to the rows slider.
+        WheelSheetUntilShown(dialog, "rows", 4);
+        Events().Mark();
+        ClickFromOutside(dialog, SheetControl("rows"));
+        Output("xdotool key Home");
+        ASSERT_FALSE(WaitForEvent("contact sheet grid", {"\"rows\":1}"}).empty()) << Events().Since();
+        Events().Mark();
+        Output("xdotool key Right");
+        ASSERT_FALSE(WaitForEvent("contact sheet grid", {"\"columns\":3,", "\"rows\":2}"}).empty()) << Events().Since();
+        ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":2"}).empty()) << Events().Since();
+
+        // The preset chosen from its list, down at the page's end again.
+        WheelSheetUntilShown(dialog, "presets", 5);
+        ASSERT_TRUE(ActAndWaitForPopup([&] { ClickFromOutside(dialog, SheetControl("presets")); }))
+            << LatestOf("contact sheet page laid out");
+        Events().Mark();
+        Output("xdotool key Down Return");
+        const std::string applied = WaitForEvent("contact sheet preset applied", {"\"name\":\"Grid 3x4\""});
+        ASSERT_FALSE(applied.empty()) << Events().Since();
+        EXPECT_NE(applied.find("\"columns\":3,\"rows\":4}"), std::string::npos) << applied;
+        ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":2", "\"pages\":1"}).empty()) << Events().Since();
+        KeepForReader(SettledShot(dialog), "print-preset-applied" + suffix + ".png");
+        CloseAndEnd(dialog, pid, "^Lumvue Pro - Print");
     }
 }
 

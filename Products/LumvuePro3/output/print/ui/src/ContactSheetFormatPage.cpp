@@ -351,6 +351,7 @@ void Page::BuildControls() {
     Bind(wxEVT_SCROLLWIN_LINEDOWN, scroll(int(SheetScroll::LineDown)));
     Bind(wxEVT_SCROLLWIN_PAGEUP, scroll(int(SheetScroll::PageUp)));
     Bind(wxEVT_SCROLLWIN_PAGEDOWN, scroll(int(SheetScroll::PageDown)));
+    Bind(wxEVT_MOUSEWHEEL, &Page::OnWheel, this);
     Bind(wxEVT_SCROLLWIN_THUMBTRACK, scroll(int(SheetScroll::Thumb)));
     Bind(wxEVT_SCROLLWIN_THUMBRELEASE, scroll(int(SheetScroll::Thumb)));
 }
@@ -387,6 +388,16 @@ void Page::ReportLayout() const {
         const wxPoint at = centre(window);
         laidOut.Add(std::string(name) + "X", at.x).Add(std::string(name) + "Y", at.y);
     }
+    // The part of the page on the screen, and the middle of its scroll bar at the right edge
+    // (beside the client area, or over its edge where the theme's bars overlay the page).
+    const wxSize client = GetClientSize();
+    const wxPoint top = m_pPrintDlg->ScreenToClient(ClientToScreen(wxPoint(0, 0)));
+    const int bar = std::max(0, GetSize().x - client.x);
+    laidOut.Add("shownTop", top.y)
+        .Add("shownBottom", top.y + client.y)
+        .Add("barX", bar > 0 ? top.x + client.x + bar / 2 : top.x + client.x - FromDIP(4))
+        .Add("barY", top.y + client.y / 2)
+        .Add("barWidth", bar);
 }
 
 void Page::OnSize(wxSizeEvent&) {
@@ -412,6 +423,21 @@ void Page::ScrollPage(int request, int thumb) {
     test_events::Event("contact sheet page scrolled").Add("position", m_nScrollPos).Add("client", m_nClientHeight)
         .Add("design", m_rcDesign.height);
     ReportLayout();
+}
+
+void Page::OnWheel(wxMouseEvent& event) {
+    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetWheelDelta() <= 0) {
+        event.Skip();
+        return;
+    }
+    // The toolkit would move the bar by its step of one pixel a line, three pixels a notch; a
+    // notch moves the page's own lines.
+    m_wheelRotation += event.GetWheelRotation();
+    const int notches = m_wheelRotation / event.GetWheelDelta();
+    if (notches == 0) return;
+    m_wheelRotation -= notches * event.GetWheelDelta();
+    const SheetScrollSteps steps = SheetScrollStepsOf(m_rcDesign.height, m_nClientHeight);
+    ScrollPage(int(SheetScroll::Thumb), m_nScrollPos - notches * event.GetLinesPerAction() * steps.line);
 }
 
 void Page::Recompose() {
@@ -712,6 +738,10 @@ void Page::ApplySelectedPreset() {
     SetDecorationImages();
     m_pPrintDlg->SelectPrintKind(m_pPrintDlg->GetPrintKind());
     m_bReady = wasReady;
+    test_events::Event("contact sheet preset applied")
+        .Add("name", win::WideToUtf8(record->settings.strPresetName))
+        .Add("columns", m_columns->GetValue())
+        .Add("rows", m_rows->GetValue());
     if (m_bReady) m_pPrintDlg->StartComposition(1);
 }
 
@@ -748,6 +778,7 @@ void Page::OnSavePreset() {
     m_presets->Enable(true);
     UpdateDeleteButton();
     SaveAllPresets();
+    test_events::Event("contact sheet preset saved").Add("name", win::WideToUtf8(name)).Add("count", int(m_presets->GetCount()));
 }
 
 void Page::SaveAllPresets() {

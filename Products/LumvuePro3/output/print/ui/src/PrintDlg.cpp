@@ -634,6 +634,8 @@ void CPrintDlg::OnTimer(wxTimerEvent& event) {
     } else if (event.GetId() == kFocusPrintTimer) {
         SetFocus();
         if (m_print->IsEnabled()) m_print->SetFocus();
+        // Once, after the first composition: keys typed before it went to the control then focused.
+        test_events::Event("print focus moved").Add("print", m_print->HasFocus());
     }
     event.Skip();
 }

@@ -96,6 +96,8 @@ private:
     void SetOutputDefaults();
     void UpdateDeleteButton();
     void OnSize(wxSizeEvent& event);
+    // A wheel over the page scrolls it by its lines.
+    void OnWheel(wxMouseEvent& event);
     // The controls at their design size, moved up by the scroll position.
     void LayoutPage();
 
@@ -103,6 +105,8 @@ private:
     wxRect m_rcDesign;
     int m_nScrollPos = 0;
     int m_nClientHeight = 0;
+    // What the wheel turned short of a notch.
+    int m_wheelRotation = 0;
     // The colour picker's 16 custom colours, kept for the page's lifetime.
     wxColourData m_colourData;
     wxSlider *m_columns = nullptr, *m_rows = nullptr;
