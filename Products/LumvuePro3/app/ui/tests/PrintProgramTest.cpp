@@ -528,6 +528,79 @@ int PixelsNear(const wxImage& shot, const wxRect& area, const wxColour& colour, 
     return count;
 }
 
+// The bounds of the pixels of `shot` in `area` within `tolerance` of `colour`; empty when none.
+wxRect ColourBounds(const wxImage& shot, const wxRect& area, const wxColour& colour, int tolerance = 24) {
+    wxRect bounds;
+    const wxRect inside = area.Intersect(wxRect(shot.GetSize()));
+    for (int y = inside.y; y < inside.GetBottom(); ++y)
+        for (int x = inside.x; x < inside.GetRight(); ++x)
+            if (std::abs(shot.GetRed(x, y) - colour.Red()) <= tolerance &&
+                std::abs(shot.GetGreen(x, y) - colour.Green()) <= tolerance &&
+                std::abs(shot.GetBlue(x, y) - colour.Blue()) <= tolerance)
+                bounds = bounds.IsEmpty() ? wxRect(x, y, 1, 1) : bounds.Union(wxRect(x, y, 1, 1));
+    return bounds;
+}
+
+// File › Print… under a German locale: the Page tab shows its margins in millimetres with a
+// decimal comma, and a left margin typed as "50,8" recomposes the full page, whose picture (fitted
+// to the printable width) then starts an inch further right on the preview and ends where it
+// did. Both colour schemes.
+TEST_F(PrintProgramTest, ALeftMarginTypedInMillimetresWithACommaMovesThePictureByItOnThePreview) {
+    ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+    ::setenv("LANG", "de_DE.UTF-8", 1);
+    StoreUserDword(kPrintKey.c_str(), L"CurPrintFormat", 1);
+    const wxColour red(0xc0, 0x30, 0x30);
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = scheme ? "-dark" : "";
+        pid_t pid = 0;
+        const std::string frame = StartSelectedInScheme(scheme, pid);
+        ASSERT_FALSE(frame.empty());
+        FromFileMenu(frame, "p");
+        ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":0", "\"kind\":1"}).empty())
+            << Events().Since() << ReadFile(log_);
+        const std::string composed = WaitForEvent("composition done", {"\"kind\":1", "\"pages\":6"});
+        ASSERT_FALSE(composed.empty()) << Events().Since();
+        const std::string painted = PaintedAfter(composed, {"\"kind\":1", "\"page\":1", "\"items\":1"});
+        ASSERT_FALSE(painted.empty()) << Events().Since();
+        ASSERT_FALSE(WaitForEvent("print focus moved").empty()) << Events().Since();
+        const std::string dialog = FindWindow(pid, kDialogTitle);
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+        const wxRect page(EventNumber(painted, "left"), EventNumber(painted, "top"), EventNumber(painted, "width"),
+                          EventNumber(painted, "height"));
+        const wxRect before = ColourBounds(SettledShot(dialog), page, red);
+        ASSERT_GT(before.width, 20) << painted;
+
+        // The Page tab, where the notebook's hit test found it.
+        const std::string tabs = LatestOf("print settings tabs laid out");
+        ASSERT_FALSE(tabs.empty()) << Events().Since();
+        Events().Mark();
+        ClickFromOutside(dialog, {EventNumber(tabs, "tab1X"), EventNumber(tabs, "tab1Y")});
+        const std::string margins = WaitForEvent("print page tab laid out");
+        ASSERT_FALSE(margins.empty()) << tabs << "\n" << Events().Since();
+        EXPECT_NE(margins.find("\"left\":\"25,40\""), std::string::npos) << margins;
+        KeepForReader(SettledShot(dialog), "print-margins-de" + suffix + ".png");
+
+        Events().Mark();
+        ClickFromOutside(dialog, {EventNumber(margins, "leftX"), EventNumber(margins, "leftY")});
+        PressKeys(dialog, "ctrl+a");
+        TypeText(dialog, "50,8");
+        ASSERT_FALSE(WaitForEvent("composition started", {"\"kind\":1"}).empty()) << Events().Since();
+        // An inch more on the left: the picture's left edge moves by the preview's inch.
+        const int inch = page.width * 10 / 85;
+        wxRect after;
+        EXPECT_TRUE(WaitForShot(dialog, [&](const wxImage& shot) {
+            after = ColourBounds(shot, page, red);
+            return std::abs(after.x - (before.x + inch)) <= 2 && std::abs(after.GetRight() - before.GetRight()) <= 2;
+        })) << before.x << "-" << before.GetRight() << " to " << after.x << "-" << after.GetRight() << ", inch " << inch
+            << "\n" << Events().Since();
+        KeepForReader(SettledShot(dialog), "print-margins-moved" + suffix + ".png");
+        CloseAndEnd(dialog, pid, "^Lumvue Pro - Print");
+    }
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LANG");
+}
+
 // The contact sheet's frame: its box checked, then a colour typed into the toolkit's colour
 // dialog, which the preview's frames take.
 TEST_F(PrintProgramTest, AFrameColourChosenInTheColourDialogShowsInThePreviewsFrames) {

@@ -1,6 +1,8 @@
 #include "PrintUI/PageSettingsPage.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -12,8 +14,10 @@
 #include <wx/utils.h>
 
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "Print/PrintPageRules.h"
 #include "PrintUI/PrintDlg.h"
+#include "Win/TextCodec.h"
 
 namespace {
 
@@ -170,6 +174,18 @@ void CPageSettingsDlg::OnMarginText(const Margin& margin) {
     if (Head* settings = EditedSettings()) {
         settings->*margin.field = float(typed.value);
         if (m_initialised) m_owner->StartComposition();
+    }
+}
+
+void CPageSettingsDlg::ReportLayout() const {
+    if (!test_events::Enabled()) return;
+    test_events::Event laidOut("print page tab laid out");
+    const std::pair<const char*, int> edits[] = {{"top", kTopEdit}, {"bottom", kBottomEdit}, {"left", kLeftEdit}, {"right", kRightEdit}};
+    for (auto [name, id] : edits) {
+        const wxPoint at = m_owner->CentreInClientArea(Edit(id));
+        laidOut.Add(std::string(name) + "X", at.x)
+            .Add(std::string(name) + "Y", at.y)
+            .Add(name, win::WideToUtf8(Edit(id)->GetValue().ToStdWstring()));
     }
 }
 

@@ -228,6 +228,7 @@ void CPrintDlg::PrepareDialog() {
                     m_sheetFormat->Details().ReportLayout();
                     for (CHeaderFooterDlg* page : m_textPages) page->ReportLayout();
                     ReportTextTabs();
+                    ReportTabs(m_settingsTabs, "print settings tabs laid out");
                     test_events::Event("print dialog shown").Add("mode", m_nLaunchMode).Add("kind", m_printKind);
                 });
             }
@@ -329,6 +330,10 @@ void CPrintDlg::CreateControls() {
     });
     m_settingsTabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
         if (m_printKind == kPrintLayout) return;
+        if (m_pageSettings && m_settingsTabs->GetPage(size_t(event.GetSelection())) == m_pageSettings)
+            CallAfter([this] {
+                if (m_pageSettings) m_pageSettings->ReportLayout();
+            });
         event.Skip();
     });
 }
@@ -444,17 +449,19 @@ void CPrintDlg::UpdatePageControls() {
     if (composed && pages > 0) m_workers->StartPreviewThread(false);
 }
 
-void CPrintDlg::ReportTextTabs() const {
+void CPrintDlg::ReportTextTabs() const { ReportTabs(m_textTabs, "print text tabs laid out"); }
+
+void CPrintDlg::ReportTabs(const wxNotebook* tabs, const char* name) const {
     // The toolkit draws the tabs: each is found where the notebook's hit test names it.
     if (!test_events::Enabled()) return;
-    auto event = test_events::Event("print text tabs laid out");
-    const int rows = std::min(m_textTabs->GetSize().y, 60), columns = m_textTabs->GetSize().x;
-    for (int tab = 0; tab < int(m_textTabs->GetPageCount()); ++tab) {
+    auto event = test_events::Event(name);
+    const int rows = std::min(tabs->GetSize().y, 60), columns = tabs->GetSize().x;
+    for (int tab = 0; tab < int(tabs->GetPageCount()); ++tab) {
         wxPoint found(-1, -1);
         for (int y = 2; y < rows && found.x < 0; y += 4)
             for (int x = 2; x < columns && found.x < 0; x += 4)
-                if (m_textTabs->HitTest(wxPoint(x, y)) == tab) found = wxPoint(x + 8, y + 4);
-        const wxPoint at = found.x < 0 ? found : ScreenToClient(m_textTabs->ClientToScreen(found));
+                if (tabs->HitTest(wxPoint(x, y)) == tab) found = wxPoint(x + 8, y + 4);
+        const wxPoint at = found.x < 0 ? found : ScreenToClient(tabs->ClientToScreen(found));
         event.Add("tab" + std::to_string(tab) + "X", at.x).Add("tab" + std::to_string(tab) + "Y", at.y);
     }
 }

@@ -32,6 +32,8 @@ public:
     // Kind 1's compositions: the keep-aspect box (and with it the radios) only while a size is
     // not the actual one.
     void SetAspectControlsEnabled(bool enabled);
+    // The test event of where the margins' edits are and what they show.
+    void ReportLayout() const;
 
     bool m_initialised = false;
     float m_pageWidth = 0.0f, m_pageHeight = 0.0f;  // inches

@@ -119,8 +119,9 @@ public:
     // The centre of a window inside the dialog, in the dialog's client area, as its pages lay
     // it out (for the program tests' clicks).
     wxPoint CentreInClientArea(const wxWindow* window) const;
-    // The test event of where the text tabs' tabs are.
+    // The test event of where the text tabs' tabs are; of where the tabs of `tabs` are, `name`.
     void ReportTextTabs() const;
+    void ReportTabs(const wxNotebook* tabs, const char* name) const;
     // The page counter's text.
     wxString PageText() const;
 
