@@ -16,6 +16,7 @@
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
+#include "Registry/RegistryValues.h"
 #include "ScreenText.h"
 
 namespace PrintProgramTest_cpp {
@@ -44,6 +45,21 @@ protected:
         // The dialog opens where it was left, not maximised.
         StoreUserDword(kPrintKey.c_str(), L"bIsMaximized", 0);
         StorePlacement({40, 30, 40 + 1150, 30 + 900});
+    }
+    // The text `name` under `path`, written and read as the program's records are.
+    static void StoreText(const std::wstring& path, const wchar_t* name, const std::wstring& text) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_TRUE(RegWriteString(key, name, text));
+        RegCloseKey(key);
+    }
+    static std::wstring StoredText(const std::wstring& path, const wchar_t* name) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return L"(no key)";
+        const std::wstring text = RegReadString(key, name, L"(none)");
+        RegCloseKey(key);
+        return text;
     }
     static void StorePlacement(const RECT& rect) { StoreBinary(kPrintKey, L"DlgPosSize", &rect, sizeof rect); }
     static void StoreBinary(const std::wstring& path, const wchar_t* name, const void* data, DWORD size) {
@@ -599,6 +615,82 @@ TEST_F(PrintProgramTest, ALeftMarginTypedInMillimetresWithACommaMovesThePictureB
     }
     ::unsetenv("LC_ALL");
     ::unsetenv("LANG");
+}
+
+// The Sizes tab of File › Print…: Add opens the custom size dialog, 4.5 by 6.5 inches typed there
+// becomes a row of its own, which checked prints the picture 4.5 inches wide (its own proportions
+// kept) on the preview; Cancel closes the print dialog and keeps the row in CustomFormats, height
+// first. Under a locale that measures in inches, where the dialog opens in them. Both colour
+// schemes.
+TEST_F(PrintProgramTest, ACustomSizeAddedAndCheckedShowsOnThePreviewAndIsKeptWhenCancelled) {
+    ::setenv("LC_ALL", "en_US.UTF-8", 1);
+    StoreUserDword(kPrintKey.c_str(), L"CurPrintFormat", 1);
+    const wxColour red(0xc0, 0x30, 0x30);
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = scheme ? "-dark" : "";
+        // Each scheme adds the row anew.
+        StoreText(kPrintKey + L"\\FullPage", L"CustomFormats", L"");
+        pid_t pid = 0;
+        const std::string frame = StartSelectedInScheme(scheme, pid);
+        ASSERT_FALSE(frame.empty());
+        FromFileMenu(frame, "p");
+        ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":0", "\"kind\":1"}).empty())
+            << Events().Since() << ReadFile(log_);
+        ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":1", "\"pages\":6"}).empty()) << Events().Since();
+        ASSERT_FALSE(WaitForEvent("print focus moved").empty()) << Events().Since();
+        const std::string dialog = FindWindow(pid, kDialogTitle);
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+        const std::string sizes = LatestOf("print sizes laid out");
+        ASSERT_NE(sizes.find("\"rows\":6,"), std::string::npos) << sizes << "\n" << Events().Since();
+
+        Events().Mark();
+        ClickFromOutside(dialog, {EventNumber(sizes, "addX"), EventNumber(sizes, "addY")});
+        const std::string adding = FindWindow(pid, "^Add Custom Size$");
+        ASSERT_FALSE(adding.empty()) << ReadFile(log_);
+        const std::string shown = WaitForEvent("custom size dialog shown", {"\"inches\":true"});
+        ASSERT_FALSE(shown.empty()) << Events().Since();
+        EXPECT_NE(shown.find("\"cancel\":\"Cancel\""), std::string::npos) << shown;
+        for (const auto& [edit, value] : {std::pair{"first", "4.5"}, std::pair{"second", "6.5"}}) {
+            ClickFromOutside(adding, {EventNumber(shown, std::string(edit) + "X"), EventNumber(shown, std::string(edit) + "Y")});
+            PressKeys(adding, "ctrl+a");
+            TypeText(adding, value);
+        }
+        KeepForReader(SettledShot(adding), "print-custom-size" + suffix + ".png");
+        Events().Mark();
+        ClickFromOutside(adding, {EventNumber(shown, "okX"), EventNumber(shown, "okY")});
+        ASSERT_TRUE(WaitForWindowGone(pid, "^Add Custom Size$")) << ReadFile(log_);
+        // The new row is listed, not checked: the user checks it.
+        const std::string listed = WaitForEvent("print sizes laid out", {"\"rows\":7,"});
+        ASSERT_FALSE(listed.empty()) << Events().Since();
+        Events().Mark();
+        ClickFromOutside(dialog, {EventNumber(listed, "row6X"), EventNumber(listed, "row6Y")});
+        const std::string checked = WaitForEvent("print size checked", {"\"index\":6", "\"kind\":7"});
+        ASSERT_FALSE(checked.empty()) << listed << "\n" << Events().Since();
+        // The row names its height first, as the stored pair does.
+        EXPECT_NE(checked.find("6.5\\\" x 4.5\\\" (165 x 114 mm)"), std::string::npos) << checked;
+        const std::string composed = WaitForEvent("composition done", {"\"kind\":1", "\"pages\":6"});
+        ASSERT_FALSE(composed.empty()) << Events().Since();
+        const std::string painted = PaintedAfter(composed, {"\"kind\":1", "\"page\":1", "\"items\":1"});
+        ASSERT_FALSE(painted.empty()) << Events().Since();
+        const wxRect page(EventNumber(painted, "left"), EventNumber(painted, "top"), EventNumber(painted, "width"),
+                          EventNumber(painted, "height"));
+        // 4.5 inches wide on the Letter page, 4.5 x 3 / 4 high.
+        const double inch = page.width / 8.5;
+        wxRect picture;
+        EXPECT_TRUE(WaitForShot(dialog, [&](const wxImage& shot) {
+            picture = ColourBounds(shot, page, red);
+            return std::abs(picture.width - 4.5 * inch) <= 2 && std::abs(picture.height - 4.5 * 0.75 * inch) <= 2;
+        })) << picture.width << "x" << picture.height << ", inch " << inch << "\n" << painted;
+        KeepForReader(SettledShot(dialog), "print-custom-size-checked" + suffix + ".png");
+
+        Output("xdotool windowfocus --sync " + dialog + " key Escape");
+        ASSERT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - Print")) << ReadFile(log_);
+        EXPECT_EQ(StoredText(kPrintKey + L"\\FullPage", L"CustomFormats"), L"6.500000 4.500000");
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
+    ::unsetenv("LC_ALL");
 }
 
 // The contact sheet's frame: its box checked, then a colour typed into the toolkit's colour

@@ -229,6 +229,7 @@ void CPrintDlg::PrepareDialog() {
                     for (CHeaderFooterDlg* page : m_textPages) page->ReportLayout();
                     ReportTextTabs();
                     ReportTabs(m_settingsTabs, "print settings tabs laid out");
+                    m_sizesPage->ReportLayout();
                     test_events::Event("print dialog shown").Add("mode", m_nLaunchMode).Add("kind", m_printKind);
                 });
             }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include <wx/button.h>
@@ -14,9 +15,11 @@
 #include <wx/utils.h>
 
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Print/PrintPageRules.h"
 #include "PrintUI/PrintDlg.h"
+#include "Win/TextCodec.h"
 
 namespace {
 
@@ -53,7 +56,8 @@ CAddCustomFormat::CAddCustomFormat(wxWindow* parent, std::wstring helpPath, bool
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
     buttons->Add(new wxButton(this, kOkButton, WxText(kOkButton, L"OK")), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, wxID_CANCEL, WxText(2, L"Cancel")));
+    // The print dialog's own Cancel text: string 2 is the program's name.
+    buttons->Add(new wxButton(this, wxID_CANCEL, WxText(13021, L"Cancel")));
     column->Add(buttons, 0, wxALL | wxEXPAND, 10);
     SetSizerAndFit(column);
     SetAffirmativeId(kOkButton);
@@ -64,6 +68,24 @@ CAddCustomFormat::CAddCustomFormat(wxWindow* parent, std::wstring helpPath, bool
     SetUnits(m_inches, true);
 
     m_units->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { SetUnits(m_units->GetSelection() == 0, false); });
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        // Where the edits are, in the dialog's client area, for the program's tests.
+        if (event.IsShown() && test_events::Enabled())
+            CallAfter([this] {
+                const auto centre = [this](wxWindow* w) { return ScreenToClient(w->GetScreenPosition()) + w->GetSize() / 2; };
+                const wxPoint first = centre(m_firstEdit), second = centre(m_secondEdit), ok = centre(FindWindow(kOkButton));
+                test_events::Event("custom size dialog shown")
+                    .Add("inches", m_inches)
+                    .Add("cancel", win::WideToUtf8(FindWindow(wxID_CANCEL)->GetLabel().ToStdWstring()))
+                    .Add("firstX", first.x)
+                    .Add("firstY", first.y)
+                    .Add("secondX", second.x)
+                    .Add("secondY", second.y)
+                    .Add("okX", ok.x)
+                    .Add("okY", ok.y);
+            });
+        event.Skip();
+    });
     Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnTyped(kFirstEdit); }, kFirstEdit);
     Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnTyped(kSecondEdit); }, kSecondEdit);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOk(); }, kOkButton);
@@ -174,7 +196,22 @@ int CFullPageFormatDlg::AddSize(float firstSide, float secondSide, int kind) {
         return -1;
     }
     AppendRow(m_sizes.Rows()[size_t(index)]);
+    ReportLayout();
     return index;
+}
+
+void CFullPageFormatDlg::ReportLayout() const {
+    // Each row's check box and the Add button, in the print dialog's client area.
+    if (!test_events::Enabled() || !m_owner->IsShownOnScreen()) return;
+    test_events::Event laidOut("print sizes laid out");
+    const wxPoint add = m_owner->CentreInClientArea(m_add);
+    laidOut.Add("addX", add.x).Add("addY", add.y).Add("rows", m_list->GetItemCount());
+    for (int i = 0; i < m_list->GetItemCount(); ++i) {
+        wxRect row;
+        m_list->GetItemRect(i, row);
+        const wxPoint at = m_owner->ScreenToClient(m_list->ClientToScreen(wxPoint(row.x + FromDIP(14), row.y + row.height / 2)));
+        laidOut.Add("row" + std::to_string(i) + "X", at.x).Add("row" + std::to_string(i) + "Y", at.y);
+    }
 }
 
 bool CFullPageFormatDlg::SelectSize(int index, bool force) {
@@ -205,6 +242,10 @@ void CFullPageFormatDlg::ApplyCurrent() {
     settings.iLastUsedFormat = current;
     m_remove->Enable(row.kind == kPrintSizeCustom);
     m_list->EnsureVisible(current);
+    test_events::Event("print size checked")
+        .Add("index", current)
+        .Add("kind", row.kind)
+        .Add("text", win::WideToUtf8(m_list->GetItemText(current).ToStdWstring()));
     if (m_initialised) m_owner->StartComposition();
 }
 
@@ -258,4 +299,5 @@ void CFullPageFormatDlg::LayoutPage() {
     m_list->SetSize(10, 20, std::max(0, client.x - 20), std::max(0, buttonsTop - 10 - 20));
     m_list->SetColumnWidth(0, std::max(200, m_list->GetClientSize().x));
     if (m_sizes.Current() >= 0) m_list->EnsureVisible(m_sizes.Current());
+    ReportLayout();
 }

@@ -70,6 +70,8 @@ public:
     std::function<int(CAddCustomFormat&)> modalRunner;
 
     const PrintSizeList& Sizes() const { return m_sizes; }
+    // The test event of where the rows' check boxes and the Add button are.
+    void ReportLayout() const;
     bool m_initialised = false;
 
 private:
