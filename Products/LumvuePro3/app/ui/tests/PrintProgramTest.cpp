@@ -318,6 +318,70 @@ TEST_F(PrintProgramTest, FilePrintChoosesPrintToFileWithoutAPrintServerAndShowsI
     ::unsetenv("CUPS_SERVER");
 }
 
+// The printer tab of File › Print… without a print server: Print to File is listed, two copies
+// typed and the range of page 1 to 1 chosen recompose and show, and Cancel stores none of them:
+// the printer's record is written by a print, the cancel path keeps only the custom sizes and the
+// placement, so the tab opens again at one copy of all pages. Both colour schemes.
+TEST_F(PrintProgramTest, CopiesAndAPageRangeChosenOnThePrinterTabAreNotKeptByCancel) {
+    ::setenv("CUPS_SERVER", (root_ / "no-cups.sock").c_str(), 1);
+    StoreUserDword(kPrintKey.c_str(), L"CurPrintFormat", 1);
+    const std::wstring fullPage = kPrintKey + L"\\FullPage";
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = scheme ? "-dark" : "";
+        pid_t pid = 0;
+        const std::string frame = StartSelectedInScheme(scheme, pid);
+        ASSERT_FALSE(frame.empty());
+        FromFileMenu(frame, "p");
+        ASSERT_FALSE(WaitForEvent("print printer chosen", {"\"name\":\"Print to File\"", "\"listed\":1"}).empty())
+            << Events().Since() << ReadFile(log_);
+        ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":1", "\"pages\":6"}).empty()) << Events().Since();
+        ASSERT_FALSE(WaitForEvent("print focus moved").empty()) << Events().Since();
+        const std::string dialog = FindWindow(pid, kDialogTitle);
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+        const std::string shown = LatestOf("print printer page laid out");
+        ASSERT_NE(shown.find("\"copies\":\"1\",\"pages\":false"), std::string::npos) << shown << "\n" << Events().Since();
+        const auto at = [&](const std::string& line, const std::string& name) {
+            return wxPoint(EventNumber(line, name + "X"), EventNumber(line, name + "Y"));
+        };
+
+        Events().Mark();
+        ClickFromOutside(dialog, at(shown, "copies"));
+        PressKeys(dialog, "ctrl+a");
+        TypeText(dialog, "2");
+        ASSERT_FALSE(WaitForEvent("composition started", {"\"kind\":1"}).empty()) << Events().Since();
+        ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":1", "\"pages\":6"}).empty()) << Events().Since();
+        Events().Mark();
+        ClickFromOutside(dialog, at(shown, "range"));
+        ASSERT_FALSE(WaitForEvent("print printer page laid out", {"\"pages\":true"}).empty()) << Events().Since();
+        Events().Mark();
+        ClickFromOutside(dialog, at(shown, "last"));
+        PressKeys(dialog, "ctrl+a");
+        TypeText(dialog, "1");
+        const std::string ranged =
+            WaitForEvent("print printer page laid out", {"\"copies\":\"2\",\"pages\":true,\"first\":\"1\",\"last\":\"1\"}"});
+        ASSERT_FALSE(ranged.empty()) << Events().Since();
+        KeepForReader(SettledShot(dialog), "print-copies-range" + suffix + ".png");
+
+        Output("xdotool windowfocus --sync " + dialog + " key Escape");
+        ASSERT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - Print")) << ReadFile(log_);
+        // The cancel path wrote the custom sizes alone.
+        EXPECT_EQ(StoredText(fullPage, L"CustomFormats"), L"");
+        EXPECT_EQ(StoredText(fullPage, L"LastPrinter"), L"(none)");
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, fullPage.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+        EXPECT_NE(RegQueryValueExW(key, L"LastDevMode", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+        RegCloseKey(key);
+
+        FromFileMenu(frame, "p");
+        ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":0", "\"kind\":1"}).empty()) << Events().Since();
+        const std::string again = WaitForEvent("print printer page laid out");
+        EXPECT_NE(again.find("\"copies\":\"1\",\"pages\":false"), std::string::npos) << again;
+        CloseAndEnd(FindWindow(pid, kDialogTitle), pid, "^Lumvue Pro - Print");
+    }
+    ::unsetenv("CUPS_SERVER");
+}
+
 TEST_F(PrintProgramTest, TheSheetAndOutputCommandsNeedASelectionAndOpenTheirModes) {
     // Listed, nothing selected yet: every print command is off.
     pid_t pid = 0;

@@ -230,6 +230,7 @@ void CPrintDlg::PrepareDialog() {
                     ReportTextTabs();
                     ReportTabs(m_settingsTabs, "print settings tabs laid out");
                     m_sizesPage->ReportLayout();
+                    if (m_printerSettings) m_printerSettings->ReportLayout();
                     test_events::Event("print dialog shown").Add("mode", m_nLaunchMode).Add("kind", m_printKind);
                 });
             }

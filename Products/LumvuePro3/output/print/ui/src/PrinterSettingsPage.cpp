@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <string>
+#include <utility>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -179,8 +181,13 @@ void CPrinterSettingsDlg::BuildControls() {
     };
     Bind(wxEVT_SPIN_UP, [spinCopies](wxSpinEvent&) { spinCopies(true); }, kCopiesSpin);
     Bind(wxEVT_SPIN_DOWN, [spinCopies](wxSpinEvent&) { spinCopies(false); }, kCopiesSpin);
-    Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_first->Disable(), m_last->Disable(); }, kAllPages);
-    Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_first->Enable(), m_last->Enable(); }, kPageRange);
+    Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_first->Disable(), m_last->Disable(), ReportLayout(); }, kAllPages);
+    Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_first->Enable(), m_last->Enable(), ReportLayout(); }, kPageRange);
+    for (wxTextCtrl* edit : {m_first, m_last})
+        edit->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+            ReportLayout();
+            event.Skip();
+        });
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnGammaCheck(); }, kGammaCheck);
     Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnGammaText(false); }, kGammaEdit);
     m_gamma->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
@@ -243,6 +250,22 @@ void CPrinterSettingsDlg::Enumerate() {
     const PrinterChoice choice = ChoosePrinter(m_destinations, last, m_access->DefaultName());
     m_current = -1;
     ChoosePrinterAt(choice.index, choice.wanted);
+}
+
+void CPrinterSettingsDlg::ReportLayout() const {
+    // Where the copies and the range are and what they hold, in the print dialog's client area.
+    if (!test_events::Enabled() || !m_owner->IsShownOnScreen()) return;
+    test_events::Event laidOut("print printer page laid out");
+    const std::pair<const char*, wxWindow*> controls[] = {
+        {"copies", m_copies}, {"all", m_all}, {"range", m_range}, {"first", m_first}, {"last", m_last}};
+    for (auto [name, window] : controls) {
+        const wxPoint at = m_owner->CentreInClientArea(window);
+        laidOut.Add(std::string(name) + "X", at.x).Add(std::string(name) + "Y", at.y);
+    }
+    laidOut.Add("copies", win::WideToUtf8(m_copies->GetValue().ToStdWstring()))
+        .Add("pages", m_range->GetValue())
+        .Add("first", win::WideToUtf8(m_first->GetValue().ToStdWstring()))
+        .Add("last", win::WideToUtf8(m_last->GetValue().ToStdWstring()));
 }
 
 void CPrinterSettingsDlg::ShowPrinterControls(bool printers) {

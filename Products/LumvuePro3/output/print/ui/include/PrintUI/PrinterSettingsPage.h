@@ -54,6 +54,8 @@ public:
     void AddPrinter();
     // The printers again (after the setup program ended).
     void Enumerate();
+    // The test event of where the copies and the page range are and what they hold.
+    void ReportLayout() const;
 
     bool m_initialised = false;
     const std::vector<PrinterDestination>& Destinations() const { return m_destinations; }
