@@ -199,6 +199,8 @@ protected:
         FromFileMenu(frame, "e");
         if (WaitForEvent("print dialog shown", {"\"mode\":2", "\"kind\":2"}).empty()) return Failed("no dialog");
         if (WaitForEvent("composition done", {"\"kind\":2"}).empty()) return Failed("no composition");
+        // The first composition gives Print the focus a moment later; input goes after that.
+        if (WaitForEvent("print focus moved").empty()) return Failed("no focus on Print");
         const std::string dialog = FindWindow(pid, "^Lumvue Pro - Print Contact Sheet$");
         if (dialog.empty()) return Failed("no window " + ReadFile(log_));
         return dialog;
@@ -442,6 +444,7 @@ TEST_F(PrintProgramTest, TheContactSheetSlidersSetThreeColumnsOfFourRowsOnOnePag
         ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":2", "\"kind\":2"}).empty())
             << Events().Since() << ReadFile(log_);
         ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":2"}).empty()) << Events().Since();
+        ASSERT_FALSE(WaitForEvent("print focus moved").empty()) << Events().Since();
         const std::string dialog = FindWindow(pid, "^Lumvue Pro - Print Contact Sheet$");
         ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
         KeepForReader(SettledShot(dialog), std::string("print-contact-sheet-page") + (scheme ? "-dark" : "") + ".png");
@@ -545,6 +548,7 @@ TEST_F(PrintProgramTest, TypingAHeaderWithItsPageNumberKeyRecomposesOnceAfterThe
     FromFileMenu(frame, "e");
     ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":2", "\"kind\":2"}).empty()) << Events().Since();
     ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":2"}).empty()) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("print focus moved").empty()) << Events().Since();
     const std::string dialog = FindWindow(pid, "^Lumvue Pro - Print Contact Sheet$");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
     const std::string stored = TypePageHeader(dialog, 2);
@@ -575,6 +579,7 @@ TEST_F(PrintProgramTest, AHeaderWithItsPageNumberReadsPage1InThePreviewsHeaderBa
         Output("xdotool key c");
         ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":3", "\"kind\":3"}).empty()) << Events().Since();
         ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":3"}).empty()) << Events().Since();
+        ASSERT_FALSE(WaitForEvent("print focus moved").empty()) << Events().Since();
         const std::string dialog = FindWindow(pid, "^Lumvue Pro - Create Contact Sheet$");
         ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
         ASSERT_FALSE(TypePageHeader(dialog, 3).empty());
