@@ -2,8 +2,9 @@
 // print dialog at the last kind with a page a picture, Next pages on, the contact-sheet button
 // recomposes to one page, Escape cancels and the dialog opens again where it was left; the
 // contact-sheet and output commands open their own modes; the viewer prints its list and, from the
-// picture's menu, its picture; the contact sheet's sliders over twelve. Both colour schemes, with
-// the dialog kept for the reader.
+// picture's menu, its picture; the contact sheet's sliders over twelve; the printer tab's copies and
+// range, the page tab's margins under a German locale, a custom size, a contact-sheet preset and
+// the captions on the preview. Both colour schemes, with the dialog kept for the reader.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -600,16 +601,20 @@ TEST_F(PrintProgramTest, AHeaderWithItsPageNumberReadsPage1InThePreviewsHeaderBa
     }
 }
 
+// Whether the pixel of `shot` at (x, y) lies within `tolerance` of `colour` on each channel.
+bool PixelNear(const wxImage& shot, int x, int y, const wxColour& colour, int tolerance) {
+    return std::abs(shot.GetRed(x, y) - colour.Red()) <= tolerance &&
+           std::abs(shot.GetGreen(x, y) - colour.Green()) <= tolerance &&
+           std::abs(shot.GetBlue(x, y) - colour.Blue()) <= tolerance;
+}
+
 // The size of the pixels of `shot` in `area` within `tolerance` of `colour` on each channel.
 int PixelsNear(const wxImage& shot, const wxRect& area, const wxColour& colour, int tolerance = 12) {
     int count = 0;
     const wxRect inside = area.Intersect(wxRect(shot.GetSize()));
     for (int y = inside.y; y < inside.GetBottom(); ++y)
         for (int x = inside.x; x < inside.GetRight(); ++x)
-            if (std::abs(shot.GetRed(x, y) - colour.Red()) <= tolerance &&
-                std::abs(shot.GetGreen(x, y) - colour.Green()) <= tolerance &&
-                std::abs(shot.GetBlue(x, y) - colour.Blue()) <= tolerance)
-                ++count;
+            if (PixelNear(shot, x, y, colour, tolerance)) ++count;
     return count;
 }
 
@@ -619,9 +624,7 @@ wxRect ColourBounds(const wxImage& shot, const wxRect& area, const wxColour& col
     const wxRect inside = area.Intersect(wxRect(shot.GetSize()));
     for (int y = inside.y; y < inside.GetBottom(); ++y)
         for (int x = inside.x; x < inside.GetRight(); ++x)
-            if (std::abs(shot.GetRed(x, y) - colour.Red()) <= tolerance &&
-                std::abs(shot.GetGreen(x, y) - colour.Green()) <= tolerance &&
-                std::abs(shot.GetBlue(x, y) - colour.Blue()) <= tolerance)
+            if (PixelNear(shot, x, y, colour, tolerance))
                 bounds = bounds.IsEmpty() ? wxRect(x, y, 1, 1) : bounds.Union(wxRect(x, y, 1, 1));
     return bounds;
 }
@@ -873,19 +876,16 @@ TEST_F(PrintProgramTest, TheCaptionPagesInsertPutsTwoPickedFieldsIntoTheCaptions
         const auto dark = [&](int x, int y) {
             return shot.GetRed(x, y) < 170 && shot.GetGreen(x, y) < 170 && shot.GetBlue(x, y) < 170;
         };
-        int firstDark = -1, lastDark = -1, darkColumns = 0;
+        int firstDark = -1, lastDark = -1;
+        std::vector<bool> columns(size_t(std::max(inside.width, 0)));
         for (int y = inside.y; y < inside.GetBottom(); ++y)
             for (int x = inside.x; x < inside.GetRight(); ++x)
                 if (dark(x, y)) {
                     if (firstDark < 0) firstDark = y;
                     lastDark = y;
+                    columns[size_t(x - inside.x)] = true;
                 }
-        for (int x = inside.x; x < inside.GetRight(); ++x)
-            for (int y = inside.y; y < inside.GetBottom(); ++y)
-                if (dark(x, y)) {
-                    ++darkColumns;
-                    break;
-                }
+        const int darkColumns = int(std::count(columns.begin(), columns.end(), true));
         ASSERT_GE(firstDark, 0) << painted;
         // "a.jpga" from its ascenders to its descenders, and six letters wide.
         EXPECT_GE(lastDark - firstDark + 1, int(emPixels * 0.6)) << firstDark << "-" << lastDark << " " << painted;
