@@ -1,5 +1,5 @@
 // The import dialog's settings presets in the started program, through the dialog's own controls:
-// nested folders by each file's date "yyyy-MM-dd" saved as "Cards" with the save
+// a backup folder and nested folders by each file's date "yyyy-MM-dd" saved as "Cards" with the save
 // button's name dialog; an import with "Cards" unchanged keeps it last used beside the unnamed
 // settings of that import (the presets' second reader reads the value); the next dialog opens
 // with "Cards" applied; the default entry chosen from the box's list asks first and No keeps
@@ -41,6 +41,12 @@ protected:
         fs::create_directories(card_);
         MakePictures({{"a-red", "#d02020"}, {"b-green", "#20a020"}}, card_);
         ASSERT_TRUE(StoreDestination(destination_));
+        // A backup folder in its box's history, which Back up to takes.
+        backup_ = root_ / "backup";
+        fs::create_directories(backup_);
+        ASSERT_TRUE(SaveFolderHistory(kAppKey, kBackupHistoryValue,
+                                      {CPidl(GetItemIdListFromPath(backup_.wstring().c_str()), FALSE)}));
+        registry::CloseHives();
     }
     std::string Scheme() const { return GetParam() == 0 ? "light" : "dark"; }
     // The settings presets' value as the second reader prints it.
@@ -74,7 +80,7 @@ protected:
         return flags == std::string::npos ? -1 : std::stol(stored.substr(flags + 6));
     }
 
-    fs::path log_, card_, destination_;
+    fs::path log_, card_, destination_, backup_;
 };
 
 TEST_P(ImportPresetsProgramTest, APresetIsSavedKeptByAnImportReappliedAndDeleted) {
@@ -83,6 +89,8 @@ TEST_P(ImportPresetsProgramTest, APresetIsSavedKeptByAnImportReappliedAndDeleted
     std::string dialog = StartAndImportFromFolder(log_, card_, 2, pid, shown);
     ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
 
+    // Back up to on, over the folder of its history.
+    ClickFromOutside(dialog, ShownAt(shown, "backup"));
     // Organising on, three down is nested folders by each file's date, and its pattern typed.
     Events().Mark();
     ClickFromOutside(dialog, ShownAt(shown, "organise"));
@@ -116,7 +124,8 @@ TEST_P(ImportPresetsProgramTest, APresetIsSavedKeptByAnImportReappliedAndDeleted
     ASSERT_TRUE(MarkAll(dialog, shown, 2)) << Events().Since();
     ASSERT_TRUE(PressImport(dialog, shown)) << Events().Since() << ReadFile(log_);
     const std::string stored = StoredPresets();
-    const std::string folders = "  destination=" + destination_.string() + "\n  backup=-\n  subfolder=yyyy-MM-dd\n";
+    const std::string folders =
+        "  destination=" + destination_.string() + "\n  backup=" + backup_.string() + "\n  subfolder=yyyy-MM-dd\n";
     EXPECT_NE(stored.find("mode=3\n  name=Cards\n" + folders), std::string::npos) << stored;
     EXPECT_NE(stored.find("mode=3\n  name=\n" + folders), std::string::npos) << stored;
     EXPECT_LT(stored.find("name=Cards"), stored.find("name=\n")) << "Cards first\n" << stored;
