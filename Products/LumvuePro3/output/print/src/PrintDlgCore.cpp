@@ -34,9 +34,9 @@ constexpr int kCaptionGap = 10, kCaptionHeight = 100;
 
 PrintPageMetrics PaperPageMetrics(SIZE tenthsOfMm, bool landscape) {
     if (tenthsOfMm.cx <= 0 || tenthsOfMm.cy <= 0) return kUnopenedPrinterPage;
-    const LONG dpi = kUnopenedPrinterPage.resolution.cy;
+    constexpr LONG dpi = kUnopenedPrinterPage.resolution.cy;
     // Whole pixels of the paper, as a printer's context reports them.
-    const auto pixels = [dpi](LONG tenths) { return LONG(int64_t(tenths) * dpi / 254); };
+    const auto pixels = [](LONG tenths) { return LONG(int64_t(tenths) * dpi / 254); };
     SIZE paper{pixels(tenthsOfMm.cx), pixels(tenthsOfMm.cy)};
     if (landscape) std::swap(paper.cx, paper.cy);
     if (paper.cx <= 0 || paper.cy <= 0) return kUnopenedPrinterPage;
