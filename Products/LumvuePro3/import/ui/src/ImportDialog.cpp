@@ -974,6 +974,8 @@ int OpenImportDialog(IBrowser* frame, int sourceKind, wxWindow* parent, const Im
     const int chosen = services.chooseSource ? services.chooseSource(parent, sourceKind, source) : kImportSourceNone;
     if (chosen == kImportSourceEmptyCamera) return 4;
     if (chosen != kImportSourceChosen || source.empty()) return 3;
+    // The import's own time starts here, after the chooser's.
+    test_events::Event("import source chosen").Add("kind", sourceKind).Add("source", win::WideToUtf8(source));
     // Declared before the dialog, whose list reads through it to the end.
     FrameListLink frameLink(frame);
     IFileListFrame* listFrame = services.listFrame ? services.listFrame : &frameLink;

@@ -6,6 +6,7 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/settings.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
 #include "Chrome/UiColorScheme.h"
@@ -874,7 +875,10 @@ void CAdvancedFileListCtrl::NoteWholeScreen() {
     m_wholeScreenPictures = std::move(decoded);
     m_wholeScreenCell = cell;
     ++m_wholeScreens;
+    // The window's title tells a dialog's list (the import's) from the frame's.
+    const wxTopLevelWindow* window = wxDynamicCast(wxGetTopLevelParent(this), wxTopLevelWindow);
     test_events::Event("first screen painted")
+        .Add("window", window ? win::WideToUtf8(window->GetTitle().ToStdWstring()) : std::string())
         .Add("cells", int(m_wholeScreen.size()))
         .Add("first", win::WideToUtf8(first))
         .Add("last", win::WideToUtf8(last))

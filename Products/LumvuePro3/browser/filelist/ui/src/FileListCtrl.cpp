@@ -8,6 +8,7 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/settings.h>
+#include <wx/toplevel.h>
 
 #include "FileList/AdvancedFileListLayout.h"
 #include "FileList/FileListViewInput.h"
@@ -20,6 +21,8 @@
 #include "Foundation/BitmapHelpers.h"
 #include "DataUI/IconBitmaps.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
+#include "Win/TextCodec.h"
 
 namespace {
 
@@ -113,6 +116,9 @@ void CFileListCtrl::UpdateItemCount(int focus) {
     std::vector<Item_Tag> rows(size_t(std::max(0, count)));
     for (size_t i = 0; i < rows.size(); ++i) rows[i].index = int(i);
     SetRows(std::move(rows), false);
+    // The rows are other items now: each screen is painted anew.
+    m_pictureRows.clear();
+    m_wholeScreen.clear();
     if (focus >= 0 && focus < count) Model().SetFocusedRow(focus);
     ForgetChanges();  // a new count is no change of the user's
     m_bitmaps.Clear();
@@ -498,7 +504,37 @@ void CFileListCtrl::DrawRow(wxDC& dc, const wxRect& rect, int row) {
     std::wstring title;
     if (style == CFileListControllerBase::kTiles || m_controller->GetShowLabels()) m_controller->GetItemName(row, title);
     const int overlay = m_controller->IsShortcut(row) ? 0 : -1;
+    const uint64_t pictures = m_painter.PicturesDrawn();
     m_painter.Draw(dc, AdvancedFileList::CellKindForStyle(style), row, thumb.x, thumb.y, Rect(rect), flags, overlay, title);
+    if (m_painter.PicturesDrawn() != pictures) m_pictureRows.insert(row);
+    else m_pictureRows.erase(row);
+}
+
+void CFileListCtrl::DrawOverlay(wxDC& dc) {
+    CGroupingFileListView<IFileListView>::DrawOverlay(dc);
+    if (test_events::Enabled()) NoteWholeScreen();
+}
+
+void CFileListCtrl::NoteWholeScreen() {
+    const CGroupingListModel& m = Model();
+    if (!m_controller || !m_controller->IsPictureMode()) return;
+    std::vector<int> screen;
+    for (int row = std::max(0, m.FirstVisibleRow()); row <= m.LastVisibleRow() && row < m.RowCount(); ++row) {
+        if (!m_pictureRows.count(row) && !m_controller->IsFolder(row)) return;
+        screen.push_back(row);
+    }
+    if (screen.empty() || screen == m_wholeScreen) return;
+    m_wholeScreen = std::move(screen);
+    std::wstring first, last;
+    m_controller->GetItemName(m_wholeScreen.front(), first);
+    m_controller->GetItemName(m_wholeScreen.back(), last);
+    // The window's title tells a dialog's list (the import's) from the frame's.
+    const wxTopLevelWindow* window = wxDynamicCast(wxGetTopLevelParent(this), wxTopLevelWindow);
+    test_events::Event("first screen painted")
+        .Add("window", window ? win::WideToUtf8(window->GetTitle().ToStdWstring()) : std::string())
+        .Add("cells", int(m_wholeScreen.size()))
+        .Add("first", win::WideToUtf8(first))
+        .Add("last", win::WideToUtf8(last));
 }
 
 UINT CFileListCtrl::ItemFlags(int row) {

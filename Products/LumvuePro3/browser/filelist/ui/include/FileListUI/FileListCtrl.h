@@ -4,6 +4,10 @@
 // hooks that a list of its own kind replaces. The film-strip layout puts every item on one row.
 #pragma once
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include <wx/font.h>
 #include <wx/imaglist.h>
 #include <wx/timer.h>
@@ -120,6 +124,8 @@ protected:
     virtual bool OnItemChanged(int index);
 
     void DrawRow(wxDC& dc, const wxRect& rect, int row) override;
+    // After the rows: the test event log hears of each screen whose pictures are all drawn.
+    void DrawOverlay(wxDC& dc) override;
     // The painter's state flags of an item's row.
     UINT ItemFlags(int row);
     // The list style's column width: the name, the model adds the small icon.
@@ -142,6 +148,9 @@ private:
     // In the picture styles the rows in sight go to the controller's thumbnail requests first,
     // each time they change.
     void HintVisibleRange();
+    // "first screen painted" once per screen, when every visible row that is not a folder shows
+    // its picture (the rows whose last paint drew one are in m_pictureRows).
+    void NoteWholeScreen();
 
     CFileListControllerBase* m_controller;
     CListThumbnail m_painter;
@@ -153,6 +162,8 @@ private:
     int m_emptyText = 1319;
     bool m_filmstrip;
     std::wstring m_typed;
+    std::set<int> m_pictureRows;
+    std::vector<int> m_wholeScreen;
     wxTimer m_typeTimer{this, kTypeAheadTimer};
 
 public:
