@@ -8,7 +8,7 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/settings.h>
-#include <wx/toplevel.h>
+#include <wx/dialog.h>
 
 #include "FileList/AdvancedFileListLayout.h"
 #include "FileList/FileListViewInput.h"
@@ -516,8 +516,11 @@ void CFileListCtrl::DrawOverlay(wxDC& dc) {
 }
 
 void CFileListCtrl::NoteWholeScreen() {
+    // A dialog's list only: the frame's own screens are its main list's, which the program tests
+    // wait for beside the basket and the film strip.
+    const wxDialog* dialog = wxDynamicCast(wxGetTopLevelParent(this), wxDialog);
     const CGroupingListModel& m = Model();
-    if (!m_controller || !m_controller->IsPictureMode()) return;
+    if (!dialog || !m_controller || !m_controller->IsPictureMode()) return;
     std::vector<int> screen;
     for (int row = std::max(0, m.FirstVisibleRow()); row <= m.LastVisibleRow() && row < m.RowCount(); ++row) {
         if (!m_pictureRows.count(row) && !m_controller->IsFolder(row)) return;
@@ -528,10 +531,8 @@ void CFileListCtrl::NoteWholeScreen() {
     std::wstring first, last;
     m_controller->GetItemName(m_wholeScreen.front(), first);
     m_controller->GetItemName(m_wholeScreen.back(), last);
-    // The window's title tells a dialog's list (the import's) from the frame's.
-    const wxTopLevelWindow* window = wxDynamicCast(wxGetTopLevelParent(this), wxTopLevelWindow);
     test_events::Event("first screen painted")
-        .Add("window", window ? win::WideToUtf8(window->GetTitle().ToStdWstring()) : std::string())
+        .Add("window", win::WideToUtf8(dialog->GetTitle().ToStdWstring()))
         .Add("cells", int(m_wholeScreen.size()))
         .Add("first", win::WideToUtf8(first))
         .Add("last", win::WideToUtf8(last));

@@ -148,8 +148,8 @@ private:
     // In the picture styles the rows in sight go to the controller's thumbnail requests first,
     // each time they change.
     void HintVisibleRange();
-    // "first screen painted" once per screen, when every visible row that is not a folder shows
-    // its picture (the rows whose last paint drew one are in m_pictureRows).
+    // "first screen painted" of a dialog's list once per screen, when every visible row that is
+    // not a folder shows its picture (the rows whose last paint drew one are in m_pictureRows).
     void NoteWholeScreen();
 
     CFileListControllerBase* m_controller;
