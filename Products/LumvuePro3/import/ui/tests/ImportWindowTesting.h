@@ -118,8 +118,11 @@ protected:
         m_engine = std::make_unique<CBackgroundEngine>();
     }
     void TearDown() override {
-        m_engine.reset();
+        // The windows and their pending events go while the engine they ask still stands: an
+        // import's end handled after the engine would ask a freed one.
         if (m_window) m_window->Destroy();
+        wxTheApp->Yield(true);
+        m_engine.reset();
         wxTheApp->Yield(true);
         FrameHarness::TearDown();
     }
