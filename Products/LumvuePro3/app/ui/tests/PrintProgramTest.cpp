@@ -206,6 +206,22 @@ protected:
         if (dialog.empty()) return Failed("no window " + ReadFile(log_));
         return dialog;
     }
+    // The program started in colour scheme `scheme` with its six pictures selected, then File ›
+    // Print… shown on kind `kind` and composed (with `composed`, more parts of that event), once
+    // Print has the focus; the dialog's window.
+    std::string OpenFilePrint(int scheme, pid_t& pid, int kind, std::vector<std::string> composed = {}) {
+        const std::string frame = StartSelectedInScheme(scheme, pid);
+        if (frame.empty()) return Failed("no frame");
+        FromFileMenu(frame, "p");
+        const std::string kindPart = "\"kind\":" + std::to_string(kind);
+        if (WaitForEvent("print dialog shown", {"\"mode\":0", kindPart}).empty()) return Failed("no dialog " + ReadFile(log_));
+        composed.insert(composed.begin(), kindPart);
+        if (WaitForEvent("composition done", composed).empty()) return Failed("no composition");
+        if (WaitForEvent("print focus moved").empty()) return Failed("no focus on Print");
+        const std::string dialog = FindWindow(pid, kind == 2 ? "^Lumvue Pro - Print Contact Sheet$" : kDialogTitle);
+        if (dialog.empty()) return Failed("no window " + ReadFile(log_));
+        return dialog;
+    }
     // The first "preview painted" holding `parts` that the program wrote after the line `after`,
     // waited for; empty when none came.
     std::string PaintedAfter(const std::string& after, const std::vector<std::string>& parts) {
@@ -475,17 +491,8 @@ TEST_F(PrintProgramTest, APresetSavedInFilePrintBringsItsGridBackAfterTheKindSwi
         // Each scheme starts without the preset of the one before.
         RegDeleteKeyW(HKEY_CURRENT_USER, (kPrintKey + L"\\Presets\\PrintContactSheet\\Grid 3x4").c_str());
         pid_t pid = 0;
-        const std::string frame = StartSelectedInScheme(scheme, pid);
-        ASSERT_FALSE(frame.empty());
-        FromFileMenu(frame, "p");
-        ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":0", "\"kind\":2"}).empty())
-            << Events().Since() << ReadFile(log_);
-        ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":2"}).empty()) << Events().Since();
-        const std::string dialog = FindWindow(pid, "^Lumvue Pro - Print Contact Sheet$");
-        ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
-        // The first composition gives the Print button the focus a moment later; the sliders'
-        // keys go after that.
-        ASSERT_FALSE(WaitForEvent("print focus moved").empty()) << Events().Since();
+        const std::string dialog = OpenFilePrint(scheme, pid, 2);
+        ASSERT_FALSE(dialog.empty());
         Slide(dialog, "columns", 3);
         Slide(dialog, "rows", 4);
         ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":2", "\"pages\":1"}).empty()) << Events().Since();
@@ -704,15 +711,8 @@ TEST_F(PrintProgramTest, ACustomSizeAddedAndCheckedShowsOnThePreviewAndIsKeptWhe
         // Each scheme adds the row anew.
         StoreText(kPrintKey + L"\\FullPage", L"CustomFormats", L"");
         pid_t pid = 0;
-        const std::string frame = StartSelectedInScheme(scheme, pid);
-        ASSERT_FALSE(frame.empty());
-        FromFileMenu(frame, "p");
-        ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":0", "\"kind\":1"}).empty())
-            << Events().Since() << ReadFile(log_);
-        ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":1", "\"pages\":6"}).empty()) << Events().Since();
-        ASSERT_FALSE(WaitForEvent("print focus moved").empty()) << Events().Since();
-        const std::string dialog = FindWindow(pid, kDialogTitle);
-        ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+        const std::string dialog = OpenFilePrint(scheme, pid, 1, {"\"pages\":6"});
+        ASSERT_FALSE(dialog.empty());
         const std::string sizes = LatestOf("print sizes laid out");
         ASSERT_NE(sizes.find("\"rows\":6,"), std::string::npos) << sizes << "\n" << Events().Since();
 
