@@ -1279,6 +1279,22 @@ void LimitAddressSpace(unsigned long long allowance) {
     ::setrlimit(RLIMIT_AS, &rl);
 }
 
+// The program went away with images, decodes or archives still open (it quit or died mid-way):
+// the modules get their handles back, so that a module's own end-of-session work runs and
+// nothing of theirs is left behind.
+void CloseEverything() {
+    for (auto& [id, d] : g_decodes)
+        if (d.module->decodeStop) d.module->decodeStop(d.handle);
+    g_decodes.clear();
+    const AMP_CloseInfo close{};
+    for (auto& [id, archive] : g_archives)
+        if (archive.module->closeArchive) archive.module->closeArchive(archive.handle, &close);
+    g_archives.clear();
+    for (auto& [id, image] : g_images)
+        if (image.module->closeImage) image.module->closeImage(image.handle);
+    g_images.clear();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1287,8 +1303,10 @@ int main(int argc, char** argv) {
     Message message;
     for (;;) {
         const int r = Receive(kSocket, message);
-        if (r == 0) return 0;
-        if (r < 0) return 2;
+        if (r <= 0) {
+            CloseEverything();
+            return r == 0 ? 0 : 2;
+        }
         ServeGuarded(message);
     }
 }

@@ -44,6 +44,6 @@ SIZE CWindowControlHost::ClientSize() const {
 }
 
 bool CWindowControlHost::IsMinimised() const {
-    const auto* top = m_parent ? wxDynamicCast(m_parent, wxTopLevelWindow) : nullptr;
+    const auto* top = m_parent ? dynamic_cast<wxTopLevelWindow*>(m_parent) : nullptr;
     return top && top->IsIconized();
 }

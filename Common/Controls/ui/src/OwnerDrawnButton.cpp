@@ -31,7 +31,7 @@ bool COwnerDrawnButton::Create(wxWindow* parent, wxWindowID id, const wxString& 
 }
 
 void COwnerDrawnButton::SetDefault() {
-    wxTopLevelWindow* window = wxDynamicCast(wxGetTopLevelParent(this), wxTopLevelWindow);
+    wxTopLevelWindow* window = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(this));
     if (!window || m_defaultOf.get() == window)
         return;
     window->SetDefaultItem(this);

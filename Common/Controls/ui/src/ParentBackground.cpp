@@ -19,7 +19,7 @@ void PaintParentBackground(wxWindow* child, wxDC& dc, const wxRect& rect) {
 }
 
 void SetButtonBitmap(wxWindow* button, const wxBitmap& bitmap) {
-    if (auto* any = wxDynamicCast(button, wxAnyButton))
+    if (auto* any = dynamic_cast<wxAnyButton*>(button))
         any->SetBitmap(bitmap);
 }
 

@@ -35,7 +35,7 @@ public:
         if (m_sending || event.GetEventType() != wxEVT_MOUSEWHEEL)
             return Event_Skip;
         auto& wheel = static_cast<wxMouseEvent&>(event);
-        auto* source = wxDynamicCast(event.GetEventObject(), wxWindow);
+        auto* source = dynamic_cast<wxWindow*>(event.GetEventObject());
         if (!source)
             return Event_Skip;
         if (m_hookWindow && m_hook) {

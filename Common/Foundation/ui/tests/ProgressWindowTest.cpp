@@ -24,7 +24,7 @@ protected:
         wxTheApp->Yield(true);
     }
     void PressCancel(ProgressWindow& w) {
-        auto* button = wxDynamicCast(w.Dialog()->FindWindow(wxID_CANCEL), wxButton);
+        auto* button = dynamic_cast<wxButton*>(w.Dialog()->FindWindow(wxID_CANCEL));
         ASSERT_NE(button, nullptr);
         wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
         click.SetEventObject(button);
@@ -124,7 +124,7 @@ TEST_F(ParentFrame, ClickQueuedWhenTheWindowGoesIsHarmless) {
 TEST_F(ParentFrame, BasicProgressBarIsMonotoneAndFullAtTheEnd) {
     CBasicProgress progress(nullptr, frame);
     progress.Start(L"Work", 5, 25, 2, L"", 0);
-    auto* bar = wxDynamicCast(progress.Window()->Dialog()->FindWindow(IDC_PROGRESS_BAR), wxGauge);
+    auto* bar = dynamic_cast<wxGauge*>(progress.Window()->Dialog()->FindWindow(IDC_PROGRESS_BAR));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->GetValue(), 0);
     int last = -1;

@@ -50,7 +50,7 @@ TEST(EncodeParamsDialog, TiffCompressionMapsToItsCodes) {
 void EndModalSoon(int answer, int tries = 200) {
     wxTheApp->CallAfter([answer, tries] {
         for (wxWindow* w : wxTopLevelWindows)
-            if (auto* d = wxDynamicCast(w, wxDialog); d && d->IsModal()) {
+            if (auto* d = dynamic_cast<wxDialog*>(w); d && d->IsModal()) {
                 d->EndModal(answer);
                 return;
             }

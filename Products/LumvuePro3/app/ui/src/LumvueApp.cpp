@@ -1057,7 +1057,7 @@ bool CLumvueApp::RunStartupWizard(wxWindow* parent, bool viewer, bool foundCatal
     // The pages' actions are the frame's: the folder scan wizard over the frame that opened the
     // wizard; the conversion of an earlier catalog comes with the catalog's conversion.
     wizard.SetFrameAction([this, parent](int command) {
-        CBrowser* browser = GetBrowserFrame(wxDynamicCast(parent, wxFrame));
+        CBrowser* browser = GetBrowserFrame(dynamic_cast<wxFrame*>(parent));
         if (command == kStartupCatalogFoldersCommand && browser) RunScanWizard(browser, nullptr);
     });
     wizard.AddPanels();

@@ -63,7 +63,7 @@ protected:
         });
     }
     static void Choose(wxWindow* page, int id) {
-        auto* radio = wxDynamicCast(page->FindWindow(id), wxRadioButton);
+        auto* radio = dynamic_cast<wxRadioButton*>(page->FindWindow(id));
         ASSERT_NE(radio, nullptr) << id;
         radio->SetValue(true);
         wxCommandEvent click(wxEVT_RADIOBUTTON, id);
@@ -71,7 +71,7 @@ protected:
         radio->GetEventHandler()->ProcessEvent(click);
     }
     static void Tick(wxWindow* page, int id, bool on) {
-        auto* check = wxDynamicCast(page->FindWindow(id), wxCheckBox);
+        auto* check = dynamic_cast<wxCheckBox*>(page->FindWindow(id));
         ASSERT_NE(check, nullptr) << id;
         check->SetValue(on);
         wxCommandEvent click(wxEVT_CHECKBOX, id);

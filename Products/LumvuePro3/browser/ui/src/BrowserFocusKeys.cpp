@@ -171,7 +171,7 @@ int CBrowser::HistoryButtons::FilterEvent(wxEvent& event) {
     const wxEventType type = event.GetEventType();
     if (type != wxEVT_AUX1_DOWN && type != wxEVT_AUX2_DOWN && type != wxEVT_AUX1_DCLICK && type != wxEVT_AUX2_DCLICK)
         return Event_Skip;
-    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
     if (!window || wxGetTopLevelParent(window) != &frame) return Event_Skip;
     const bool back = type == wxEVT_AUX1_DOWN || type == wxEVT_AUX1_DCLICK;
     CNavigationCommands& history = frame.Commands<CNavigationCommands>();

@@ -410,7 +410,7 @@ void COrganiseCommands::ShowKeywordsField() {
         if (!box) return;
         box->SetFocus();
         if (auto* text = dynamic_cast<wxTextEntryBase*>(box)) text->SetInsertionPointEnd();
-        if (auto* frame = wxDynamicCast(host_.Window(), wxTopLevelWindow); frame && frame->IsActive())
+        if (auto* frame = dynamic_cast<wxTopLevelWindow*>(host_.Window()); frame && frame->IsActive())
             host_.SetFocusPane(kPaneNone);
     });
 }

@@ -243,7 +243,7 @@ void CScanPage2::RemoveSelectedFolders() {
 
 void CScanPage2::StoreOptions() {
     const auto value = [this](int id) {
-        auto* box = wxDynamicCast(FindWindow(id), wxCheckBox);
+        auto* box = dynamic_cast<wxCheckBox*>(FindWindow(id));
         return box && box->GetValue() ? 1 : 0;
     };
     m_settings->importExifMetadata = value(kScanImportExifBox);

@@ -208,7 +208,7 @@ TEST_F(ScanWizardTest, AddOpensTheAddFoldersDialogWithItsCheckBoxTree) {
         for (int i = 0; i < 200 && !dialog; ++i) {
             Settle(1);
             for (wxWindow* top : wxTopLevelWindows)
-                if (top->GetName() == "ScanAddFolders" && top->IsShownOnScreen()) dialog = wxDynamicCast(top, wxDialog);
+                if (top->GetName() == "ScanAddFolders" && top->IsShownOnScreen()) dialog = dynamic_cast<wxDialog*>(top);
         }
         if (!dialog) return;
         opened = true;
@@ -298,7 +298,7 @@ TEST_F(ScanProgressTest, FoldersRunOneAfterAnotherAndTheCountIsExact) {
     EXPECT_EQ(requests.size(), 3u);
     EXPECT_TRUE(page->IsDone());
     EXPECT_EQ(page->GetProcessedCount(), posted);
-    EXPECT_EQ(wxDynamicCast(page->FindWindow(kScanCountLabel), wxStaticText)->GetLabel(), std::to_string(posted));
+    EXPECT_EQ(dynamic_cast<wxStaticText*>(page->FindWindow(kScanCountLabel))->GetLabel(), std::to_string(posted));
     EXPECT_FALSE(reserved);
     EXPECT_EQ(releases, 1);
     // A late end changes nothing.

@@ -65,7 +65,7 @@ void COptionsCalendarDlg::CreateControls() {
     Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_values[kCalendarUseFileListFilters] = 0; }, kNoFilters);
 }
 
-wxRadioButton* COptionsCalendarDlg::Radio(int id) const { return wxDynamicCast(FindWindow(id), wxRadioButton); }
+wxRadioButton* COptionsCalendarDlg::Radio(int id) const { return dynamic_cast<wxRadioButton*>(FindWindow(id)); }
 
 void COptionsCalendarDlg::ShowValues() {
     const int day = m_values[kCalendarStartOfWeek];

@@ -72,7 +72,7 @@ int COptionsColorMgtDlg::DoModal() {
     m_host->SetEscapeId(wxID_CANCEL);
     m_host->SetAffirmativeId(wxID_OK);
     if (wxWindow* top = m_formerParent ? wxGetTopLevelParent(m_formerParent) : nullptr)
-        if (auto* frame = wxDynamicCast(top, wxTopLevelWindow)) m_host->SetIcons(frame->GetIcons());
+        if (auto* frame = dynamic_cast<wxTopLevelWindow*>(top)) m_host->SetIcons(frame->GetIcons());
     m_host->CentreOnParent();
     const int result = m_host->ShowModal();
     m_host->Hide();
@@ -172,19 +172,19 @@ void COptionsColorMgtDlg::OnOK() {
     m_host->EndModal(wxID_OK);
 }
 
-wxChoice* COptionsColorMgtDlg::Box(int control) const { return wxDynamicCast(FindWindow(control), wxChoice); }
+wxChoice* COptionsColorMgtDlg::Box(int control) const { return dynamic_cast<wxChoice*>(FindWindow(control)); }
 
 bool COptionsColorMgtDlg::IsChecked(int control) const {
     wxWindow* window = FindWindow(control);
-    if (auto* box = wxDynamicCast(window, wxCheckBox)) return box->GetValue();
-    if (auto* radio = wxDynamicCast(window, wxRadioButton)) return radio->GetValue();
+    if (auto* box = dynamic_cast<wxCheckBox*>(window)) return box->GetValue();
+    if (auto* radio = dynamic_cast<wxRadioButton*>(window)) return radio->GetValue();
     return false;
 }
 
 void COptionsColorMgtDlg::SetChecked(int control, bool on) {
     wxWindow* window = FindWindow(control);
-    if (auto* box = wxDynamicCast(window, wxCheckBox)) box->SetValue(on);
-    if (auto* radio = wxDynamicCast(window, wxRadioButton)) radio->SetValue(on);
+    if (auto* box = dynamic_cast<wxCheckBox*>(window)) box->SetValue(on);
+    if (auto* radio = dynamic_cast<wxRadioButton*>(window)) radio->SetValue(on);
 }
 
 void COptionsColorMgtDlg::ClearLists() {

@@ -44,7 +44,7 @@ void COptionsDetailsDlg::CreateControls() {
 
 void COptionsDetailsDlg::ShowValues() {
     for (int i = 0; i < kDetailsPageValueCount; ++i)
-        wxDynamicCast(FindWindow(m_values.RowsOf()[size_t(i)].control), wxCheckBox)->SetValue(m_values[i] != 0);
+        dynamic_cast<wxCheckBox*>(FindWindow(m_values.RowsOf()[size_t(i)].control))->SetValue(m_values[i] != 0);
 }
 
 void COptionsDetailsDlg::LoadOptions() {
@@ -54,7 +54,7 @@ void COptionsDetailsDlg::LoadOptions() {
 
 void COptionsDetailsDlg::SaveOptions() {
     for (int i = 0; i < kDetailsPageValueCount; ++i)
-        m_values[i] = wxDynamicCast(FindWindow(m_values.RowsOf()[size_t(i)].control), wxCheckBox)->GetValue() ? 1 : 0;
+        m_values[i] = dynamic_cast<wxCheckBox*>(FindWindow(m_values.RowsOf()[size_t(i)].control))->GetValue() ? 1 : 0;
     if (m_values.Save(*GetOptions()) > 0) SetModified(1);
 }
 

@@ -47,7 +47,7 @@ void COptionsFolderDlg::CreateControls() {
 }
 
 void COptionsFolderDlg::ShowTooltipBox(bool checked, bool enabled) {
-    auto* box = wxDynamicCast(FindWindow(kEasySelectTooltip), wxCheckBox);
+    auto* box = dynamic_cast<wxCheckBox*>(FindWindow(kEasySelectTooltip));
     box->SetValue(checked);
     box->Enable(enabled);
 }
@@ -58,7 +58,7 @@ void COptionsFolderDlg::LoadOptions() {
 }
 
 void COptionsFolderDlg::SaveOptions() {
-    m_values[kFolderEasySelectTooltip] = wxDynamicCast(FindWindow(kEasySelectTooltip), wxCheckBox)->GetValue() ? 1 : 0;
+    m_values[kFolderEasySelectTooltip] = dynamic_cast<wxCheckBox*>(FindWindow(kEasySelectTooltip))->GetValue() ? 1 : 0;
     if (m_values.Save(*GetOptions()) > 0) SetModified(1);
 }
 

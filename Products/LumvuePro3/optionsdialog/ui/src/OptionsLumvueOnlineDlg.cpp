@@ -64,10 +64,10 @@ bool COptionsLumvueOnlineDlg::OnInitDialog() {
 
 void COptionsLumvueOnlineDlg::ShowValues() {
     m_folder->ChangeValue(m_values.m_folder);
-    wxDynamicCast(FindWindow(kPause), wxCheckBox)->SetValue(m_values.m_pause != 0);
-    wxDynamicCast(FindWindow(kResume), wxCheckBox)->SetValue(m_values.m_resume != 0);
-    wxRadioButton* rating = m_values.m_rating == 0   ? wxDynamicCast(FindWindow(kRatingFirst), wxRadioButton)
-                            : m_values.m_rating == 1 ? wxDynamicCast(FindWindow(kRatingSecond), wxRadioButton)
+    dynamic_cast<wxCheckBox*>(FindWindow(kPause))->SetValue(m_values.m_pause != 0);
+    dynamic_cast<wxCheckBox*>(FindWindow(kResume))->SetValue(m_values.m_resume != 0);
+    wxRadioButton* rating = m_values.m_rating == 0   ? dynamic_cast<wxRadioButton*>(FindWindow(kRatingFirst))
+                            : m_values.m_rating == 1 ? dynamic_cast<wxRadioButton*>(FindWindow(kRatingSecond))
                                                      : m_noRating;
     rating->SetValue(true);
 }
@@ -94,9 +94,9 @@ void COptionsLumvueOnlineDlg::LoadOptions() {
 }
 
 void COptionsLumvueOnlineDlg::SaveOptions() {
-    const bool pause = wxDynamicCast(FindWindow(kPause), wxCheckBox)->GetValue();
-    const bool resume = wxDynamicCast(FindWindow(kResume), wxCheckBox)->GetValue();
-    const bool first = wxDynamicCast(FindWindow(kRatingFirst), wxRadioButton)->GetValue();
+    const bool pause = dynamic_cast<wxCheckBox*>(FindWindow(kPause))->GetValue();
+    const bool resume = dynamic_cast<wxCheckBox*>(FindWindow(kResume))->GetValue();
+    const bool first = dynamic_cast<wxRadioButton*>(FindWindow(kRatingFirst))->GetValue();
     if (m_values.Save(*GetOptions(), pause, resume, first) > 0) SetModified(1);
 }
 

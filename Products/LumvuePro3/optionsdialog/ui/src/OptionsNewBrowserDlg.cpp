@@ -100,7 +100,7 @@ void COptionsNewBrowserDlg::ShowFolder() { ShowItemIdListPath(m_folderText, m_va
 
 void COptionsNewBrowserDlg::LoadOptions() {
     m_values.Load(*GetOptions(), m_global);
-    wxDynamicCast(FindWindow(kStartInLastDir), wxCheckBox)->SetValue(m_values[kBrowserStartInLastDir] != 0);
+    dynamic_cast<wxCheckBox*>(FindWindow(kStartInLastDir))->SetValue(m_values[kBrowserStartInLastDir] != 0);
     EnableTraySwitches(m_values[kBrowserShowTrayIcon] != 0);
     ShowFolder();
 }
@@ -123,13 +123,13 @@ void COptionsNewBrowserDlg::OnPickFolder() {
 }
 
 void COptionsNewBrowserDlg::SaveOptions() {
-    m_values[kBrowserStartInLastDir] = wxDynamicCast(FindWindow(kStartInLastDir), wxCheckBox)->GetValue() ? 1 : 0;
+    m_values[kBrowserStartInLastDir] = dynamic_cast<wxCheckBox*>(FindWindow(kStartInLastDir))->GetValue() ? 1 : 0;
     if (m_values.Save(*GetOptions(), m_global, m_applyScheme) > 0) SetModified(1);
 }
 
 void COptionsNewBrowserDlg::RestoreDefaults() {
     m_values.RestoreDefaults();
-    wxDynamicCast(FindWindow(kStartInLastDir), wxCheckBox)->SetValue(false);
+    dynamic_cast<wxCheckBox*>(FindWindow(kStartInLastDir))->SetValue(false);
     EnableTraySwitches(false);
     ShowFolder();
     UpdateData(false);

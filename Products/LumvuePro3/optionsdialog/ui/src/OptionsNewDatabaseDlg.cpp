@@ -114,13 +114,13 @@ bool COptionsNewDatabaseDlg::OnInitDialog() {
 }
 
 void COptionsNewDatabaseDlg::EnableBackup() {
-    const bool on = wxDynamicCast(FindWindow(kBackupReminder), wxCheckBox)->GetValue();
+    const bool on = dynamic_cast<wxCheckBox*>(FindWindow(kBackupReminder))->GetValue();
     FindWindow(kIntervalLabel)->Enable(on);
     FindWindow(kBackupInterval)->Enable(on);
 }
 
 void COptionsNewDatabaseDlg::EnableDate() {
-    const bool on = wxDynamicCast(FindWindow(kDateMode), wxCheckBox)->GetValue();
+    const bool on = dynamic_cast<wxCheckBox*>(FindWindow(kDateMode))->GetValue();
     for (int id : {kDateRadio0, kDateRadio1, kDateRadio2, kDate, kTime}) FindWindow(id)->Enable(on);
 }
 
@@ -174,16 +174,16 @@ void COptionsNewDatabaseDlg::LoadOptions() {
     // A stored mode past the three buttons leaves them as they are.
     const int radio = m_values.DateRadio();
     const int ids[] = {kDateRadio0, kDateRadio1, kDateRadio2};
-    if (radio >= 0 && radio < 3) wxDynamicCast(FindWindow(ids[radio]), wxRadioButton)->SetValue(true);
-    wxDynamicCast(FindWindow(kBackupInterval), wxChoice)->SetSelection(m_values.m_current.backupInterval);
+    if (radio >= 0 && radio < 3) dynamic_cast<wxRadioButton*>(FindWindow(ids[radio]))->SetValue(true);
+    dynamic_cast<wxChoice*>(FindWindow(kBackupInterval))->SetSelection(m_values.m_current.backupInterval);
     ShowDate(m_values.m_specificDateTime);
 }
 
 void COptionsNewDatabaseDlg::SaveOptions() {
-    m_values.m_current.backupInterval = wxDynamicCast(FindWindow(kBackupInterval), wxChoice)->GetSelection();
+    m_values.m_current.backupInterval = dynamic_cast<wxChoice*>(FindWindow(kBackupInterval))->GetSelection();
     int radio = 0;
-    if (wxDynamicCast(FindWindow(kDateRadio1), wxRadioButton)->GetValue()) radio = 1;
-    if (wxDynamicCast(FindWindow(kDateRadio2), wxRadioButton)->GetValue()) radio = 2;
+    if (dynamic_cast<wxRadioButton*>(FindWindow(kDateRadio1))->GetValue()) radio = 1;
+    if (dynamic_cast<wxRadioButton*>(FindWindow(kDateRadio2))->GetValue()) radio = 2;
     const DatabasePageSave saved = m_values.Save(*GetOptions(), m_global, m_folder->GetLabel().ToStdWstring(),
                                                  m_dateOn != 0, radio, PickedDate(), LocalNowAsFileTime());
     if (saved.written > 0) SetModified(1);
@@ -197,8 +197,8 @@ void COptionsNewDatabaseDlg::RestoreDefaults() {
     m_values.m_current = CDatabasePageValues::RestoreFields();
     // Date mode 0: the box cleared and the first radio button.
     m_dateOn = 0;
-    wxDynamicCast(FindWindow(kDateRadio0), wxRadioButton)->SetValue(true);
-    wxDynamicCast(FindWindow(kBackupInterval), wxChoice)->SetSelection(m_values.m_current.backupInterval);
+    dynamic_cast<wxRadioButton*>(FindWindow(kDateRadio0))->SetValue(true);
+    dynamic_cast<wxChoice*>(FindWindow(kBackupInterval))->SetSelection(m_values.m_current.backupInterval);
     ShowDate(LocalNowAsFileTime());
     UpdateData(false);
     EnableBackup();

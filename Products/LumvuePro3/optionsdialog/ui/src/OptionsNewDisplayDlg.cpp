@@ -177,7 +177,7 @@ double COptionsNewDisplayDlg::GetGammaFromEdit() const {
 }
 
 bool COptionsNewDisplayDlg::IsRadioChecked(int control) const {
-    const auto* button = wxDynamicCast(FindWindow(control), wxRadioButton);
+    const auto* button = dynamic_cast<wxRadioButton*>(FindWindow(control));
     return button && button->GetValue();
 }
 
@@ -204,7 +204,7 @@ void COptionsNewDisplayDlg::SelectFormat(wxComboBox* box, const std::wstring& fo
 }
 
 void COptionsNewDisplayDlg::UpdatePreview() {
-    if (auto* preview = wxDynamicCast(FindWindow(kPreview), wxStaticText))
+    if (auto* preview = dynamic_cast<wxStaticText*>(FindWindow(kPreview)))
         preview->SetLabel(FormatPreview(LoadResourceString(nullptr, kPreviewLabelId), m_ownFormats != 0, m_dateFormat,
                                         m_timeFormat, m_sample));
 }
@@ -249,17 +249,17 @@ void COptionsNewDisplayDlg::LoadOptions() {
         m_timeFormat = m_loadedTimeFormat = browser.Lock()->GetOutputCustomTimeFormat();
         m_statusbarDate = m_loadedStatusbarDate = browser.Lock()->m_statusbarDateType;
     }
-    wxDynamicCast(FindWindow(m_ownFormats ? kOwnFormats : kSystemFormats), wxRadioButton)->SetValue(true);
+    dynamic_cast<wxRadioButton*>(FindWindow(m_ownFormats ? kOwnFormats : kSystemFormats))->SetValue(true);
     EnableFormats(m_ownFormats != 0);
     if (m_dateBox->GetCount()) {
         SelectFormat(m_dateBox, m_dateFormat);
         SelectFormat(m_timeBox, m_timeFormat);
     }
-    auto* dates = wxDynamicCast(FindWindow(kStatusbarDate), wxChoice);
+    auto* dates = dynamic_cast<wxChoice*>(FindWindow(kStatusbarDate));
     dates->SetSelection(m_statusbarDate >= 0 && unsigned(m_statusbarDate) < dates->GetCount() ? m_statusbarDate
                                                                                                : wxNOT_FOUND);
     m_exifRotate = m_loadedExifRotate = GetExifRotateSetting();
-    wxDynamicCast(FindWindow(m_rawEmbedded ? kRawEmbedded : kRawDecoded), wxRadioButton)->SetValue(true);
+    dynamic_cast<wxRadioButton*>(FindWindow(m_rawEmbedded ? kRawEmbedded : kRawDecoded))->SetValue(true);
 }
 
 void COptionsNewDisplayDlg::SaveOptions() {
@@ -307,7 +307,7 @@ void COptionsNewDisplayDlg::SaveOptions() {
         if (plan.writeDate) browser.Lock()->m_outputCustomDateFormat = m_dateFormat;
         if (plan.writeTime) browser.Lock()->m_outputCustomTimeFormat = m_timeFormat;
         modified |= plan.modified;
-        m_statusbarDate = wxDynamicCast(FindWindow(kStatusbarDate), wxChoice)->GetSelection();
+        m_statusbarDate = dynamic_cast<wxChoice*>(FindWindow(kStatusbarDate))->GetSelection();
         if (m_statusbarDate != wxNOT_FOUND && m_statusbarDate != m_loadedStatusbarDate) {
             browser.Lock()->m_statusbarDateType = m_statusbarDate;
             modified = true;
@@ -333,20 +333,20 @@ void COptionsNewDisplayDlg::RestoreDefaults() {
     m_rawEmbedded = 1;
     ShowGamma(100);
     EnableGamma(false);
-    wxDynamicCast(FindWindow(kSystemFormats), wxRadioButton)->SetValue(true);
+    dynamic_cast<wxRadioButton*>(FindWindow(kSystemFormats))->SetValue(true);
     m_dateFormat = wxString(kDefaultDateFormat).ToStdWstring();
     m_timeFormat = wxString(kDefaultTimeFormat).ToStdWstring();
     SelectFormat(m_dateBox, m_dateFormat);
     SelectFormat(m_timeBox, m_timeFormat);
     EnableFormats(false);
-    wxDynamicCast(FindWindow(kStatusbarDate), wxChoice)->SetSelection(0);
+    dynamic_cast<wxChoice*>(FindWindow(kStatusbarDate))->SetSelection(0);
     // The two rotation warnings come back at once, whatever the dialog's end.
     if (auto generic = GetOptions()->GetGenericOptions(); !!generic) {
         auto lock = generic.Lock();
         lock->m_autoRotateBrowserWarning = 1;
         lock->m_autoRotateViewerWarning = 1;
     }
-    wxDynamicCast(FindWindow(kRawEmbedded), wxRadioButton)->SetValue(true);
+    dynamic_cast<wxRadioButton*>(FindWindow(kRawEmbedded))->SetValue(true);
     UpdatePreview();
     UpdateData(false);
 }

@@ -28,7 +28,7 @@ COptionsNewFilelistDlg::COptionsNewFilelistDlg(COptions* options, CDataManager* 
 COptionsNewFilelistDlg::~COptionsNewFilelistDlg() = default;
 
 wxCheckBox* COptionsNewFilelistDlg::Box(int value) const {
-    return wxDynamicCast(FindWindow(FileListPageRows()[value].control), wxCheckBox);
+    return dynamic_cast<wxCheckBox*>(FindWindow(FileListPageRows()[value].control));
 }
 
 void COptionsNewFilelistDlg::CreateControls() {

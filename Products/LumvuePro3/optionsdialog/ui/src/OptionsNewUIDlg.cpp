@@ -94,7 +94,7 @@ void COptionsNewUIDlg::LoadOptions() {
     m_mode->SetSelection(mode >= 0 && unsigned(mode) < m_mode->GetCount() ? mode : wxNOT_FOUND);
     m_delay->SetValue(m_values[kUiPreviewDelay]);
     const int info = m_values[kUiShowInfoImage];
-    if (info >= 0 && info < 3) wxDynamicCast(FindWindow(kInfoImageButtons[info]), wxRadioButton)->SetValue(true);
+    if (info >= 0 && info < 3) dynamic_cast<wxRadioButton*>(FindWindow(kInfoImageButtons[info]))->SetValue(true);
 }
 
 void COptionsNewUIDlg::SaveOptions() {

@@ -81,7 +81,7 @@ void COptionsNewViewerDlg::CreateControls() {
 }
 
 wxRadioButton* COptionsNewViewerDlg::Button(int control) const {
-    return control ? wxDynamicCast(FindWindow(control), wxRadioButton) : nullptr;
+    return control ? dynamic_cast<wxRadioButton*>(FindWindow(control)) : nullptr;
 }
 
 bool COptionsNewViewerDlg::IsChecked(int control) const {

@@ -106,11 +106,11 @@ void COptionsNewViewerWndDlg::EnableAutoFit() {
 
 void COptionsNewViewerWndDlg::CheckStyle(int style) {
     const int control = style == kBackgroundColour ? kStyleColour : style == kBackgroundImage ? kStyleImage : kStyleDefault;
-    wxDynamicCast(FindWindow(control), wxRadioButton)->SetValue(true);
+    dynamic_cast<wxRadioButton*>(FindWindow(control))->SetValue(true);
 }
 
 int COptionsNewViewerWndDlg::StyleFromButtons() const {
-    auto checked = [this](int id) { return wxDynamicCast(FindWindow(id), wxRadioButton)->GetValue(); };
+    auto checked = [this](int id) { return dynamic_cast<wxRadioButton*>(FindWindow(id))->GetValue(); };
     if (checked(kStyleDefault)) return kBackgroundDefault;
     if (checked(kStyleColour)) return kBackgroundColour;
     if (checked(kStyleImage)) return kBackgroundImage;

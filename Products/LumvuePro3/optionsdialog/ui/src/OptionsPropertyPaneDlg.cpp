@@ -96,7 +96,7 @@ void COptionsQuickSearchDlg::CreateControls() {
 }
 
 wxCheckBox* COptionsQuickSearchDlg::Box(size_t i) const {
-    return wxDynamicCast(FindWindow(CQuickSearchPageValues::kControls[i]), wxCheckBox);
+    return dynamic_cast<wxCheckBox*>(FindWindow(CQuickSearchPageValues::kControls[i]));
 }
 
 void COptionsQuickSearchDlg::LoadOptions() {

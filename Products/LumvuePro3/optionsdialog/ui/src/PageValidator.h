@@ -14,18 +14,18 @@ public:
     wxObject* Clone() const override { return new IntValidator(*this); }
     bool Validate(wxWindow*) override { return true; }
     bool TransferToWindow() override {
-        if (auto* box = wxDynamicCast(GetWindow(), wxCheckBox)) {
+        if (auto* box = dynamic_cast<wxCheckBox*>(GetWindow())) {
             box->SetValue(*m_value != 0);
-        } else if (auto* radio = wxDynamicCast(GetWindow(), wxRadioBox)) {
+        } else if (auto* radio = dynamic_cast<wxRadioBox*>(GetWindow())) {
             m_outOfRange = *m_value < 0 || *m_value >= int(radio->GetCount());
             radio->SetSelection(m_outOfRange ? 0 : *m_value);
         }
         return true;
     }
     bool TransferFromWindow() override {
-        if (auto* box = wxDynamicCast(GetWindow(), wxCheckBox)) {
+        if (auto* box = dynamic_cast<wxCheckBox*>(GetWindow())) {
             *m_value = box->GetValue() ? 1 : 0;
-        } else if (auto* radio = wxDynamicCast(GetWindow(), wxRadioBox)) {
+        } else if (auto* radio = dynamic_cast<wxRadioBox*>(GetWindow())) {
             if (!m_outOfRange || radio->GetSelection() != 0) *m_value = radio->GetSelection();
         }
         return true;

@@ -36,7 +36,7 @@ namespace {
 using namespace options_testing;
 using Page = COptionsNewBrowserDlg;
 
-wxCheckBox* Box(wxWindow& page, int id) { return wxDynamicCast(page.FindWindow(id), wxCheckBox); }
+wxCheckBox* Box(wxWindow& page, int id) { return dynamic_cast<wxCheckBox*>(page.FindWindow(id)); }
 
 void Toggle(wxWindow& page, int id) {
     wxCheckBox* box = Box(page, id);

@@ -53,7 +53,7 @@ TEST_F(BurnBasketPageTest, PickerAndModeStored) {
         // The picker starts at the page's folder, the parent of the one chosen.
         [&](COptions& options) { options.GetBurnBasketOptions().Lock()->m_tempFolder = m_folder.wstring(); },
         [&](COptionsDlg& dialog, Page& page) {
-            auto* folder = wxDynamicCast(page.FindWindow(Page::kFolder), wxTextCtrl);
+            auto* folder = dynamic_cast<wxTextCtrl*>(page.FindWindow(Page::kFolder));
             EXPECT_EQ(folder->GetValue(), m_folder.string());
             {
                 PickerAnswer cancel("");
@@ -61,12 +61,12 @@ TEST_F(BurnBasketPageTest, PickerAndModeStored) {
                 EXPECT_TRUE(cancel.seen) << "the folder picker was shown";
                 EXPECT_EQ(folder->GetValue(), m_folder.string()) << "cancelled, nothing changes";
             }
-            wxDynamicCast(page.FindWindow(Page::kMode), wxRadioBox)->SetSelection(2);
+            dynamic_cast<wxRadioBox*>(page.FindWindow(Page::kMode))->SetSelection(2);
             PickerAnswer answer((m_folder / "Chosen").string());
             Click(&page, Page::kBrowse);
             EXPECT_TRUE(answer.seen);
             EXPECT_EQ(folder->GetValue(), (m_folder / "Chosen").string());
-            EXPECT_EQ(wxDynamicCast(page.FindWindow(Page::kMode), wxRadioBox)->GetSelection(), 2)
+            EXPECT_EQ(dynamic_cast<wxRadioBox*>(page.FindWindow(Page::kMode))->GetSelection(), 2)
                 << "the pick keeps the other choices";
             Click(&dialog, wxID_OK);
             flags = dialog.GetChangeFlags();
@@ -91,8 +91,8 @@ TEST_F(BurnBasketPageTest, RestoreThenCancelKeepsAllButTheViewerWarning) {
         [&](COptionsDlg& dialog, Page& page) {
             ShootPage(dialog, "options-burn-basket");
             page.RestoreDefaults();
-            EXPECT_EQ(wxDynamicCast(page.FindWindow(Page::kMode), wxRadioBox)->GetSelection(), 1);
-            EXPECT_TRUE(wxDynamicCast(page.FindWindow(Page::kShowWelcomePage), wxCheckBox)->GetValue());
+            EXPECT_EQ(dynamic_cast<wxRadioBox*>(page.FindWindow(Page::kMode))->GetSelection(), 1);
+            EXPECT_TRUE(dynamic_cast<wxCheckBox*>(page.FindWindow(Page::kShowWelcomePage))->GetValue());
             Click(&dialog, wxID_CANCEL);
             auto lock = dialog.GetOptions()->GetBurnBasketOptions().Lock();
             EXPECT_EQ(lock->m_norrithIdMode, 0);

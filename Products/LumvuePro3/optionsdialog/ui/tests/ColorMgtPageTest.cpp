@@ -43,7 +43,7 @@ using Page = COptionsColorMgtDlg;
 
 template <class T>
 T* Control(wxWindow& page, int id) {
-    return wxDynamicCast(page.FindWindow(id), T);
+    return dynamic_cast<T*>(page.FindWindow(id));
 }
 
 std::wstring W(const fs::path& path) { return win::Utf8ToWide(path.string()); }
@@ -103,8 +103,8 @@ protected:
         wxWindow* window = page.FindWindow(id);
         ASSERT_NE(window, nullptr);
         wxEventType type = wxEVT_CHECKBOX;
-        if (auto* box = wxDynamicCast(window, wxCheckBox)) box->SetValue(on);
-        if (auto* radio = wxDynamicCast(window, wxRadioButton)) {
+        if (auto* box = dynamic_cast<wxCheckBox*>(window)) box->SetValue(on);
+        if (auto* radio = dynamic_cast<wxRadioButton*>(window)) {
             radio->SetValue(on);
             type = wxEVT_RADIOBUTTON;
         }

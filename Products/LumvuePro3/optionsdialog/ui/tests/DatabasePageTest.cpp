@@ -102,8 +102,8 @@ TEST_F(DatabasePageTest, EnablingDateModeAndExif) {
             lock->m_specificDateTime = FILETIME{0, 0x01D00000};
         },
         [&](COptionsDlg& dialog, Page& page) {
-            EXPECT_TRUE(wxDynamicCast(page.FindWindow(Page::kDateMode), wxCheckBox)->GetValue());
-            EXPECT_TRUE(wxDynamicCast(page.FindWindow(Page::kDateRadio2), wxRadioButton)->GetValue());
+            EXPECT_TRUE(dynamic_cast<wxCheckBox*>(page.FindWindow(Page::kDateMode))->GetValue());
+            EXPECT_TRUE(dynamic_cast<wxRadioButton*>(page.FindWindow(Page::kDateRadio2))->GetValue());
             EXPECT_TRUE(page.FindWindow(Page::kDate)->IsEnabled());
             EXPECT_TRUE(page.FindWindow(Page::kBackupInterval)->IsEnabled());
             ShootPage(dialog, "options-catalog");
@@ -147,12 +147,12 @@ TEST_F(DatabasePageTest, RestoreWritesNothing) {
             ToggleBox(page, Page::kBackupReminder);
             page.RestoreDefaults();
             EXPECT_EQ(page.FindWindow(Page::kFolder)->GetLabel().ToStdWstring(), CDatabasePageValues::DefaultFolder());
-            EXPECT_FALSE(wxDynamicCast(page.FindWindow(Page::kDateMode), wxCheckBox)->GetValue());
-            EXPECT_TRUE(wxDynamicCast(page.FindWindow(Page::kDateRadio0), wxRadioButton)->GetValue());
+            EXPECT_FALSE(dynamic_cast<wxCheckBox*>(page.FindWindow(Page::kDateMode))->GetValue());
+            EXPECT_TRUE(dynamic_cast<wxRadioButton*>(page.FindWindow(Page::kDateRadio0))->GetValue());
             for (int id : {Page::kDateRadio0, Page::kDateRadio1, Page::kDateRadio2, Page::kDate, Page::kTime})
                 EXPECT_FALSE(page.FindWindow(id)->IsEnabled()) << id;
             EXPECT_TRUE(page.FindWindow(Page::kBackupInterval)->IsEnabled());
-            EXPECT_TRUE(wxDynamicCast(page.FindWindow(Page::kImportExif), wxCheckBox)->GetValue());
+            EXPECT_TRUE(dynamic_cast<wxCheckBox*>(page.FindWindow(Page::kImportExif))->GetValue());
             Click(&dialog, wxID_CANCEL);
             EXPECT_EQ(dialog.GetOptions()->GetFileListOptions().Lock()->m_importExifMetadata, 0);
         });

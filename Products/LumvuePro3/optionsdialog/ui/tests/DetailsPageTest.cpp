@@ -68,9 +68,9 @@ TEST_F(DetailsPageTest, BoxesAndTheColumnPicker) {
             return;
         }
         Page& page = *shown;
-        EXPECT_TRUE(wxDynamicCast(page.FindWindow(Page::kShowGrid), wxCheckBox)->GetValue());
-        EXPECT_TRUE(wxDynamicCast(page.FindWindow(Page::kFullRowSelect), wxCheckBox)->GetValue());
-        EXPECT_FALSE(wxDynamicCast(page.FindWindow(Page::kColumnAutoWidth), wxCheckBox)->GetValue());
+        EXPECT_TRUE(dynamic_cast<wxCheckBox*>(page.FindWindow(Page::kShowGrid))->GetValue());
+        EXPECT_TRUE(dynamic_cast<wxCheckBox*>(page.FindWindow(Page::kFullRowSelect))->GetValue());
+        EXPECT_FALSE(dynamic_cast<wxCheckBox*>(page.FindWindow(Page::kColumnAutoWidth))->GetValue());
         Settle(5);
         const wxImage shot = Capture(&dialog, "options-details");
         ASSERT_TRUE(shot.IsOk());
@@ -81,7 +81,7 @@ TEST_F(DetailsPageTest, BoxesAndTheColumnPicker) {
         EXPECT_TRUE(ok.seen) << "the column picker was shown";
         fieldsChanged = dialog.GetFieldsChanged();
         page.RestoreDefaults();
-        EXPECT_FALSE(wxDynamicCast(page.FindWindow(Page::kShowGrid), wxCheckBox)->GetValue());
+        EXPECT_FALSE(dynamic_cast<wxCheckBox*>(page.FindWindow(Page::kShowGrid))->GetValue());
         Click(&dialog, wxID_CANCEL);
         modified = page.GetModified();
     });

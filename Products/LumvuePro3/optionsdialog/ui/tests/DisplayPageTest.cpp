@@ -32,7 +32,7 @@ using Page = COptionsNewDisplayDlg;
 
 template <class T>
 T* Control(wxWindow& page, int id) {
-    return wxDynamicCast(page.FindWindow(id), T);
+    return dynamic_cast<T*>(page.FindWindow(id));
 }
 
 // The messages the page shows, answered OK.

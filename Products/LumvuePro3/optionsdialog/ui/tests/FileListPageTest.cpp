@@ -37,7 +37,7 @@ public:
 };
 
 void Toggle(wxWindow* parent, int id) {
-    auto* box = wxDynamicCast(parent->FindWindow(id), wxCheckBox);
+    auto* box = dynamic_cast<wxCheckBox*>(parent->FindWindow(id));
     ASSERT_NE(box, nullptr) << id;
     box->SetValue(!box->GetValue());
     wxCommandEvent event(wxEVT_CHECKBOX, id);
@@ -47,7 +47,7 @@ void Toggle(wxWindow* parent, int id) {
 }
 
 void ChooseRadio(wxWindow* parent, int id) {
-    auto* radio = wxDynamicCast(parent->FindWindow(id), wxRadioButton);
+    auto* radio = dynamic_cast<wxRadioButton*>(parent->FindWindow(id));
     ASSERT_NE(radio, nullptr) << id;
     radio->SetValue(true);
     wxCommandEvent event(wxEVT_RADIOBUTTON, id);
@@ -56,7 +56,7 @@ void ChooseRadio(wxWindow* parent, int id) {
 }
 
 bool Enabled(wxWindow* parent, int id) { return parent->FindWindow(id)->IsThisEnabled(); }
-bool Checked(wxWindow* parent, int id) { return wxDynamicCast(parent->FindWindow(id), wxCheckBox)->GetValue(); }
+bool Checked(wxWindow* parent, int id) { return dynamic_cast<wxCheckBox*>(parent->FindWindow(id))->GetValue(); }
 
 class FileListPageTest : public testing::Test {
 protected:
@@ -95,7 +95,7 @@ protected:
     static void DriveFilters(wxWindow* page, std::function<void(CFiltersDlg&)> steps) {
         page->CallAfter([steps] {
             Settle(3);
-            auto* dialog = wxDynamicCast(wxWindow::FindWindowById(CFiltersDlg::kTemplate), CFiltersDlg);
+            auto* dialog = dynamic_cast<CFiltersDlg*>(wxWindow::FindWindowById(CFiltersDlg::kTemplate));
             if (dialog == nullptr || !dialog->IsModal()) {
                 ADD_FAILURE() << "the filters dialog is not shown";
                 return;
@@ -119,7 +119,7 @@ TEST_F(FileListPageTest, PageOnScreenWithItsEnableRules) {
             ASSERT_NE(control, nullptr) << row.access.name;
             EXPECT_TRUE(control->IsShown()) << row.access.name;
         }
-        EXPECT_EQ(wxDynamicCast(page.FindWindow(3307), wxRadioBox)->GetSelection(), 1);
+        EXPECT_EQ(dynamic_cast<wxRadioBox*>(page.FindWindow(3307))->GetSelection(), 1);
         EXPECT_TRUE(Enabled(&page, COptionsNewFilelistDlg::kFilters));
         EXPECT_EQ(Enabled(&page, COptionsNewFilelistDlg::kInfoTipFields), Checked(&page, 3253));
         const wxImage shot = Capture(&dialog, "options-file-list");
@@ -270,7 +270,7 @@ TEST_F(FileListPageTest, ThumbnailDisplayPageUntaggedFollowsTagged) {
 namespace {
 
 void Slide(wxWindow* parent, int id, int position) {
-    auto* slider = wxDynamicCast(parent->FindWindow(id), wxSlider);
+    auto* slider = dynamic_cast<wxSlider*>(parent->FindWindow(id));
     ASSERT_NE(slider, nullptr) << id;
     if (position >= 0) slider->SetValue(position);
     wxCommandEvent event(wxEVT_SLIDER, id);
@@ -279,7 +279,7 @@ void Slide(wxWindow* parent, int id, int position) {
     slider->GetEventHandler()->ProcessEvent(event);
 }
 
-int SliderAt(wxWindow* parent, int id) { return wxDynamicCast(parent->FindWindow(id), wxSlider)->GetValue(); }
+int SliderAt(wxWindow* parent, int id) { return dynamic_cast<wxSlider*>(parent->FindWindow(id))->GetValue(); }
 
 }  // namespace
 

@@ -24,7 +24,7 @@ namespace {
 using namespace options_testing;
 using Page = COptionsFolderDlg;
 
-wxCheckBox* Box(wxWindow& page, int id) { return wxDynamicCast(page.FindWindow(id), wxCheckBox); }
+wxCheckBox* Box(wxWindow& page, int id) { return dynamic_cast<wxCheckBox*>(page.FindWindow(id)); }
 
 void Click(wxWindow& page, int id) {
     wxCheckBox* box = Box(page, id);

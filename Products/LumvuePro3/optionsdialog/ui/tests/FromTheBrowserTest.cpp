@@ -67,12 +67,12 @@ TEST(OptionsFromTheBrowser, FiltersThroughToolsOptions) {
             Settle(3);
             CFiltersDlg* filters = FindTopLevel<CFiltersDlg>();
             if (!filters) return;
-            auto* some = wxDynamicCast(filters->FindWindow(CFiltersDlg::kSomeFiles), wxRadioButton);
+            auto* some = dynamic_cast<wxRadioButton*>(filters->FindWindow(CFiltersDlg::kSomeFiles));
             some->SetValue(true);
             wxCommandEvent choose(wxEVT_RADIOBUTTON, CFiltersDlg::kSomeFiles);
             choose.SetEventObject(some);
             some->GetEventHandler()->ProcessEvent(choose);
-            auto* folders = wxDynamicCast(filters->FindWindow(3123), wxCheckBox);
+            auto* folders = dynamic_cast<wxCheckBox*>(filters->FindWindow(3123));
             folders->SetValue(false);
             reached = true;
             Click(filters, wxID_OK);
@@ -103,7 +103,7 @@ TEST(OptionsFromTheBrowser, FileListPageValuesThroughToolsOptions) {
     constexpr const wchar_t* kPageKey = L"Software\\Vyk Systems\\OptionsFileListFromTheBrowserTest";
     DeleteKeyTree(HKEY_CURRENT_USER, kPageKey);
     auto toggle = [](wxWindow& page, int id) {
-        auto* box = wxDynamicCast(page.FindWindow(id), wxCheckBox);
+        auto* box = dynamic_cast<wxCheckBox*>(page.FindWindow(id));
         ASSERT_NE(box, nullptr) << id;
         box->SetValue(!box->GetValue());
         wxCommandEvent event(wxEVT_CHECKBOX, id);
@@ -127,7 +127,7 @@ TEST(OptionsFromTheBrowser, FileListPageValuesThroughToolsOptions) {
             EXPECT_EQ(tree->GetChildrenCount(item, false), 3u);
             // The file list's own group, the thumbnails', the program's generic one, the browser's.
             for (int id : {3260, 3244, 3252, 3595, 3246}) toggle(page, id);
-            wxDynamicCast(page.FindWindow(3307), wxRadioBox)->SetSelection(0);
+            dynamic_cast<wxRadioBox*>(page.FindWindow(3307))->SetSelection(0);
             Click(&dialog, wxID_OK);
             COptions& options = *dialog.GetOptions();
             EXPECT_EQ(options.GetFileListOptions().Lock()->m_groupArchives, 1);
@@ -186,7 +186,7 @@ TEST(OptionsFromTheBrowser, PortraitThroughToolsOptions) {
             dialog->EndModal(wxID_CANCEL);
             return;
         }
-        auto* portrait = wxDynamicCast(page->FindWindow(COptionsThumbnailAppearance::kPortrait), wxRadioButton);
+        auto* portrait = dynamic_cast<wxRadioButton*>(page->FindWindow(COptionsThumbnailAppearance::kPortrait));
         portrait->SetValue(true);
         wxCommandEvent choose(wxEVT_RADIOBUTTON, COptionsThumbnailAppearance::kPortrait);
         choose.SetEventObject(portrait);

@@ -33,7 +33,7 @@ namespace {
 using namespace options_testing;
 using Page = COptionsLumvueOnlineDlg;
 
-wxRadioButton* Radio(wxWindow& page, int id) { return wxDynamicCast(page.FindWindow(id), wxRadioButton); }
+wxRadioButton* Radio(wxWindow& page, int id) { return dynamic_cast<wxRadioButton*>(page.FindWindow(id)); }
 
 class OnlinePageTest : public testing::Test {
 protected:
@@ -72,7 +72,7 @@ TEST_F(OnlinePageTest, PickerAndTheRatingRule) {
                                                  21908}));
             EXPECT_FALSE(Radio(page, Page::kRatingFirst)->GetValue());
             EXPECT_FALSE(Radio(page, Page::kRatingSecond)->GetValue()) << "2 checks neither";
-            auto* folder = wxDynamicCast(page.FindWindow(Page::kFolder), wxTextCtrl);
+            auto* folder = dynamic_cast<wxTextCtrl*>(page.FindWindow(Page::kFolder));
             {
                 PickerAnswer cancel("");
                 Click(&page, Page::kBrowse);
@@ -105,12 +105,12 @@ TEST_F(OnlinePageTest, RestoreResetsOnlyTheFolder) {
         },
         [&](COptionsDlg& dialog, Page& page) {
             ShootPage(dialog, "options-online");
-            wxDynamicCast(page.FindWindow(Page::kPause), wxCheckBox)->SetValue(false);
+            dynamic_cast<wxCheckBox*>(page.FindWindow(Page::kPause))->SetValue(false);
             Radio(page, Page::kRatingFirst)->SetValue(true);
             page.RestoreDefaults();
-            EXPECT_EQ(wxDynamicCast(page.FindWindow(Page::kFolder), wxTextCtrl)->GetValue().ToStdWstring(),
+            EXPECT_EQ(dynamic_cast<wxTextCtrl*>(page.FindWindow(Page::kFolder))->GetValue().ToStdWstring(),
                       COnlineOptions::DefaultTempFolder());
-            EXPECT_TRUE(wxDynamicCast(page.FindWindow(Page::kPause), wxCheckBox)->GetValue()) << "as stored";
+            EXPECT_TRUE(dynamic_cast<wxCheckBox*>(page.FindWindow(Page::kPause))->GetValue()) << "as stored";
             EXPECT_TRUE(Radio(page, Page::kRatingSecond)->GetValue());
             Click(&dialog, wxID_CANCEL);
             EXPECT_EQ(dialog.GetOptions()->GetOnlineOptions().Lock()->GetTempFolder(), L"/tmp/Transfers");

@@ -51,11 +51,11 @@ std::vector<wxString> Labels(wxWindow& window, const std::vector<int>& valueWind
     for (wxWindow* child : window.GetChildren()) {
         const bool showsValue = std::find(valueWindows.begin(), valueWindows.end(), child->GetId()) != valueWindows.end();
         if (!showsValue) {
-            if (auto* choice = wxDynamicCast(child, wxChoice)) {
+            if (auto* choice = dynamic_cast<wxChoice*>(child)) {
                 for (unsigned i = 0; i < choice->GetCount(); ++i) labels.push_back(choice->GetString(i));
-            } else if (wxDynamicCast(child, wxCheckBox) || wxDynamicCast(child, wxRadioButton) ||
-                       wxDynamicCast(child, wxButton) || wxDynamicCast(child, wxStaticText) ||
-                       wxDynamicCast(child, wxStaticBox)) {
+            } else if (dynamic_cast<wxCheckBox*>(child) || dynamic_cast<wxRadioButton*>(child) ||
+                       dynamic_cast<wxButton*>(child) || dynamic_cast<wxStaticText*>(child) ||
+                       dynamic_cast<wxStaticBox*>(child)) {
                 labels.push_back(child->GetLabel());
             }
         }

@@ -20,7 +20,7 @@ namespace options_testing {
 
 template <class T>
 T* Control(wxWindow& page, int id) {
-    return wxDynamicCast(page.FindWindow(id), T);
+    return dynamic_cast<T*>(page.FindWindow(id));
 }
 
 inline void ToggleBox(wxWindow& page, int id) {

@@ -39,13 +39,13 @@ TEST_F(UIPageTest, InfoClickBeforeOKAndTheDelay) {
     RunToolsOptions<Page>(
         L"Software\\Vyk Systems\\UIPageCancelTest", [&](COptions& options) { kept = &options; },
         [&](COptionsDlg& dialog, Page& page) {
-            auto* slider = wxDynamicCast(page.FindWindow(Page::kPreviewDelay), wxSlider);
+            auto* slider = dynamic_cast<wxSlider*>(page.FindWindow(Page::kPreviewDelay));
             ASSERT_NE(slider, nullptr);
             EXPECT_EQ(slider->GetMin(), 0);
             EXPECT_EQ(slider->GetMax(), 99);
             EXPECT_EQ(slider->GetValue(), 1);
             // The five preview sizes come from the bundle.
-            auto* modes = wxDynamicCast(page.FindWindow(Page::kPreviewMode), wxChoice);
+            auto* modes = dynamic_cast<wxChoice*>(page.FindWindow(Page::kPreviewMode));
             ASSERT_NE(modes, nullptr);
             ASSERT_EQ(modes->GetCount(), 5u);
             EXPECT_EQ(modes->GetString(0), "Full size");
@@ -55,7 +55,7 @@ TEST_F(UIPageTest, InfoClickBeforeOKAndTheDelay) {
             ASSERT_TRUE(shot.IsOk());
             EXPECT_TRUE(MatchesReference(shot, "options-user-interface"));
             EXPECT_TRUE(looks::ControlsInsideTheirWindows(&dialog));
-            auto* first = wxDynamicCast(page.FindWindow(Page::kInfoImage0), wxRadioButton);
+            auto* first = dynamic_cast<wxRadioButton*>(page.FindWindow(Page::kInfoImage0));
             first->SetValue(true);
             wxCommandEvent click(wxEVT_RADIOBUTTON, Page::kInfoImage0);
             click.SetEventObject(first);
@@ -66,7 +66,7 @@ TEST_F(UIPageTest, InfoClickBeforeOKAndTheDelay) {
         });
     RunToolsOptions<Page>(L"Software\\Vyk Systems\\UIPageDelayTest", [&](COptions& options) { kept = &options; },
                           [&](COptionsDlg& dialog, Page& page) {
-                              wxDynamicCast(page.FindWindow(Page::kPreviewDelay), wxSlider)->SetValue(5);
+                              dynamic_cast<wxSlider*>(page.FindWindow(Page::kPreviewDelay))->SetValue(5);
                               Click(&dialog, wxID_OK);
                               EXPECT_EQ(kept->GetBrowserOptions().Lock()->m_previewDelay, 50);
                           });

@@ -33,7 +33,7 @@ namespace {
 
 using namespace options_testing;
 
-bool IsRadioChecked(wxWindow* page, int id) { return wxDynamicCast(page->FindWindow(id), wxRadioButton)->GetValue(); }
+bool IsRadioChecked(wxWindow* page, int id) { return dynamic_cast<wxRadioButton*>(page->FindWindow(id))->GetValue(); }
 
 // Runs `steps` once a modal top-level window of type T is up (and, for the colour drop-down,
 // holds the mouse).
@@ -97,10 +97,10 @@ TEST_F(ViewerPagesTest, ViewerPageWritesTheFastViewerSwitch) {
             EXPECT_TRUE(looks::LabelsAreReadable(page.FindWindow(3174)->GetParent(), shot, dialog.GetScreenPosition()));
             EXPECT_TRUE(looks::ControlsInsideTheirWindows(&dialog));
 
-            auto* glimvex = wxDynamicCast(page.FindWindow(3373), wxCheckBox);
+            auto* glimvex = dynamic_cast<wxCheckBox*>(page.FindWindow(3373));
             ASSERT_TRUE(glimvex->GetValue());
             glimvex->SetValue(false);
-            wxDynamicCast(page.FindWindow(3167), wxRadioButton)->SetValue(true);
+            dynamic_cast<wxRadioButton*>(page.FindWindow(3167))->SetValue(true);
             Click(&dialog, wxID_OK);
         });
     RegistryKey key;
@@ -129,8 +129,8 @@ TEST_F(ViewerPagesTest, ViewerWindowPageEnablingColourAndPicture) {
             lock->m_autoZoom = 0;
         },
         [&](COptionsDlg& dialog, COptionsNewViewerWndDlg& page) {
-            auto* zoomMode = wxDynamicCast(page.FindWindow(COptionsNewViewerWndDlg::kZoomMode), wxChoice);
-            auto* autoFit = wxDynamicCast(page.FindWindow(COptionsNewViewerWndDlg::kAutoFit), wxChoice);
+            auto* zoomMode = dynamic_cast<wxChoice*>(page.FindWindow(COptionsNewViewerWndDlg::kZoomMode));
+            auto* autoFit = dynamic_cast<wxChoice*>(page.FindWindow(COptionsNewViewerWndDlg::kAutoFit));
             EXPECT_EQ(zoomMode->GetSelection(), 3);
             EXPECT_EQ(autoFit->GetSelection(), wxNOT_FOUND) << "neither shrink nor zoom stored";
             EXPECT_TRUE(IsRadioChecked(&page, COptionsNewViewerWndDlg::kStyleDefault));
@@ -162,7 +162,7 @@ TEST_F(ViewerPagesTest, ViewerWindowPageEnablingColourAndPicture) {
             autoFit->GetEventHandler()->ProcessEvent(fit);
 
             // The colour button: its drop-down picks the third swatch, the colour style is checked.
-            auto* colour = wxDynamicCast(page.FindWindow(COptionsNewViewerWndDlg::kColour), CColorBtn);
+            auto* colour = dynamic_cast<CColorBtn*>(page.FindWindow(COptionsNewViewerWndDlg::kColour));
             WhenModal<CColorBtnDlg> pick([](CColorBtnDlg* dlg) {
                 wxWindow* item = dlg->FindWindow(CColorBtnDlg::kFirstColorId + 2);
                 wxUIActionSimulator sim;

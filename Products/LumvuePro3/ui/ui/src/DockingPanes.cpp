@@ -84,7 +84,7 @@ void CLumvueDockingControlBar::EnsureContent() {
 }
 
 wxTopLevelWindow* CLumvueDockingControlBar::FloatingFrame() const {
-    auto* top = wxDynamicCast(wxGetTopLevelParent(const_cast<CLumvueDockingControlBar*>(this)), wxTopLevelWindow);
+    auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(const_cast<CLumvueDockingControlBar*>(this)));
     // Docked, the pane's top-level window is the frame itself, which has no parent.
     return top && top->GetParent() ? top : nullptr;
 }

@@ -75,7 +75,7 @@ void CLumvueVisualStyle::Install(wxAuiManager& manager) {
     manager.SetArtProvider(new CLumvueDockArt);
     wxAuiPaneInfoArray& panes = manager.GetAllPanes();
     for (size_t i = 0; i < panes.GetCount(); ++i)
-        if (auto* bar = wxDynamicCast(panes[i].window, wxAuiToolBar)) bar->SetArtProvider(new CLumvueToolBarArt);
+        if (auto* bar = dynamic_cast<wxAuiToolBar*>(panes[i].window)) bar->SetArtProvider(new CLumvueToolBarArt);
 }
 
 // Panes.

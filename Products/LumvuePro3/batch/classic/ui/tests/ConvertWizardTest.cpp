@@ -306,15 +306,15 @@ TEST(ConvertWizardTest, TheOptionsButtonKeepsTheEncodersDefaultSettings) {
         wxTheApp->CallAfter([&] {
             SettleUntil([] {
                 for (wxWindow* w : wxTopLevelWindows)
-                    if (auto* d = wxDynamicCast(w, wxDialog); d && d != Wizard() && d->IsModal()) return true;
+                    if (auto* d = dynamic_cast<wxDialog*>(w); d && d != Wizard() && d->IsModal()) return true;
                 return false;
             });
             for (wxWindow* w : wxTopLevelWindows)
-                if (auto* d = wxDynamicCast(w, wxDialog); d && d != Wizard() && d->IsModal()) {
+                if (auto* d = dynamic_cast<wxDialog*>(w); d && d != Wizard() && d->IsModal()) {
                     dialogShown = true;
                     for (wxWindow* child : d->GetChildren()) {
-                        if (auto* slider = wxDynamicCast(child, wxSlider)) slider->SetValue(30);
-                        if (auto* box = wxDynamicCast(child, wxCheckBox); box && box->GetLabel().Contains("default"))
+                        if (auto* slider = dynamic_cast<wxSlider*>(child)) slider->SetValue(30);
+                        if (auto* box = dynamic_cast<wxCheckBox*>(child); box && box->GetLabel().Contains("default"))
                             box->SetValue(true);
                     }
                     Shoot(d, "convert-encoder-options", 0);

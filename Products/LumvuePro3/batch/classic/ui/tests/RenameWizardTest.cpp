@@ -153,7 +153,7 @@ TEST_F(RenameWizardTest, ACancelDuringTheRunLeavesEveryOldNameAndTheFinishPageSa
                 wxDialog* question = nullptr;
                 SettleUntil([&] {
                     for (wxWindow* w : wxTopLevelWindows)
-                        if (auto* d = wxDynamicCast(w, wxDialog); d && d != wizard && d->IsModal()) question = d;
+                        if (auto* d = dynamic_cast<wxDialog*>(w); d && d != wizard && d->IsModal()) question = d;
                     return question != nullptr;
                 });
                 ASSERT_NE(question, nullptr) << "the question about the changed extensions";

@@ -64,7 +64,7 @@ inline wxDialog* ModalDialog(const char* name) {
     wxDialog* found = nullptr;
     SettleUntil([&] {
         for (wxWindow* w : wxTopLevelWindows)
-            if (auto* d = wxDynamicCast(w, wxDialog); d && d->GetName() == name && d->IsModal()) found = d;
+            if (auto* d = dynamic_cast<wxDialog*>(w); d && d->GetName() == name && d->IsModal()) found = d;
         return found != nullptr;
     });
     return found;

@@ -876,7 +876,7 @@ void CAdvancedFileListCtrl::NoteWholeScreen() {
     m_wholeScreenCell = cell;
     ++m_wholeScreens;
     // The window's title tells a dialog's list (the import's) from the frame's.
-    const wxTopLevelWindow* window = wxDynamicCast(wxGetTopLevelParent(this), wxTopLevelWindow);
+    const wxTopLevelWindow* window = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(this));
     test_events::Event("first screen painted")
         .Add("window", window ? win::WideToUtf8(window->GetTitle().ToStdWstring()) : std::string())
         .Add("cells", int(m_wholeScreen.size()))

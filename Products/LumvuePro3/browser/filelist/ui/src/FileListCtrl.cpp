@@ -518,7 +518,7 @@ void CFileListCtrl::DrawOverlay(wxDC& dc) {
 void CFileListCtrl::NoteWholeScreen() {
     // A dialog's list only: the frame's own screens are its main list's, which the program tests
     // wait for beside the basket and the film strip.
-    const wxDialog* dialog = wxDynamicCast(wxGetTopLevelParent(this), wxDialog);
+    const auto* dialog = dynamic_cast<const wxDialog*>(wxGetTopLevelParent(this));
     const CGroupingListModel& m = Model();
     if (!dialog || !m_controller || !m_controller->IsPictureMode()) return;
     std::vector<int> screen;

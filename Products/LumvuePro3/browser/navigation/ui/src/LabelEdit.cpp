@@ -35,7 +35,7 @@ bool CLabelEdit::Create(wxWindow* parent, wxWindowID id, const wxRect& rect) {
     Bind(wxEVT_TEXT, &CLabelEdit::OnText, this);
     Bind(wxEVT_KILL_FOCUS, &CLabelEdit::OnKillFocus, this);
     // A window closing under the editor ends the edit as losing the focus would.
-    m_topLevel = wxDynamicCast(wxGetTopLevelParent(parent), wxTopLevelWindow);
+    m_topLevel = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(parent));
     if (m_topLevel) m_topLevel->Bind(wxEVT_CLOSE_WINDOW, &CLabelEdit::OnWindowClose, this);
     return true;
 }

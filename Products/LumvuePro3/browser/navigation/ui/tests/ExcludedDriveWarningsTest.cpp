@@ -118,7 +118,7 @@ protected:
     static void Click(wxWindow& dialog, int id) {
         wxWindow* control = dialog.FindWindow(id);
         ASSERT_NE(control, nullptr) << id;
-        if (auto* radio = wxDynamicCast(control, wxRadioButton)) {
+        if (auto* radio = dynamic_cast<wxRadioButton*>(control)) {
             radio->SetValue(true);
             wxCommandEvent event(wxEVT_RADIOBUTTON, id);
             event.SetEventObject(radio);
@@ -130,7 +130,7 @@ protected:
         control->ProcessWindowEvent(event);
     }
     static void Tick(wxWindow& dialog, int id, bool value) {
-        auto* box = wxDynamicCast(dialog.FindWindow(id), wxCheckBox);
+        auto* box = dynamic_cast<wxCheckBox*>(dialog.FindWindow(id));
         ASSERT_NE(box, nullptr) << id;
         box->SetValue(value);
     }

@@ -23,8 +23,8 @@ wxColour ToColour(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetB
 
 void Theme(wxWindow* window, const wxColour& back, const wxColour& text) {
     // Lists, edits and buttons draw a field of their own: they keep the toolkit's colours.
-    if (wxDynamicCast(window, wxListCtrl) || wxDynamicCast(window, wxTextCtrl) || wxDynamicCast(window, wxButton) ||
-        wxDynamicCast(window, wxComboBox))
+    if (dynamic_cast<wxListCtrl*>(window) || dynamic_cast<wxTextCtrl*>(window) || dynamic_cast<wxButton*>(window) ||
+        dynamic_cast<wxComboBox*>(window))
         return;
     window->SetBackgroundColour(back);
     window->SetForegroundColour(text);

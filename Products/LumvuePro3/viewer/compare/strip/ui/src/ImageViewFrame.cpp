@@ -232,7 +232,7 @@ bool CImageViewFrame::Show(wxWindow* owner) {
     if (!Create(owner, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                 wxDEFAULT_FRAME_STYLE & ~wxMINIMIZE_BOX, "ImageViewFrame"))
         return false;
-    if (auto* top = owner ? wxDynamicCast(wxGetTopLevelParent(owner), wxTopLevelWindow) : nullptr)
+    if (auto* top = owner ? dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(owner)) : nullptr)
         SetIcons(top->GetIcons());
     m_toolBar = new CLumvueToolBar(this, wxID_ANY, wxAUI_TB_DEFAULT_STYLE);
     for (const auto& button : kButtons) {
