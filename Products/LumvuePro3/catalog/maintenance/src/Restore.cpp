@@ -328,11 +328,13 @@ bool CRestore::ReadSetFile(const std::wstring& path, CBackupInfo& unit) {
 bool CRestore::OpenSetFile(const std::wstring& path) {
     auto unit = std::make_unique<CBackupInfo>();
     if (!ReadSetFile(path, *unit)) return false;
-    const size_t at = path.rfind(kBackupSetFileName);
-    if (at != std::wstring::npos && at > 0) {
-        const std::wstring folder = path.substr(0, at - 1);
-        if (!win::EqualsNoCase(folder, unit->Location)) unit->Location = folder;
-    }
+    // The unit is the folder its set file was opened from, whatever the file names and under
+    // whichever name it was chosen: a set moved or copied is found where it lies, and the path
+    // the file carries (outside data) never leads the restore to another folder.
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(win::PathOfWide(path), error).parent_path();
+    if (error || folder.empty()) return false;
+    unit->Location = win::WideOfPath(folder);
     m_browsed = std::move(unit);
     m_selected = m_browsed.get();
     m_discRoot = DriveRootOf(m_selected->Location);
@@ -760,7 +762,7 @@ bool CRestore::RestoreFiles(const std::wstring& work, CRestoreProgress& page) {
 
     // A set moved elsewhere: every unit's recorded folder follows the one the user opened.
     std::wstring movedFrom, movedTo;
-    if (!win::EqualsNoCase(chosen.Location, recorded->Location)) {
+    if (chosen.Location != recorded->Location) {
         movedFrom = FolderPart(recorded->Location);
         movedTo = FolderPart(chosen.Location);
     }

@@ -273,6 +273,33 @@ TEST_F(RestoreSet, AMovedSetIsRestoredFromWhereItLies) {
     ExpectPicturesOfTheSecondUnit(*restore);
 }
 
+// A set file is read as outside data: the unit is the folder it was opened from, also under
+// another name or beside a folder whose name differs only in case, never the folder it names.
+TEST_F(RestoreSet, TheUnitIsTheFolderItsSetFileWasOpenedFrom) {
+    // Beside the unit, a folder whose name differs only in case, holding a copy of its set file.
+    std::string upper = unitFolders[1].filename().string();
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    const fs::path sameButCase = backups / upper;
+    fs::create_directories(sameButCase);
+    fs::copy_file(unitFolders[1] / "Lumvue.bkup", sameButCase / "Lumvue.bkup");
+    {
+        std::unique_ptr<CRestore> restore = MakeRestore();
+        ASSERT_TRUE(restore->OpenSetFile((sameButCase / "Lumvue.bkup").wstring()));
+        EXPECT_EQ(restore->SelectedUnit()->Location, sameButCase.wstring());
+    }
+    // The set moved and its file opened under another name: restored from where it lies.
+    const fs::path moved = scratch.path() / "moved";
+    fs::rename(backups, moved);
+    const fs::path unit = moved / unitFolders[1].filename();
+    fs::copy_file(unit / "Lumvue.bkup", unit / "copy.bkup");
+    std::unique_ptr<CRestore> restore = MakeRestore();
+    ASSERT_TRUE(restore->OpenSetFile((unit / "copy.bkup").wstring()));
+    EXPECT_EQ(restore->SelectedUnit()->Location, unit.wstring());
+    Page page;
+    ASSERT_TRUE(restore->Run(page)) << ::testing::PrintToString(questions.asked);
+    ExpectPicturesOfTheSecondUnit(*restore);
+}
+
 // A unit folder that cannot be found: its files are logged one by one, the catalog restored.
 TEST_F(RestoreSet, AMissingOlderUnitIsLoggedFileByFile) {
     shell::DeleteTree(unitFolders[0]);
