@@ -144,6 +144,15 @@ std::u16string WideToUtf16(std::wstring_view text) {
     return out;
 }
 
+std::u16string WideToUtf16Cut(std::wstring_view text, size_t maxUnits) {
+    std::u16string units = WideToUtf16(text);
+    if (units.size() > maxUnits) {
+        units.resize(maxUnits);
+        if (!units.empty() && units.back() >= 0xD800 && units.back() < 0xDC00) units.pop_back();
+    }
+    return units;
+}
+
 std::wstring Utf16ToWide(std::u16string_view text) {
     std::wstring out;
     out.reserve(text.size());

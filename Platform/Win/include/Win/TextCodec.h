@@ -16,6 +16,9 @@ inline constexpr char32_t kReplacementChar = 0xFFFD;
 
 std::u16string WideToUtf16(std::wstring_view text);
 std::wstring Utf16ToWide(std::u16string_view text);
+// The UTF-16 units of `text`, at most `maxUnits` of them, cut before a character that does not
+// fit whole (never half a surrogate pair): what a fixed text field of a stored record holds.
+std::u16string WideToUtf16Cut(std::wstring_view text, size_t maxUnits);
 
 std::string WideToUtf8(std::wstring_view text);
 std::wstring Utf8ToWide(std::string_view text);

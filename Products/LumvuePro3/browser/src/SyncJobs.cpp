@@ -71,12 +71,7 @@ std::wstring SyncText(const char16_t (&field)[kSyncTextLength]) {
 }
 
 void SetSyncText(char16_t (&field)[kSyncTextLength], const std::wstring& text) {
-    std::u16string units = win::WideToUtf16(text);
-    // Cut on a character: a lone high surrogate at the end would be half a character.
-    if (units.size() > kSyncTextLength - 1) {
-        units.resize(kSyncTextLength - 1);
-        if (!units.empty() && units.back() >= 0xD800 && units.back() < 0xDC00) units.pop_back();
-    }
+    const std::u16string units = win::WideToUtf16Cut(text, kSyncTextLength - 1);
     std::fill(std::begin(field), std::end(field), u'\0');
     std::copy(units.begin(), units.end(), field);
 }
