@@ -22,6 +22,7 @@
 #include "BrowserUI/BrowserWorkspaces.h"
 #include "BrowserUI/ScreenCaptureDlg.h"
 #include "Browser/PhotoEditors.h"
+#include "BrowserUI/SyncJobManager.h"
 #include "BrowserUI/SyncScheduleDialog.h"
 #include "BrowserUI/SyncWizard.h"
 #include "BrowserUI/ScanWizard.h"
@@ -48,6 +49,7 @@
 #include "BrowserUI/FrameNotices.h"
 #include "ImportUI/ImportDeviceMonitor.h"
 #include "ImportUI/ImportDeviceSelectDlg.h"
+#include "ImportUI/AcquireSyncSettingsDiag.h"
 #include "ImportUI/AcquireWizard.h"
 #include "ImportUI/ImportDialog.h"
 #include "ImportUI/ImportSmallDlg.h"
@@ -230,6 +232,17 @@ bool CLumvueApp::OnInit() {
     // Synchronisation jobs: their files, timers and program, New Job's wizard and the timers' dialog.
     SetSyncJobLauncher(std::make_shared<CSyncJobLauncher>());
     SetSyncJobWizard(std::make_shared<CSyncJobWizard>());
+    // A memory card's Settings in the card manager: the import's dialog over the card's block,
+    // opened for the frame in front (its options and data manager).
+    SetCardSettingsEditor([this](wxWindow* parent, std::vector<uint8_t>& block) {
+        AcquireSyncSettings settings;
+        // A block of another size shows the defaults and is stored whole when confirmed.
+        ReadAcquireSyncSettings(block.data(), block.size(), settings);
+        CACQUIRE_SYNC_SETTINGSDIAG dialog(parent, &settings, GetActiveBrowserFrame());
+        if (dialog.ShowModal() != CACQUIRE_SYNC_SETTINGSDIAG::kConfirmId) return false;
+        block = WriteAcquireSyncSettings(settings);
+        return true;
+    });
     InstallSyncScheduleDialog();
     m_printComponent = CPrintComponent(win::WideOfPath(shell::AssociationCheck::ProgramFolder()));
     m_printComponent.SetProgram(GetRegistryKeyPath(), LoadResourceStringOr(nullptr, 100, L"Lumvue Pro"),
@@ -1083,6 +1096,7 @@ int CLumvueApp::OnExit() {
     SetOptionsDialogs(nullptr);
     SetSyncJobLauncher(nullptr);
     SetSyncJobWizard(nullptr);
+    SetCardSettingsEditor({});
     SetAcquireHandOver(nullptr);
     SetPrintComponent(nullptr);
     RemoveSyncScheduleDialog();

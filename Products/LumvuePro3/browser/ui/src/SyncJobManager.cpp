@@ -23,6 +23,11 @@
 
 namespace {
 
+CardSettingsEditor& CardEditor() {
+    static CardSettingsEditor editor;
+    return editor;
+}
+
 constexpr unsigned kCaptionString = 1034, kDeleteQuestion = 3, kJobFileExists = 53, kListColumn = 222,
                    kNotSchedulableText = 42;
 constexpr uint8_t kPushJob = 1, kNone = 255;
@@ -99,6 +104,10 @@ CSyncRename::CSyncRename(wxWindow* parent, const std::wstring& name)
     CentreOnParent();
 }
 
+void SetCardSettingsEditor(CardSettingsEditor editor) { CardEditor() = std::move(editor); }
+
+const CardSettingsEditor& GetCardSettingsEditor() { return CardEditor(); }
+
 std::wstring CSyncRename::Name() const {
     return static_cast<wxTextCtrl*>(FindWindow(kSyncRenameEdit))->GetValue().ToStdWstring();
 }
@@ -167,8 +176,8 @@ void CSyncMainSettings::UpdateButtons() {
     const bool any = selected >= 0 && size_t(selected) < entries_.size();
     const bool folderJob = any && entries_[size_t(selected)].folderJob;
     for (wxButton* button : {rename_, delete_}) button->Enable(any);
-    // A card's settings are the import's, whose dialog this program does not have yet.
-    settings_->Enable(folderJob);
+    // A card's settings are edited by the import's dialog, reached through the installed editor.
+    settings_->Enable(folderJob || (any && mode_ == Mode::Cards && GetCardSettingsEditor()));
     schedule_->Enable(any && (mode_ == Mode::Cards || folderJob));
 }
 
@@ -194,9 +203,12 @@ void CSyncMainSettings::EditSettings() {
     const long selected = Selected();
     if (selected < 0) return;
     const Entry entry = entries_[size_t(selected)];
-    if (!entry.folderJob) return;
     CDBSyncDeviceRec record;
     if (!ReadRecord(entry.id, record)) return;
+    if (!entry.folderJob) {
+        EditCardSettings(record);
+        return;
+    }
     const std::optional<SyncSettings> current =
         ReadSyncSettings(std::vector<uint8_t>(record.GetData(), record.GetData() + record.GetDataSize()));
     if (!current) return;
@@ -214,6 +226,17 @@ void CSyncMainSettings::EditSettings() {
     // The file is replaced only by a complete new one, so the program never finds half a job.
     WriteSyncJobFile(settings, name);
     test_events::Event("sync job edited").Add("name", win::WideToUtf8(name)).Add("signature", int(signature));
+}
+
+void CSyncMainSettings::EditCardSettings(CDBSyncDeviceRec& record) {
+    const CardSettingsEditor& editor = GetCardSettingsEditor();
+    if (!editor) return;
+    // The editor works on a copy: a cancelled dialog leaves the stored record as it was.
+    std::vector<uint8_t> block(record.GetData(), record.GetData() + record.GetDataSize());
+    if (!editor(this, block)) return;
+    record.SetData(block.data(), uint32_t(block.size()));
+    const bool stored = data_->GetAssetStore()->EditSyncDevice(record);
+    test_events::Event("sync card edited").Add("name", win::WideToUtf8(record.Name)).Add("stored", stored);
 }
 
 void CSyncMainSettings::Rename() {

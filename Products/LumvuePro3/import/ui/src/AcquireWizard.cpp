@@ -15,6 +15,7 @@
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Import/AcquireFLController.h"
+#include "ImportUI/AcquireFinish.h"
 #include "ImportUI/AcquireSource.h"
 #include "ImportUI/TwainFilenamePage.h"
 #include "ImportUI/TwainModePage.h"
@@ -43,39 +44,6 @@ std::wstring KeyPathOf(const OptionsPtr<CAcquireOptions>& options) {
     return !!options ? options.Lock()->GetKeyPath() : std::wstring();
 }
 
-// A page the scan pages replace: its id and titles, and a line of what it is for.
-class CAcquirePlainPage : public CWizard97Page {
-public:
-    CAcquirePlainPage(CAcquireWizard& sheet, int templateId, unsigned title, unsigned subtitle, const wxString& text)
-        : CWizard97Page(sheet, templateId, title, subtitle), m_wizard(sheet) {
-        auto* column = new wxBoxSizer(wxVERTICAL);
-        auto* label = new wxStaticText(Body(), wxID_ANY, text);
-        label->Wrap(FromDIP(360));
-        column->Add(label, 0, wxEXPAND);
-        Body()->SetSizer(column);
-    }
-    void OnHelp() override { OpenHelpTopic(CAcquireWizard::kHelpTopic, this); }
-
-protected:
-    CAcquireWizard& m_wizard;
-};
-
-// Finish: the last page, whatever the order of the pages.
-class CAcquireFinishPage : public CAcquirePlainPage {
-public:
-    explicit CAcquireFinishPage(CAcquireWizard& sheet)
-        : CAcquirePlainPage(sheet, CAcquireWizard::kFinishPage, 0, 0,
-                            _("The pictures have been saved. Press Finish to see them.")) {
-        SetName("AcquireFinishPage");
-    }
-    bool OnSetActive() override {
-        Sheet().SetWizardButtons(PSWIZB_FINISH);
-        m_wizard.TellPage();
-        return true;
-    }
-    wxWizardPage* GetNext() const override { return nullptr; }
-};
-
 }  // namespace
 
 CAcquireWizard::CAcquireWizard(IBrowser* frame, int parameter, wxWindow* parent, DSMENTRYPROC entry)
@@ -97,7 +65,7 @@ CAcquireWizard::CAcquireWizard(IBrowser* frame, int parameter, wxWindow* parent,
     }
     m_sourcePage = new CAcquireSource(*this, frame, m_session, parameter);
     AddPage(m_sourcePage);
-    AddPage(new CAcquireFinishPage(*this));
+    AddPage(new CAcquireFinish(*this, m_acquireOptions, [this] { TellPage(); }));
     AddPage(new CTwainModePage(*this, &m_settings));
     m_filenamePage = new CTwainFilenamePage(*this, &m_settings, DataManagerOf(frame), BrowserOptionsOf(frame));
     AddPage(m_filenamePage);

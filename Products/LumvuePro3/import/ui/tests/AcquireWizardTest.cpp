@@ -47,6 +47,7 @@
 #include "Import/AcquireFLController.h"
 #include "ImportUI/AcquireDuplicateNameDlg.h"
 #include "ImportUI/AcquireSource.h"
+#include "ImportUI/AcquireFinish.h"
 #include "ImportUI/AcquireWizard.h"
 #include "ImportUI/TwainFilenamePage.h"
 #include "ImportUI/TwainModePage.h"
@@ -670,6 +671,19 @@ TEST_F(TwainOrganizePage, ThreeScansPutInANewOrderBecomeOneTiffAndThePageFilesGo
         ASSERT_EQ(wizard.GetAcquiredItems()->GetCount(), 1);
         EXPECT_EQ(wizard.GetAcquiredItems()->GetAt(0)->GetPath(), file.wstring());
         EXPECT_TRUE(m_messages.empty());
+        // The finish page offers to browse to the files as stored; cleared, Finish stores 0.
+        auto* finish = dynamic_cast<CAcquireFinish*>(wizard.GetCurrentPage());
+        ASSERT_NE(finish, nullptr);
+        EXPECT_TRUE(finish->GetBrowseCheck()->GetValue());
+        EXPECT_TRUE(Enabled(wizard, wxID_FORWARD));
+        EXPECT_FALSE(Enabled(wizard, wxID_BACKWARD));
+        Shoot(wizard, "acquire-finish-" + theme);
+        finish->GetBrowseCheck()->SetValue(false);
+        Press(wizard, wxID_FORWARD);
+        EXPECT_TRUE(PumpUntil([&] { return !wizard.IsModal(); }, kBound));
+        EXPECT_EQ(m_options->GetAcquireOptions().Lock()->m_browseImages, 0);
+        // The next run starts from the stored choice again.
+        m_options->GetAcquireOptions().Lock()->m_browseImages = 1;
     });
     EXPECT_EQ(CTwainWizardSettings(kKeyPath).m_sequence, 8u) << "one file, one number";
 }

@@ -7,6 +7,7 @@
 #include <wx/dialog.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,14 @@ inline constexpr int kSyncDialogOk = 10088, kSyncDialogCancel = 10089, kSyncDial
                      kSyncJobRenameButton = 3731, kSyncJobDeleteButton = 3733, kSyncJobScheduleButton = 3734,
                      kSyncJobHelpButton = 3735;
 inline constexpr unsigned kSyncCardHelpTopic = 14550;
+
+// The editor of a memory card's acquire settings, which live in the import's windows: the
+// dialog over `parent` on `block` (a copy of the card's settings block); true when the user
+// confirmed, `block` then holding the new settings. The program installs it at start; while none
+// is installed a card's Settings is disabled.
+using CardSettingsEditor = std::function<bool(wxWindow* parent, std::vector<uint8_t>& block)>;
+void SetCardSettingsEditor(CardSettingsEditor editor);
+const CardSettingsEditor& GetCardSettingsEditor();
 
 // A job's settings over a copy of its block; it closes with kSyncDialogOk or kSyncDialogCancel.
 class CSyncSettingsDiag : public wxDialog {
@@ -62,6 +71,7 @@ private:
     void Fill();
     void UpdateButtons();
     void EditSettings();
+    void EditCardSettings(CDBSyncDeviceRec& record);
     void Rename();
     void Delete();
     void ScheduleOrClear();
