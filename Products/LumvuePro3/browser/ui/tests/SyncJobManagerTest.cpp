@@ -162,7 +162,7 @@ TEST_F(SyncJobManagerTest, EachModeListsItsRecordsInReverseOrder) {
         EXPECT_EQ(Shown(), c.shown);
         EXPECT_EQ(manager_->Selected(), 0);
         for (int id : {kSyncJobRenameButton, kSyncJobDeleteButton, kSyncJobScheduleButton}) EXPECT_TRUE(Enabled(id)) << id;
-        // A card's settings belong to the import, whose dialog is not in this program.
+        // A card's settings are the import's dialog, and none is installed here.
         EXPECT_EQ(Enabled(kSyncJobSettingsButton), c.mode == CSyncMainSettings::Mode::FolderJobs);
         auto* list = dynamic_cast<wxListCtrl*>(manager_->FindWindow(kSyncJobList));
         list->SetItemState(0, 0, wxLIST_STATE_SELECTED);
@@ -311,6 +311,35 @@ TEST_F(SyncJobManagerTest, TheSettingsDialogStoresTheNewDestination) {
     std::ifstream file(foldersync::SyncJobFolder() / "Archive.ini");
     const std::string text((std::istreambuf_iterator<char>(file)), {});
     EXPECT_NE(text.find("dstpath=" + fs::path(destination).string()), std::string::npos) << text;
+}
+
+// With a card editor installed a card's Settings is on; the editor works on a copy of the block,
+// which is stored only when it confirms.
+TEST_F(SyncJobManagerTest, ACardsSettingsGoThroughTheInstalledEditor) {
+    const int64_t card = AddCard(L"Holiday card");
+    std::vector<std::vector<uint8_t>> seen;
+    bool confirm = false;
+    SetCardSettingsEditor([&](wxWindow* parent, std::vector<uint8_t>& block) {
+        EXPECT_EQ(parent, manager_);
+        seen.push_back(block);
+        block[0] = 1;
+        block[kCardSettingsSize - 2] = 'x';
+        return confirm;
+    });
+    Open(CSyncMainSettings::Mode::Cards);
+    EXPECT_TRUE(Enabled(kSyncJobSettingsButton));
+    Click(manager_, kSyncJobSettingsButton);
+    EXPECT_EQ(catalog_.syncDevices.at(card).rules, std::vector<uint8_t>(kCardSettingsSize, 0)) << "cancelled";
+    confirm = true;
+    Click(manager_, kSyncJobSettingsButton);
+    SetCardSettingsEditor({});
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], std::vector<uint8_t>(kCardSettingsSize, 0)) << "the cancelled copy is not handed on";
+    std::vector<uint8_t> expected(kCardSettingsSize, 0);
+    expected[0] = 1;
+    expected[kCardSettingsSize - 2] = 'x';
+    EXPECT_EQ(catalog_.syncDevices.at(card).rules, expected);
+    EXPECT_EQ(RecordName(card), L"Holiday card");
 }
 
 // Schedule shows the job's schedule dialog and writes its timer through the scheduler; without

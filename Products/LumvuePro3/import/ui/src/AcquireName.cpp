@@ -137,20 +137,7 @@ void CAcquireName::OnInitDialog(wxInitDialogEvent&) {
 }
 
 void CAcquireName::AddFolderToList(const CPidl& folder, bool atTop) {
-    if (!folder.GetPidl()) return;
-    for (size_t i = 0; i < m_folders.size(); ++i)
-        if (m_folders[i].IsEqual(folder)) {
-            m_folderList->SetSelection(int(i));
-            return;
-        }
-    if (m_folders.size() >= kMaxAcquireFolders) {
-        m_folders.erase(m_folders.begin() + kMaxAcquireFolders - 1);
-        m_folderList->Delete(unsigned(kMaxAcquireFolders - 1));
-    }
-    const size_t at = atTop ? 0 : m_folders.size();
-    m_folders.insert(m_folders.begin() + std::ptrdiff_t(at), folder);
-    m_folderList->Insert(wxString(GetImportFolderDisplayName(folder)), unsigned(at));
-    m_folderList->SetSelection(0);
+    AddToFolderChoice(m_folders, m_folderList, folder, atTop, kMaxAcquireFolders);
 }
 
 void CAcquireName::OnBrowse(wxCommandEvent&) {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include <wx/artprov.h>
+#include <wx/choice.h>
 #include <wx/control.h>
 #include <wx/dc.h>
 #include <wx/settings.h>
@@ -92,6 +93,23 @@ bool CImportFolderBox::SelectFolder(const CPidl& folder) {
 }
 
 void CImportFolderBox::SaveFolderHistory() { ::SaveFolderHistory(m_keyPath, m_value, m_history.Folders()); }
+
+void AddToFolderChoice(std::vector<CPidl>& folders, wxChoice* choice, const CPidl& folder, bool top, size_t most) {
+    if (!folder.GetPidl() || most == 0) return;
+    for (size_t i = 0; i < folders.size(); ++i)
+        if (folders[i].IsEqual(folder)) {
+            choice->SetSelection(int(i));
+            return;
+        }
+    if (folders.size() >= most) {
+        folders.erase(folders.begin() + std::ptrdiff_t(most - 1));
+        choice->Delete(unsigned(most - 1));
+    }
+    const size_t at = top ? 0 : folders.size();
+    folders.insert(folders.begin() + std::ptrdiff_t(at), folder);
+    choice->Insert(wxString(GetImportFolderDisplayName(folder)), unsigned(at));
+    choice->SetSelection(0);
+}
 
 CPidl BrowseForImportFolder(wxWindow* owner, std::wstring path) {
     const std::wstring title = LoadResourceStringOr(nullptr, kBrowseTitle, L"Choose a folder");

@@ -114,20 +114,7 @@ std::wstring CTwainFilenamePage::DefaultTemplate() const {
 }
 
 void CTwainFilenamePage::AddFolder(const CPidl& folder, bool top) {
-    if (!folder.GetPidl()) return;
-    for (size_t i = 0; i < m_folders.size(); ++i)
-        if (m_folders[i].IsEqual(folder)) {
-            m_folderList->SetSelection(int(i));
-            return;
-        }
-    if (m_folders.size() >= kMaxTwainFolders) {
-        m_folders.erase(m_folders.begin() + kMaxTwainFolders - 1);
-        m_folderList->Delete(unsigned(kMaxTwainFolders - 1));
-    }
-    const size_t at = top ? 0 : m_folders.size();
-    m_folders.insert(m_folders.begin() + std::ptrdiff_t(at), folder);
-    m_folderList->Insert(wxString(GetImportFolderDisplayName(folder)), unsigned(at));
-    m_folderList->SetSelection(0);
+    AddToFolderChoice(m_folders, m_folderList, folder, top, kMaxTwainFolders);
 }
 
 void CTwainFilenamePage::SaveLists() {

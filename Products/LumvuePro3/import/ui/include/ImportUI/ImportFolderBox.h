@@ -5,10 +5,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <wx/odcombo.h>
 
 #include "Import/ImportHistories.h"
+
+class wxChoice;
 
 class CImportFolderBox : public wxOwnerDrawnComboBox {
 public:
@@ -51,6 +54,11 @@ private:
 // The folder picker (title 618) over `owner` starting at `path`: the chosen folder, a link's
 // target for a link; an empty holder when cancelled.
 CPidl BrowseForImportFolder(wxWindow* owner, std::wstring path);
+
+// A folder list of item-id lists beside the choice that shows them: `folder` selected when it is
+// listed, else put at the top or the end (the entry at `most - 1` dropped when the list is full)
+// and the first entry selected.
+void AddToFolderChoice(std::vector<CPidl>& folders, wxChoice* choice, const CPidl& folder, bool top, size_t most);
 
 // The text of a folder's entry: the name of a special folder (pictures, documents, music, videos,
 // desktop, the computer, the network), the path of any other.
