@@ -14,6 +14,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,6 +25,7 @@
 #include "Catalog/tables/CatalogStrings.h"
 #include "Data/RequestLayerCatalog.h"
 #include "Foundation/ResourceModule.h"
+#include "Import/AcquireSyncSettings.h"
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
@@ -69,6 +72,45 @@ protected:
             CDBSyncDeviceRec record;
             MakeSyncJobRecord(name, SyncSettingsBlock(settings), 0, record);
             EXPECT_EQ(catalog.AddSyncDevice(record), 513);
+        }
+        layer.Stop();
+        SetDefaultResourceModule(saved);
+    }
+
+    // Adds a memory card holding `block` to the catalog, as the import keeps its cards.
+    void AddCard(const std::wstring& name, const std::vector<uint8_t>& block) {
+        WithCatalog([&](CRequestLayerCatalog& catalog) {
+            CDBSyncDeviceRec record;
+            record.Name = name;
+            record.DeviceIdent = L"-1234567";
+            record.IsPush = DBTriState(int8_t(-1));
+            record.IsPull = DBTriState(int8_t(-1));
+            record.SetData(block.data(), uint32_t(block.size()));
+            EXPECT_EQ(catalog.AddSyncDevice(record), 513);
+        });
+    }
+    // The data block of the card named `name` as the catalog holds it.
+    std::vector<uint8_t> CardBlock(const std::wstring& name) {
+        std::vector<uint8_t> block;
+        WithCatalog([&](CRequestLayerCatalog& catalog) {
+            std::vector<std::unique_ptr<CDBSyncDeviceRec>> records;
+            catalog.GetSyncDeviceList(records);
+            for (const auto& record : records)
+                if (record && record->Name == name)
+                    block.assign(record->GetData(), record->GetData() + record->GetDataSize());
+        });
+        return block;
+    }
+    void WithCatalog(const std::function<void(CRequestLayerCatalog&)>& steps) {
+        ResourceModule strings;
+        AddCatalogStrings(strings);
+        const ResourceModule* saved = GetDefaultResourceModule();
+        SetDefaultResourceModule(&strings);
+        RequestLayer layer{{}};
+        ASSERT_EQ(layer.Start(nullptr), 1) << "the request layer did not start";
+        {
+            CRequestLayerCatalog catalog(layer.Requests(), Catalog().wstring());
+            steps(catalog);
         }
         layer.Stop();
         SetDefaultResourceModule(saved);
@@ -357,6 +399,63 @@ TEST_F(SyncJobProgramTest, NewJobRunsTheWizardToAJobThatRunsAtOnce) {
         Output("xdotool key Escape Escape");
         ExpectClosesAndEnds(frame, pid, log);
     }
+}
+
+// A memory card's acquire settings from the card manager: a card stored in the catalog before the
+// start, Tools › Synchronisation Jobs › Memory Card Settings…, the card selected, Settings opens
+// its acquire settings; a choice confirmed with OK is what the catalog holds afterwards, byte for
+// byte, the other fields as they were.
+TEST_F(SyncJobProgramTest, ACardsAcquireSettingsAreEditedFromTheCardManager) {
+    pid_t pid = 0;
+    const fs::path first = root_ / "first.log";
+    std::string frame = FindFrame(pid = Start({}, first));
+    ASSERT_FALSE(frame.empty()) << ReadFile(first);
+    ExpectClosesAndEnds(frame, pid, first);
+    AcquireSyncSettings card;
+    card.Rename = 1;
+    card.DestinationMode = kAcquireDestinationAsk;
+    card.DeleteMode = kAcquireDeleteByChoice;
+    card.DeleteChoice = kAcquireDeleteByPolicy;
+    card.Policy = kAcquirePolicyRoomForPictures;
+    card.KeepRoomPictures = 77;
+    SetAcquireSyncText(card.Template, L"Karte_###");
+    SetAcquireSyncText(card.DestinationFolder, (root_ / "Bilder").wstring());
+    SetAcquireSyncText(card.SubfolderName, L"Tag \u00fc");
+    AddCard(L"Holiday card", WriteAcquireSyncSettings(card));
+
+    const fs::path log = root_ / "card.log";
+    frame = FindFrame(pid = Start({}, log));
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    PressMenuKey(frame, "alt+t");
+    PressSubmenuKey("j");
+    const std::vector<std::string> known = Windows(pid);
+    Output("xdotool key c");
+    const std::string manager = NewDialog(pid, known);
+    ASSERT_FALSE(manager.empty()) << Events().Since();
+    SettledShot(manager);
+    const std::vector<std::string> withManager = Windows(pid);
+    PressKeys(manager, "alt+s");
+    const std::string settings = NewDialog(pid, withManager);
+    ASSERT_FALSE(settings.empty()) << Events().Since();
+    SettledShot(settings);
+    ShotForReader(settings, "acquire-card-settings-program.png");
+    // My Pictures as the destination, then OK (the default button) confirms with 10088.
+    Events().Mark();
+    PressKeys(settings, "alt+m");
+    PressKeys(settings, "Return");
+    EXPECT_FALSE(WaitForEvent("acquire card settings confirmed", {"\"destination\":1", "\"delete\":2"}).empty())
+        << Events().Since();
+    EXPECT_FALSE(WaitForEvent("sync card edited", {"\"stored\":true"}).empty()) << Events().Since();
+    PressKeys(manager, "Escape");
+    testing_program::WaitUntil([&] {
+        const std::vector<std::string> now = Windows(pid);
+        return std::find(now.begin(), now.end(), manager) == now.end();
+    }, kPatience, 50ms);
+    ExpectClosesAndEnds(frame, pid, log);
+
+    AcquireSyncSettings expected = card;
+    expected.DestinationMode = kAcquireDestinationMyPictures;
+    EXPECT_EQ(CardBlock(L"Holiday card"), WriteAcquireSyncSettings(expected));
 }
 
 }  // namespace

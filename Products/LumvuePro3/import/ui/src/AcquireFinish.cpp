@@ -21,7 +21,7 @@ CAcquireFinish::CAcquireFinish(CPropertySheetWithHelp& sheet, OptionsPtr<CAcquir
                                   _("The pictures have been saved in the folder you chose. Press Finish to close the "
                                     "wizard."));
     text->Wrap(FromDIP(300));
-    m_browse = new wxCheckBox(body, kBrowseId, _("&Browse to the acquired pictures"));
+    m_browse = new wxCheckBox(body, kBrowseId, _("&Go to the acquired pictures afterwards"));
     m_browse->SetValue(m_browseChoice != 0);
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(m_title, 0, wxBOTTOM, FromDIP(16));

@@ -42,7 +42,7 @@ CACQUIRE_SYNC_SETTINGSDIAG::CACQUIRE_SYNC_SETTINGSDIAG(wxWindow* parent, Acquire
     auto* column = new wxBoxSizer(wxVERTICAL);
 
     const int chooseIds[2] = {kChooseNewId, kChooseShowId};
-    const wxString chooseLabels[2] = {_("Acquire only the &new files, without showing them"),
+    const wxString chooseLabels[2] = {_("Acquire only the ne&w files, without showing them"),
                                       _("&Show the files to choose from on every run")};
     wxRadioButton* choose[2] = {};
     column->Add(RadioGroup(this, _("Files"), chooseIds, chooseLabels, 2, choose, nullptr), 0, wxEXPAND | wxALL, FromDIP(10));
@@ -55,7 +55,7 @@ CACQUIRE_SYNC_SETTINGSDIAG::CACQUIRE_SYNC_SETTINGSDIAG(wxWindow* parent, Acquire
     column->Add(RadioGroup(this, _("Destination"), kDestinationIds, destinationLabels, 3, m_destinations, namingButton), 0,
                 wxEXPAND | wxLEFT | wxRIGHT, FromDIP(10));
 
-    auto* deleteButton = new wxButton(this, kDeleteButton, _("&Deletion..."));
+    auto* deleteButton = new wxButton(this, kDeleteButton, _("De&letion..."));
     const wxString deleteLabels[3] = {_("As&k after every acquisition"), _("&Delete every acquired file"),
                                       _("As the deletion &options say")};
     column->Add(RadioGroup(this, _("Files on the card"), kDeleteIds, deleteLabels, 3, m_deletes, deleteButton), 0,
