@@ -28,6 +28,7 @@
 #include "SlideShow/SlideShowOptions.h"
 #include "SlideShowUI/ScreenSaverInhibitor.h"
 #include "SlideShowUI/ShowWindows.h"
+#include "SlideShowUI/SlideshowControlWnd.h"
 
 using namespace render;
 
@@ -41,6 +42,8 @@ wxDEFINE_EVENT(EVT_SLIDESHOW_TRANSITION_END, wxThreadEvent);
 // both reach the window as events, bound to the show only while it owns the window.
 wxDEFINE_EVENT(EVT_SLIDESHOW_END_TIMER, wxThreadEvent);
 wxDEFINE_EVENT(EVT_SLIDESHOW_CLOSE, wxThreadEvent);
+// The counter the playback tells under its locks, told to the control panel on the window thread.
+wxDEFINE_EVENT(EVT_SLIDESHOW_COUNTER, wxThreadEvent);
 
 constexpr int kFrameTickMs = 10;
 std::atomic<int> g_testPhaseMinimum{0};
@@ -180,7 +183,13 @@ public:
     void KillEndTimer() override {
         if (wxThread::IsMain() && s.m_endTimer) s.m_endTimer->Stop();
     }
-    void ShowPosition(int, int) override {}
+    void ShowPosition(int position, int count) override {
+        if (!s.m_window) return;
+        auto* event = new wxThreadEvent(EVT_SLIDESHOW_COUNTER);
+        event->SetInt(position);
+        event->SetExtraLong(count);
+        wxQueueEvent(s.m_window->GetEventHandler(), event);
+    }
     // Asked for inside the window's own handlers: the close comes after them.
     void Close() override {
         if (s.m_window) {
@@ -194,8 +203,8 @@ private:
     CD3DSlideShow& s;
 };
 
-// What the input rules do to the show. Until the control window exists a full-screen show with
-// controls on answers its pause and play actions itself.
+// What the input rules do to the show. A full-screen show's pause and play go through its control
+// panel, so that the panel's picture follows them.
 class CD3DSlideShow::InputTarget : public IShowInputTarget {
 public:
     explicit InputTarget(CD3DSlideShow& show) : s(show) {}
@@ -207,9 +216,23 @@ public:
         if (s.m_window) wxQueueEvent(s.m_window->GetEventHandler(), new wxThreadEvent(EVT_SLIDESHOW_CLOSE));
     }
     bool HasControlWindow() override { return !s.m_embedded && s.m_showControls; }
-    void ControlPause() override { s.Pause(TRUE); }
-    void ControlPlay() override { s.Play(TRUE); }
-    void ControlFadeIn() override {}
+    void ControlPause() override {
+        if (s.m_panel) {
+            s.m_panel->PauseShow();
+        } else {
+            s.Pause(TRUE);
+        }
+    }
+    void ControlPlay() override {
+        if (s.m_panel) {
+            s.m_panel->PlayShow();
+        } else {
+            s.Play(TRUE);
+        }
+    }
+    void ControlFadeIn() override {
+        if (s.m_panel) s.m_panel->StartFadeIn();
+    }
     int InputPlayState() override { return s.m_playback->PlayState(); }
     bool InputManual() override { return s.m_manual != 0; }
     bool InputEndScreen() override { return s.m_playback->EndScreen(); }
@@ -227,12 +250,41 @@ private:
     CD3DSlideShow& s;
 };
 
+// What the control panel does to the show. Its close comes after the panel's own handlers, as the
+// show's input asks for it.
+class CD3DSlideShow::PanelOwner : public IControlPanelOwner {
+public:
+    explicit PanelOwner(CD3DSlideShow& show) : s(show) {}
+
+    void Next() override { s.Next(); }
+    void Previous() override { s.Previous(); }
+    void Play(BOOL resume) override { s.Play(resume); }
+    void Pause(BOOL pauseAudio) override { s.Pause(pauseAudio); }
+    void Close() override {
+        if (s.m_window) wxQueueEvent(s.m_window->GetEventHandler(), new wxThreadEvent(EVT_SLIDESHOW_CLOSE));
+    }
+    void SetSpeed(int ms) override { s.SetSpeed(ms); }
+    void SetSlowSpeed() override { s.SetSlowSpeed(); }
+    void SetMediumSpeed() override { s.SetMediumSpeed(); }
+    void SetFastSpeed() override { s.SetFastSpeed(); }
+    void SetRepeat(BOOL repeat) override { s.SetRepeat(repeat); }
+    BOOL GetRepeat() override { return s.GetRepeat(); }
+    int GetSequence() override { return s.GetSequence(); }
+    int GetFirstDisplayTime() override { return s.GetFirstDisplayTime(); }
+    void SetShuffle(BOOL on) override { s.SetShuffle(on); }
+    void SetMute(BOOL mute) override { s.SetMute(mute); }
+
+private:
+    CD3DSlideShow& s;
+};
+
 void CD3DSlideShow::SetTestPhaseMinimum(int ms) { g_testPhaseMinimum = ms; }
 void CD3DSlideShow::SetFrameObserver(FrameObserver observer) { g_frameObserver = std::move(observer); }
 
 CD3DSlideShow::CD3DSlideShow() {
     m_engine = std::make_unique<Engine>(*this);
     m_inputTarget = std::make_unique<InputTarget>(*this);
+    m_panelOwner = std::make_unique<PanelOwner>(*this);
     m_playback = std::make_unique<CShowPlayback>(*m_engine, m_timers);
     if (g_testPhaseMinimum > 0) m_playback->SetMinimumPhaseMs(g_testPhaseMinimum);
     m_transitions = BuildTransitionList(ProgramSuiteFolder());
@@ -287,14 +339,42 @@ BOOL CD3DSlideShow::CreateFullScreen(wxWindow* parent, BOOL) {
     const RECT monitor = DisplayRect();
     wxFrame* frame = MakeFullScreenShowFrame(
         parent, wxRect(monitor.left, monitor.top, monitor.right - monitor.left, monitor.bottom - monitor.top));
-    // Kept for the control window, which comes with its own part.
     m_controlRect = slidegeom::ControlWindowRect(monitor);
     if (!Bind(frame)) return 0;
     m_embedded = false;
     ShowFirstStill();
     // A full-screen show is on the screen once made, as its callers expect of a created window.
     frame->Show();
+    CreateControlWindow();
     return 1;
+}
+
+// Made after the show's frame is on the screen, so that it is stacked above it.
+void CD3DSlideShow::CreateControlWindow() {
+    const RECT r = m_controlRect;
+    CSlideshowControlWnd::Forwarding forwarding;
+    forwarding.key = [this](wxKeyEvent& event) { FeedShowKey(m_input.get(), event); };
+    forwarding.wheel = [this](int rotation) {
+        if (m_input) m_input->Wheel(rotation);
+        return 0;
+    };
+    m_panel = new CSlideshowControlWnd(m_window, m_panelOwner.get(), std::move(forwarding),
+                                       wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    m_panel->SetSpeedSliderEnabled(1);
+    m_panel->SetAutoHide(m_autoHide);
+    m_panel->SetHideDelay(m_autoHideDelay);
+    m_panel->SetControlsShown(m_showControls != 0);
+}
+
+// The panel keeps no pictures and tells the show nothing more; it goes before the show window.
+void CD3DSlideShow::DropControlWindow() {
+    CSlideshowControlWnd* panel = m_panel;
+    if (!panel) return;
+    m_panel = nullptr;
+    panel->ReleaseBitmaps();
+    panel->DetachOwner();
+    panel->SetControlsShown(false);
+    panel->Destroy();
 }
 
 // The window's handlers and the device on it; on failure the window, the device and the list go.
@@ -417,7 +497,10 @@ BOOL CD3DSlideShow::SetRepeat(BOOL repeat) {
 
 void CD3DSlideShow::SetMonitor(MonitorRef monitor) { m_monitor = monitor; }
 void CD3DSlideShow::SetGamma(double gamma) { m_gamma = gamma; }
-void CD3DSlideShow::SetAutoHideDelay(int ms) { m_autoHideDelay = ms; }
+void CD3DSlideShow::SetAutoHideDelay(int ms) {
+    m_autoHideDelay = ms;
+    if (m_panel) m_panel->SetHideDelay(ms);
+}
 void CD3DSlideShow::SetManual(BOOL manual) {
     m_manual = manual;
     m_playback->SetManual(manual != 0);
@@ -427,10 +510,14 @@ void CD3DSlideShow::SetExitOnInput(BOOL exit) { m_exitOnInput = exit; }
 
 BOOL CD3DSlideShow::SetShowControls(BOOL show) {
     m_showControls = show;
+    if (m_panel) m_panel->SetControlsShown(show != 0);
     return 1;
 }
 
-void CD3DSlideShow::SetAutoHide(BOOL hide) { m_autoHide = hide; }
+void CD3DSlideShow::SetAutoHide(BOOL hide) {
+    m_autoHide = hide;
+    if (m_panel) m_panel->SetAutoHide(hide);
+}
 void CD3DSlideShow::SetStretchImages(BOOL stretch) { m_stretchImages = stretch; }
 void CD3DSlideShow::SetStretchVideo(BOOL stretch) { m_stretchVideo = stretch; }
 void CD3DSlideShow::SetPlayItemAudio(BOOL play) { m_playItemAudio = play; }
@@ -548,6 +635,7 @@ void CD3DSlideShow::ConnectInput(wxWindow* window, bool on) {
     connect(EVT_SLIDESHOW_TRANSITION_END, &CD3DSlideShow::OnTransitionEndEvent);
     connect(EVT_SLIDESHOW_END_TIMER, &CD3DSlideShow::OnEndTimerEvent);
     connect(EVT_SLIDESHOW_CLOSE, &CD3DSlideShow::OnCloseEvent);
+    connect(EVT_SLIDESHOW_COUNTER, &CD3DSlideShow::OnCounterEvent);
     if (on) {
         m_cursorTimer = std::make_unique<wxTimer>();
         m_endTimer = std::make_unique<wxTimer>();
@@ -597,7 +685,9 @@ void CD3DSlideShow::OnMouse(wxMouseEvent& event) {
 
 void CD3DSlideShow::OnCursorTimer(wxTimerEvent&) {
     if (!m_input || !m_window) return;
-    m_input->CursorTimer(m_window->GetScreenRect().Contains(wxGetMousePosition()), false);
+    const wxPoint cursor = wxGetMousePosition();
+    m_input->CursorTimer(m_window->GetScreenRect().Contains(cursor),
+                         m_panel && m_panel->IsShown() && m_panel->GetScreenRect().Contains(cursor));
 }
 
 void CD3DSlideShow::OnEndTimer(wxTimerEvent&) {
@@ -613,6 +703,10 @@ void CD3DSlideShow::OnTransitionEndEvent(wxThreadEvent& event) {
 }
 
 void CD3DSlideShow::OnCloseEvent(wxThreadEvent&) { Close(); }
+
+void CD3DSlideShow::OnCounterEvent(wxThreadEvent& event) {
+    if (m_panel && !m_closing) m_panel->SetCounter(event.GetInt(), int(event.GetExtraLong()));
+}
 
 int CD3DSlideShow::GetFirstDisplayTime() { return m_items.empty() ? 1000 : m_items[0]->GetDisplayTime(); }
 
@@ -975,6 +1069,7 @@ void CD3DSlideShow::CleanUp() {
     if (m_cursorTimer) m_cursorTimer->Stop();
     if (m_endTimer) m_endTimer->Stop();
     m_inhibitor.reset();
+    DropControlWindow();
     m_items.clear();
     m_transitions.clear();
     m_order.clear();

@@ -33,6 +33,7 @@ class wxShowEvent;
 class wxTimer;
 class wxTimerEvent;
 class CScreenSaverInhibitor;
+class CSlideshowControlWnd;
 class wxThreadEvent;
 class wxWindowDestroyEvent;
 
@@ -104,6 +105,9 @@ public:
     void SetSlowSpeed() { SetDisplayTime(6000); }
     void SetMediumSpeed() { SetDisplayTime(3000); }
     void SetFastSpeed() { SetDisplayTime(2000); }
+    // The sound's setting as the control panel sets it; the media follow it where they play.
+    void SetMute(BOOL mute) { m_muted = mute; }
+    BOOL GetMute() const { return m_muted; }
 
     // The list with the current item (slot 1) and the next (slot 2), the display for the current
     // item, and one frame: what a created show puts on screen before it plays.
@@ -129,8 +133,10 @@ public:
     using FrameObserver = std::function<void(const CImageAnimation& shown, bool transition)>;
     static void SetFrameObserver(FrameObserver observer);
 
-    // What the tests and the coming control window look at.
+    // What the tests look at.
     wxWindow* GetWindow() const { return m_window; }
+    // The control panel of a full-screen show, null before and after it.
+    CSlideshowControlWnd* GetControlWindow() const { return m_panel; }
     RECT GetControlRect() const { return m_controlRect; }
     bool IsEmbedded() const { return m_embedded; }
     bool IsCleanedUp() const { return m_cleanedUp; }
@@ -158,8 +164,10 @@ protected:
 private:
     class Engine;
     class InputTarget;
+    class PanelOwner;
     friend class Engine;
     friend class InputTarget;
+    friend class PanelOwner;
 
     bool CreateDevice();
     void ConnectInput(wxWindow* window, bool on);
@@ -171,6 +179,9 @@ private:
     void OnTransitionEndEvent(wxThreadEvent& event);
     void OnEndTimerEvent(wxThreadEvent& event);
     void OnCloseEvent(wxThreadEvent& event);
+    void OnCounterEvent(wxThreadEvent& event);
+    void CreateControlWindow();
+    void DropControlWindow();
     void FrameTick();
     void HoldMidFade();
     void ArmFrameTick();
@@ -208,6 +219,7 @@ private:
     int m_sequence = 0;
     BOOL m_repeat = 1, m_manual = 0, m_exitOnInput = 0, m_showControls = 1, m_autoHide = 1;
     int m_autoHideDelay = 2000;
+    BOOL m_muted = 0;
     BOOL m_stretchImages = 0, m_stretchVideo = 0, m_playItemAudio = 0;
     int m_theme = 0, m_displayKind = 0;
     double m_gamma = 1.0;
@@ -230,6 +242,8 @@ private:
     std::unique_ptr<InputTarget> m_inputTarget;
     std::unique_ptr<CShowPlayback> m_playback;
     std::unique_ptr<CShowInput> m_input;
+    std::unique_ptr<PanelOwner> m_panelOwner;
+    CSlideshowControlWnd* m_panel = nullptr;  // a child top-level of m_window
     std::unique_ptr<wxTimer> m_cursorTimer, m_endTimer;
     std::unique_ptr<CScreenSaverInhibitor> m_inhibitor;
     std::mutex m_tickLock;  // the frame tick's id and its last time
