@@ -364,6 +364,8 @@ void CD3DSlideShow::CreateControlWindow() {
     m_panel->SetAutoHide(m_autoHide);
     m_panel->SetHideDelay(m_autoHideDelay);
     m_panel->SetControlsShown(m_showControls != 0);
+    // Showing the frame may have started the show already.
+    if (m_playback->Started()) m_panel->SetCounter(m_playback->CurrentItem() + 1, GetItemCount());
 }
 
 // The panel keeps no pictures and tells the show nothing more; it goes before the show window.
@@ -650,6 +652,8 @@ void CD3DSlideShow::OnShowWindow(wxShowEvent& event) {
     m_started = true;
     m_input = std::make_unique<CShowInput>(*m_inputTarget, m_embedded, m_exitOnInput != 0);
     if (!Start()) return;  // the playback has asked for the close
+    // The first picture is on the screen before any transition tells the counter.
+    if (m_panel) m_panel->SetCounter(m_playback->CurrentItem() + 1, GetItemCount());
     m_cursorTimer->StartOnce(kShowCursorTimerMs);
     if (!m_embedded && !m_exitOnInput)
         m_inhibitor = std::make_unique<CScreenSaverInhibitor>([this] {

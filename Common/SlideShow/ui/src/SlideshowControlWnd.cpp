@@ -16,6 +16,7 @@
 #include "ControlsUI/ResourceImages.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
+#include "SlideShowUI/ShowWindows.h"
 
 using namespace ctlpanel;
 
@@ -52,7 +53,8 @@ CSlideshowControlWnd::CSlideshowControlWnd(wxWindow* showWindow, IControlPanelOw
                                            const wxRect& screenRect) :
     m_model(*this, owner), m_forwarding(std::move(forwarding)) {
     Create(showWindow, wxID_ANY, "Slide Show Controls", screenRect.GetPosition(), screenRect.GetSize(),
-           wxBORDER_NONE | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP | wxFRAME_FLOAT_ON_PARENT);
+           wxBORDER_NONE | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP | wxFRAME_FLOAT_ON_PARENT |
+               wxFRAME_SHAPED);
     // The visual can be chosen only before the window reaches the server: RGBA where a compositor
     // blends it, the screen's own otherwise.
     auto* widget = static_cast<GtkWidget*>(GetHandle());
@@ -64,7 +66,6 @@ CSlideshowControlWnd::CSlideshowControlWnd(wxWindow* showWindow, IControlPanelOw
     }
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
-    SetClientSize(screenRect.GetSize());
 
     for (wxTimer* timer : {&m_fadeIn, &m_fadeOut, &m_hideCheck, &m_hover}) timer->SetOwner(this);
     Bind(wxEVT_TIMER, &CSlideshowControlWnd::OnTimer, this);
@@ -88,6 +89,8 @@ CSlideshowControlWnd::CSlideshowControlWnd(wxWindow* showWindow, IControlPanelOw
         return found == m_pictures.end() ? SIZE{0, 0} : SIZE{found->second.GetWidth(), found->second.GetHeight()};
     });
     SetShape(RoundedRegion(client, kCornerRadius));
+    // A frame without children takes no keys until its drawing area has the toolkit's focus.
+    FocusShowWindow(this);
     // Without a compositor an opacity of 0 is a hidden window.
     if (m_composited) Show();
 }
@@ -229,6 +232,7 @@ void CSlideshowControlWnd::OnPaint(wxPaintEvent&) {
     if (!m_buffer.IsOk() || m_buffer.GetSize() != client) m_buffer.Create(client.x, client.y, 24);
     wxBufferedPaintDC dc(this, m_buffer);
     PaintPanel(dc);
+    ++m_paints;
 }
 
 void CSlideshowControlWnd::PaintPanel(wxDC& dc) {

@@ -48,6 +48,8 @@ public:
 
     const ControlPanelModel& Model() const { return m_model; }
     bool IsComposited() const { return m_composited; }
+    // Paintings so far, for the tests that wait for one.
+    int PaintCount() const { return m_paints; }
     // The whole panel as a paint draws it (the paint handler's and the benchmark's).
     void PaintPanel(wxDC& dc);
     // The commands 32753 to 32761.
@@ -76,4 +78,5 @@ private:
     wxTimer m_fadeIn, m_fadeOut, m_hideCheck, m_hover;
     wxBitmap m_buffer;
     bool m_composited = false, m_shownSetting = true;
+    int m_paints = 0;
 };
