@@ -25,6 +25,18 @@ namespace {
 constexpr int kHoverTimer = 9347;  // in place of the system's hover report
 constexpr int kCornerRadius = 25;  // corner ellipses of 50 × 50
 
+const wxColour kPanelGrey(150, 150, 150);
+
+wxBitmap OverPanelGrey(const wxBitmap& picture) {
+    wxBitmap opaque(picture.GetWidth(), picture.GetHeight(), 24);
+    wxMemoryDC dc(opaque);
+    dc.SetBackground(wxBrush(kPanelGrey));
+    dc.Clear();
+    dc.DrawBitmap(picture, 0, 0, true);
+    dc.SelectObject(wxNullBitmap);
+    return opaque;
+}
+
 wxRect ToRect(const RECT& r) { return wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 wxColour Rgb(int r, int g, int b) { return wxColour(static_cast<unsigned char>(r), static_cast<unsigned char>(g), static_cast<unsigned char>(b)); }
 
@@ -78,10 +90,12 @@ CSlideshowControlWnd::CSlideshowControlWnd(wxWindow* showWindow, IControlPanelOw
     Bind(wxEVT_MENU, &CSlideshowControlWnd::OnCommand, this, kCommandRepeat, kCommandFast);
     Bind(wxEVT_SHOW, &CSlideshowControlWnd::OnShowWindow, this);
 
-    // The pictures once; a missing one is empty, and the layout counts it as 0 × 0.
+    // The pictures once; a missing one is empty, and the layout counts it as 0 × 0. Each lies on
+    // the panel's grey wherever it is drawn, so it is blended over that grey here, once, and each
+    // painting copies opaque pixels.
     for (UINT id = kFirstPicture; id <= kLastPicture; ++id) {
         wxBitmap picture = LoadResourceBitmap(nullptr, id);
-        if (picture.IsOk()) m_pictures[id] = picture;
+        if (picture.IsOk()) m_pictures[id] = OverPanelGrey(picture);
     }
     const wxSize client = GetClientSize();
     m_model.Create(RECT{0, 0, client.x, client.y}, [this](UINT id) {
@@ -118,7 +132,12 @@ void CSlideshowControlWnd::SetControlsShown(bool shown) {
     }
 }
 
-wxString CSlideshowControlWnd::Text(UINT id) const { return wxString(LoadResourceString(nullptr, id)); }
+// Loaded once: the texts are the bundle's for the panel's life.
+const wxString& CSlideshowControlWnd::Text(UINT id) {
+    const auto found = m_texts.find(id);
+    if (found != m_texts.end()) return found->second;
+    return m_texts[id] = wxString(LoadResourceString(nullptr, id));
+}
 
 // ---- what the model asks of the window
 
@@ -235,53 +254,94 @@ void CSlideshowControlWnd::OnPaint(wxPaintEvent&) {
     ++m_paints;
 }
 
+// Every text lies on the panel's grey: each is laid out and drawn once in its colour, and a
+// painting copies its pixels. The counter and the label change a few times a show, so the kept
+// texts stay few; the cache starts again should they not.
+const wxBitmap& CSlideshowControlWnd::TextPicture(const wxString& text, const wxColour& colour) {
+    const wxString key = text + wxString::Format("\x1f%06x", unsigned(colour.GetRGB()));
+    const auto found = m_textPictures.find(key);
+    if (found != m_textPictures.end()) return found->second;
+    if (m_textPictures.size() > 64) m_textPictures.clear();
+    wxMemoryDC measure;
+    measure.SetFont(GetFont());
+    const wxSize extent = measure.GetTextExtent(text);
+    wxBitmap picture(std::max(extent.x, 1), std::max(extent.y, 1), 24);
+    {
+        wxMemoryDC dc(picture);
+        dc.SetFont(GetFont());
+        dc.SetBackground(wxBrush(kPanelGrey));
+        dc.Clear();
+        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        dc.SetTextForeground(colour);
+        if (!text.empty()) dc.DrawText(text, 0, 0);
+    }
+    return m_textPictures[key] = picture;
+}
+
+wxSize CSlideshowControlWnd::Extent(const wxString& text) {
+    // The colour does not change the size: any kept picture of the text answers.
+    return TextPicture(text, wxColour(240, 240, 240)).GetSize();
+}
+
+// A single line at the rectangle's left, centred in its height.
+void CSlideshowControlWnd::DrawLine(wxDC& dc, const wxString& text, const wxColour& colour, const wxRect& box) {
+    if (text.empty()) return;
+    const wxBitmap& picture = TextPicture(text, colour);
+    dc.DrawBitmap(picture, box.x, box.y + (box.height - picture.GetHeight()) / 2, false);
+}
+
 void CSlideshowControlWnd::PaintPanel(wxDC& dc) {
     const wxSize client = GetClientSize();
     const int W = client.x, H = client.y;
     const wxColour light = Rgb(240, 240, 240);
-    dc.SetFont(GetFont());
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(Rgb(150, 150, 150)));
-    dc.DrawRectangle(0, 0, W, H);
+    // The grey fill and the two white outlines never change: drawn once and copied.
+    if (!m_base.IsOk() || m_base.GetSize() != client) {
+        m_base.Create(W, H, 24);
+        wxMemoryDC base(m_base);
+        base.SetPen(*wxTRANSPARENT_PEN);
+        base.SetBrush(wxBrush(kPanelGrey));
+        base.DrawRectangle(0, 0, W, H);
+        base.SetPen(*wxWHITE_PEN);
+        base.SetBrush(*wxTRANSPARENT_BRUSH);
+        base.DrawRoundedRectangle(0, 0, W - 1, H - 1, kCornerRadius);
+        base.DrawRoundedRectangle(1, 1, W - 3, H - 3, kCornerRadius);
+    }
+    dc.DrawBitmap(m_base, 0, 0, false);
     dc.SetPen(*wxWHITE_PEN);
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.DrawRoundedRectangle(0, 0, W - 1, H - 1, kCornerRadius);
-    dc.DrawRoundedRectangle(1, 1, W - 3, H - 3, kCornerRadius);
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 
     if (m_model.SliderEnabled()) {
         dc.SetBrush(*wxBLACK_BRUSH);
         dc.DrawRoundedRectangle(ToRect(m_model.Layout().track), 5);
         dc.SetBrush(wxBrush(Rgb(75, 75, 75)));
         dc.DrawRoundedRectangle(ToRect(m_model.KnobRect()), 5);
-        dc.SetTextForeground(light);
         const wxString label = wxString::Format("%s = %d", Text(kSpeedName), m_model.SpeedLabelSeconds());
-        dc.DrawLabel(label, ToRect(m_model.SpeedLabelRect()), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+        DrawLine(dc, label, light, ToRect(m_model.SpeedLabelRect()));
     }
 
     const wxString close = Text(kCloseText);
-    if (!m_model.CloseTextPlaced()) m_model.PlaceCloseText(dc.GetTextExtent(close).x);
+    if (!m_model.CloseTextPlaced()) m_model.PlaceCloseText(close.empty() ? 0 : Extent(close).x);
     const int closeState = m_model.State(Element::Close);
-    dc.SetTextForeground(closeState == kHot ? Rgb(10, 10, 10) : closeState == kPressed ? Rgb(70, 70, 70) : light);
-    dc.DrawLabel(close, ToRect(m_model.CloseTextRect()), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+    DrawLine(dc, close, closeState == kHot ? Rgb(10, 10, 10) : closeState == kPressed ? Rgb(70, 70, 70) : light,
+             ToRect(m_model.CloseTextRect()));
 
-    dc.SetTextForeground(light);
     const wxString counter = wxString::Format("%d/%d", m_model.Current(), m_model.Total());
-    m_model.FitCounter(dc.GetTextExtent(counter).x);
-    dc.DrawLabel(counter, ToRect(m_model.Layout().counter), wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL);
+    m_model.FitCounter(Extent(counter).x);
+    DrawLine(dc, counter, light, ToRect(m_model.Layout().counter));
 
     for (Element e : {Element::PlayPause, Element::Previous, Element::Next, Element::Mute, Element::Repeat,
                       Element::Random}) {
         const auto found = m_pictures.find(m_model.PictureId(e));
         if (found == m_pictures.end()) continue;
         const RECT& r = m_model.ElementRect(e);
-        dc.DrawBitmap(found->second, r.left, r.top, true);
+        dc.DrawBitmap(found->second, r.left, r.top, false);
     }
     if (const UINT label = m_model.HoverLabelId()) {
-        const wxString text = Text(label);
-        const wxSize extent = dc.GetTextExtent(text);
+        const wxString& text = Text(label);
         const RECT& random = m_model.Layout().random;
         const int centre = (random.left + random.right) / 2;
-        dc.DrawText(text, centre - extent.x / 2, 5);
+        if (!text.empty()) {
+            const wxBitmap& picture = TextPicture(text, light);
+            dc.DrawBitmap(picture, centre - picture.GetWidth() / 2, 5, false);
+        }
     }
 }

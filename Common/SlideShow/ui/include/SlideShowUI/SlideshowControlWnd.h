@@ -11,11 +11,13 @@
 #include <map>
 
 #include <wx/bitmap.h>
+#include <wx/string.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
 #include "SlideShow/ControlPanelModel.h"
 
+class wxColour;
 class wxDC;
 class wxKeyEvent;
 
@@ -70,13 +72,18 @@ private:
     void OnKey(wxKeyEvent& event);
     void OnCommand(wxCommandEvent& event);
     void OnShowWindow(wxShowEvent& event);
-    wxString Text(UINT id) const;
+    const wxString& Text(UINT id);
+    const wxBitmap& TextPicture(const wxString& text, const wxColour& colour);
+    wxSize Extent(const wxString& text);
+    void DrawLine(wxDC& dc, const wxString& text, const wxColour& colour, const wxRect& box);
 
     ControlPanelModel m_model;
     Forwarding m_forwarding;
     std::map<UINT, wxBitmap> m_pictures;
     wxTimer m_fadeIn, m_fadeOut, m_hideCheck, m_hover;
-    wxBitmap m_buffer;
+    wxBitmap m_buffer, m_base;
+    std::map<UINT, wxString> m_texts;
+    std::map<wxString, wxBitmap> m_textPictures;
     bool m_composited = false, m_shownSetting = true;
     int m_paints = 0;
 };
