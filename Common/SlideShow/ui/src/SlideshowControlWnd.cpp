@@ -118,6 +118,12 @@ void CSlideshowControlWnd::SetSpeedSliderEnabled(int enabled) {
     Refresh(false);
 }
 
+void CSlideshowControlWnd::SetCounter(int current, int total) {
+    m_model.SetCounter(current, total);
+    if (test_events::Enabled())
+        test_events::Event("control panel counter").Add("current", current).Add("total", total);
+}
+
 void CSlideshowControlWnd::StartFadeIn() {
     if (m_shownSetting) m_model.StartFadeIn();
 }
@@ -217,6 +223,7 @@ void CSlideshowControlWnd::OnMouse(wxMouseEvent& event) {
     } else if (type == wxEVT_LEFT_UP) {
         if (HasCapture()) ReleaseMouse();
         m_model.LeftUp(x, y);
+        if (test_events::Enabled()) test_events::Event("control panel released").Add("paused", m_model.Paused());
     } else if (type == wxEVT_ENTER_WINDOW) {
         ArmTracking(m_model.hideDelay / 2);
     } else if (type == wxEVT_LEAVE_WINDOW) {

@@ -35,7 +35,7 @@ public:
 
     // The engine's operations.
     void SetSpeedSliderEnabled(int enabled);
-    void SetCounter(int current, int total) { m_model.SetCounter(current, total); }
+    void SetCounter(int current, int total);
     void SyncFromShow() { m_model.SyncFromShow(); }
     void PlayShow() { m_model.PlayShow(); }
     void PauseShow() { m_model.PauseShow(); }

@@ -93,6 +93,60 @@ TEST_F(SlideShowProgramTest, TheBrowsersStartSlideShowPlaysTheSelection) {
     EndProgram(pid);
 }
 
+// The started show's control panel: hidden until the mouse moves over the show, then faded in to
+// its 210 of 255 above it; its next button moves the counter from the first picture to the second,
+// and Escape typed into the panel ends the show.
+TEST_F(SlideShowProgramTest, TheStartedShowsControlPanelFadesInOnAMouseMoveAndGoesOn) {
+    pid_t pid = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenBrowserSlideShows(pid, 2042));
+    Output("xdotool key s");
+    ASSERT_FALSE(WaitForEvent("control panel counter", {"\"current\":1,\"total\":3"}).empty()) << Events().Since();
+    const std::string show = FindWindow(pid, kShowTitle);
+    ASSERT_FALSE(show.empty()) << ReadFile(log_);
+    // The show's first motion only says where the pointer is; the next ones fade the panel in.
+    int step = 0;
+    ASSERT_TRUE(testing_program::WaitUntil(
+        [&] {
+            ++step;
+            Output("xdotool mousemove --sync " + std::to_string(300 + 10 * (step % 5)) + " 300");
+            for (const std::string& line : Events().LinesOf("control panel alpha"))
+                if (line.find("\"alpha\":210") != std::string::npos) return true;
+            return false;
+        },
+        testing_program::kHangBound))
+        << Events().Since();
+    const std::string panel = FindWindow(pid, "^Slide Show Controls$");
+    ASSERT_FALSE(panel.empty()) << ReadFile(log_);
+    KeepForReader(SettledShot(panel), "program-slide-show-control-panel.png");
+    // Its play button is centred 20 above the bottom of the 80-pixel panel, and next, 32 pixels
+    // wide as the play button, lies 10 pixels right of it.
+    const std::string geometry = Output("xdotool getwindowgeometry --shell " + panel);
+    const auto value = [&](const std::string& name) {
+        const size_t at = geometry.find(name + "=");
+        return at == std::string::npos ? -1 : std::stoi(geometry.substr(at + name.size() + 1));
+    };
+    const int x = value("X"), y = value("Y"), width = value("WIDTH");
+    ASSERT_GT(width, 0) << geometry;
+    const auto click = [&](int dx) {
+        Output("xdotool mousemove --sync " + std::to_string(x + width / 2 + dx) + " " + std::to_string(y + 44) +
+               " click 1");
+    };
+    // Paused first, so that only the click on next moves the show on from where it is.
+    click(0);
+    ASSERT_FALSE(WaitForEvent("control panel released", {"\"paused\":1"}).empty()) << Events().Since();
+    const std::vector<std::string> counts = Events().LinesOf("control panel counter");
+    ASSERT_FALSE(counts.empty());
+    const size_t at = counts.back().find("\"current\":");
+    const int current = std::stoi(counts.back().substr(at + 10));
+    Events().Mark();
+    click(16 + 10 + 16);
+    const std::string following = "\"current\":" + std::to_string(current % 3 + 1) + ",\"total\":3";
+    ASSERT_FALSE(WaitForEvent("control panel counter", {following}).empty()) << Events().Since();
+    Output("xdotool windowfocus --sync " + panel + " key Escape");
+    EXPECT_TRUE(WaitForWindowGone(pid, kShowTitle));
+    EndProgram(pid);
+}
+
 // The task pane's Create group, collapsed at first: its header clicked opens it, the wheel over
 // the pane brings its first task (Slide Show, 2042) into view, and a click on it plays the
 // selection as the menu's command does.
