@@ -22,6 +22,7 @@
 
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
+#include "ControlsUI/ResourceImages.h"
 #include "ProgramTesting/Commands.h"
 #include "ProgramTesting/ScreenArea.h"
 #include "ProgramTesting/ToolkitWaits.h"
@@ -228,6 +229,38 @@ TEST_P(SlideshowControlWndTest, FadesInAboveTheShowAndDrivesIt) {
     ASSERT_TRUE(PumpUntil([&] { return show.GetWindow() == nullptr; }));
     EXPECT_TRUE(show.IsCleanedUp());
     EXPECT_EQ(show.GetControlWindow(), nullptr);
+}
+
+// The bundle's button pictures as the toolkit's own BMP reader sees them and as the panel loads
+// them: 32 × 32, the same colour at the sign's centre, transparent corners; 32012 is no picture.
+TEST(SlideshowControlPictures, TheToolkitsReaderAgreesWithTheBundlesLoader) {
+    const fs::path bundle = LUMVUE_BUNDLE;
+    ResourceModule module;
+    std::wstring error;
+    ASSERT_TRUE(LoadResourceFiles(bundle, module, error)) << win::WideToUtf8(error);
+    EXPECT_FALSE(LoadResourceBitmap(&module, 32012).IsOk());
+    for (UINT id = ctlpanel::kFirstPicture; id <= ctlpanel::kLastPicture; ++id) {
+        if (id == 32012) continue;
+        SCOPED_TRACE(id);
+        wxImage reference;
+        ASSERT_TRUE(reference.LoadFile(wxString((bundle / "bitmaps" / (std::to_string(id) + ".bmp")).string()),
+                                       wxBITMAP_TYPE_BMP));
+        const wxBitmap loaded = LoadResourceBitmap(&module, id);
+        ASSERT_TRUE(loaded.IsOk());
+        const wxImage ours = loaded.ConvertToImage();
+        ASSERT_EQ(reference.GetSize(), wxSize(32, 32));
+        ASSERT_EQ(ours.GetSize(), wxSize(32, 32));
+        for (const wxPoint at : {wxPoint(16, 16), wxPoint(4, 16), wxPoint(16, 27)}) {
+            EXPECT_NEAR(ours.GetRed(at.x, at.y), reference.GetRed(at.x, at.y), 1);
+            EXPECT_NEAR(ours.GetGreen(at.x, at.y), reference.GetGreen(at.x, at.y), 1);
+            EXPECT_NEAR(ours.GetBlue(at.x, at.y), reference.GetBlue(at.x, at.y), 1);
+        }
+        ASSERT_TRUE(reference.HasAlpha());
+        ASSERT_TRUE(ours.HasAlpha());
+        EXPECT_EQ(reference.GetAlpha(0, 0), 0);
+        EXPECT_EQ(ours.GetAlpha(0, 0), 0);
+        EXPECT_EQ(reference.GetAlpha(16, 16), 255);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, SlideshowControlWndTest,
