@@ -691,7 +691,7 @@ void CD3DSlideShow::OnCursorTimer(wxTimerEvent&) {
     if (!m_input || !m_window) return;
     const wxPoint cursor = wxGetMousePosition();
     m_input->CursorTimer(m_window->GetScreenRect().Contains(cursor),
-                         m_panel && m_panel->IsShown() && m_panel->GetScreenRect().Contains(cursor));
+                         m_panel && m_panel->IsShown() && m_panel->ScreenRect().Contains(cursor));
 }
 
 void CD3DSlideShow::OnEndTimer(wxTimerEvent&) {

@@ -188,7 +188,17 @@ void CSlideshowControlWnd::Invalidate(const RECT* rect) {
 
 void CSlideshowControlWnd::ArmTracking(int hoverMs) { m_hover.StartOnce(std::max(hoverMs, 1)); }
 
-bool CSlideshowControlWnd::CursorInside() { return GetScreenRect().Contains(wxGetMousePosition()); }
+bool CSlideshowControlWnd::CursorInside() { return ScreenRect().Contains(wxGetMousePosition()); }
+
+// The server's answer: under a reparenting window manager the toolkit's own idea of a frame's
+// position can be the one inside the manager's frame, (0, 0).
+wxRect CSlideshowControlWnd::ScreenRect() const {
+    GdkWindow* window = m_widget ? gtk_widget_get_window(m_widget) : nullptr;
+    if (!window || !gtk_widget_get_realized(m_widget)) return GetScreenRect();
+    int x = 0, y = 0;
+    gdk_window_get_origin(window, &x, &y);
+    return wxRect(wxPoint(x, y), GetSize());
+}
 
 // ---- events
 

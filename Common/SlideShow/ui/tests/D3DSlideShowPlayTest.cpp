@@ -19,9 +19,7 @@
 #include "ProgramTesting/Commands.h"
 #include "ProgramTesting/ScreenArea.h"
 #include "ProgramTesting/ToolkitWaits.h"
-#include "ShowShots.h"
-#include "SlideFixtures.h"
-#include "SlideShow/SlideShowItem.h"
+#include "ColourShow.h"
 #include "SlideShowUI/D3DSlideShow.h"
 
 namespace D3DSlideShowPlayTest_cpp {
@@ -38,13 +36,8 @@ protected:
         if (!wxTheApp || wxDisplay::GetCount() == 0) std::exit(75);  // no display: the run is tried again
         // The transitions wait 100 ms instead of the 500 ms floor, so the test does not idle.
         CD3DSlideShow::SetTestPhaseMinimum(50);
-        for (const Colour& colour : kColours) {
-            const fs::path path = Codecs().dir / (std::string(colour.name) + ".jpg");
-            ASSERT_TRUE(WriteJpeg(path, 64, 48, [&](int, int, uint8_t rgb[3]) {
-                rgb[0] = colour.r, rgb[1] = colour.g, rgb[2] = colour.b;
-            }));
-            paths_.push_back(path);
-        }
+        paths_ = WriteColourJpegs();
+        ASSERT_EQ(paths_.size(), 3u);
     }
     void TearDown() override {
         CD3DSlideShow::SetTestPhaseMinimum(0);
@@ -62,12 +55,7 @@ protected:
 
 TEST_F(D3DSlideShowPlayTest, PlaysAndAnswersTheKeys) {
     CD3DSlideShow show;
-    for (const fs::path& path : paths_) {
-        auto* item = new CD3DSlideShowItem(W(path));
-        item->SetDisplayTime(1000);
-        item->SetTransitionTime(100);
-        ASSERT_TRUE(show.AddItem(item));
-    }
+    ASSERT_TRUE(AddTimedItems(show, paths_, 1000, 100));
     ASSERT_TRUE(show.CreateFullScreen(nullptr, FALSE));
     wxWindow* window = show.GetWindow();
     window->Show();
@@ -119,12 +107,7 @@ TEST_F(D3DSlideShowPlayTest, PlaysAndAnswersTheKeys) {
 
 TEST_F(D3DSlideShowPlayTest, WithoutRepeatTheShowEndsAfterTheLastPicture) {
     CD3DSlideShow show;
-    for (const fs::path& path : paths_) {
-        auto* item = new CD3DSlideShowItem(W(path));
-        item->SetDisplayTime(300);
-        item->SetTransitionTime(100);
-        ASSERT_TRUE(show.AddItem(item));
-    }
+    ASSERT_TRUE(AddTimedItems(show, paths_, 300, 100));
     show.SetRepeat(FALSE);
     ASSERT_TRUE(show.CreateFullScreen(nullptr, FALSE));
     show.GetWindow()->Show();

@@ -26,9 +26,7 @@
 #include "ProgramTesting/Commands.h"
 #include "ProgramTesting/ScreenArea.h"
 #include "ProgramTesting/ToolkitWaits.h"
-#include "ShowShots.h"
-#include "SlideFixtures.h"
-#include "SlideShow/SlideShowItem.h"
+#include "ColourShow.h"
 #include "SlideShowUI/D3DSlideShow.h"
 #include "SlideShowUI/SlideshowControlWnd.h"
 
@@ -75,13 +73,8 @@ protected:
         previous_ = GetDefaultResourceModule();
         SetDefaultResourceModule(&bundle_);
         CD3DSlideShow::SetTestPhaseMinimum(50);
-        for (const Colour& colour : kColours) {
-            const fs::path path = Codecs().dir / (std::string(colour.name) + ".jpg");
-            ASSERT_TRUE(WriteJpeg(path, 64, 48, [&](int, int, uint8_t rgb[3]) {
-                rgb[0] = colour.r, rgb[1] = colour.g, rgb[2] = colour.b;
-            }));
-            paths_.push_back(path);
-        }
+        paths_ = WriteColourJpegs();
+        ASSERT_EQ(paths_.size(), 3u);
         if (GetParam() != Desktop::Bare) {
             if (testing_program::Output("command -v openbox").empty()) GTEST_SKIP() << "openbox missing";
             ASSERT_TRUE(openbox_.Start("openbox", {}));
@@ -106,7 +99,7 @@ protected:
         RunBeside("xdotool mousemove --sync " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
     }
     static wxPoint On(CSlideshowControlWnd* panel, const RECT& r) {
-        return panel->GetScreenPosition() + wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        return panel->ScreenRect().GetPosition() + wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
     // A shot of the panel over the slide, kept for a person to look at.
     static void KeepShot(CSlideshowControlWnd* panel, const std::string& name) {
@@ -115,7 +108,7 @@ protected:
         const int paints = panel->PaintCount();
         panel->Refresh(false);
         ASSERT_TRUE(PumpUntil([&] { return panel->PaintCount() > paints; }));
-        CaptureScreenArea(panel->GetScreenRect().Inflate(20)).SaveFile(std::string(dir) + "/" + name + ".png",
+        CaptureScreenArea(panel->ScreenRect().Inflate(20)).SaveFile(std::string(dir) + "/" + name + ".png",
                                                                       wxBITMAP_TYPE_PNG);
     }
 
@@ -127,13 +120,8 @@ protected:
 
 TEST_P(SlideshowControlWndTest, FadesInAboveTheShowAndDrivesIt) {
     CD3DSlideShow show;
-    for (const fs::path& path : paths_) {
-        auto* item = new CD3DSlideShowItem(W(path));
-        // Long enough that only the test moves the show on; the timer's arming is what it checks.
-        item->SetDisplayTime(60000);
-        item->SetTransitionTime(100);
-        ASSERT_TRUE(show.AddItem(item));
-    }
+    // Long enough that only the test moves the show on; the timer's arming is what it checks.
+    ASSERT_TRUE(AddTimedItems(show, paths_, 60000, 100));
     ASSERT_TRUE(show.CreateFullScreen(nullptr, FALSE));
     CSlideshowControlWnd* panel = show.GetControlWindow();
     ASSERT_NE(panel, nullptr);
@@ -162,7 +150,7 @@ TEST_P(SlideshowControlWndTest, FadesInAboveTheShowAndDrivesIt) {
     if (GetParam() == Desktop::Composited) {
         EXPECT_NEAR(gtk_widget_get_opacity(panel->m_widget), 210 / 255.0, 0.01);
     }
-    const wxRect placed = panel->GetScreenRect();
+    const wxRect placed = panel->ScreenRect();
     const RECT control = show.GetControlRect();
     EXPECT_EQ(placed, wxRect(control.left, control.top, control.right - control.left, control.bottom - control.top));
 

@@ -50,6 +50,8 @@ public:
 
     const ControlPanelModel& Model() const { return m_model; }
     bool IsComposited() const { return m_composited; }
+    // Where the panel lies on the screen, as the X server has it.
+    wxRect ScreenRect() const;
     // Paintings so far, for the tests that wait for one.
     int PaintCount() const { return m_paints; }
     // The whole panel as a paint draws it (the paint handler's and the benchmark's).
