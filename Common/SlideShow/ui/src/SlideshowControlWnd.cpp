@@ -311,8 +311,11 @@ void CSlideshowControlWnd::PaintPanel(wxDC& dc) {
     const wxSize client = GetClientSize();
     const int W = client.x, H = client.y;
     const wxColour light = Rgb(240, 240, 240);
-    // The grey fill and the two white outlines never change: drawn once and copied.
-    if (!m_base.IsOk() || m_base.GetSize() != client) {
+    // The grey fill, the two white outlines and the track change only with the slider's switch:
+    // drawn once and copied.
+    const bool slider = m_model.SliderEnabled() != 0;
+    if (!m_base.IsOk() || m_base.GetSize() != client || m_baseHasTrack != slider) {
+        m_baseHasTrack = slider;
         m_base.Create(W, H, 24);
         wxMemoryDC base(m_base);
         base.SetPen(*wxTRANSPARENT_PEN);
@@ -322,15 +325,27 @@ void CSlideshowControlWnd::PaintPanel(wxDC& dc) {
         base.SetBrush(*wxTRANSPARENT_BRUSH);
         base.DrawRoundedRectangle(0, 0, W - 1, H - 1, kCornerRadius);
         base.DrawRoundedRectangle(1, 1, W - 3, H - 3, kCornerRadius);
+        if (slider) {
+            base.SetBrush(*wxBLACK_BRUSH);
+            base.DrawRoundedRectangle(ToRect(m_model.Layout().track), 5);
+        }
     }
     dc.DrawBitmap(m_base, 0, 0, false);
-    dc.SetPen(*wxWHITE_PEN);
 
     if (m_model.SliderEnabled()) {
-        dc.SetBrush(*wxBLACK_BRUSH);
-        dc.DrawRoundedRectangle(ToRect(m_model.Layout().track), 5);
-        dc.SetBrush(wxBrush(Rgb(75, 75, 75)));
-        dc.DrawRoundedRectangle(ToRect(m_model.KnobRect()), 5);
+        // The knob reaches above and below the track, so its rounded corners always lie on the grey:
+        // drawn once on it.
+        const wxRect knob = ToRect(m_model.KnobRect());
+        if (!m_knob.IsOk() || m_knob.GetSize() != knob.GetSize()) {
+            m_knob.Create(knob.width, knob.height, 24);
+            wxMemoryDC picture(m_knob);
+            picture.SetBackground(wxBrush(kPanelGrey));
+            picture.Clear();
+            picture.SetPen(*wxWHITE_PEN);
+            picture.SetBrush(wxBrush(Rgb(75, 75, 75)));
+            picture.DrawRoundedRectangle(0, 0, knob.width, knob.height, 5);
+        }
+        dc.DrawBitmap(m_knob, knob.x, knob.y, false);
         const wxString label = wxString::Format("%s = %d", Text(kSpeedName), m_model.SpeedLabelSeconds());
         DrawLine(dc, label, light, ToRect(m_model.SpeedLabelRect()));
     }

@@ -83,7 +83,8 @@ private:
     Forwarding m_forwarding;
     std::map<UINT, wxBitmap> m_pictures;
     wxTimer m_fadeIn, m_fadeOut, m_hideCheck, m_hover;
-    wxBitmap m_buffer, m_base;
+    wxBitmap m_buffer, m_base, m_knob;
+    bool m_baseHasTrack = false;
     std::map<UINT, wxString> m_texts;
     std::map<wxString, wxBitmap> m_textPictures;
     bool m_composited = false, m_shownSetting = true;
