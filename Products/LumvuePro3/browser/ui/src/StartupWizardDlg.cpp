@@ -76,12 +76,12 @@ void CStartupHTMLDlg::ShowPage(int page) {
 
 CStartupPrefs1Dlg::CStartupPrefs1Dlg(CStartupWizardDlg* wizard) : CStartupPanelDlg(wizard, kTemplate) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(AddTitle(Text(21538, L"Where the browser starts")), 0, wxALL, 16);
-    sizer->Add(AddText(wxID_ANY, Text(21539, L"The browser opens in this folder:")), 0, wxLEFT | wxRIGHT, 16);
+    sizer->Add(AddTitle(Text(21706, L"Where the browser starts")), 0, wxALL, 16);
+    sizer->Add(AddText(wxID_ANY, Text(21707, L"The browser opens in this folder:")), 0, wxLEFT | wxRIGHT, 16);
     m_folder = AddText(kFolderTextId, "", wxST_ELLIPSIZE_MIDDLE | wxST_NO_AUTORESIZE);
     sizer->Add(m_folder, 0, wxEXPAND | wxALL, 16);
-    sizer->Add(new wxButton(this, kChooseId, Text(21540, L"&Choose Folder...")), 0, wxLEFT | wxRIGHT, 16);
-    m_startInLast = new wxCheckBox(this, kStartInLastId, Text(21541, L"&Start in the folder that was shown last"));
+    sizer->Add(new wxButton(this, kChooseId, Text(21708, L"&Choose Folder...")), 0, wxLEFT | wxRIGHT, 16);
+    m_startInLast = new wxCheckBox(this, kStartInLastId, Text(21709, L"&Start in the folder that was shown last"));
     m_startInLast->SetForegroundColour(*wxWHITE);
     sizer->Add(m_startInLast, 0, wxALL, 16);
     SetSizer(sizer);
@@ -150,8 +150,8 @@ std::wstring CStartupPrefs1Dlg::FolderText() const { return m_folder->GetLabel()
 
 CStartupPrefs3Dlg::CStartupPrefs3Dlg(CStartupWizardDlg* wizard) : CStartupPanelDlg(wizard, kTemplate) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(AddTitle(Text(21542, L"Backing up the catalog")), 0, wxALL, 16);
-    wxStaticText* about = AddText(wxID_ANY, Text(21543, L"The catalog holds your ratings, captions and categories. "
+    sizer->Add(AddTitle(Text(21710, L"Backing up the catalog")), 0, wxALL, 16);
+    wxStaticText* about = AddText(wxID_ANY, Text(21711, L"The catalog holds your ratings, captions and categories. "
                                                         L"Lumvue can remind you to back it up:"));
     about->Wrap(FromDIP(360));
     sizer->Add(about, 0, wxLEFT | wxRIGHT, 16);

@@ -7,11 +7,9 @@
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/notebook.h>
-#include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/valtext.h>
 
 #include "ControlsUI/PropertySheetWithHelp.h"
 #include "Data/DataManager.h"
@@ -30,28 +28,6 @@ std::wstring Text(UINT id, const wchar_t* fallback) { return LoadResourceStringO
 
 }  // namespace
 
-// ---- The basic page ----
-
-wxWindow* CSlideShowBasicPage::CreatePage(wxWindow* book) {
-    auto* page = new wxPanel(book, wxID_ANY);
-    m_delayBox = new wxTextCtrl(page, kDelayBox, std::to_wstring(m_delay), wxDefaultPosition, wxSize(60, -1), 0,
-                                wxTextValidator(wxFILTER_DIGITS));
-    m_delayBox->SetMaxLength(2);
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticText(page, wxID_ANY, L"&Delay between slides:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-    row->Add(m_delayBox, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-    row->Add(new wxStaticText(page, wxID_ANY, L"seconds"), 0, wxALIGN_CENTER_VERTICAL);
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(row, 0, wxALL, 10);
-    page->SetSizer(column);
-    return page;
-}
-
-void CSlideShowBasicPage::TakeControls() {
-    if (!m_delayBox) return;
-    m_delay = int(std::wcstol(m_delayBox->GetValue().wc_str(), nullptr, 10));
-}
-
 // ---- The dialog's window ----
 
 class CSlideShowDlg::DialogWindow : public wxDialog {
@@ -67,10 +43,22 @@ public:
             m_sheet->AddPage(owner.m_sourcePage.CreatePage(m_sheet), L"Source");
             m_pageNames.push_back("source");
         }
+        // The advanced page's slider ends at what the engine can prepare ahead.
+        owner.m_advancedPage.SetMaxCacheSize(owner.m_engine ? owner.m_engine->GetMaxCacheSize() : 0);
         m_sheet->AddPage(owner.m_basicPage.CreatePage(m_sheet), L"Basic");
         m_pageNames.push_back("basic");
+        m_sheet->AddPage(owner.m_advancedPage.CreatePage(m_sheet), L"Advanced");
+        m_pageNames.push_back("advanced");
+        m_sheet->AddPage(owner.m_textPage.CreatePage(m_sheet), L"Text");
+        m_pageNames.push_back("text");
         const bool sourceFirst = owner.m_startOnSourcePage && !owner.m_noSourcePage;
         m_sheet->SetSelection(sourceFirst ? 0 : owner.m_noSourcePage ? 0 : 1);
+        m_sheet->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+            event.Skip();
+            if (event.GetEventObject() != m_sheet) return;
+            PageLeft(event.GetOldSelection());
+            PageShown(event.GetSelection());
+        });
 
         auto* settingsText = new wxStaticText(this, kSettingsText, L"These settings are used by every slide show.");
         auto* saverText = new wxStaticText(this, kScreenSaverText, L"These settings are used by the screen saver.");
@@ -104,15 +92,30 @@ public:
         Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_owner.OnHelp(); }, kHelpCommand);
         Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
             event.Skip();
-            if (event.IsShown()) CallAfter([this] { Announce(); });
+            if (!event.IsShown()) return;
+            // The first page becomes active once the dialog is laid out on the screen.
+            CallAfter([this] {
+                PageShown(m_sheet->GetSelection());
+                Announce();
+            });
         });
     }
     ~DialogWindow() override {
-        m_owner.m_sourcePage.ForgetWindow();
+        // The preview (its render thread, timers and window) goes before any window of the page.
         m_owner.m_basicPage.ForgetWindow();
+        m_owner.m_advancedPage.ForgetWindow();
+        m_owner.m_textPage.ForgetWindow();
+        m_owner.m_sourcePage.ForgetWindow();
     }
 
 private:
+    bool IsBasic(int index) const { return index >= 0 && size_t(index) < m_pageNames.size() && m_pageNames[size_t(index)] == "basic"; }
+    void PageShown(int index) {
+        if (IsBasic(index)) m_owner.m_basicPage.OnSetActive();
+    }
+    void PageLeft(int index) {
+        if (IsBasic(index)) m_owner.m_basicPage.OnKillActive();
+    }
     void Announce() {
         test_events::List pages;
         for (const std::string& name : m_pageNames) pages.Next().Add("name", name);
@@ -139,12 +142,16 @@ CSlideShowDlg::~CSlideShowDlg() = default;
 void CSlideShowDlg::SetShow(CSlideShow* engine, BOOL useDirect3D) {
     m_engine = engine;
     m_useDirect3D = useDirect3D;
+    m_basicPage.SetUseDirect3D(useDirect3D);
+    m_advancedPage.SetUseDirect3D(useDirect3D);
 }
 
 void CSlideShowDlg::SetOptions(CSlideShowOptions* options, COptions* appOptions) {
     m_options = options;
     if (appOptions) m_browserOptions = appOptions->GetBrowserOptions();
-    if (options) m_basicPage.LoadOptions(*options);
+    m_basicPage.LoadOptions(options);
+    m_advancedPage.LoadOptions(options);
+    m_textPage.LoadOptions(options);
     m_sourcePage.SetOptions(options);
 }
 
@@ -165,6 +172,8 @@ void CSlideShowDlg::SetScreenSaverMode() {
     m_lockSaveSettings = 1;
     m_noSourcePage = 1;
     m_screenSaverMode = 1;
+    m_basicPage.SetScreenSaverMode(1);
+    m_advancedPage.SetScreenSaverMode(1);
 }
 
 int CSlideShowDlg::DoModal() {
@@ -185,11 +194,15 @@ bool CSlideShowDlg::OnOK() {
         return false;
     }
     m_basicPage.TakeControls();
+    m_advancedPage.TakeControls();
+    m_textPage.TakeControls();
     m_sourcePage.TakeControls();
     if (auto* save = dynamic_cast<wxCheckBox*>(m_window->FindWindow(kSaveSettingsBox)))
         m_saveSettings = m_lockSaveSettings || save->GetValue() ? 1 : 0;
     if (m_saveSettings && m_options) {
-        m_basicPage.StoreOptions(*m_options);
+        m_basicPage.StoreOptions();
+        m_advancedPage.StoreOptions();
+        m_textPage.StoreOptions();
         m_sourcePage.StoreOptions();
     }
     return true;
@@ -215,11 +228,29 @@ std::wstring CSlideShowDlg::Expand(const std::wstring& text, const DirEntryRefCo
     return out;
 }
 
+SlideItemStyle CSlideShowDlg::PageStyle() {
+    SlideItemStyle style;
+    style.background = m_basicPage.GetBackgroundColor();
+    style.transitions = m_basicPage.GetTransitions();
+    style.header = m_textPage.GetHeaderText();
+    style.footer = m_textPage.GetFooterText();
+    style.useHeaderBG = m_textPage.GetUseHeaderBG();
+    style.headerAlign = m_textPage.GetHeaderAlign();
+    style.headerBGColor = m_textPage.GetHeaderBGColor();
+    style.headerFontColor = m_textPage.GetHeaderFontColor();
+    style.headerFont = m_textPage.GetHeaderFont();
+    style.useFooterBG = m_textPage.GetUseFooterBG();
+    style.footerAlign = m_textPage.GetFooterAlign();
+    style.footerBGColor = m_textPage.GetFooterBGColor();
+    style.footerFontColor = m_textPage.GetFooterFontColor();
+    style.footerFont = m_textPage.GetFooterFont();
+    return style;
+}
+
 CSlideItemBuilder& CSlideShowDlg::Builder() {
     if (!m_builder) {
-        const SlideItemStyle style = m_options ? SlideItemStyleFrom(*m_options) : SlideItemStyle();
         m_builder = std::make_unique<CSlideItemBuilder>(
-            *m_engine, style, [this](const std::wstring& text, const DirEntryRefCountPtr& item) { return Expand(text, item); },
+            *m_engine, PageStyle(), [this](const std::wstring& text, const DirEntryRefCountPtr& item) { return Expand(text, item); },
             m_useDirect3D != 0);
         if (m_lister) m_builder->SetLister(m_lister);
     }
@@ -237,29 +268,27 @@ void CSlideShowDlg::AddFileItem(const DirEntryRefCountPtr& item, const std::wstr
 
 BOOL CSlideShowDlg::RunShow() {
     if (!m_engine || !m_options) return FALSE;
-    // Until the advanced and text pages come, their values are the options'.
-    const CSlideShowOptions& options = *m_options;
-    m_engine->SetCacheSize(options.GetCacheCount());
+    m_engine->SetCacheSize(m_advancedPage.GetCacheSize());
     Builder().BuildItemList(m_sourcePage.GetChoice(), m_selection, m_browsedItems, m_basketItems);
     if (m_engine->GetItemCount() <= 1) {
         MessageBoxIDs(nullptr, m_parent, kTooFewSlideItemsText, kSlideShowCaption, MB_OK | MB_ICONINFORMATION);
         return FALSE;
     }
-    m_engine->SetStretchImages(options.GetStretchImages());
-    m_engine->SetStretchVideo(options.GetStretchVideo());
-    m_engine->SetAutoHide(options.GetAutoHide());
-    m_engine->SetSequence(options.GetDirection());
-    m_engine->SetPlayItemAudio(options.GetPlayExif());
+    m_engine->SetStretchImages(m_advancedPage.GetStretchImages());
+    m_engine->SetStretchVideo(m_advancedPage.GetStretchVideo());
+    m_engine->SetAutoHide(m_advancedPage.GetAutoHide());
+    m_engine->SetSequence(m_advancedPage.GetDirection());
+    m_engine->SetPlayItemAudio(m_advancedPage.GetPlayExif());
     // Held to 1 to 30 seconds, as every stored delay becomes a time.
     m_engine->SetDisplayTime(std::clamp(m_basicPage.GetDelay(), 1, 30) * 1000);
     m_engine->SetTransitionTime(kTransitionTime);
-    m_engine->SetRepeat(options.GetRepeat());
+    m_engine->SetRepeat(m_advancedPage.GetRepeat());
     m_engine->SetShowControls(TRUE);
     m_engine->SetManual(FALSE);
-    m_engine->SetMusicFolder(options.GetMusicFolder().c_str());
+    m_engine->SetMusicFolder(m_advancedPage.GetMusicFolder().c_str());
     m_engine->SetOptionsKey(m_applicationKey.c_str());
-    m_engine->SetTheme(ColorThemeFromEffectText(options.GetEffect()));
-    m_engine->SetDisplayKind(DisplayKindFromThemeText(options.GetTheme()));
+    m_engine->SetTheme(m_basicPage.GetEffectNumber());
+    m_engine->SetDisplayKind(m_basicPage.GetThemeNumber());
     // The dialog's window is gone by now (or never was): the show has no parent.
     if (!m_engine->CreateFullScreen(nullptr, TRUE) || !m_engine->Start()) return FALSE;
     test_events::Event("slide show started").Add("items", m_engine->GetItemCount()).Add("cache", m_engine->GetMaxCacheSize());

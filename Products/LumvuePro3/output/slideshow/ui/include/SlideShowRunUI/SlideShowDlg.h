@@ -11,8 +11,11 @@
 #include "Data/DirRefTable.h"
 #include "Options/BrowserOptions.h"
 #include "Options/Options.h"
+#include "SlideShowRunUI/SlideShowAdvancedPage.h"
+#include "SlideShowRunUI/SlideShowBasicPage.h"
 #include "SlideShowRunUI/SlideShowFileSelectionPage.h"
 #include "SlideShowRunUI/SlideShowSource.h"
+#include "SlideShowRunUI/SlideShowTextPage.h"
 #include "Win/WinTypes.h"
 
 class CBrowserOptions;
@@ -20,28 +23,9 @@ class CDataManager;
 class CSlideShow;
 class CSlideShowOptions;
 class wxDialog;
-class wxTextCtrl;
 class wxWindow;
 
 inline constexpr UINT kEmptyDelayText = 39, kScreenSaverSettingsCaption = 1430, kTooFewSlideItemsText = 1502;
-
-// The basic page as far as it is built: the delay between slides (box 3278), in seconds.
-class CSlideShowBasicPage {
-public:
-    static constexpr int kDelayBox = 3278;
-    void LoadOptions(const CSlideShowOptions& options) { m_delay = options.GetDelay(); }
-    void StoreOptions(CSlideShowOptions& options) const { options.SetDelay(m_delay); }
-    int GetDelay() const { return m_delay; }
-    wxWindow* CreatePage(wxWindow* book);
-    // The box's number taken (an empty box is refused before, by OK).
-    void TakeControls();
-    void ForgetWindow() { m_delayBox = nullptr; }
-    wxTextCtrl* DelayBox() const { return m_delayBox; }
-
-private:
-    int m_delay = 9;
-    wxTextCtrl* m_delayBox = nullptr;
-};
 
 class CSlideShowDlg {
 public:
@@ -60,7 +44,10 @@ public:
     void SetShow(CSlideShow* engine, BOOL useDirect3D);
     // `appOptions` supplies the browser options' date and time formats of the header and footer.
     void SetOptions(CSlideShowOptions* options, COptions* appOptions);
-    void SetDataManager(CDataManager* manager) { m_dataManager = manager; }
+    void SetDataManager(CDataManager* manager) {
+        m_dataManager = manager;
+        m_textPage.SetDataManager(manager);
+    }
     // Classifies the items (the viewer's always situation 4) and keeps a copy of them.
     void SetSelection(const CDirRefTable& items, BOOL fromViewer);
     void SetBrowsedItems(const CDirRefTable& items) { AppendEntries(m_browsedItems, items); }
@@ -89,6 +76,8 @@ public:
                      BOOL isImage);
     CSlideShowFileSelectionPage& SourcePage() { return m_sourcePage; }
     CSlideShowBasicPage& BasicPage() { return m_basicPage; }
+    CSlideShowAdvancedPage& AdvancedPage() { return m_advancedPage; }
+    CSlideShowTextPage& TextPage() { return m_textPage; }
     // Tests list made folders through their own lister.
     void SetLister(CSlideItemBuilder::Lister lister) { m_lister = std::move(lister); }
     // The dialog's window while DoModal runs; null otherwise.
@@ -100,6 +89,8 @@ private:
     CSlideItemBuilder& Builder();
     // A header or footer template for one file, with the browser options' date and time formats.
     std::wstring Expand(const std::wstring& text, const DirEntryRefCountPtr& item);
+    // The items' background, transitions and texts, from the pages.
+    SlideItemStyle PageStyle();
     bool OnOK();
     void OnHelp();
 
@@ -107,6 +98,8 @@ private:
     wxWindow* m_parent;
     wxDialog* m_window = nullptr;
     CSlideShowBasicPage m_basicPage;
+    CSlideShowAdvancedPage m_advancedPage;
+    CSlideShowTextPage m_textPage;
     CSlideShowFileSelectionPage m_sourcePage;
     CSlideShowOptions* m_options = nullptr;
     OptionsPtr<CBrowserOptions> m_browserOptions;
