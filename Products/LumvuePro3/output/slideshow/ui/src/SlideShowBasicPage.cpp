@@ -162,7 +162,8 @@ wxWindow* CSlideShowBasicPage::CreatePage(wxWindow* book) {
 
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(new wxStaticText(page, wxID_ANY, L"&Transitions:"), 0, wxBOTTOM, 4);
-    left->Add(m_transitionList, 1, wxEXPAND);
+    // The list keeps its own height: the CPU form gives it the layout box's place.
+    left->Add(m_transitionList, 0, wxEXPAND);
     auto* selectRow = new wxBoxSizer(wxHORIZONTAL);
     selectRow->Add(m_selectAllButton, 0, wxRIGHT, 6);
     selectRow->Add(m_selectNoneButton, 0);

@@ -165,10 +165,13 @@ void CSlideShowTextPage::ChooseFont(Half& half) {
 }
 
 void CSlideShowTextPage::InsertPlaceholders(Half& half) {
+    // The selection as the user left it: focusing the box again selects all of it.
+    long from = 0, to = 0;
+    half.textBox->GetSelection(&from, &to);
     std::wstring tokens;
     if (!PickMetadataFieldTokens(m_dataManager, m_page, tokens) || tokens.empty()) return;
     half.textBox->SetFocus();
-    CTextEditUndo::ReplaceSelection(half.textBox, tokens);
+    CTextEditUndo::Replace(half.textBox, from, to, tokens);
 }
 
 void CSlideShowTextPage::ForgetWindow() {

@@ -13,12 +13,11 @@ CTextEditUndo::CTextEditUndo(wxTextCtrl* box) : m_box(box) {
     box->Bind(wxEVT_KEY_DOWN, &CTextEditUndo::OnKeyDown, this);
 }
 
-void CTextEditUndo::ReplaceSelection(wxTextCtrl* box, const std::wstring& text) {
+void CTextEditUndo::Replace(wxTextCtrl* box, long from, long to, const std::wstring& text) {
     CTextEditUndo* undo = UndoOf(box);
-    long from = 0, to = 0;
-    box->GetSelection(&from, &to);
     const std::wstring before = box->GetValue().ToStdWstring();
     box->Replace(from, to, text);
+    box->SetInsertionPoint(from + long(text.size()));
     if (!undo) return;
     undo->m_before = before;
     undo->m_after = box->GetValue().ToStdWstring();

@@ -27,6 +27,7 @@
 #include "ProgramTesting/ScreenArea.h"
 #include "ProgramTesting/ToolkitWaits.h"
 #include "SlideFixtures.h"
+#include "SlideShowDialogTesting.h"
 #include "SlideShow/SlideShowItem.h"
 #include "SlideShowRunUI/SlideShowDlg.h"
 #include "SlideShowRunUI/SlideShowRun.h"
@@ -68,26 +69,8 @@ public:
     wxWindow* parentGiven = reinterpret_cast<wxWindow*>(1);
 };
 
-// The dialog on the screen once its background has the theme's lightness, kept for the reader.
-void ShootDialog(wxDialog& dialog, bool dark, const std::string& name) {
-    wxImage shot;
-    const bool settled = PumpUntil([&] {
-        dialog.Refresh();
-        shot = dialog.IsShownOnScreen() ? CaptureScreenArea(dialog.GetScreenRect()) : wxImage();
-        if (!shot.IsOk()) return false;
-        const int grey = (shot.GetRed(4, 4) + shot.GetGreen(4, 4) + shot.GetBlue(4, 4)) / 3;
-        return dark ? grey < 100 : grey > 160;
-    });
-    EXPECT_TRUE(settled) << name;
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"); dir && shot.IsOk())
-        shot.SaveFile(std::string(dir) + "/" + name, wxBITMAP_TYPE_PNG);
-}
-
-void Press(wxDialog& dialog, int id) {
-    wxCommandEvent click(wxEVT_BUTTON, id);
-    click.SetEventObject(dialog.FindWindow(id));
-    dialog.FindWindow(id)->GetEventHandler()->ProcessEvent(click);
-}
+using slideshow_dialog_testing::Press;
+using slideshow_dialog_testing::ShootDialog;
 
 std::vector<std::string> PageTexts(wxDialog& dialog) {
     auto* sheet = dynamic_cast<wxNotebook*>(dialog.FindWindow(CSlideShowDlg::kSheetFrame));
@@ -180,7 +163,7 @@ TEST_F(SlideShowRun, TheViewersSettingsDialogStartsTheShowFullScreen) {
     std::unique_ptr<CSlideShow> engine;
     ASSERT_TRUE(StartSlideShow(engine, Request(SlideShowAsk::always, true, {"a.jpg", "b.jpg", "c.jpg"})));
     EXPECT_FALSE(*waiting) << "the dialog was shown";
-    EXPECT_EQ(pages, (std::vector<std::string>{"Basic"}));
+    EXPECT_EQ(pages, (std::vector<std::string>{"Basic", "Advanced", "Text"}));
     EXPECT_FALSE(sourceBox);
     auto* show = dynamic_cast<CD3DSlideShow*>(engine.get());
     ASSERT_NE(show, nullptr);
@@ -288,7 +271,7 @@ TEST_F(SlideShowRun, TheScreenSaverFormEditsOnly) {
     dialog.SetScreenSaverMode();
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_FALSE(*waiting);
-    EXPECT_EQ(pages, (std::vector<std::string>{"Basic"}));
+    EXPECT_EQ(pages, (std::vector<std::string>{"Basic", "Advanced", "Text"}));
     EXPECT_FALSE(saveShown);
     EXPECT_TRUE(saverText);
     EXPECT_FALSE(settingsText);

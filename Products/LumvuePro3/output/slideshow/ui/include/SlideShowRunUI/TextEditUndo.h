@@ -15,8 +15,9 @@ public:
     // Attaches to `box`, which owns the object from then on.
     explicit CTextEditUndo(wxTextCtrl* box);
 
-    // Replaces the box's selection (or inserts at the caret) with `text` as one edit.
-    static void ReplaceSelection(wxTextCtrl* box, const std::wstring& text);
+    // Replaces characters `from` to `to` of the box (a selection, or the caret when equal) with
+    // `text` as one edit, and leaves the caret after it.
+    static void Replace(wxTextCtrl* box, long from, long to, const std::wstring& text);
     // Takes the last edit back; false when there is none or the text changed since.
     static bool Undo(wxTextCtrl* box);
 
