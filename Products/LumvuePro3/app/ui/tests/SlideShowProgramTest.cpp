@@ -80,8 +80,8 @@ protected:
     fs::path log_;
 };
 
-constexpr const char* kBasicOnly = "\"pages\":[{\"name\":\"basic\"}]";
-constexpr const char* kSourceAndBasic = "\"pages\":[{\"name\":\"source\"},{\"name\":\"basic\"}]";
+constexpr const char* kBasicOnly = "\"pages\":[{\"name\":\"basic\"},{\"name\":\"advanced\"},{\"name\":\"text\"}]";
+constexpr const char* kSourceAndBasic = "\"pages\":[{\"name\":\"source\"},{\"name\":\"basic\"},{\"name\":\"advanced\"},{\"name\":\"text\"}]";
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
@@ -130,10 +131,22 @@ wxWindow* CSlideShowBasicPage::CreatePage(wxWindow* book) {
     auto* page = new wxPanel(book, wxID_ANY);
     m_page = page;
 
-    m_transitionList = new wxListCtrl(page, kTransitionList, wxDefaultPosition, wxSize(kTransitionColumnWidth + 24, 150),
+    m_transitionList = new wxListCtrl(page, kTransitionList, wxDefaultPosition, wxSize(kTransitionColumnWidth + 24, 270),
                                       wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL);
     m_transitionList->EnableCheckBoxes(true);
     m_transitionList->AppendColumn(wxString(), wxLIST_FORMAT_LEFT, kTransitionColumnWidth);
+    // The toolkit's own list keeps the colours of the theme it was made under: it follows the
+    // desktop's list colours when the theme changes, so that its names stay readable.
+    const auto listColours = [list = m_transitionList] {
+        list->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
+        list->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT));
+        list->Refresh();
+    };
+    listColours();
+    m_transitionList->Bind(wxEVT_SYS_COLOUR_CHANGED, [listColours](wxSysColourChangedEvent& event) {
+        event.Skip();
+        listColours();
+    });
     m_selectAllButton = new wxButton(page, kSelectAllButton, L"Select &All");
     m_selectNoneButton = new wxButton(page, kSelectNoneButton, L"Select &None");
 
@@ -144,7 +157,7 @@ wxWindow* CSlideShowBasicPage::CreatePage(wxWindow* book) {
     m_effectBox = new wxChoice(page, kEffectBox);
     for (const std::wstring& entry : EffectEntries()) m_effectBox->Append(entry);
 
-    m_colorButton = new CColorBtn(page, kColorButton, wxDefaultPosition, wxSize(60, -1));
+    m_colorButton = new CColorBtn(page, kColorButton, wxDefaultPosition, wxSize(64, 26));
     m_colorButton->currentColor = m_backgroundColor;
 
     m_delayBox = new wxTextCtrl(page, kDelayBox, std::to_wstring(m_delay), wxDefaultPosition, wxSize(50, -1), 0,

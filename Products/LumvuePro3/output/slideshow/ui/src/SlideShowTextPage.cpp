@@ -85,7 +85,7 @@ void CSlideShowTextPage::TakeControls() {
 
 void CSlideShowTextPage::MakeHalf(wxWindow* page, Half& half, const int ids[7], const wchar_t* name) {
     half.useBox = new wxCheckBox(page, ids[0], wxString::Format(L"Show a &%ls", name));
-    half.colorButton = new CColorBtn(page, ids[1], wxDefaultPosition, wxSize(60, -1));
+    half.colorButton = new CColorBtn(page, ids[1], wxDefaultPosition, wxSize(64, 26));
     half.colorButton->currentColor = COLORREF(half.bgColor);
     half.alignBox = new wxChoice(page, ids[2]);
     for (const wchar_t* entry : {L"Left", L"Centred", L"Right"}) half.alignBox->Append(entry);

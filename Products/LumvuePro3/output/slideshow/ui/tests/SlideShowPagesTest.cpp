@@ -712,11 +712,33 @@ TEST_F(SlideShowPages, ThePagesLightAndDark) {
     CD3DSlideShow engine;
     CSlideShowDlg dialog(nullptr);
     RunDialog(dialog, options, engine, true, [&](wxDialog& window) {
+        // The preview shows its first picture before the shots.
+        wxWindow* preview = Find<wxWindow>(Page(window, "Basic"), int(CSlideShowBasicPage::kPreviewId));
+        ASSERT_NE(preview, nullptr);
+        EXPECT_TRUE(PumpUntil([&] {
+            const wxImage shot = preview->IsShownOnScreen() ? CaptureScreenArea(preview->GetScreenRect()) : wxImage();
+            return shot.IsOk() && shot.GetRed(shot.GetWidth() / 2, 10) > 120;
+        }));
         for (const bool dark : {false, true}) {
             ::setenv("GTK_THEME", dark ? "Adwaita:dark" : "Adwaita", 1);
             g_object_set(gtk_settings_get_default(), "gtk-theme-name", "Adwaita", nullptr);
             for (const char* page : {"Basic", "Advanced", "Text"}) {
                 ShowPage(window, page);
+                if (std::string(page) == "Basic") {
+                    // The list repaints its rows in the theme's colours: its area has more than
+                    // its background again.
+                    wxWindow* list = Find<wxWindow>(Page(window, "Basic"), CSlideShowBasicPage::kTransitionList);
+                    EXPECT_TRUE(PumpUntil([&] {
+                        list->Refresh();
+                        const wxImage shot = CaptureScreenArea(list->GetScreenRect());
+                        if (!shot.IsOk()) return false;
+                        const unsigned char* p = shot.GetData();
+                        const size_t n = size_t(shot.GetWidth()) * shot.GetHeight();
+                        size_t differing = 0;
+                        for (size_t i = 0; i < n; ++i) differing += std::abs(int(p[3 * i]) - int(p[0])) > 60;
+                        return differing > 100;
+                    })) << (dark ? "dark" : "light");
+                }
                 ShootDialog(window, dark, std::string("SlideShow") + page + "Page-" + (dark ? "dark" : "light") + ".png");
             }
         }
