@@ -305,7 +305,10 @@ bool CSlideShowBasicPage::CreatePreview() {
     SetPreviewTransitions();
     m_preview->SetCacheSize(kPreviewCacheSize);
     m_preview->SetShowControls(FALSE);
+    // Showing the show's window starts the show. A child of a shown page is shown from birth and
+    // would hear no showing: it is hidden first, so that the show starts as the engines expect.
     if (wxWindow* window = m_page->FindWindow(int(kPreviewId))) {
+        if (window->IsShown()) window->Hide();
         window->Show();
         window->Raise();
     }
