@@ -421,6 +421,11 @@ TEST_F(SlideShowPages, TheTransitionRowsAndTheirButtons) {
             const int next = page.PreviewItem(which)->NextTransition();
             EXPECT_TRUE(next >= 0 && next <= 2) << which << ": " << next;
         }
+        // A colour chosen reaches both preview items.
+        auto* colour = Find<CColorBtn>(basic, CSlideShowBasicPage::kColorButton);
+        colour->currentColor = RGB(10, 200, 30);
+        Press(*basic, CSlideShowBasicPage::kColorButton);
+        for (int which : {0, 1}) EXPECT_EQ(page.PreviewItem(which)->GetBackgroundColor(), RGB(10, 200, 30)) << which;
         // The delay is held to 1 to 30 as it is typed.
         auto* delay = Find<wxTextCtrl>(basic, CSlideShowBasicPage::kDelayBox);
         for (const auto& [typed, shown] : {std::pair{L"45", L"30"}, {L"0", L"1"}, {L"7", L"7"}}) {
@@ -476,6 +481,39 @@ TEST_F(SlideShowPages, TheCpuEngineHidesTheLayoutAndKeepsTheStoredTheme) {
     EXPECT_EQ(dialog.BasicPage().GetThemeNumber(), 0);
     EXPECT_EQ(options.GetTheme(), L"A layout of another version");
     EXPECT_EQ(options.GetEffect(), L"Soft");
+}
+
+// A GL preview that cannot be made: the CPU preview takes its place with the CPU engine's rows,
+// and the basic page keeps its CPU form; the advanced page still follows the dialog's engine.
+TEST_F(SlideShowPages, AFailedGlPreviewGivesTheCpuForm) {
+    struct NoDevice : CD3DSlideShow {
+        BOOL CreateInWindow(wxWindow*, RECT, UINT, BOOL, void*) override { return 0; }
+    };
+    int glAsked = 0;
+    CSlideShowBasicPage::SetPreviewFactory([&](bool gl) -> std::unique_ptr<CSlideShow> {
+        if (!gl) return std::make_unique<COldSlideShow>(0);
+        ++glAsked;
+        return std::make_unique<NoDevice>();
+    });
+    CSlideShowOptions options(key_.c_str(), kSlideShowValuePrefix);
+    CD3DSlideShow engine;
+    CSlideShowDlg dialog(nullptr);
+    RunDialog(dialog, options, engine, true, [&](wxDialog& window) {
+        CSlideShowBasicPage& page = dialog.BasicPage();
+        EXPECT_NE(dynamic_cast<COldSlideShow*>(page.Preview()), nullptr);
+        EXPECT_EQ(page.GetUseDirect3D(), 0);
+        wxWindow* basic = Page(window, "Basic");
+        EXPECT_FALSE(Find<wxWindow>(basic, CSlideShowBasicPage::kThemeBox)->IsShown());
+        std::vector<std::wstring> names;
+        page.Preview()->GetTransitionNames(names);
+        EXPECT_EQ(Find<wxListCtrl>(basic, CSlideShowBasicPage::kTransitionList)->GetItemCount(), int(names.size()));
+        EXPECT_TRUE(PumpUntil([&] { return page.Preview()->IsPlaying() != 0; }));
+        // Leaving and coming back makes no second preview.
+        ShowPage(window, "Text");
+        ShowPage(window, "Basic");
+        EXPECT_TRUE(Find<wxWindow>(Page(window, "Advanced"), CSlideShowAdvancedPage::kMusicFolderBox)->IsShown());
+    });
+    EXPECT_EQ(glAsked, 1);
 }
 
 // Browse picks the music folder: it is selected in the box and stored; Cancel keeps the text.
@@ -641,7 +679,7 @@ TEST_F(SlideShowPages, OkStoresEveryPageAndTheShowCarriesThem) {
         wxWindow* advanced = Page(dialog, "Advanced");
         Find<wxCheckBox>(advanced, CSlideShowAdvancedPage::kRepeatBox)->SetValue(false);
         Find<wxCheckBox>(advanced, CSlideShowAdvancedPage::kStretchImagesBox)->SetValue(true);
-        Find<wxRadioButton>(advanced, CSlideShowAdvancedPage::kRandomButton)->SetValue(true);
+        Find<wxCheckBox>(advanced, CSlideShowAdvancedPage::kPlayExifBox)->SetValue(true);
         ShowPage(dialog, "Text");
         wxWindow* text = Page(dialog, "Text");
         Tick(Find<wxCheckBox>(text, CSlideShowTextPage::kUseHeaderBox), true);
@@ -659,7 +697,7 @@ TEST_F(SlideShowPages, OkStoresEveryPageAndTheShowCarriesThem) {
         EXPECT_EQ(stored.GetBGColor(), RGB(0, 0, 128));
         EXPECT_EQ(stored.GetRepeat(), 0);
         EXPECT_EQ(stored.GetStretchImages(), 1);
-        EXPECT_EQ(stored.GetDirection(), 2);
+        EXPECT_EQ(stored.GetPlayExif(), 1);
         EXPECT_EQ(stored.GetUseHeader(), 1);
         EXPECT_EQ(stored.GetUseHeaderBG(), 1);
         EXPECT_EQ(stored.GetHeaderText(), L"Holiday");
@@ -667,13 +705,13 @@ TEST_F(SlideShowPages, OkStoresEveryPageAndTheShowCarriesThem) {
     }
     auto* show = dynamic_cast<CD3DSlideShow*>(engine.get());
     ASSERT_NE(show, nullptr);
-    EXPECT_EQ(show->GetSequence(), 2);
+    EXPECT_EQ(show->GetSequence(), 0);
     EXPECT_FALSE(show->GetRepeat());
     EXPECT_EQ(show->GetTheme(), 3);
     ASSERT_EQ(show->RenderFrame(0.02), S_OK);
     const render::PixelBlock still = show->ReadStill();
     ASSERT_GT(still.width, 0);
-    // The band sits behind the text in the upper part; the pictures have no red.
+    // The band sits behind the text in the upper part; the first picture (forward order) is blue.
     const auto countRed = [&](int fromY, int toY) {
         int red = 0;
         for (int y = fromY; y < toY; ++y)
