@@ -20,6 +20,7 @@
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/dirdlg.h>
+#include <wx/fontdlg.h>
 #include <wx/listctrl.h>
 #include <wx/modalhook.h>
 #include <wx/notebook.h>
@@ -625,6 +626,13 @@ TEST_F(SlideShowPages, InsertedPlaceholdersReplaceTheSelectionAsOneEdit) {
     options.SetUseHeader(0);
     options.SetUseHeaderBG(0);
     options.SetHeaderText(L"Shot: XYZ today");
+    LOGFONTW font;
+    font.lfHeight = -24;  // 18 points at 96 dpi
+    font.lfWeight = 400;
+    font.lfCharSet = 238;
+    std::wcscpy(font.lfFaceName, L"DejaVu Serif");
+    options.SetHeaderFont(&font);
+    options.SetHeaderFontColor(RGB(0x20, 0x40, 0x60));
     CD3DSlideShow engine;
     CSlideShowDlg dialog(nullptr);
     std::wstring inserted, undone;
@@ -645,6 +653,27 @@ TEST_F(SlideShowPages, InsertedPlaceholdersReplaceTheSelectionAsOneEdit) {
             EXPECT_EQ(colour->IsEnabled(), use && band) << use << band;
         }
         EXPECT_FALSE(Find<wxWindow>(text, CSlideShowTextPage::kFooterTextBox)->IsEnabled());
+        // The font button opens the font dialog on the stored font and text colour; Cancel keeps them.
+        struct Fonts : wxModalDialogHook {
+            Fonts() { Register(); }
+            ~Fonts() override { Unregister(); }
+            int Enter(wxDialog* dialog) override {
+                auto* fonts = dynamic_cast<wxFontDialog*>(dialog);
+                if (!fonts) return wxID_NONE;
+                face = fonts->GetFontData().GetInitialFont().GetFaceName().ToStdWstring();
+                points = fonts->GetFontData().GetInitialFont().GetPointSize();
+                colour = fonts->GetFontData().GetColour();
+                return wxID_CANCEL;
+            }
+            void Exit(wxDialog*) override {}
+            std::wstring face;
+            int points = 0;
+            wxColour colour;
+        } fonts;
+        Press(*text, CSlideShowTextPage::kHeaderFontButton);
+        EXPECT_EQ(fonts.face, L"DejaVu Serif");
+        EXPECT_EQ(fonts.points, 18);
+        EXPECT_EQ(fonts.colour, wxColour(0x20, 0x40, 0x60));
         box->SetSelection(6, 9);
         Press(*text, CSlideShowTextPage::kHeaderInsertButton);
         inserted = box->GetValue().ToStdWstring();
@@ -661,6 +690,11 @@ TEST_F(SlideShowPages, InsertedPlaceholdersReplaceTheSelectionAsOneEdit) {
     EXPECT_EQ(options.GetUseHeader(), 1);
     EXPECT_EQ(dialog.TextPage().GetHeaderText(), L"Shot: XYZ today");
     EXPECT_EQ(dialog.TextPage().GetFooterText(), L"") << "the footer is off";
+    LOGFONTW kept;
+    options.GetHeaderFont(&kept);
+    EXPECT_EQ(std::wstring(kept.lfFaceName), L"DejaVu Serif");
+    EXPECT_EQ(kept.lfCharSet, 238);
+    EXPECT_EQ(options.GetHeaderFontColor(), RGB(0x20, 0x40, 0x60));
 }
 
 // OK with changes on every page stores them (read back from the registry), and the show that
