@@ -1,5 +1,6 @@
 #include "SlideShowRunUI/SlideShowBasicPage.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include <wx/button.h>
@@ -206,7 +207,7 @@ wxWindow* CSlideShowBasicPage::CreatePage(wxWindow* book) {
     page->SetSizer(column);
 
     // The engine of the preview (its window comes when the page is first shown) names the rows.
-    m_preview = m_useDirect3D ? MakeEngine(true) : MakeEngine(false);
+    m_preview = MakeEngine(m_useDirect3D != 0);
     FillTransitionList();
     m_themeBox->SetSelection(SelectEntryNoCase(ThemeEntries(), m_theme));
     m_effectBox->SetSelection(SelectEntryNoCase(EffectEntries(), m_effect));
