@@ -340,7 +340,19 @@ bool CShowPlayback::StartLocked() {
     m_engine.AppendSlide(m_next, 2, false);
     BuildDisplayLocked(0);
     m_started = true;
+    CSlideShowItem* item = ItemAt(m_current);
+    m_currentIsImage = !item || item->IsImage();
+    m_engine.MediaAtStart(m_current, MediaStateLocked());
     return true;
+}
+
+ShowMediaState CShowPlayback::MediaStateLocked() const {
+    return ShowMediaState{m_playState == 0, m_manual, m_autoAdvance};
+}
+
+void CShowPlayback::MediaSeekLocked() {
+    if ((m_audioMode == 2 || m_audioMode == 3) && m_hasMusic && m_currentIsImage && !m_manual)
+        m_engine.MediaSeek(m_position);
 }
 
 void CShowPlayback::BuildDisplayLocked(int reason) {
@@ -472,7 +484,14 @@ void CShowPlayback::TransitionEndLocked() {
     m_displayPhase = true;
     m_transitionPhase = false;
     AdvanceLocked();
-    if (!ItemAt(m_current)) return;
+    CSlideShowItem* current = ItemAt(m_current);
+    if (!current) return;
+    m_currentIsImage = current->IsImage();
+    if (m_engine.MediaAtTransitionEnd(m_current, MediaStateLocked())) {
+        // The video's end moves the show on.
+        DeletePhaseTimersLocked();
+        m_engine.KillEndTimer();
+    }
     if (!m_endReached) {
         m_engine.RenderOneFrame();
         AppendNextLocked();
@@ -506,6 +525,7 @@ int CShowPlayback::Previous() {
 
 int CShowPlayback::StepLocked(bool back) {
     if (m_closing || !m_started) return 0;
+    m_engine.MediaAtJump(m_current);
     JumpPreludeLocked();
     const int size = int(m_order.size());
     const bool cut = m_transitionPhase;
@@ -547,6 +567,7 @@ int CShowPlayback::StepLocked(bool back) {
         TransitionEndLocked();
     }
     if (back || m_audioMode == 2 || m_audioMode == 3) m_endScreen = false;
+    MediaSeekLocked();
     m_engine.ArmFrameTick();
     return 1;
 }
@@ -554,6 +575,7 @@ int CShowPlayback::StepLocked(bool back) {
 int CShowPlayback::GoTo(int position) {
     std::scoped_lock lock(m_timerLock, m_orderLock);
     if (m_closing || !m_started) return 0;
+    m_engine.MediaAtJump(m_current);
     DeletePhaseTimersLocked();
     m_engine.KillEndTimer();
     m_endReached = false;
@@ -574,6 +596,7 @@ int CShowPlayback::GoTo(int position) {
     m_engine.RenderOneFrame();
     TransitionStartLocked();
     m_endScreen = false;
+    MediaSeekLocked();
     m_engine.ArmFrameTick();
     return 1;
 }
@@ -590,6 +613,7 @@ int CShowPlayback::Stop(bool reset) {
         m_timersAllowed = false;
         DeletePhaseTimersLocked();
         m_engine.KillEndTimer();
+        m_engine.MediaAtJump(m_current);
         if (reset) {
             closeNow = !StartLocked();
         } else {
@@ -607,16 +631,20 @@ int CShowPlayback::Stop(bool reset) {
                 BuildDisplayLocked(0);
                 m_engine.RenderOneFrame();
             }
+            CSlideShowItem* item = ItemAt(m_current);
+            m_currentIsImage = !item || item->IsImage();
         }
+        m_engine.MediaAtStop();
     }
     if (closeNow) m_engine.Close();
     return 0;
 }
 
-int CShowPlayback::Pause(bool /*pauseAudio*/) {
+int CShowPlayback::Pause(bool pauseAudio) {
     std::scoped_lock lock(m_timerLock, m_orderLock);
     if (m_closing) return 0;
     PauseLocked();
+    m_engine.MediaAtPause(m_current, pauseAudio, m_audioMode);
     return 0;
 }
 
@@ -642,7 +670,8 @@ int CShowPlayback::Play(bool resume) {
     m_timersAllowed = true;
     m_playState = 0;
     m_autoAdvance = !m_manual;
-    if (resume) {
+    // A video on screen runs by itself; its end moves the show on.
+    if (resume && (m_currentIsImage || m_transitionPhase)) {
         DeletePhaseTimersLocked();
         const double now = NowSeconds();
         if (m_transitionPhase) {
@@ -655,9 +684,60 @@ int CShowPlayback::Play(bool resume) {
                       int(std::lround(DisplayTime(m_current) - 1000.0 * m_displayClock.accumulated)));
         }
     }
+    if (resume) m_engine.MediaAtPlay(m_current, MediaStateLocked());
     m_engine.ArmFrameTick();
     m_endScreen = false;
     return 0;
+}
+
+// ---- what the media's events do
+
+void CShowPlayback::ItemMediaEnded() {
+    std::scoped_lock lock(m_timerLock, m_orderLock);
+    if (m_closing || !m_started || !m_autoAdvance) return;
+    m_currentIsImage = true;
+    if (m_nextPosition != 0) {
+        TransitionStartLocked();
+        m_engine.ArmFrameTick();
+    } else if (m_repeat) {
+        StepLocked(false);
+    }
+}
+
+void CShowPlayback::DeletePhaseTimers() {
+    std::scoped_lock lock(m_timerLock);
+    DeletePhaseTimersLocked();
+}
+
+void CShowPlayback::ClearEndForMusicRestart() {
+    std::scoped_lock lock(m_orderLock);
+    m_endReached = m_endPending = false;
+    m_restartMusic = true;
+}
+
+bool CShowPlayback::EndPending() {
+    std::scoped_lock lock(m_orderLock);
+    return m_endPending;
+}
+
+bool CShowPlayback::GetManual() {
+    std::scoped_lock lock(m_orderLock);
+    return m_manual;
+}
+
+int CShowPlayback::AudioMode() {
+    std::scoped_lock lock(m_orderLock);
+    return m_audioMode;
+}
+
+bool CShowPlayback::CurrentIsImage() {
+    std::scoped_lock lock(m_orderLock);
+    return m_currentIsImage;
+}
+
+bool CShowPlayback::RestartMusicPending() {
+    std::scoped_lock lock(m_orderLock);
+    return m_restartMusic;
 }
 
 // ---- pan and zoom, quadrants

@@ -4,7 +4,13 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include <utility>
+
+#include <stdlib.h>
+#include <unistd.h>
 
 #include "Develop/ColorFilters.h"
 #include "Effects/DiffuseGlow.h"
@@ -14,8 +20,12 @@
 #include "ImageLib/BitDepth.h"
 #include "ImageLib/EffectParams.h"
 #include "ImageLib/FilterParams.h"
+#include "Foundation/PathStrings.h"
+#include "Media/MediaGraph.h"
 #include "SlideShow/SlideShowDefaults.h"
 #include "Win/CrtRandom.h"
+#include "Win/TempFolder.h"
+#include "Win/TextCodec.h"
 
 // ---- The base answers --------------------------------------------------------------------
 
@@ -102,8 +112,17 @@ CSlideItemBody::CSlideItemBody(std::wstring path, CImageSrc* source, Seeds seeds
 }
 
 CSlideItemBody::~CSlideItemBody() {
-    std::lock_guard hold(lock_);
-    CloseImage();
+    {
+        std::lock_guard hold(lock_);
+        CloseImage();
+    }
+    // The player first: it may still read the group sound file.
+    player_.reset();
+    std::error_code ignored;
+    if (annotationExtracted_ && !annotationFile_.empty())
+        std::filesystem::remove(win::WideToUtf8(annotationFile_), ignored);
+    if (temporary_ && !groupSoundFile_.empty() && groupSoundFile_ != annotationFile_)
+        std::filesystem::remove(win::WideToUtf8(groupSoundFile_), ignored);
 }
 
 void CSlideItemBody::SetHeader(const std::wstring& text, int useBG, COLORREF bgColor, int align) {
@@ -238,6 +257,123 @@ void CSlideItemBody::ApplyTheme(CDIBPtr& picture, int theme) {
     }
     default: break;
     }
+}
+
+// ---- The item's sound ---------------------------------------------------------------------
+
+int PercentToVolume(double fraction) {
+    return int(std::trunc(std::log10(fraction * 0.99999 + 0.00001) * 2000.0 + 0.5));
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsFile(const std::wstring& path) {
+    std::error_code error;
+    return !path.empty() && fs::is_regular_file(win::WideToUtf8(path), error);
+}
+
+}  // namespace
+
+void CSlideItemBody::MakeOwnGroup() {
+    SetGroupOwner(index_);
+    SetPrevLink(index_);
+    SetNextLink(index_);
+}
+
+// A new file of the user's private temporary folder, which no other user can reach or replace;
+// the recording goes into it, and a failed write takes the file away again.
+std::wstring CSlideItemBody::ExtractAnnotation(Image& image) {
+    const fs::path folder = win::UserTempFolder();
+    if (folder.empty()) return {};
+    std::string name = (folder / "AudXXXXXX").string();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return {};
+    ::close(fd);
+    const std::wstring file = win::Utf8ToWide(name);
+    if (image.SaveEmbeddedAudio(file.c_str()) && IsFile(file)) return file;
+    std::error_code ignored;
+    fs::remove(name, ignored);
+    return {};
+}
+
+std::wstring CSlideItemBody::GetAnnotationFile() {
+    if (!annotationFile_.empty()) return annotationFile_;
+    std::unique_lock hold(lock_);
+    Image* image = imageSource_ ? imageSource_->GetImage() : new Image(path_.c_str());
+    const auto giveBack = [&] {
+        if (!image) return;
+        if (imageSource_) imageSource_->ReleaseImage(image);
+        else delete image;
+        image = nullptr;
+    };
+    if (image && image->HasEmbeddedAudio()) {
+        annotationFile_ = ExtractAnnotation(*image);
+        giveBack();
+        temporary_ = 1;
+        annotationExtracted_ = !annotationFile_.empty();
+        if (!annotationFile_.empty()) MakeOwnGroup();
+        return annotationFile_;
+    }
+    const std::wstring base = originalPath_.empty() ? path_ : originalPath_;
+    giveBack();
+    hold.unlock();
+    if (!IsFile(base)) return {};
+    std::wstring wav;
+    if (base.size() < MAX_PATH) {
+        wchar_t out[MAX_PATH];
+        if (ReplaceExtension(base.c_str(), L"wav", out)) wav = out;
+    } else {
+        // Longer than the string helpers take: the same rule on the path itself.
+        wav = win::Utf8ToWide(fs::path(win::WideToUtf8(base)).replace_extension("wav").string());
+    }
+    if (!IsFile(wav)) return {};
+    temporary_ = 0;
+    annotationExtracted_ = false;
+    annotationFile_ = wav;
+    MakeOwnGroup();
+    return annotationFile_;
+}
+
+void CSlideItemBody::RemoveFile() {
+    if (path_.empty()) return;
+    SetGroupOwner(-1);
+    SetPrevLink(-1);
+    SetNextLink(-1);
+    std::error_code ignored;
+    fs::remove(win::WideToUtf8(path_), ignored);
+}
+
+void CSlideItemBody::SetGroupSoundFile(const std::wstring& path, BOOL temporary) {
+    groupSoundFile_ = path;
+    temporary_ = temporary;
+}
+
+BOOL CSlideItemBody::PrepareGroupSound() {
+    if (!HasGroupSound()) return 0;
+    if (player_) return 1;
+    player_ = std::make_unique<media::CMediaGraph>();
+    // A graph that could not be built has no control to run: the player stays, as it would
+    // without its media control, and answers 0.
+    return SUCCEEDED(player_->RenderFile(win::WideToUtf8(groupSoundFile_), false)) ? 1 : 0;
+}
+
+BOOL CSlideItemBody::PlayGroupSound() { return player_ && player_->Run() == S_OK ? 1 : 0; }
+
+BOOL CSlideItemBody::StopGroupSound() {
+    if (!player_ || !player_->IsRendered()) return 1;
+    player_->Stop();
+    player_->SetPositions(0);
+    player_->Pause();
+    return 1;
+}
+
+BOOL CSlideItemBody::PauseGroupSound() { return player_ && player_->Pause() == S_OK ? 1 : 0; }
+
+void CSlideItemBody::SetGroupSoundVolume(int percent) {
+    // The percentage is read as an unsigned number, as the callers pass it.
+    if (player_ && player_->IsRendered()) player_->SetVolume(PercentToVolume(double(unsigned(percent)) / 100.0));
 }
 
 // ---- The GL engine's item ---------------------------------------------------------------

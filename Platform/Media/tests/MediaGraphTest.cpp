@@ -175,7 +175,7 @@ TEST_F(MediaGraphTest, VolumeIsTheLinearFactorOfItsHundredthsOfADecibel) {
     };
     CMediaGraph graph;
     ASSERT_EQ(graph.RenderFile(folder_ / "tone.wav", false), S_OK);
-    for (const Case c : {Case{0, 1.0}, Case{-601, 0.5003}, Case{-2000, 0.1}, Case{-4000, 0.01}, Case{-9999, 1.0012e-5},
+    for (const Case c : {Case{0, 1.0}, Case{-601, 0.50061}, Case{-2000, 0.1}, Case{-4000, 0.01}, Case{-9999, 1.0012e-5},
                          Case{-10000, 0.0}, Case{-12000, 0.0}}) {
         SCOPED_TRACE(c.volume);
         EXPECT_NEAR(VolumeToLinear(c.volume), c.linear, c.linear * 1e-3);

@@ -53,6 +53,13 @@ struct ShowTransitionSetup {
     QuadrantTable quadrants{};
 };
 
+// What the playback tells the media when it asks them to act.
+struct ShowMediaState {
+    bool playing = false;  // play state 0
+    bool manual = false;
+    bool autoAdvance = false;
+};
+
 class IShowEngine {
 public:
     virtual ~IShowEngine() = default;
@@ -90,6 +97,19 @@ public:
     virtual void ShowPosition(int position, int count) = 0;
     // Closes the show; never called with a playback lock held.
     virtual void Close() = 0;
+
+    // The media's moments, called under the playback's locks (they never call back into it);
+    // an engine without sound or video leaves them.
+    virtual void MediaAtStart(int /*current*/, const ShowMediaState&) {}
+    // True when the new current item is a video that now plays: the show waits for its end.
+    virtual bool MediaAtTransitionEnd(int /*current*/, const ShowMediaState&) { return false; }
+    // Before Next, Previous, GoTo and Stop move away from `current`.
+    virtual void MediaAtJump(int /*current*/) {}
+    virtual void MediaAtPause(int /*current*/, bool /*pauseAudio*/, int /*audioMode*/) {}
+    virtual void MediaAtPlay(int /*current*/, const ShowMediaState&) {}
+    virtual void MediaAtStop() {}
+    // Audio modes 2 and 3 after a jump to an image of a show that is not manual.
+    virtual void MediaSeek(int /*position*/) {}
 };
 
 enum class PhaseTimer { DisplayEnd = 0, TransitionEnd = 1 };
@@ -141,6 +161,22 @@ public:
     void Rebuild();
     // Forbids timers and deletes them, waiting for running callbacks; once.
     void CleanUp();
+
+    // What the media's events do (the window thread, no media call inside). The current item's
+    // video or audio ended: with automatic advance it counts as an image from now on, and the
+    // transition starts at once unless the next position is 0, where with repeat the show goes
+    // on with Next.
+    void ItemMediaEnded();
+    void DeletePhaseTimers();
+    // Audio mode 4's music ended at the end of the order: the end flags clear and the music
+    // restarts at the next display.
+    void ClearEndForMusicRestart();
+    bool EndPending();
+    bool GetManual();
+    int AudioMode();
+    // The current item is an image (a video that ended counts as one).
+    bool CurrentIsImage();
+    bool RestartMusicPending();
 
     // Automatic advance is on.
     bool IsPlaying();
@@ -213,6 +249,8 @@ private:
     void ComputePanRectsLocked(size_t entry, bool withTransition);
     void ReseedQuadrantsLocked();
     void OnTransitionTimer(uint64_t generation);
+    ShowMediaState MediaStateLocked() const;
+    void MediaSeekLocked();
 
     IShowEngine& m_engine;
     CShowTimerService& m_timers;
@@ -241,6 +279,7 @@ private:
     PanRect m_panStart, m_panEnd, m_panCurrent;
     bool m_hasMusic = false, m_musicEnded = false, m_restartMusic = false;
     int m_audioMode = 0;
+    bool m_currentIsImage = true;
     std::function<int()> m_random;
     int m_minimumPhaseMs = kMinimumPhaseMs;
 };

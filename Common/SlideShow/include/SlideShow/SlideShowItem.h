@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,6 +15,13 @@
 #include "Win/WinTypes.h"
 
 class Image;
+namespace media {
+class CMediaGraph;
+}
+
+// A fraction of full loudness (percent / 100.0) as a graph volume in hundredths of a decibel:
+// trunc(log10(x × 0.99999 + 0.00001) × 2000 + 0.5), so 1.0 is 0, 0.5 is −601 and 0.0 is −9999.
+int PercentToVolume(double fraction);
 
 // An image source of a preview window: hands out an open image document and takes it back.
 class CImageSrc {
@@ -139,6 +147,33 @@ public:
     int GetTransitionPosition() const { return transitionPosition_; }
     int GetPage() const { return page_; }
 
+    // The sound side: the annotation found beside the picture or taken out of it, the item's
+    // own player of its group sound file, and the audio-group links.
+    std::wstring GetAnnotationFile() override;
+    void RemoveFile() override;
+    void SetGroupSoundFile(const std::wstring& path, BOOL temporary) override;
+    std::wstring GetGroupSoundFile() override { return groupSoundFile_; }
+    BOOL HasGroupSound() override { return groupSoundFile_.empty() ? 0 : 1; }
+    BOOL PrepareGroupSound() override;
+    BOOL PlayGroupSound() override;
+    BOOL StopGroupSound() override;
+    BOOL PauseGroupSound() override;
+    void SetGroupSoundVolume(int percent) override;
+    void SetIndex(int index) override { index_ = index; }
+    int GetIndex() override { return index_; }
+    void SetPrevLink(int link) override { prevLink_ = link; }
+    int GetPrevLink() override { return prevLink_; }
+    void SetNextLink(int link) override { nextLink_ = link; }
+    int GetNextLink() override { return nextLink_; }
+    void SetGroupOwner(int owner) override { groupOwner_ = owner; }
+    int GetGroupOwner() override { return groupOwner_; }
+    BOOL IsGroupFirst() override { return groupOwner_ == index_ ? 1 : 0; }
+    BOOL IsGroupLast() override { return nextLink_ == index_ ? 1 : 0; }
+    BOOL IsInGroup() override { return groupOwner_ != -1 ? 1 : 0; }
+    BOOL IsTemporary() const { return temporary_; }
+    // The group sound's player, once prepared (tests read its volume).
+    media::CMediaGraph* GroupSoundPlayer() const { return player_.get(); }
+
 protected:
     enum class Seeds { Clock, TimeAndConstant };
     CSlideItemBody(std::wstring path, CImageSrc* source, Seeds seeds);
@@ -152,12 +187,20 @@ private:
     uint32_t NextSeed() const;
     uint32_t GetSeed() const;
     CDIBPtr OpenAndDecode(int width, int height);
+    std::wstring ExtractAnnotation(Image& image);
+    void MakeOwnGroup();
 
     std::wstring path_;
     std::wstring originalPath_;
     std::wstring developSettings_;
     std::wstring annotationFile_;
     int32_t temporary_ = 1;
+    // The annotation is a file this item made (taken out of the picture): only such a file is
+    // deleted with the item, whatever `temporary_` says later.
+    bool annotationExtracted_ = false;
+    std::wstring groupSoundFile_;
+    std::unique_ptr<media::CMediaGraph> player_;
+    int32_t index_ = -1, prevLink_ = -1, nextLink_ = -1, groupOwner_ = -1;
     std::wstring headerText_, footerText_, subHeaderText_;
     int32_t displayTime_ = 0;
     int32_t transitionTime_ = 0;
