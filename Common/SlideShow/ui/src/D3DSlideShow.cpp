@@ -44,6 +44,8 @@ wxDEFINE_EVENT(EVT_SLIDESHOW_END_TIMER, wxThreadEvent);
 wxDEFINE_EVENT(EVT_SLIDESHOW_CLOSE, wxThreadEvent);
 // The counter the playback tells under its locks, told to the control panel on the window thread.
 wxDEFINE_EVENT(EVT_SLIDESHOW_COUNTER, wxThreadEvent);
+// WM_USER + 100: a media graph has an event to fetch.
+wxDEFINE_EVENT(EVT_SLIDESHOW_GRAPH, wxThreadEvent);
 
 constexpr int kFrameTickMs = 10;
 std::atomic<int> g_testPhaseMinimum{0};
@@ -198,6 +200,47 @@ public:
             s.Close();
         }
     }
+    void MediaAtStart(int current, const ShowMediaState& state) override {
+        if (s.m_media) s.m_media->AtStart(current, state);
+    }
+    bool MediaAtTransitionEnd(int current, const ShowMediaState& state) override {
+        if (!s.m_media) return false;
+        s.m_videoResized = false;
+        return s.m_media->AtTransitionEnd(current, state);
+    }
+    void MediaAtJump(int current) override {
+        if (s.m_media) s.m_media->AtJump(current);
+    }
+    void MediaAtPause(int current, bool pauseAudio, int audioMode) override {
+        if (s.m_media) s.m_media->AtPause(current, pauseAudio, audioMode);
+    }
+    void MediaAtPlay(int current, const ShowMediaState& state) override {
+        if (s.m_media) s.m_media->AtPlay(current, state);
+    }
+    void MediaAtStop() override {
+        if (s.m_media) s.m_media->AtStop();
+    }
+    void MediaSeek(int position) override {
+        if (s.m_media) s.m_media->SeekToPosition(position);
+    }
+
+private:
+    CD3DSlideShow& s;
+};
+
+// The media's view of the show: its items, and the window the graphs' events are posted to.
+class CD3DSlideShow::MediaHost : public IShowMediaHost {
+public:
+    explicit MediaHost(CD3DSlideShow& show) : s(show) {}
+    // From GStreamer's threads. The graphs are closed before the window is forgotten.
+    void PostGraphEvent() override {
+        if (wxWindow* window = s.m_window)
+            wxQueueEvent(window->GetEventHandler(), new wxThreadEvent(EVT_SLIDESHOW_GRAPH, kSlideShowGraphEventId));
+    }
+    int MediaItemCount() override { return int(s.m_items.size()); }
+    CSlideShowItem* MediaItem(int index) override {
+        return index >= 0 && size_t(index) < s.m_items.size() ? s.m_items[size_t(index)].get() : nullptr;
+    }
 
 private:
     CD3DSlideShow& s;
@@ -286,6 +329,8 @@ CD3DSlideShow::CD3DSlideShow() {
     m_inputTarget = std::make_unique<InputTarget>(*this);
     m_panelOwner = std::make_unique<PanelOwner>(*this);
     m_playback = std::make_unique<CShowPlayback>(*m_engine, m_timers);
+    m_mediaHost = std::make_unique<MediaHost>(*this);
+    m_media = std::make_unique<CShowMedia>(*m_mediaHost, *m_playback);
     if (g_testPhaseMinimum > 0) m_playback->SetMinimumPhaseMs(g_testPhaseMinimum);
     m_transitions = BuildTransitionList(ProgramSuiteFolder());
     // The collage's resting places until the playback draws them at random for each cycle.
@@ -521,8 +566,94 @@ void CD3DSlideShow::SetAutoHide(BOOL hide) {
     if (m_panel) m_panel->SetAutoHide(hide);
 }
 void CD3DSlideShow::SetStretchImages(BOOL stretch) { m_stretchImages = stretch; }
-void CD3DSlideShow::SetStretchVideo(BOOL stretch) { m_stretchVideo = stretch; }
-void CD3DSlideShow::SetPlayItemAudio(BOOL play) { m_playItemAudio = play; }
+void CD3DSlideShow::SetStretchVideo(BOOL stretch) {
+    m_stretchVideo = stretch;
+    if (m_media) m_media->SetStretchVideo(stretch != 0);
+}
+void CD3DSlideShow::SetPlayItemAudio(BOOL play) {
+    m_playItemAudio = play;
+    if (m_media) m_media->SetPlayItemAudio(play != 0);
+}
+
+// ---- sound and video
+
+BOOL CD3DSlideShow::SetMusic(int mode, const std::wstring& file) { return m_media ? m_media->SetMusic(mode, file) : 0; }
+BOOL CD3DSlideShow::HasMusic() { return m_media ? m_media->HasMusic() : 0; }
+void CD3DSlideShow::SetMusicFolder(const wchar_t* folder) {
+    if (m_media && folder) m_media->SetMusicFolder(folder);
+}
+void CD3DSlideShow::SetMusicVolume(int volume) {
+    if (m_media) m_media->SetMusicVolume(volume);
+}
+void CD3DSlideShow::SetItemAudioVolume(int volume) {
+    if (m_media) m_media->SetItemAudioVolume(m_playback->CurrentItem(), volume);
+}
+void CD3DSlideShow::LinkAudioGroup(const std::vector<WORD>& itemIndexes) {
+    if (m_media) m_media->LinkAudioGroup(itemIndexes);
+}
+void CD3DSlideShow::SetMute(BOOL on) {
+    if (m_media) m_media->SetMute(on != 0);
+}
+
+void CD3DSlideShow::OnGraphEvent(wxThreadEvent&) {
+    if (!m_closing && m_media) m_media->OnGraphEvent();
+}
+
+// A video refits keeping its proportions after the window changes size, whatever the stretch.
+void CD3DSlideShow::OnSizeEvent(wxSizeEvent& event) {
+    event.Skip();
+    if (m_media && m_media->VideoOnScreen()) m_videoResized = true;
+}
+
+HRESULT CD3DSlideShow::DrawVideoLocked() {
+    const COLORREF background = m_items.empty() ? 0 : m_items[0]->GetBackgroundColor();
+    const int W = m_device->GetWidth(), H = m_device->GetHeight();
+    // Only a swap under the mailbox's lock: the frame was decoded on the streaming thread.
+    if (m_media->VideoFrames()->Take(m_videoFrame) && m_videoFrame.width > 0) {
+        const media::VideoFrame& frame = m_videoFrame;
+        if (!m_videoTexture || m_videoTexture->GetLevelDesc().width != frame.width ||
+            m_videoTexture->GetLevelDesc().height != frame.height) {
+            m_videoTexture.reset();
+            m_device->CreateTexture(frame.width, frame.height, TextureUsage::Dynamic, TextureFormat::X8R8G8B8,
+                                    m_videoTexture);
+        }
+        LockedRect locked;
+        if (m_videoTexture && SUCCEEDED(m_videoTexture->LockRect(locked))) {
+            for (int y = 0; y < frame.height; ++y) {
+                const uint8_t* from = &frame.rgba[size_t(y) * size_t(frame.width) * 4];
+                uint8_t* to = locked.bits + ptrdiff_t(y) * locked.pitch;
+                for (int x = 0; x < frame.width; ++x, from += 4, to += 4) {
+                    to[0] = from[2];
+                    to[1] = from[1];
+                    to[2] = from[0];
+                    to[3] = 255;
+                }
+            }
+            m_videoTexture->UnlockRect();
+        }
+    }
+    HRESULT answer = S_OK;
+    m_device->Run([&] {
+        m_device->Clear(kClearTarget | kClearZBuffer | kClearStencil, OpaqueColor(background), 0.0f, 0);
+        m_device->BeginScene();
+        if (m_videoTexture && m_videoFrame.width > 0) {
+            const RECT place = m_media->VideoRect(W, H, m_videoResized);
+            SpritePtr sprite;
+            if (SUCCEEDED(m_device->CreateSprite(sprite))) {
+                sprite->Begin(0);
+                const Vector2 scale{float(place.right - place.left) / float(m_videoFrame.width),
+                                    float(place.bottom - place.top) / float(m_videoFrame.height)};
+                const Vector2 at{float(place.left), float(place.top)};
+                sprite->SetTransform(Transformation2D(nullptr, 0, &scale, nullptr, 0, &at));
+                sprite->Draw(m_videoTexture, nullptr, nullptr, nullptr, 0xFFFFFFFFu);
+                sprite->End();
+            }
+        }
+        m_device->EndScene();
+        answer = m_device->Present();
+    });
+    return answer;
+}
 int CD3DSlideShow::GetTheme() { return m_theme; }
 void CD3DSlideShow::SetTheme(int theme) { m_theme = theme; }
 int CD3DSlideShow::GetDisplayKind() { return m_displayKind; }
@@ -638,6 +769,8 @@ void CD3DSlideShow::ConnectInput(wxWindow* window, bool on) {
     connect(EVT_SLIDESHOW_END_TIMER, &CD3DSlideShow::OnEndTimerEvent);
     connect(EVT_SLIDESHOW_CLOSE, &CD3DSlideShow::OnCloseEvent);
     connect(EVT_SLIDESHOW_COUNTER, &CD3DSlideShow::OnCounterEvent);
+    connect(EVT_SLIDESHOW_GRAPH, &CD3DSlideShow::OnGraphEvent);
+    connect(wxEVT_SIZE, &CD3DSlideShow::OnSizeEvent);
     if (on) {
         m_cursorTimer = std::make_unique<wxTimer>();
         m_endTimer = std::make_unique<wxTimer>();
@@ -883,7 +1016,10 @@ HRESULT CD3DSlideShow::RenderFrame(double elapsedSeconds) {
         if (!m_device || m_closing) return E_FAIL;
         answer = CooperativeLevel();
         CImageAnimation* shown = m_transition ? m_transition.get() : m_display.get();
-        if (SUCCEEDED(answer) && shown) {
+        // A video on screen (outside a transition) is the show's picture: no display draws.
+        if (SUCCEEDED(answer) && m_media && m_media->VideoOnScreen() && !m_transition) {
+            answer = DrawVideoLocked();
+        } else if (SUCCEEDED(answer) && shown) {
             const auto* fade = dynamic_cast<const CFadeTransition*>(m_transition.get());
             m_fadeWeightDrawn = fade ? fade->Weight() : -1;
             m_device->Run([&] { answer = shown->Animate(elapsedSeconds); });
@@ -1067,9 +1203,11 @@ void CD3DSlideShow::WriteBack() {
 void CD3DSlideShow::CleanUp() {
     if (m_cleanedUp) return;
     m_closing = true;
-    // The timers first, waiting for their callbacks: they use everything below. No media yet.
+    // The timers first, waiting for their callbacks: they use everything below.
     m_playback->CleanUp();
     StopFrameTick();
+    // Then the graphs, whose threads end with them: nothing posts to the window afterwards.
+    m_media.reset();
     if (m_cursorTimer) m_cursorTimer->Stop();
     if (m_endTimer) m_endTimer->Stop();
     m_inhibitor.reset();
@@ -1081,6 +1219,7 @@ void CD3DSlideShow::CleanUp() {
         std::lock_guard hold(m_renderLock);
         m_display.reset();
         m_transition.reset();
+        m_videoTexture.reset();
         m_device.reset();
     }
     {

@@ -4,8 +4,9 @@
 // holds them, the display of the current slide, the settings written back at Close, the rebuild
 // after a lost context and the one clean-up. Showing the window starts the show: the playback
 // (SlideShow/ShowPlayback.h) on the show's timer service, a frame tick on the render thread, and
-// the input rules (SlideShow/ShowInput.h) fed by the window's events. Media and the control
-// window come with their own parts.
+// the input rules (SlideShow/ShowInput.h) fed by the window's events, and the sound and video
+// (SlideShow/ShowMedia.h), whose graph events come back to the window. The control window comes
+// with its own part.
 #pragma once
 
 #include <array>
@@ -17,7 +18,9 @@
 #include <vector>
 
 #include "Render/RenderDevice.h"
+#include "Media/MediaGraph.h"
 #include "SlideShow/ShowInput.h"
+#include "SlideShow/ShowMedia.h"
 #include "SlideShow/ShowPlayback.h"
 #include "SlideShow/ShowTimers.h"
 #include "SlideShow/SlideShowTransitions.h"
@@ -30,6 +33,7 @@ class wxCloseEvent;
 class wxKeyEvent;
 class wxMouseEvent;
 class wxShowEvent;
+class wxSizeEvent;
 class wxTimer;
 class wxTimerEvent;
 class CScreenSaverInhibitor;
@@ -41,6 +45,8 @@ class wxWindowDestroyEvent;
 inline constexpr int kSlideShowResetEventId = 1025;
 // The transition end the timer posts (WM_USER + 2's id).
 inline constexpr int kSlideShowTransitionEndEventId = 1026;
+// The media graphs' events (WM_USER + 100's id), posted from GStreamer's threads.
+inline constexpr int kSlideShowGraphEventId = 1124;
 inline constexpr const char* kSlideShowWindowTitle = "Vyk Slideshow";
 
 class CD3DSlideShow : public CSlideShow {
@@ -93,6 +99,14 @@ public:
     BOOL Pause(BOOL pauseAudio) override;
     BOOL IsPlaying() override;
     void OnEndReached() override;
+    BOOL SetMusic(int mode, const std::wstring& file) override;
+    BOOL HasMusic() override;
+    void SetMusicFolder(const wchar_t* folder) override;
+    void SetMusicVolume(int volume) override;
+    void SetItemAudioVolume(int volume) override;
+    void LinkAudioGroup(const std::vector<WORD>& itemIndexes) override;
+    // Silences both graphs, and the ones opened while it is on; off gives them the music volume.
+    void SetMute(BOOL on);
     // Writes the delay, order and repeat back, cleans up and destroys the window; once.
     void Close() override;
 
@@ -122,6 +136,8 @@ public:
     render::PixelBlock ReadStill();
     // The playback, for the tests and the control window.
     CShowPlayback& Playback() { return *m_playback; }
+    // The sound and video, for the tests.
+    CShowMedia& Media() { return *m_media; }
     // Tests: the phase minimum in place of 500 ms, so a show runs through in a test's time.
     static void SetTestPhaseMinimum(int ms);
     // Tests: how many changes of slide chose each transition object since the last reset, in
@@ -168,6 +184,8 @@ private:
     friend class Engine;
     friend class InputTarget;
     friend class PanelOwner;
+    class MediaHost;
+    friend class MediaHost;
 
     bool CreateDevice();
     void ConnectInput(wxWindow* window, bool on);
@@ -182,6 +200,10 @@ private:
     void OnCounterEvent(wxThreadEvent& event);
     void CreateControlWindow();
     void DropControlWindow();
+    void OnGraphEvent(wxThreadEvent& event);
+    void OnSizeEvent(wxSizeEvent& event);
+    // Under the render lock on the render thread: item 0's background and the newest frame.
+    HRESULT DrawVideoLocked();
     void FrameTick();
     void HoldMidFade();
     void ArmFrameTick();
@@ -241,6 +263,13 @@ private:
     std::unique_ptr<Engine> m_engine;
     std::unique_ptr<InputTarget> m_inputTarget;
     std::unique_ptr<CShowPlayback> m_playback;
+    std::unique_ptr<MediaHost> m_mediaHost;
+    // Closed before the playback and the window go: the graphs' threads post to the window.
+    std::unique_ptr<CShowMedia> m_media;
+    // The video's texture and the frame it was filled from, under the render lock.
+    render::TexturePtr m_videoTexture;
+    media::VideoFrame m_videoFrame;
+    std::atomic<bool> m_videoResized{false};
     std::unique_ptr<CShowInput> m_input;
     std::unique_ptr<PanelOwner> m_panelOwner;
     CSlideshowControlWnd* m_panel = nullptr;  // a child top-level of m_window
