@@ -117,7 +117,8 @@ TEST(SlideShowItemBase, TheBaseIsADoNothingItem) {
     CD3DSlideShowItem d3d(L"/x.jpg");
     EXPECT_EQ(d3d.HasHeaderText(), 0) << "an item answers for its own text";
     d3d.SetIndex(9);
-    EXPECT_EQ(d3d.GetIndex(), 0) << "the sound side keeps the base answers";
+    EXPECT_EQ(d3d.GetIndex(), 9) << "an item keeps its own place";
+    EXPECT_EQ(d3d.HasGroupSound(), 0);
     EXPECT_EQ(d3d.GetBackgroundColor(), GetSlideShowDefaults().windowColor);
 }
 

@@ -277,7 +277,6 @@ HRESULT CMediaGraph::RenderFile(const std::filesystem::path& path, bool wantVide
         } else if (m_renderError != S_OK) {
             result = m_renderError;
         }
-        m_rendering = false;
     }
     if (SUCCEEDED(result)) {
         gint videos = 0, audios = 0;
@@ -298,6 +297,8 @@ HRESULT CMediaGraph::RenderFile(const std::filesystem::path& path, bool wantVide
         }
     }
     if (FAILED(result)) {
+        // Still rendering until the threads are gone: a second element's error is part of this
+        // failure, never an event.
         gst_element_set_state(m_pipeline, GST_STATE_NULL);
         bus = gst_element_get_bus(m_pipeline);
         gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
@@ -309,7 +310,12 @@ HRESULT CMediaGraph::RenderFile(const std::filesystem::path& path, bool wantVide
         m_hasVideo = false;
         std::lock_guard hold(m_eventLock);
         m_events.clear();
+        m_rendering = false;
         return result;
+    }
+    {
+        std::lock_guard hold(m_eventLock);
+        m_rendering = false;
     }
     m_stopped = true;
     return S_OK;
