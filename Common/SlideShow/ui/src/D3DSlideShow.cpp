@@ -206,7 +206,9 @@ public:
     bool MediaAtTransitionEnd(int current, const ShowMediaState& state) override {
         if (!s.m_media) return false;
         s.m_videoResized = false;
-        return s.m_media->AtTransitionEnd(current, state);
+        const bool video = s.m_media->AtTransitionEnd(current, state);
+        if (video) test_events::Event("slide video started").Add("item", current);
+        return video;
     }
     void MediaAtJump(int current) override {
         if (s.m_media) s.m_media->AtJump(current);
@@ -596,7 +598,15 @@ void CD3DSlideShow::SetMute(BOOL on) {
 }
 
 void CD3DSlideShow::OnGraphEvent(wxThreadEvent&) {
-    if (!m_closing && m_media) m_media->OnGraphEvent();
+    if (m_closing || !m_media) return;
+    const bool video = m_media->VideoOnScreen();
+    const int item = m_playback->CurrentItem();
+    m_media->OnGraphEvent();
+    if (video && !m_media->VideoOnScreen())
+        test_events::Event("slide video ended")
+            .Add("item", item)
+            .Add("frames", int(m_media->VideoFrames()->Delivered()))
+            .Add("next", m_playback->InTransition() ? m_playback->NextItem() : m_playback->CurrentItem());
 }
 
 // A video refits keeping its proportions after the window changes size, whatever the stretch.
