@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "Media/MediaGraph.h"
@@ -239,6 +240,44 @@ TEST_F(ShowMedia, AVideoItemHoldsTheShowUntilItsEndThenTheTransitionStarts) {
     EXPECT_TRUE(playback_.InTransition()) << "the transition starts at once";
     EXPECT_EQ(engine_.transitions, before + 1);
     EXPECT_TRUE(playback_.CurrentIsImage());
+}
+
+// The graphs' threads against our own: a hundred opens and closes of the item graph while the
+// render side keeps taking frames and the graphs' events keep coming in.
+TEST_F(ShowMedia, AHundredOpensAndClosesWhileFramesAreTaken) {
+    const fs::path video = dir_ / "bars.avi";
+    std::string why;
+    ASSERT_TRUE(mediatest::WriteTestVideo(video, 6, 32, 24, &why)) << why;
+    for (int i = 0; i < 3; ++i) {
+        engine_.items.push_back(std::make_unique<CD3DSlideShowItem>(W(video)));
+        engine_.items.back()->SetIndex(i);
+        engine_.items.back()->SetIsImage(FALSE);
+    }
+    std::atomic<bool> done{false};
+    std::atomic<int> taken{0};
+    std::thread render([&] {
+        media::VideoFrame frame;
+        while (!done) {
+            if (media_->VideoFrames()->Take(frame)) {
+                EXPECT_EQ(frame.rgba.size(), size_t(32 * 24 * 4));
+                ++taken;
+            }
+            std::this_thread::yield();
+        }
+    });
+    int opened = 0;
+    for (int i = 0; i < 100; ++i) {
+        if (media_->OpenVideo(i % 3)) ++opened;
+        media_->RunItemMedia();
+        if (i % 4 == 0) media_->PauseItemMedia();
+        media_->OnGraphEvent();
+        media_->AtJump(i % 3);
+    }
+    done = true;
+    render.join();
+    EXPECT_EQ(opened, 100);
+    EXPECT_GT(taken.load(), 0);
+    EXPECT_FALSE(media_->VideoOnScreen());
 }
 
 }  // namespace

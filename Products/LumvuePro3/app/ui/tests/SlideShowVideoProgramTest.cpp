@@ -50,7 +50,7 @@ TEST_F(SlideShowVideoProgramTest, TheVideoPlaysToItsEndAndTheShowMovesOn) {
     ASSERT_FALSE(WaitForEvent("slide video started", {"\"item\":1"}).empty()) << Events().Since() << ReadFile(log_);
     const std::string show = FindWindow(pid, "^Vyk Slideshow$");
     ASSERT_FALSE(show.empty());
-    KeepForReader(SettledShot(show), "program-slide-show-video.png");
+    KeepForReader(SettledShot(show), "program-slide-show-after-video.png");
     // All thirty frames reached the show, and the picture after it comes at once.
     const std::string ended = WaitForEvent("slide video ended", {"\"item\":1"});
     ASSERT_FALSE(ended.empty()) << Events().Since() << ReadFile(log_);
