@@ -629,16 +629,7 @@ HRESULT CD3DSlideShow::DrawVideoLocked() {
         }
         LockedRect locked;
         if (m_videoTexture && SUCCEEDED(m_videoTexture->LockRect(locked))) {
-            for (int y = 0; y < frame.height; ++y) {
-                const uint8_t* from = &frame.rgba[size_t(y) * size_t(frame.width) * 4];
-                uint8_t* to = locked.bits + ptrdiff_t(y) * locked.pitch;
-                for (int x = 0; x < frame.width; ++x, from += 4, to += 4) {
-                    to[0] = from[2];
-                    to[1] = from[1];
-                    to[2] = from[0];
-                    to[3] = 255;
-                }
-            }
+            slidegeom::CopyRgbaRowsToTexture(frame.rgba.data(), frame.width, frame.height, locked.bits, locked.pitch);
             m_videoTexture->UnlockRect();
         }
     }
