@@ -271,18 +271,4 @@ bool CopyPictureToTexture(const CDIB& picture, uint8_t* texture, int pitch) {
                                 picture.GetHeight(), picture.IsTopDown(), texture, pitch);
 }
 
-void CopyRgbaRowsToTexture(const uint8_t* rgba, int width, int height, uint8_t* texture, int pitch) {
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* from = rgba + size_t(y) * size_t(width) * 4;
-        uint8_t* to = texture + ptrdiff_t(y) * pitch;
-        // Whole texels at a time, red and blue swapped: the compiler makes this a vector loop.
-        for (int x = 0; x < width; ++x) {
-            uint32_t v;
-            std::memcpy(&v, from + size_t(x) * 4, 4);
-            v = (v & 0x0000FF00u) | ((v & 0xFFu) << 16) | ((v >> 16) & 0xFFu) | 0xFF000000u;
-            std::memcpy(to + size_t(x) * 4, &v, 4);
-        }
-    }
-}
-
 }  // namespace slidegeom

@@ -251,23 +251,6 @@ TEST_P(TextureFill, RowsFlippedAndTheFourthByteZero) {
     }
 }
 
-TEST(VideoTextureFill, RgbaRowsBecomeOpaqueBgraRowsAndLeaveThePitchsSlack) {
-    const int width = 5, height = 3, pitch = width * 4 + 8;
-    std::vector<uint8_t> rgba(size_t(width) * height * 4);
-    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = uint8_t(i * 13 + 1);
-    std::vector<uint8_t> texture(size_t(pitch) * height, 0x55);
-    CopyRgbaRowsToTexture(rgba.data(), width, height, texture.data(), pitch);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* from = &rgba[(size_t(y) * width + size_t(x)) * 4];
-            const uint8_t* to = &texture[size_t(y) * pitch + size_t(x) * 4];
-            ASSERT_EQ((std::vector<int>{to[0], to[1], to[2], to[3]}), (std::vector<int>{from[2], from[1], from[0], 255}))
-                << x << "," << y;
-        }
-        for (int k = width * 4; k < pitch; ++k) ASSERT_EQ(texture[size_t(y * pitch + k)], 0x55);
-    }
-}
-
 TEST_P(TextureFill, RefusesWhatDoesNotFit) {
     std::vector<uint8_t> bits(64), texture(64, 0x55);
     EXPECT_FALSE(CopyBgrRowsToTexture(bits.data(), 8, 3, 2, false, texture.data(), 16));  // stride < 9

@@ -46,7 +46,7 @@ inline TexturePtr PlainGlPictureTexture(CRenderDevice& device, int width, int he
 // The peer: EGL and GL called directly on the calling thread, one program, one quad, one texture.
 class PlainGlFrames {
 public:
-    PlainGlFrames(int width, int height) : window_(width, height) {
+    PlainGlFrames(int width, int height) : window_(width, height), width_(width), height_(height) {
         if (!window_.IsOpen()) return;
         x_ = XOpenDisplay(nullptr);
         display_ = eglGetPlatformDisplayEXT(EGL_PLATFORM_X11_KHR, x_, nullptr);
@@ -107,6 +107,10 @@ public:
         XCloseDisplay(x_);
     }
     bool Ready() const { return surface_ != EGL_NO_SURFACE; }
+    // A whole picture of packed RGBA rows into the quad's texture.
+    void Upload(const uint8_t* rgba) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    }
     void Frame() {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glDrawArrays(GL_TRIANGLES, 0, 6);
@@ -115,6 +119,7 @@ public:
 
 private:
     CHiddenWindow window_;
+    int width_ = 0, height_ = 0;
     Display* x_ = nullptr;
     EGLDisplay display_ = EGL_NO_DISPLAY;
     EGLContext context_ = EGL_NO_CONTEXT;

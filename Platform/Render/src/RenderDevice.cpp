@@ -88,6 +88,20 @@ HRESULT CTexture::UnlockRect() {
     return S_OK;
 }
 
+HRESULT CTexture::UploadRgba(const uint8_t* rgba) {
+    if (!rgba || locked_ || desc_.usage != TextureUsage::Dynamic) return E_FAIL;
+    auto core = core_.lock();
+    if (!core) return E_FAIL;
+    core->Run([this, &core, rgba] {
+        core->AssertThread();
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, desc_.width, desc_.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    });
+    return S_OK;
+}
+
 CVertexBuffer::~CVertexBuffer() {
     const GLuint buffer = buffer_;
     if (auto core = core_.lock()) {

@@ -111,8 +111,6 @@ bool CopyPictureToTexture(const CDIB& picture, uint8_t* texture, int pitch);
 // The same over raw rows: `height` rows of `stride` bytes, the bottom row first unless `topDown`.
 bool CopyBgrRowsToTexture(const uint8_t* bits, int stride, int width, int height, bool topDown, uint8_t* texture,
                           int pitch);
-// A video frame's packed RGBA rows (top first) into a texture's rows of blue, green, red and 255.
-void CopyRgbaRowsToTexture(const uint8_t* rgba, int width, int height, uint8_t* texture, int pitch);
 
 namespace testing {
 // While set, the copy takes the portable path of a processor without SSSE3.

@@ -627,11 +627,8 @@ HRESULT CD3DSlideShow::DrawVideoLocked() {
             m_device->CreateTexture(frame.width, frame.height, TextureUsage::Dynamic, TextureFormat::X8R8G8B8,
                                     m_videoTexture);
         }
-        LockedRect locked;
-        if (m_videoTexture && SUCCEEDED(m_videoTexture->LockRect(locked))) {
-            slidegeom::CopyRgbaRowsToTexture(frame.rgba.data(), frame.width, frame.height, locked.bits, locked.pitch);
-            m_videoTexture->UnlockRect();
-        }
+        // The texture takes the decoder's RGBA rows as they are: no copy on the way.
+        if (m_videoTexture) m_videoTexture->UploadRgba(frame.rgba.data());
     }
     HRESULT answer = S_OK;
     m_device->Run([&] {

@@ -133,6 +133,9 @@ public:
     // on any thread; a render target cannot be locked. Unlock uploads on the render thread.
     HRESULT LockRect(LockedRect& locked);
     HRESULT UnlockRect();
+    // A dynamic texture's whole picture from packed RGBA rows (top first) of its own size, uploaded
+    // at once on the render thread without the staging copy: a video frame as the decoder gave it.
+    HRESULT UploadRgba(const uint8_t* rgba);
 
 private:
     friend class CRenderDevice;
