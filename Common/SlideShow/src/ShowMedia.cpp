@@ -178,35 +178,27 @@ void CShowMedia::CloseMusic() {
     m_musicOpened.clear();
 }
 
-void CShowMedia::RunItemMedia() {
-    if (!m_item) return;
-    m_item->Run();
-    WaitForState(*m_item);
+namespace {
+
+// Run and Pause wait for the state change and go on whatever it was.
+void Change(media::CMediaGraph* graph, HRESULT (media::CMediaGraph::*change)()) {
+    if (!graph) return;
+    (graph->*change)();
+    WaitForState(*graph);
 }
 
-void CShowMedia::PauseItemMedia() {
-    if (!m_item) return;
-    m_item->Pause();
-    WaitForState(*m_item);
-}
+}  // namespace
+
+void CShowMedia::RunItemMedia() { Change(m_item.get(), &media::CMediaGraph::Run); }
+void CShowMedia::PauseItemMedia() { Change(m_item.get(), &media::CMediaGraph::Pause); }
+void CShowMedia::RunMusic() { Change(m_music.get(), &media::CMediaGraph::Run); }
+void CShowMedia::PauseMusic() { Change(m_music.get(), &media::CMediaGraph::Pause); }
 
 void CShowMedia::StopAndRewindItemMedia() {
     if (!m_item) return;
     m_item->Stop();
     m_item->SetPositions(0);
     m_item->Pause();
-}
-
-void CShowMedia::RunMusic() {
-    if (!m_music) return;
-    m_music->Run();
-    WaitForState(*m_music);
-}
-
-void CShowMedia::PauseMusic() {
-    if (!m_music) return;
-    m_music->Pause();
-    WaitForState(*m_music);
 }
 
 void CShowMedia::StopMusic() {

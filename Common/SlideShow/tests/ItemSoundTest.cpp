@@ -112,17 +112,7 @@ protected:
     void SetUp() override {
         ItemSound::SetUp();
         manager_ = std::make_unique<CPlugInManager>();
-        PlugInHostInfo host;
-        host.maker = L"Vyk Systems";
-        host.product = L"Lumvue Test";
-        host.versionText = L"3.0";
-        host.defaultFolders = false;
-        host.journalFolder = (dir_ / "journal").string();
-        manager_->Init(host, 1);
-        manager_->SetQuietMode();
-        manager_->AddPlugInFolder(win::Utf8ToWide(LUMVUE_DOC_PLUGINS).c_str());
-        manager_->LoadPlugIns();
-        SetImagePlugInManager(manager_.get());
+        LoadCodecPlugIns(*manager_, (dir_ / "journal").string(), LUMVUE_DOC_PLUGINS);
     }
     void TearDown() override { SetImagePlugInManager(Codecs().manager.get()); }
     fs::path Fake(const char* name, uint32_t length, uint32_t bytes) {

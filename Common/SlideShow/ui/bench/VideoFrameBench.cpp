@@ -4,18 +4,16 @@
 // X server (xvfb-run -a -s "-screen 0 1920x1080x24"), with LIBGL_ALWAYS_SOFTWARE=1.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <vector>
 
 #include "Media/MediaGraph.h"
 #include "PlainGlPeer.h"
 #include "Render/RenderDevice.h"
+#include "ShowBench.h"
 
 namespace {
 
 using namespace render;
-using Clock = std::chrono::steady_clock;
-
 constexpr int kWidth = 1920, kHeight = 1080;
 
 void VideoFrameToTextureBesidePlainUpload(benchmark::State& state) {
@@ -43,26 +41,20 @@ void VideoFrameToTextureBesidePlainUpload(benchmark::State& state) {
     const std::vector<uint8_t> plainFrame = decoded.rgba;
     media::CFrameMailbox mailbox;
     media::VideoFrame shown;
-    double ours = 0, plain = 0;
-    for (auto _ : state) {
-        media::VideoFrame arriving = decoded;  // the streaming thread's copy, not timed
-        mailbox.Put(std::move(arriving));
-        const auto start = Clock::now();
-        if (mailbox.Take(shown)) texture->UploadRgba(shown.rgba.data());
-        // Both sides wait for the upload itself: the software renderer defers it otherwise.
-        device.Run([] { glFinish(); });
-        const auto middle = Clock::now();
-        peer.Upload(plainFrame.data());
-        glFinish();
-        const auto end = Clock::now();
-        const double o = std::chrono::duration<double>(middle - start).count();
-        ours += o;
-        plain += std::chrono::duration<double>(end - middle).count();
-        state.SetIterationTime(o);
-    }
-    state.counters["frame_ms"] = ours * 1000 / double(state.iterations());
-    state.counters["plain_ms"] = plain * 1000 / double(state.iterations());
-    state.counters["ratio"] = ours / plain;
+    mailbox.Put(media::VideoFrame(decoded));
+    showbench::InTurn(
+        state,
+        [&] {
+            if (mailbox.Take(shown)) texture->UploadRgba(shown.rgba.data());
+            // Both sides wait for the upload itself: the software renderer defers it otherwise.
+            device.Run([] { glFinish(); });
+        },
+        [&] {
+            peer.Upload(plainFrame.data());
+            glFinish();
+        },
+        [&] { mailbox.Put(media::VideoFrame(decoded)); },  // the streaming thread's copy, not timed
+        "frame_ms", "plain_ms", 1000.0);
 }
 BENCHMARK(VideoFrameToTextureBesidePlainUpload)->Unit(benchmark::kMillisecond)->Iterations(60)->UseManualTime();
 
