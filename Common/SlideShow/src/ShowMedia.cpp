@@ -269,6 +269,14 @@ void CShowMedia::AtStop() {
     if (HasMusic()) StopMusic();
 }
 
+void CShowMedia::MusicAtDisplay(bool restart) {
+    if (m_music && restart) {
+        m_music->Stop();
+        m_music->SetPositions(0);
+    }
+    RunMusic();
+}
+
 void CShowMedia::SeekToPosition(int position) {
     if (m_item && position >= 0) m_item->SetPositions(int64_t(position) * 3000);
 }

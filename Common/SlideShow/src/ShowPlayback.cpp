@@ -351,8 +351,17 @@ ShowMediaState CShowPlayback::MediaStateLocked() const {
 }
 
 void CShowPlayback::MediaSeekLocked() {
-    if ((m_audioMode == 2 || m_audioMode == 3) && m_hasMusic && m_currentIsImage && !m_manual)
-        m_engine.MediaSeek(m_position);
+    if ((m_audioMode != 2 && m_audioMode != 3) || !m_hasMusic || !m_currentIsImage || m_manual ||
+        !m_engine.MediaCanSeek())
+        return;
+    int position = m_position;
+    if (position < 0) {
+        position = int(m_order.size()) - 1;
+        OnEndReachedLocked();
+    } else {
+        m_endReached = false;
+    }
+    m_engine.MediaSeek(position);
 }
 
 void CShowPlayback::BuildDisplayLocked(int reason) {
@@ -475,6 +484,7 @@ void CShowPlayback::TransitionEndLocked() {
     if (m_autoAdvance) {
         m_displayClock.start = NowSeconds();
         ArmLocked(PhaseTimer::DisplayEnd, DisplayTime(m_next));
+        if (m_hasMusic) m_engine.MediaMusicAtDisplay(m_restartMusic);
         m_restartMusic = false;
     }
     PanRect rect;

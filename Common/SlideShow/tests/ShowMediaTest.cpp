@@ -67,6 +67,8 @@ public:
     }
     void MediaAtJump(int current) override { media->AtJump(current); }
     void MediaAtPlay(int current, const ShowMediaState& state) override { media->AtPlay(current, state); }
+    bool MediaCanSeek() override { return media->CanSeek(); }
+    void MediaSeek(int position) override { media->SeekToPosition(position); }
 
 private:
     size_t slides = 0;
@@ -240,6 +242,30 @@ TEST_F(ShowMedia, AVideoItemHoldsTheShowUntilItsEndThenTheTransitionStarts) {
     EXPECT_TRUE(playback_.InTransition()) << "the transition starts at once";
     EXPECT_EQ(engine_.transitions, before + 1);
     EXPECT_TRUE(playback_.CurrentIsImage());
+}
+
+// Audio mode 2 after a jump: the image's annotation goes to its position × 3000 ms.
+TEST_F(ShowMedia, AJumpInAudioModeTwoMovesTheItemMediaToItsPlace) {
+    for (const char* name : {"a", "b", "c"}) {
+        const fs::path picture = dir_ / (std::string(name) + ".jpg");
+        ASSERT_TRUE(WriteJpeg(picture, 8, 8, [](int, int, uint8_t rgb[3]) { rgb[0] = rgb[1] = rgb[2] = 40; }));
+        ASSERT_TRUE(mediatest::WriteSineWave(dir_ / (std::string(name) + ".wav"), 8.0));
+        engine_.items.push_back(std::make_unique<CD3DSlideShowItem>(W(picture)));
+        engine_.items.back()->SetIndex(int(engine_.items.size()) - 1);
+        engine_.items.back()->SetDisplayTime(60000);
+        engine_.items.back()->SetTransitionTime(60000);
+        playback_.AddToOrder(int(engine_.items.size()) - 1);
+    }
+    media_->SetPlayItemAudio(true);
+    media_->SetMusic(2, W(dir_ / "a.wav"));
+    ASSERT_TRUE(playback_.Start());
+    ASSERT_NE(media_->ItemGraph(), nullptr) << "the first picture's annotation";
+    playback_.GoTo(2);
+    media::FilterState state;
+    media_->ItemGraph()->GetState(20000, state);
+    int64_t at = 0;
+    ASSERT_EQ(media_->ItemGraph()->GetCurrentPosition(at), S_OK);
+    EXPECT_NEAR(double(at), 6000.0, 5.0);
 }
 
 // The graphs' threads against our own: a hundred opens and closes of the item graph while the

@@ -87,6 +87,8 @@ public:
     // Audio modes 2 and 3 after a jump, for an image of a show that is not manual: the item
     // media moves to position × 3000 ms.
     void SeekToPosition(int position);
+    bool CanSeek() const { return m_item != nullptr; }
+    void MusicAtDisplay(bool restart);
     void PlayGroup(int current, const ShowMediaState& state);
     void PauseGroup(int current);
     void StopGroup(int current);

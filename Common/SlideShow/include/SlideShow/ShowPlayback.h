@@ -108,8 +108,13 @@ public:
     virtual void MediaAtPause(int /*current*/, bool /*pauseAudio*/, int /*audioMode*/) {}
     virtual void MediaAtPlay(int /*current*/, const ShowMediaState&) {}
     virtual void MediaAtStop() {}
-    // Audio modes 2 and 3 after a jump to an image of a show that is not manual.
+    // Audio modes 2 and 3 after a jump to an image of a show that is not manual: whether the item
+    // media can seek, and the seek to the position.
+    virtual bool MediaCanSeek() { return false; }
     virtual void MediaSeek(int /*position*/) {}
+    // A display starts with automatic advance and music set: the music runs, from its start when
+    // a restart is pending.
+    virtual void MediaMusicAtDisplay(bool /*restart*/) {}
 };
 
 enum class PhaseTimer { DisplayEnd = 0, TransitionEnd = 1 };

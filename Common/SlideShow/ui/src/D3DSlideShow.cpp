@@ -222,8 +222,12 @@ public:
     void MediaAtStop() override {
         if (s.m_media) s.m_media->AtStop();
     }
+    bool MediaCanSeek() override { return s.m_media && s.m_media->CanSeek(); }
     void MediaSeek(int position) override {
         if (s.m_media) s.m_media->SeekToPosition(position);
+    }
+    void MediaMusicAtDisplay(bool restart) override {
+        if (s.m_media) s.m_media->MusicAtDisplay(restart);
     }
 
 private:
