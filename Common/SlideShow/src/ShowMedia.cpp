@@ -155,7 +155,6 @@ bool CShowMedia::OpenVideo(int item) {
     if (!slide || slide->IsImage()) return false;
     m_item = NewGraph(slide->GetPath(), true);
     if (!m_item) return false;
-    m_item->GetVideoSize(m_videoWidth, m_videoHeight);
     m_videoOnScreen = true;
     return true;
 }
@@ -314,8 +313,8 @@ void CShowMedia::LinkAudioGroup(const std::vector<WORD>& indexes) {
     LinkAudioGroupItems(items, indexes);
 }
 
-RECT CShowMedia::VideoRect(int W, int H, bool resized) const {
-    return PlaceVideo(W, H, m_videoWidth, m_videoHeight, m_stretchVideo && !resized);
+RECT CShowMedia::VideoRect(int W, int H, int w, int h, bool resized) const {
+    return PlaceVideo(W, H, w, h, m_stretchVideo && !resized);
 }
 
 // ---- the graphs' events

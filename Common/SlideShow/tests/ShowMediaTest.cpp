@@ -244,6 +244,16 @@ TEST_F(ShowMedia, AVideoItemHoldsTheShowUntilItsEndThenTheTransitionStarts) {
     EXPECT_TRUE(playback_.CurrentIsImage());
 }
 
+TEST_F(ShowMedia, AStretchedVideoKeepsItsProportionsAfterAResize) {
+    media_->SetStretchVideo(true);
+    const RECT stretched = media_->VideoRect(800, 600, 320, 240, false);
+    EXPECT_EQ((std::vector<LONG>{stretched.left, stretched.top, stretched.right, stretched.bottom}),
+              (std::vector<LONG>{0, 0, 800, 600}));
+    const RECT resized = media_->VideoRect(800, 600, 320, 240, true);
+    EXPECT_EQ((std::vector<LONG>{resized.left, resized.top, resized.right, resized.bottom}),
+              (std::vector<LONG>{240, 180, 560, 420}));
+}
+
 // Audio mode 2 after a jump: the image's annotation goes to its position × 3000 ms.
 TEST_F(ShowMedia, AJumpInAudioModeTwoMovesTheItemMediaToItsPlace) {
     for (const char* name : {"a", "b", "c"}) {

@@ -99,9 +99,9 @@ public:
     // The render thread's frames and where they go.
     std::shared_ptr<media::CFrameMailbox> VideoFrames() const { return m_frames; }
     bool VideoOnScreen() const { return m_videoOnScreen; }
-    // The placement of the video on screen for the client size; after a resize the aspect rule
-    // holds whatever the stretch setting.
-    RECT VideoRect(int W, int H, bool resized) const;
+    // The placement on screen of a video frame of w × h for the client size; after a resize the
+    // aspect rule holds whatever the stretch setting. Any thread.
+    RECT VideoRect(int W, int H, int w, int h, bool resized) const;
 
     // What the tests look at.
     const std::vector<std::wstring>& MusicFiles() const { return m_musicFiles; }
@@ -123,11 +123,11 @@ private:
     std::unique_ptr<media::CMediaGraph> m_item, m_music;
     std::shared_ptr<media::CFrameMailbox> m_frames;
     std::atomic<bool> m_videoOnScreen{false};
-    int m_videoWidth = 0, m_videoHeight = 0;
+    std::atomic<bool> m_stretchVideo{false};  // read by the render thread
     std::wstring m_musicFile, m_musicOpened, m_musicFolder;
     std::vector<std::wstring> m_musicFiles;
     int m_musicIndex = 0;
     int m_audioMode = 0;
     int m_itemAudioVolume = 50, m_musicVolume = 50;
-    bool m_mute = false, m_playItemAudio = false, m_stretchVideo = false;
+    bool m_mute = false, m_playItemAudio = false;
 };

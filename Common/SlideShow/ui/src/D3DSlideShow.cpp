@@ -639,7 +639,7 @@ HRESULT CD3DSlideShow::DrawVideoLocked() {
         m_device->Clear(kClearTarget | kClearZBuffer | kClearStencil, OpaqueColor(background), 0.0f, 0);
         m_device->BeginScene();
         if (m_videoTexture && m_videoFrame.width > 0) {
-            const RECT place = m_media->VideoRect(W, H, m_videoResized);
+            const RECT place = m_media->VideoRect(W, H, m_videoFrame.width, m_videoFrame.height, m_videoResized);
             SpritePtr sprite;
             if (SUCCEEDED(m_device->CreateSprite(sprite))) {
                 sprite->Begin(0);
