@@ -237,12 +237,20 @@ bool CShowMedia::AtTransitionEnd(int current, const ShowMediaState& state) {
     return waits;
 }
 
-void CShowMedia::AtJump(int current) {
+void CShowMedia::AtJump(int current, int groupRule) {
     if (m_videoOnScreen) {
         if (m_item) m_item->Stop();
         CloseItemMedia();
     }
-    StopGroup(current);
+    AtTransitionStart(current, groupRule);
+}
+
+void CShowMedia::AtTransitionStart(int current, int groupRule) {
+    CSlideShowItem* item = m_host.MediaItem(current);
+    if (!item || !item->IsInGroup()) return;
+    if (groupRule == kGroupStopAlways || groupRule == 2 || (groupRule == 0 && item->IsGroupLast()) ||
+        (groupRule == 1 && item->IsGroupFirst()))
+        StopGroup(current);
 }
 
 void CShowMedia::AtPause(int current, bool pauseAudio, int audioMode) {

@@ -438,6 +438,7 @@ void CShowPlayback::AppendNextLocked() {
 
 void CShowPlayback::TransitionStartLocked() {
     DeletePhaseTimersLocked();
+    m_engine.MediaAtTransitionStart(m_current, m_sequence);
     m_displayClock = Clock{};
     m_transitionClock.accumulated = 0;
     m_transitionClock.start = NowSeconds();
@@ -535,7 +536,8 @@ int CShowPlayback::Previous() {
 
 int CShowPlayback::StepLocked(bool back) {
     if (m_closing || !m_started) return 0;
-    m_engine.MediaAtJump(m_current);
+    // Going back meets a group from its other end.
+    m_engine.MediaAtJump(m_current, back && m_sequence != 2 ? 1 - m_sequence : m_sequence);
     JumpPreludeLocked();
     const int size = int(m_order.size());
     const bool cut = m_transitionPhase;
@@ -585,7 +587,7 @@ int CShowPlayback::StepLocked(bool back) {
 int CShowPlayback::GoTo(int position) {
     std::scoped_lock lock(m_timerLock, m_orderLock);
     if (m_closing || !m_started) return 0;
-    m_engine.MediaAtJump(m_current);
+    m_engine.MediaAtJump(m_current, kGroupStopAlways);
     DeletePhaseTimersLocked();
     m_engine.KillEndTimer();
     m_endReached = false;
@@ -623,7 +625,7 @@ int CShowPlayback::Stop(bool reset) {
         m_timersAllowed = false;
         DeletePhaseTimersLocked();
         m_engine.KillEndTimer();
-        m_engine.MediaAtJump(m_current);
+        m_engine.MediaAtJump(m_current, kGroupStopAlways);
         if (reset) {
             closeNow = !StartLocked();
         } else {

@@ -65,7 +65,7 @@ public:
     bool MediaAtTransitionEnd(int current, const ShowMediaState& state) override {
         return media->AtTransitionEnd(current, state);
     }
-    void MediaAtJump(int current) override { media->AtJump(current); }
+    void MediaAtJump(int current, int groupRule) override { media->AtJump(current, groupRule); }
     void MediaAtPlay(int current, const ShowMediaState& state) override { media->AtPlay(current, state); }
     bool MediaCanSeek() override { return media->CanSeek(); }
     void MediaSeek(int position) override { media->SeekToPosition(position); }
@@ -254,6 +254,35 @@ TEST_F(ShowMedia, AStretchedVideoKeepsItsProportionsAfterAResize) {
               (std::vector<LONG>{240, 180, 560, 420}));
 }
 
+// One group of three owned by item 0, whose sound plays while any of them is on screen; leaving an
+// item stops it only at the group's end in the order's direction, or always when asked so.
+TEST_F(ShowMedia, TheGroupSoundStopsWhereTheOrderLeavesTheGroup) {
+    ASSERT_TRUE(mediatest::WriteSineWave(dir_ / "group.wav", 5.0));
+    for (int i = 0; i < 3; ++i) {
+        engine_.items.push_back(std::make_unique<CD3DSlideShowItem>(L"/none.jpg"));
+        engine_.items.back()->SetIndex(i);
+    }
+    engine_.items[0]->SetGroupSoundFile(W(dir_ / "group.wav"), FALSE);
+    media_->LinkAudioGroup({0, 1, 2});
+    struct Case {
+        int rule, current;
+        bool stops;
+    };
+    for (const Case c : {Case{0, 1, false}, Case{0, 2, true}, Case{1, 1, false}, Case{1, 0, true}, Case{2, 1, true},
+                         Case{kGroupStopAlways, 1, true}}) {
+        SCOPED_TRACE(::testing::Message() << "rule " << c.rule << " item " << c.current);
+        media_->PlayGroup(c.current, ShowMediaState{true, false, true});
+        media::CMediaGraph* player = engine_.items[0]->GroupSoundPlayer();
+        ASSERT_NE(player, nullptr);
+        media::FilterState state;
+        player->GetState(20000, state);
+        ASSERT_EQ(state, media::FilterState::Running);
+        media_->AtTransitionStart(c.current, c.rule);
+        player->GetState(20000, state);
+        EXPECT_EQ(state, c.stops ? media::FilterState::Paused : media::FilterState::Running);
+    }
+}
+
 // Audio mode 2 after a jump: the image's annotation goes to its position × 3000 ms.
 TEST_F(ShowMedia, AJumpInAudioModeTwoMovesTheItemMediaToItsPlace) {
     for (const char* name : {"a", "b", "c"}) {
@@ -307,7 +336,7 @@ TEST_F(ShowMedia, AHundredOpensAndClosesWhileFramesAreTaken) {
         media_->RunItemMedia();
         if (i % 4 == 0) media_->PauseItemMedia();
         media_->OnGraphEvent();
-        media_->AtJump(i % 3);
+        media_->AtJump(i % 3, kGroupStopAlways);
     }
     done = true;
     render.join();

@@ -78,8 +78,10 @@ public:
     void AtStart(int current, const ShowMediaState& state);
     // True when the new current item is a video that now plays: the show waits for its end.
     bool AtTransitionEnd(int current, const ShowMediaState& state);
-    // Next, Previous, GoTo and Stop: a video stops and closes, the group's sound stops.
-    void AtJump(int current);
+    // Next, Previous, GoTo and Stop: a video stops and closes, the group's sound stops by the
+    // rule (kGroupStopAlways, or the order's direction).
+    void AtJump(int current, int groupRule);
+    void AtTransitionStart(int current, int groupRule);
     void AtPause(int current, bool pauseAudio, int audioMode);
     // A video on screen runs; else item audio, the group's sound and the music run.
     void AtPlay(int current, const ShowMediaState& state);

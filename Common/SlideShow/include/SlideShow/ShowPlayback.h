@@ -53,6 +53,11 @@ struct ShowTransitionSetup {
     QuadrantTable quadrants{};
 };
 
+// When the current item's audio group stops as the show leaves it: always (GoTo, Stop), or by
+// the play order's direction (0 forward: at the group's last item; 1 reverse: at its first; 2
+// random: always).
+inline constexpr int kGroupStopAlways = -1;
+
 // What the playback tells the media when it asks them to act.
 struct ShowMediaState {
     bool playing = false;  // play state 0
@@ -103,8 +108,11 @@ public:
     virtual void MediaAtStart(int /*current*/, const ShowMediaState&) {}
     // True when the new current item is a video that now plays: the show waits for its end.
     virtual bool MediaAtTransitionEnd(int /*current*/, const ShowMediaState&) { return false; }
-    // Before Next, Previous, GoTo and Stop move away from `current`.
-    virtual void MediaAtJump(int /*current*/) {}
+    // Before Next, Previous, GoTo and Stop move away from `current`; `groupRule` says when its
+    // audio group stops: ShowGroupStop.
+    virtual void MediaAtJump(int /*current*/, int /*groupRule*/) {}
+    // A transition starts from `current` (the display-end timer's thread among others).
+    virtual void MediaAtTransitionStart(int /*current*/, int /*groupRule*/) {}
     virtual void MediaAtPause(int /*current*/, bool /*pauseAudio*/, int /*audioMode*/) {}
     virtual void MediaAtPlay(int /*current*/, const ShowMediaState&) {}
     virtual void MediaAtStop() {}

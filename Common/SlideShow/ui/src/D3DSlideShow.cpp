@@ -210,8 +210,11 @@ public:
         if (video) test_events::Event("slide video started").Add("item", current);
         return video;
     }
-    void MediaAtJump(int current) override {
-        if (s.m_media) s.m_media->AtJump(current);
+    void MediaAtJump(int current, int groupRule) override {
+        if (s.m_media) s.m_media->AtJump(current, groupRule);
+    }
+    void MediaAtTransitionStart(int current, int groupRule) override {
+        if (s.m_media) s.m_media->AtTransitionStart(current, groupRule);
     }
     void MediaAtPause(int current, bool pauseAudio, int audioMode) override {
         if (s.m_media) s.m_media->AtPause(current, pauseAudio, audioMode);
