@@ -370,21 +370,20 @@ HRESULT CMediaGraph::SetPositions(int64_t ms) {
     return sought ? S_OK : E_FAIL;
 }
 
-HRESULT CMediaGraph::GetCurrentPosition(int64_t& ms) {
+namespace {
+
+HRESULT QueryTime(GstElement* pipeline, gboolean (*query)(GstElement*, GstFormat, gint64*), int64_t& ms) {
     ms = 0;
-    gint64 at = 0;
-    if (!m_pipeline || !gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &at)) return E_FAIL;
-    ms = at / gint64(GST_MSECOND);
+    gint64 time = 0;
+    if (!pipeline || !query(pipeline, GST_FORMAT_TIME, &time)) return E_FAIL;
+    ms = time / gint64(GST_MSECOND);
     return S_OK;
 }
 
-HRESULT CMediaGraph::GetDuration(int64_t& ms) {
-    ms = 0;
-    gint64 length = 0;
-    if (!m_pipeline || !gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &length)) return E_FAIL;
-    ms = length / gint64(GST_MSECOND);
-    return S_OK;
-}
+}  // namespace
+
+HRESULT CMediaGraph::GetCurrentPosition(int64_t& ms) { return QueryTime(m_pipeline, gst_element_query_position, ms); }
+HRESULT CMediaGraph::GetDuration(int64_t& ms) { return QueryTime(m_pipeline, gst_element_query_duration, ms); }
 
 HRESULT CMediaGraph::GetVideoSize(int& width, int& height) {
     width = m_width;

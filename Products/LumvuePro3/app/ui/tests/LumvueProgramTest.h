@@ -62,6 +62,18 @@ protected:
             << "[Default Applications]\n" << mimeType << "=lumvue-test-recorder.desktop\n";
     }
 
+    // Tools › Slide Shows › Start Slide Show (2042) in the browser `frame` once the submenu takes
+    // its key, and the show of `items` started (its program log in `log` when it does not).
+    void StartSlideShowFromTools(const std::string& frame, const std::filesystem::path& log, int items) {
+        PressMenuKey(frame, "alt+t");
+        PressSubmenuKey("i");
+        ASSERT_FALSE(WaitForEvent("submenu opened", {"\"id\":2042,\"enabled\":true"}).empty()) << Events().Since();
+        Events().Mark();
+        testing_program::Output("xdotool key s");
+        ASSERT_FALSE(WaitForEvent("slide show started", {"\"items\":" + std::to_string(items)}).empty())
+            << Events().Since() << testing_program::ReadFile(log);
+    }
+
     // The place and size of `window`'s client area on the screen, as the X server has it; empty
     // when the window cannot be read.
     static wxRect ScreenRect(const std::string& window) {

@@ -41,12 +41,7 @@ TEST_F(SlideShowVideoProgramTest, TheVideoPlaysToItsEndAndTheShowMovesOn) {
     pid_t pid = 0;
     const std::string frame = StartAndSelectAll(log_, 3, pid);
     ASSERT_FALSE(frame.empty());
-    PressMenuKey(frame, "alt+t");
-    PressSubmenuKey("i");
-    ASSERT_FALSE(WaitForEvent("submenu opened", {"\"id\":2042,\"enabled\":true"}).empty()) << Events().Since();
-    Events().Mark();
-    Output("xdotool key s");
-    ASSERT_FALSE(WaitForEvent("slide show started", {"\"items\":3"}).empty()) << Events().Since() << ReadFile(log_);
+    ASSERT_NO_FATAL_FAILURE(StartSlideShowFromTools(frame, log_, 3));
     ASSERT_FALSE(WaitForEvent("slide video started", {"\"item\":1"}).empty()) << Events().Since() << ReadFile(log_);
     const std::string show = FindWindow(pid, "^Vyk Slideshow$");
     ASSERT_FALSE(show.empty());

@@ -38,14 +38,7 @@ protected:
         MakePictures({{"a", "#c03030"}, {"b", "#30a030"}, {"c", "#3030c0"}}, {}, "160x120");
     }
     // Tools › Slide Shows › Start Slide Show once the submenu takes its key, and the show's start.
-    void StartShowFromTools(const std::string& frame) {
-        PressMenuKey(frame, "alt+t");
-        PressSubmenuKey("i");
-        ASSERT_FALSE(WaitForEvent("submenu opened", {"\"id\":2042,\"enabled\":true"}).empty()) << Events().Since();
-        Events().Mark();
-        Output("xdotool key s");
-        ASSERT_FALSE(WaitForEvent("slide show started", {"\"items\":3"}).empty()) << Events().Since() << ReadFile(log_);
-    }
+    void StartShowFromTools(const std::string& frame) { StartSlideShowFromTools(frame, log_, 3); }
     fs::path log_;
 };
 
