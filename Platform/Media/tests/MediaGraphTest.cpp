@@ -30,6 +30,8 @@ protected:
         folder_ = fs::temp_directory_path() / ("lumvue-media-" + std::to_string(::getpid()));
         fs::create_directories(folder_);
         ASSERT_TRUE(mediatest::WriteSineWave(folder_ / "tone.wav", 1.0));
+        // A name a URI must escape: the graph's URI is GStreamer's own, never a string of ours.
+        ASSERT_TRUE(mediatest::WriteSineWave(folder_ / "tone #1 100% ?.wav", 0.3));
         std::string why;
         ASSERT_TRUE(mediatest::WriteTestVideo(folder_ / "bars.avi", 30, 160, 120, &why)) << why;
     }
@@ -79,8 +81,11 @@ TEST_P(MediaGraphEnd, ReachesTheEndOnceAndTellsItFromAnotherThread) {
     EXPECT_FALSE(onOurThread.load());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, MediaGraphEnd, ::testing::Values(EndCase{"tone.wav", false}, EndCase{"bars.avi", true}),
-                         [](const auto& info) { return std::string(info.param.video ? "Video" : "Wave"); });
+INSTANTIATE_TEST_SUITE_P(Files, MediaGraphEnd, ::testing::Values(EndCase{"tone.wav", false}, EndCase{"bars.avi", true},
+                                                          EndCase{"tone #1 100% ?.wav", false}),
+                         [](const auto& info) {
+                             return std::string(info.param.video ? "Video" : info.index == 0 ? "Wave" : "EscapedName");
+                         });
 
 TEST_F(MediaGraphTest, VideoFramesComeAtTheirOwnSizeWithTheColourBars) {
     CMediaGraph graph;
