@@ -601,6 +601,7 @@ void CD3DSlideShow::LinkAudioGroup(const std::vector<WORD>& itemIndexes) {
     if (m_media) m_media->LinkAudioGroup(itemIndexes);
 }
 void CD3DSlideShow::SetMute(BOOL on) {
+    m_muted = on;
     if (m_media) m_media->SetMute(on != 0);
 }
 

@@ -119,8 +119,7 @@ public:
     void SetSlowSpeed() { SetDisplayTime(6000); }
     void SetMediumSpeed() { SetDisplayTime(3000); }
     void SetFastSpeed() { SetDisplayTime(2000); }
-    // The sound's setting as the control panel sets it; the media follow it where they play.
-    void SetMute(BOOL mute) { m_muted = mute; }
+    // The sound's setting as the control panel shows it.
     BOOL GetMute() const { return m_muted; }
 
     // The list with the current item (slot 1) and the next (slot 2), the display for the current
