@@ -1,6 +1,6 @@
 // RIFF WAVE files: read through the chunk walk ("fmt ", then "data") and written with the chunk
 // sizes fixed up at Close. A written file goes to a temporary name and replaces the target only
-// when it is complete (Close); a file that is never closed leaves the target as it was.
+// when it is complete, at Close (which the destructor calls too).
 #pragma once
 
 #include <cstdint>
