@@ -16,18 +16,30 @@ namespace {
 namespace fs = std::filesystem;
 using namespace soundtest;
 
+double SignalToNoise(const std::vector<int16_t>& reference, const std::vector<int16_t>& decoded) {
+    double signal = 0, noise = 0;
+    for (size_t i = 0; i < reference.size(); ++i) {
+        signal += double(reference[i]) * reference[i];
+        const double e = double(decoded[i]) - reference[i];
+        noise += e * e;
+    }
+    return 10 * std::log10(signal / std::max(noise, 1.0));
+}
+
 struct SoxAdpcmCase {
     const char* name;
     const char* encoding;
     int rate, channels;
-    // How far our decode may stand from sox's: the Microsoft predictor divides by 256 truncating
-    // toward zero, as the published algorithm does, where sox shifts (rounding toward minus
-    // infinity); the difference of 1 that gives is carried on by the predictor within a block.
-    int tolerance;
+    bool exact;
 };
 
 class AdpcmSoxTest : public testing::TestWithParam<SoxAdpcmCase> {};
 
+// IMA ADPCM equals sox sample for sample. The Microsoft predictor divides by 256 truncating toward
+// zero, as the published algorithm does; sox shifts instead (rounding toward minus infinity), and
+// the predictor carries each difference of 1 on through the block. So there the block headers'
+// samples are equal and the rest stays within a small distance of sox's (measured: at most 58 of a
+// 20000 peak; with sox's shift the two decodes are equal).
 TEST_P(AdpcmSoxTest, DecodesAsSoxDoes) {
     const SoxAdpcmCase& c = GetParam();
     ScratchFolder folder;
@@ -49,30 +61,31 @@ TEST_P(AdpcmSoxTest, DecodesAsSoxDoes) {
 
     const std::vector<int16_t> mine = Samples16(ours.substr(44));
     const std::vector<int16_t> theirs = Samples16(SoxRaw(folder, adpcm, "sox.raw", {"-e", "signed-integer", "-b", "16"}));
-    // sox stops at the frame count of the "fact" chunk; ours gives every frame of the last block.
-    ASSERT_EQ(theirs.size(), size_t(frames) * size_t(c.channels));
-    ASSERT_GE(mine.size(), theirs.size());
+    // Both decode the padded last block whole.
+    ASSERT_GE(theirs.size(), size_t(frames) * size_t(c.channels));
+    ASSERT_EQ(mine.size(), theirs.size());
+    if (c.exact) {
+        EXPECT_EQ(mine, theirs);
+        return;
+    }
+    const size_t samplesPerBlock = Le16(ReadFileBytes(adpcm), 38);
+    for (size_t block = 0; block * samplesPerBlock * size_t(c.channels) < theirs.size(); ++block)
+        for (size_t i = 0; i < size_t(2 * c.channels); ++i) {
+            const size_t at = block * samplesPerBlock * size_t(c.channels) + i;
+            EXPECT_EQ(mine[at], theirs[at]) << "block " << block;
+        }
     int worst = 0;
     for (size_t i = 0; i < theirs.size(); ++i) worst = std::max(worst, std::abs(int(mine[i]) - int(theirs[i])));
-    EXPECT_LE(worst, c.tolerance);
+    EXPECT_LE(worst, 100);
+    EXPECT_GT(SignalToNoise(theirs, mine), 45.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, AdpcmSoxTest,
-                         testing::Values(SoxAdpcmCase{"ImaMono", "ima-adpcm", 22050, 1, 0},
-                                         SoxAdpcmCase{"ImaStereo", "ima-adpcm", 44100, 2, 0},
-                                         SoxAdpcmCase{"MsMono", "ms-adpcm", 22050, 1, 2},
-                                         SoxAdpcmCase{"MsStereo", "ms-adpcm", 44100, 2, 2}),
+                         testing::Values(SoxAdpcmCase{"ImaMono", "ima-adpcm", 22050, 1, true},
+                                         SoxAdpcmCase{"ImaStereo", "ima-adpcm", 44100, 2, true},
+                                         SoxAdpcmCase{"MsMono", "ms-adpcm", 22050, 1, false},
+                                         SoxAdpcmCase{"MsStereo", "ms-adpcm", 44100, 2, false}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-double SignalToNoise(const std::vector<int16_t>& reference, const std::vector<int16_t>& decoded) {
-    double signal = 0, noise = 0;
-    for (size_t i = 0; i < reference.size(); ++i) {
-        signal += double(reference[i]) * reference[i];
-        const double e = double(decoded[i]) - reference[i];
-        noise += e * e;
-    }
-    return 10 * std::log10(signal / std::max(noise, 1.0));
-}
 
 TEST(AdpcmEncoderTest, SoxDecodesOurImaAdpcmCloseToTheSource) {
     for (const int channels : {1, 2}) {
@@ -102,7 +115,8 @@ TEST(AdpcmEncoderTest, SoxDecodesOurImaAdpcmCloseToTheSource) {
         const std::vector<int16_t> decoded =
             Samples16(SoxRaw(folder, target, "decoded.raw", {"-e", "signed-integer", "-b", "16"}));
         const std::vector<int16_t> reference = Samples16(samples);
-        ASSERT_EQ(decoded.size(), reference.size());
+        // sox decodes the last block whole, silence padding and all.
+        ASSERT_GE(decoded.size(), reference.size());
         EXPECT_GT(SignalToNoise(reference, decoded), 25.0) << channels << " channels";
 
         // And our decoder agrees with sox's on our own file.
@@ -226,6 +240,7 @@ TEST(AdpcmTest, BlocksDecodeToTheirSampleCounts) {
     std::vector<int16_t> out(505, 0);
     EXPECT_EQ(DecodeImaAdpcmBlock(shortBlock, 1, 505, out.data()), 1 + 8 * 3);
     std::vector<uint8_t> msShort(7 + 10, 0x21);
+    msShort[0] = 1;
     EXPECT_EQ(DecodeMsAdpcmBlock(msShort, 1, 500, out.data()), 2 + 20);
     msShort[0] = 9;
     EXPECT_EQ(DecodeMsAdpcmBlock(msShort, 1, 500, out.data()), -1);

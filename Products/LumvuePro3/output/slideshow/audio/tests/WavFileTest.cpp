@@ -103,7 +103,9 @@ TEST_P(WavFileReadTest, ReadsWhatSoxWrote) {
         std::string bytes = ReadFileBytes(path);
         const size_t data = bytes.find("data");
         ASSERT_NE(data, std::string::npos);
-        const std::string list = "LIST" + Le32Bytes(13) + "INFOISFT" + Le32Bytes(5) + "lumv" + std::string(1, '\0') + '\0';
+        // An odd-sized chunk behind it, padded to an even size as RIFF wants.
+        const std::string list = "LIST" + Le32Bytes(16) + "INFOISFT" + Le32Bytes(4) + "lumv" + "junk" + Le32Bytes(3) +
+                                 "abc" + std::string(1, '\0');
         bytes.insert(data, list);
         Put32(bytes, 4, Le32(bytes, 4) + uint32_t(list.size()));
         folder.Write("sox.wav", bytes);
