@@ -85,4 +85,28 @@ GstCaps* PcmCaps(const WAVEFORMATEX& format) {
                                "channels", G_TYPE_INT, int(format.nChannels), nullptr);
 }
 
+void EndPipeline(GstElement* pipeline) {
+    if (!pipeline) return;
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+}
+
+std::vector<EventPtr> StopEvents(const std::vector<NotifyPosition>& positions) {
+    std::vector<EventPtr> events;
+    for (const NotifyPosition& n : positions)
+        if (n.offset == kNotifyOnStop && n.event) events.push_back(n.event);
+    return events;
+}
+
+void AddEventsWithin(const std::vector<NotifyPosition>& positions, uint32_t start, uint32_t bytes,
+                     std::vector<EventPtr>& events) {
+    for (const NotifyPosition& n : positions)
+        if (n.offset != kNotifyOnStop && n.offset >= start && n.offset - start < bytes && n.event)
+            events.push_back(n.event);
+}
+
+void FireEvents(const std::vector<EventPtr>& events) {
+    for (const EventPtr& event : events) event->Signal();
+}
+
 }  // namespace media

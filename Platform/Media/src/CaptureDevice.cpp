@@ -95,13 +95,6 @@ struct CCaptureDevice::State {
         return source;
     }
 
-    std::vector<EventPtr> StopEvents() const {
-        std::vector<EventPtr> events;
-        for (const NotifyPosition& n : notifications)
-            if (n.offset == kNotifyOnStop && n.event) events.push_back(n.event);
-        return events;
-    }
-
     // Runs on the capture pipeline's streaming thread.
     static GstFlowReturn NewSample(GstAppSink* sink, gpointer user) {
         auto* s = static_cast<State*>(user);
@@ -119,9 +112,7 @@ struct CCaptureDevice::State {
                 const uint32_t start = s->cursor;
                 const uint32_t n = uint32_t(std::min<size_t>(map.size - done, size - start));
                 std::copy_n(map.data + done, n, s->buffer.data() + start);
-                for (const NotifyPosition& p : s->notifications)
-                    if (p.offset != kNotifyOnStop && p.offset >= start && p.offset - start < n && p.event)
-                        fire.push_back(p.event);
+                AddEventsWithin(s->notifications, start, n, fire);
                 done += n;
                 s->cursor = start + n;
                 if (s->cursor == size) {
@@ -130,14 +121,14 @@ struct CCaptureDevice::State {
                         // A buffer captured once stands full; the rest of the sample is dropped.
                         s->capturing = false;
                         full = true;
-                        for (const EventPtr& e : s->StopEvents()) fire.push_back(e);
+                        for (const EventPtr& e : StopEvents(s->notifications)) fire.push_back(e);
                     }
                 }
             }
             gst_buffer_unmap(buffer, &map);
         }
         gst_sample_unref(sample);
-        for (const EventPtr& event : fire) event->Signal();
+        FireEvents(fire);
         return full ? GST_FLOW_EOS : GST_FLOW_OK;
     }
 
@@ -147,11 +138,6 @@ struct CCaptureDevice::State {
         return old;
     }
 
-    static void End(GstElement* old) {
-        if (!old) return;
-        gst_element_set_state(old, GST_STATE_NULL);
-        gst_object_unref(old);
-    }
 };
 
 std::unique_ptr<CCaptureDevice> CCaptureDevice::Open(const std::string& id, std::string* error) {
@@ -259,7 +245,7 @@ bool CCaptureDevice::Start(bool looping) {
         }
         old = s.TakePipeline();
     }
-    State::End(old);
+    EndPipeline(old);
 
     std::string error;
     GstElement* source = s.MakeSource(&error);
@@ -296,7 +282,7 @@ bool CCaptureDevice::Start(bool looping) {
             s.capturing = false;
             old = s.TakePipeline();
         }
-        State::End(old);
+        EndPipeline(old);
         return false;
     }
     return true;
@@ -308,12 +294,12 @@ void CCaptureDevice::Stop() {
     std::vector<EventPtr> fire;
     {
         std::lock_guard lock(s.mutex);
-        if (s.capturing) fire = s.StopEvents();
+        if (s.capturing) fire = StopEvents(s.notifications);
         s.capturing = false;
         old = s.TakePipeline();
     }
-    State::End(old);
-    for (const EventPtr& event : fire) event->Signal();
+    EndPipeline(old);
+    FireEvents(fire);
 }
 
 bool CCaptureDevice::IsCapturing() const {
@@ -330,17 +316,11 @@ void CCaptureDevice::GetCursors(uint32_t* capture, uint32_t* read) const {
 bool CCaptureDevice::Lock(uint32_t offset, uint32_t bytes, const uint8_t** first, uint32_t* firstBytes,
                           const uint8_t** second, uint32_t* secondBytes) {
     state_->mutex.lock();
-    const uint32_t size = uint32_t(state_->buffer.size());
-    if (!first || !firstBytes || offset >= size || bytes > size) {
+    const uint8_t* base = state_->buffer.data();
+    if (!RingRegions(base, uint32_t(state_->buffer.size()), offset, bytes, first, firstBytes, second, secondBytes)) {
         state_->mutex.unlock();
         return false;
     }
-    const uint8_t* base = state_->buffer.data();
-    *first = base + offset;
-    *firstBytes = std::min(bytes, size - offset);
-    const uint32_t rest = bytes - *firstBytes;
-    if (second) *second = rest ? base : nullptr;
-    if (secondBytes) *secondBytes = rest;
     return true;
 }
 

@@ -53,17 +53,6 @@ struct CPcmPlayer::State {
 
     uint32_t Size() const { return uint32_t(data->bytes.size()); }
 
-    std::vector<EventPtr> StopEvents() const {
-        std::vector<EventPtr> events;
-        for (const NotifyPosition& n : notifications)
-            if (n.offset == kNotifyOnStop && n.event) events.push_back(n.event);
-        return events;
-    }
-
-    static void Fire(const std::vector<EventPtr>& events) {
-        for (const EventPtr& event : events) event->Signal();
-    }
-
     // Runs on the pipeline's streaming thread: copies the next chunk and signals the positions it
     // holds.
     static void NeedData(GstAppSrc* source, guint, gpointer user) {
@@ -88,9 +77,7 @@ struct CPcmPlayer::State {
                 start = s->pushed;
                 s->chunks.push_back({start, offset, bytes});
                 if (s->chunks.size() > 512) s->chunks.pop_front();
-                for (const NotifyPosition& n : s->notifications)
-                    if (n.offset != kNotifyOnStop && n.offset >= offset && n.offset - offset < bytes && n.event)
-                        fire.push_back(n.event);
+                AddEventsWithin(s->notifications, offset, bytes, fire);
                 s->feed += bytes;
                 s->pushed += bytes;
             }
@@ -110,7 +97,7 @@ struct CPcmPlayer::State {
         GST_BUFFER_PTS(buffer) = pts;
         GST_BUFFER_DURATION(buffer) = end - pts;
         gst_app_src_push_buffer(source, buffer);
-        Fire(fire);
+        FireEvents(fire);
     }
 
     static GstBusSyncReply OnMessage(GstBus*, GstMessage* message, gpointer user) {
@@ -123,10 +110,10 @@ struct CPcmPlayer::State {
                 if (s->playing) {
                     s->playing = false;
                     s->position = type == GST_MESSAGE_EOS ? s->Size() : s->feed;
-                    fire = s->StopEvents();
+                    fire = StopEvents(s->notifications);
                 }
             }
-            Fire(fire);
+            FireEvents(fire);
         }
         return GST_BUS_DROP;
     }
@@ -170,12 +157,6 @@ struct CPcmPlayer::State {
         return old;
     }
 
-    static void End(GstElement* old) {
-        if (!old) return;
-        gst_element_set_state(old, GST_STATE_NULL);
-        gst_object_unref(old);
-    }
-
     double Gain() const {
         if (volumeCb <= -10000) return 0.0;
         return std::pow(10.0, double(std::min(volumeCb, 0)) / 2000.0);
@@ -209,7 +190,7 @@ CPcmPlayer::~CPcmPlayer() {
         state_->playing = false;
         old = state_->TakePipeline();
     }
-    State::End(old);
+    EndPipeline(old);
 }
 
 std::unique_ptr<CPcmPlayer> CPcmPlayer::Duplicate() const {
@@ -230,14 +211,9 @@ bool CPcmPlayer::Lock(uint32_t offset, uint32_t bytes, uint8_t** first, uint32_t
                       uint32_t* secondBytes) {
     const uint32_t size = Size();
     if (bytes == 0) bytes = size;
-    if (!first || !firstBytes || offset >= size || bytes > size) return false;
+    if (!RingRegions(state_->data->bytes.data(), size, offset, bytes, first, firstBytes, second, secondBytes))
+        return false;
     state_->data->mutex.lock();
-    uint8_t* base = state_->data->bytes.data();
-    *first = base + offset;
-    *firstBytes = std::min(bytes, size - offset);
-    const uint32_t rest = bytes - *firstBytes;
-    if (second) *second = rest ? base : nullptr;
-    if (secondBytes) *secondBytes = rest;
     return true;
 }
 
@@ -254,7 +230,7 @@ bool CPcmPlayer::Play(bool looping) {
         }
         old = s.TakePipeline();
     }
-    State::End(old);
+    EndPipeline(old);
 
     std::string error;
     GstElement* sink = MakeAudioSink(&error);
@@ -303,7 +279,7 @@ bool CPcmPlayer::Play(bool looping) {
             s.playing = false;
             old = s.TakePipeline();
         }
-        State::End(old);
+        EndPipeline(old);
         return false;
     }
     return true;
@@ -319,12 +295,12 @@ void CPcmPlayer::Stop() {
         if (s.playing) {
             s.playing = false;
             s.position = cursor;
-            fire = s.StopEvents();
+            fire = StopEvents(s.notifications);
         }
         old = s.TakePipeline();
     }
-    State::End(old);
-    State::Fire(fire);
+    EndPipeline(old);
+    FireEvents(fire);
 }
 
 bool CPcmPlayer::IsPlaying() const {

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), std::streamsize(size));
     const std::wstring path = win::WideOfPath(file);
 
-    PCMWAVEFORMAT record;
+    WAVEFORMATEX record;
     const int format = ReadWavFormat(path.c_str(), &record);
     if (format != 0 && format != -1 && format != -3) std::abort();
 

@@ -59,13 +59,8 @@ HRESULT CSound::Play(int index, DWORD priority, DWORD flags, LONG volume, LONG f
     IDirectSoundBuffer* buffer = index == kAnyBuffer ? PickIdleBuffer() : BufferAt(DWORD(index));
     if (!buffer) return E_FAIL;
     BOOL restored = FALSE;
-    HRESULT hr = RecoverLostBuffer(buffer, &restored);
-    if (FAILED(hr)) return hr;
-    if (restored) {
-        hr = LoadBufferData(buffer, FALSE);
-        if (FAILED(hr)) return hr;
-        RewindAll();
-    }
+    if (const HRESULT hr = RecoverAndRefill(buffer, &restored); FAILED(hr)) return hr;
+    if (restored) RewindAll();
     buffer->SetVolume(volume);
     return buffer->Play((flags & DSBPLAY_LOOPING) != 0) ? S_OK : E_FAIL;
 }
@@ -115,6 +110,14 @@ HRESULT CSound::RecoverLostBuffer(IDirectSoundBuffer* buffer, BOOL* restored) {
     if (!buffer) return CO_E_NOTINITIALIZED;
     if (restored) *restored = FALSE;
     return S_FALSE;
+}
+
+HRESULT CSound::RecoverAndRefill(IDirectSoundBuffer* buffer, BOOL* restored) {
+    BOOL wasLost = FALSE;
+    HRESULT hr = RecoverLostBuffer(buffer, &wasLost);
+    if (SUCCEEDED(hr) && wasLost) hr = LoadBufferData(buffer, FALSE);
+    if (restored) *restored = wasLost;
+    return FAILED(hr) ? hr : S_OK;
 }
 
 IDirectSoundBuffer* CSound::PickIdleBuffer() const {
@@ -180,13 +183,7 @@ HRESULT CStreamingSound::Restart() {
     playProgress_ = 0;
     nextWriteOffset_ = 0;
     fillWithSilence_ = FALSE;
-    BOOL restored = FALSE;
-    HRESULT hr = RecoverLostBuffer(buffer, &restored);
-    if (FAILED(hr)) return hr;
-    if (restored) {
-        hr = LoadBufferData(buffer, FALSE);
-        if (FAILED(hr)) return hr;
-    }
+    if (const HRESULT hr = RecoverAndRefill(buffer, nullptr); FAILED(hr)) return hr;
     if (FAILED(wave_->ResetFile())) return E_FAIL;
     return buffer->SetPosition(0) ? S_OK : E_FAIL;
 }

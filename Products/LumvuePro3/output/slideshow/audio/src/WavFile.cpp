@@ -326,7 +326,7 @@ HRESULT CWavFile::Close() {
     return hr;
 }
 
-int ReadWavFormat(const wchar_t* path, PCMWAVEFORMAT* format) {
+int ReadWavFormat(const wchar_t* path, WAVEFORMATEX* format) {
     if (!path || !format) return -1;
     const int fd = ::open(win::PathOfWide(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;
@@ -342,6 +342,7 @@ int ReadWavFormat(const wchar_t* path, PCMWAVEFORMAT* format) {
     const uint32_t fmt = *cursor.u32();
     if (riff != FourCC("RIFF") || wave != FourCC("WAVE") || fmt != FourCC("fmt ")) return -3;
     if (!whole) return -1;
-    std::memcpy(format, bytes + 20, sizeof *format);
+    std::memcpy(format, bytes + 20, 16);
+    format->cbSize = 0;
     return 0;
 }

@@ -137,36 +137,33 @@ TEST(AdpcmEncoderTest, SoxDecodesOurImaAdpcmCloseToTheSource) {
     EXPECT_FALSE(fs::exists(folder.path() / "out.wav"));
 }
 
-// Headers of our own making, laid out as the converter reads them.
-std::string ImaHeader(uint16_t channels, uint16_t blockAlign, uint16_t samplesPerBlock, bool fact, uint32_t dataSize) {
-    std::string b = "RIFF" + Le32Bytes(0) + "WAVE" + "fmt " + Le32Bytes(20);
-    b += std::string(20, '\0');
-    Put16(b, 20, WAVE_FORMAT_IMA_ADPCM);
+// Headers of our own making, laid out as the converter reads them: the RIFF header and the format
+// chunk of `formatBytes` (18 bytes, samples per block, and for Microsoft ADPCM the coefficient
+// count and pairs).
+std::string FormatHeader(uint16_t tag, uint32_t formatBytes, uint16_t channels, uint16_t blockAlign,
+                         uint16_t samplesPerBlock) {
+    std::string b = "RIFF" + Le32Bytes(0) + "WAVE" + "fmt " + Le32Bytes(formatBytes) + std::string(formatBytes, '\0');
+    Put16(b, 20, tag);
     Put16(b, 22, channels);
     Put32(b, 24, 8000);
     Put16(b, 32, blockAlign);
     Put16(b, 34, 4);
-    Put16(b, 36, 2);
+    Put16(b, 36, uint16_t(formatBytes - 18));
     Put16(b, 38, samplesPerBlock);
-    if (fact) b += "fact" + Le32Bytes(4) + Le32Bytes(samplesPerBlock);
-    b += "data" + Le32Bytes(dataSize);
     return b;
+}
+
+std::string ImaHeader(uint16_t channels, uint16_t blockAlign, uint16_t samplesPerBlock, bool fact, uint32_t dataSize) {
+    std::string b = FormatHeader(WAVE_FORMAT_IMA_ADPCM, 20, channels, blockAlign, samplesPerBlock);
+    if (fact) b += "fact" + Le32Bytes(4) + Le32Bytes(samplesPerBlock);
+    return b + "data" + Le32Bytes(dataSize);
 }
 
 std::string MsHeader(uint16_t channels, uint16_t blockAlign, uint16_t samplesPerBlock, uint16_t coefficients,
                      uint32_t dataSize) {
-    std::string b = "RIFF" + Le32Bytes(0) + "WAVE" + "fmt " + Le32Bytes(50);
-    b += std::string(50, '\0');
-    Put16(b, 20, WAVE_FORMAT_ADPCM);
-    Put16(b, 22, channels);
-    Put32(b, 24, 8000);
-    Put16(b, 32, blockAlign);
-    Put16(b, 34, 4);
-    Put16(b, 36, 32);
-    Put16(b, 38, samplesPerBlock);
+    std::string b = FormatHeader(WAVE_FORMAT_ADPCM, 50, channels, blockAlign, samplesPerBlock);
     Put16(b, 40, coefficients);
-    b += "data" + Le32Bytes(dataSize);
-    return b;
+    return b + "data" + Le32Bytes(dataSize);
 }
 
 TEST(AdpcmTest, EachErrorCodeLeavesNoOutput) {

@@ -232,7 +232,7 @@ TEST(WavFileTest, ANonPcmFormatKeepsItsExtraBytesAndAnEmptyFileIsValid) {
 
 TEST(WavFileTest, ReadWavFormatReadsTheRecordByPosition) {
     ScratchFolder folder;
-    PCMWAVEFORMAT format{};
+    WAVEFORMATEX format{};
     ASSERT_EQ(ReadWavFormat(Wide(folder.Write("good.wav", ValidWav())).c_str(), &format), 0);
     EXPECT_EQ(format.wFormatTag, WAVE_FORMAT_PCM);
     EXPECT_EQ(format.nChannels, 1);

@@ -68,6 +68,9 @@ public:
     CWavFile* Wave() const { return wave_.get(); }
 
 protected:
+    // Recovers a lost buffer and fills it again; `restored` tells whether it was lost.
+    HRESULT RecoverAndRefill(IDirectSoundBuffer* buffer, BOOL* restored);
+
     DWORD bufferSize_;
     std::unique_ptr<CWavFile> wave_;
     DWORD bufferCount_;

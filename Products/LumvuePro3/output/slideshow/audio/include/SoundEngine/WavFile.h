@@ -65,19 +65,7 @@ private:
     size_t bufferPos_ = 0, bufferEnd_ = 0;
 };
 
-// The 16-byte format record at the start of a file's "fmt " chunk.
-#pragma pack(push, 1)
-struct PCMWAVEFORMAT {
-    WORD wFormatTag;
-    WORD nChannels;
-    DWORD nSamplesPerSec;
-    DWORD nAvgBytesPerSec;
-    WORD nBlockAlign;
-    WORD wBitsPerSample;
-};
-#pragma pack(pop)
-static_assert(sizeof(PCMWAVEFORMAT) == 16);
-
-// The format of a file without opening a sound, read by fixed position: 0, -1 when the file
-// cannot be opened or is short, -3 when it is not RIFF/WAVE with "fmt " first.
-int ReadWavFormat(const wchar_t* path, PCMWAVEFORMAT* format);
+// The format of a file without opening a sound, read by fixed position: the 16 bytes at the start
+// of its "fmt " chunk fill `format` up to its bits per sample (the extra size is set to 0). 0, -1
+// when the file cannot be opened or is short, -3 when it is not RIFF/WAVE with "fmt " first.
+int ReadWavFormat(const wchar_t* path, WAVEFORMATEX* format);
