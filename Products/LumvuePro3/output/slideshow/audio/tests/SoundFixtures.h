@@ -18,6 +18,13 @@ namespace soundtest {
 inline const char* kSox = "/usr/bin/sox";
 inline const char* kPython = "/usr/bin/python3";
 
+// A field of a packed record by value: gtest's comparisons take references, which a packed
+// field cannot give.
+template <class T>
+T Field(T value) {
+    return value;
+}
+
 inline std::wstring Wide(const std::filesystem::path& path) { return win::WideOfPath(path); }
 
 inline wintest::ProgramRun Sox(std::vector<std::string> arguments) {

@@ -82,8 +82,8 @@ TEST(SoundBindingTest, UsesAreCountedAndAFailedBindIsReleasedToo) {
 }
 
 TEST_F(SoundTest, CreatingASoundChecksItsArgumentsAndItsFile) {
-    EXPECT_EQ(device_.PrimaryFormat().nBlockAlign, 4);
-    EXPECT_EQ(device_.PrimaryFormat().nAvgBytesPerSec, 88200u);
+    EXPECT_EQ(Field(device_.PrimaryFormat().nBlockAlign), 4);
+    EXPECT_EQ(Field(device_.PrimaryFormat().nAvgBytesPerSec), 88200u);
     const WAVEFORMATEX format = MakePcmFormat(1, 8000, 16);
     const std::wstring good = Wide(WriteWav(folder_, "good.wav", format, Sine16(8000, 1, 800, 440)));
     const std::wstring empty = Wide(WriteWav(folder_, "empty.wav", format, ""));

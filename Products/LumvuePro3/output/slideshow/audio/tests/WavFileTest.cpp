@@ -114,10 +114,10 @@ TEST_P(WavFileReadTest, ReadsWhatSoxWrote) {
     CWavFile file;
     ASSERT_EQ(file.Open(Wide(path).c_str(), nullptr, WAVEFILE_READ), S_OK);
     ASSERT_NE(file.Format(), nullptr);
-    EXPECT_EQ(file.Format()->wFormatTag, WAVE_FORMAT_PCM);
-    EXPECT_EQ(file.Format()->nChannels, c.channels);
-    EXPECT_EQ(file.Format()->nSamplesPerSec, DWORD(c.rate));
-    EXPECT_EQ(file.Format()->wBitsPerSample, c.bits);
+    EXPECT_EQ(Field(file.Format()->wFormatTag), WAVE_FORMAT_PCM);
+    EXPECT_EQ(Field(file.Format()->nChannels), c.channels);
+    EXPECT_EQ(Field(file.Format()->nSamplesPerSec), DWORD(c.rate));
+    EXPECT_EQ(Field(file.Format()->wBitsPerSample), c.bits);
     EXPECT_EQ(file.Size(), samples.size());
     std::string read(samples.size() + 100, '\0');
     DWORD got = 0, total = 0;
@@ -234,11 +234,11 @@ TEST(WavFileTest, ReadWavFormatReadsTheRecordByPosition) {
     ScratchFolder folder;
     WAVEFORMATEX format{};
     ASSERT_EQ(ReadWavFormat(Wide(folder.Write("good.wav", ValidWav())).c_str(), &format), 0);
-    EXPECT_EQ(format.wFormatTag, WAVE_FORMAT_PCM);
-    EXPECT_EQ(format.nChannels, 1);
-    EXPECT_EQ(format.nSamplesPerSec, 8000u);
-    EXPECT_EQ(format.nBlockAlign, 2);
-    EXPECT_EQ(format.wBitsPerSample, 16);
+    EXPECT_EQ(Field(format.wFormatTag), WAVE_FORMAT_PCM);
+    EXPECT_EQ(Field(format.nChannels), 1);
+    EXPECT_EQ(Field(format.nSamplesPerSec), 8000u);
+    EXPECT_EQ(Field(format.nBlockAlign), 2);
+    EXPECT_EQ(Field(format.wBitsPerSample), 16);
 
     const struct {
         std::string bytes;
