@@ -199,7 +199,7 @@ HRESULT CSoundDevice::Initialize(HWND, DWORD level, DWORD channels, DWORD sample
     initialized_ = false;
     // The device is the media layer's audio sink, which the binding has proven can be made.
     if (!CDSoundBinding::Instance().IsBound()) return E_FAIL;
-    if (level < DSSCL_NORMAL || level > 3) return E_INVALIDARG;
+    if (level < DSSCL_NORMAL || level > DSSCL_WRITEPRIMARY) return E_INVALIDARG;
     initialized_ = true;
     SetPrimaryFormat(channels, samplesPerSec, bitsPerSample);
     return S_OK;

@@ -27,6 +27,8 @@ using IDirectSoundBuffer = media::CPcmPlayer;
 
 inline constexpr DWORD DSSCL_NORMAL = 1;
 inline constexpr DWORD DSSCL_PRIORITY = 2;
+inline constexpr DWORD DSSCL_EXCLUSIVE = 3;
+inline constexpr DWORD DSSCL_WRITEPRIMARY = 4;
 inline constexpr DWORD DSBCAPS_CTRLVOLUME = 0x80;
 inline constexpr DWORD DSBCAPS_CTRLPOSITIONNOTIFY = 0x100;
 inline constexpr DWORD DSBCAPS_GETCURRENTPOSITION2 = 0x10000;
