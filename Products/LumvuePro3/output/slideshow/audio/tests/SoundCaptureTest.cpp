@@ -19,7 +19,7 @@ using namespace soundtest;
 constexpr int kEventTimeoutMs = 30000;
 constexpr int kHertz = 1000;
 
-class CaptureTest : public testing::Test {
+class SoundCaptureTest : public testing::Test {
 protected:
     void SetUp() override {
         media::SetAudioSinkDescription("fakesink sync=true");
@@ -52,7 +52,7 @@ HRESULT Drain(media::CCaptureDevice& device, CWavFile& file, uint32_t notifySize
     return hr;
 }
 
-TEST_F(CaptureTest, FiftyBlocksAreSignalledInOrderAndDrainToASine) {
+TEST_F(SoundCaptureTest, FiftyBlocksAreSignalledInOrderAndDrainToASine) {
     CDSoundBinding& binding = CDSoundBinding::Instance();
     const std::vector<media::CaptureDeviceInfo> devices = binding.CaptureEnumerate();
     ASSERT_FALSE(devices.empty());
