@@ -44,7 +44,7 @@ constexpr UINT kDialogTitle = 13000, kPrinterSettingsTab = 13300, kPageSettingsT
 constexpr UINT kFooterTab = 13340, kCaptionTab = 13341, kHeaderTab = 13342, kMessageCaption = 13354;
 constexpr UINT kOutputTab = 13364, kOutputTitle = 13373, kContactSheetTitle = 13374, kPrintTitle = 13375;
 constexpr UINT kWriteButton = 13376, kLeftColumnWidth = 13398, kRightColumnWidth = 13399;
-constexpr UINT kNoPrinterText = 13355, kComposingText = 13391;
+constexpr UINT kComposingText = 13391;
 // The help contexts of the kinds.
 constexpr uintptr_t kOutputHelp = 17000, kFullPageHelp = 2700, kPrintHelp = 2000;
 
@@ -481,7 +481,9 @@ wxString CPrintDlg::PageText() const { return m_pageText ? m_pageText->GetValue(
 
 void CPrintDlg::EnablePrintButton(bool enable) {
     // Print also answers a missing printer, which the printer page offers to add.
-    m_printAllowed = enable && m_workers && m_workers->ArePagesReady() && !m_noPages && m_pageCount > 0;
+    // The output kind's files come with its output page; until then it prints nothing.
+    m_printAllowed = enable && m_workers && m_workers->ArePagesReady() && !m_noPages && m_pageCount > 0 &&
+                     m_printKind != kPrintContactSheetOutput;
     if (m_print) m_print->Enable(m_printAllowed);
 }
 
@@ -594,17 +596,6 @@ void CPrintDlg::CancelDialog() {
     m_closing = true;
     if (IsModal()) EndModal(wxID_CANCEL);
     else Hide();
-}
-
-void CPrintDlg::OnPrint() {
-    if (!m_printAllowed) return;
-    if (!m_workers->PrinterDC() && m_printKind != kPrintContactSheetOutput) {
-        MessageBoxID(nullptr, this, kNoPrinterText, MessageCaption().c_str(), MB_OK | MB_ICONWARNING);
-        return;
-    }
-    // The job and the output files come with the print job; until then Print is not offered
-    // with a printer.
-    m_print->Disable();
 }
 
 void CPrintDlg::StartFirstComposition() {
@@ -736,7 +727,8 @@ void CPrintDlg::OnPaintPreview() {
     wxAutoBufferedPaintDC dc(m_preview);
     dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
     dc.Clear();
-    if (!m_layoutReady) return;
+    // The job reads the pages and pictures meanwhile; the dialog is hidden.
+    if (!m_layoutReady || m_printJobRunning) return;
     const wxPoint origin = m_preview->GetPosition();
     RECT page = PreviewPageRect();
     page = {page.left - origin.x, page.top - origin.y, page.right - origin.x, page.bottom - origin.y};

@@ -452,7 +452,7 @@ int CPrintDlg::DrawContactSheetPage(wxDC& dc, int pageNumber, bool printer) {
         if (DrawContactSheetItem(*item, dc, rect)) ++drawn;
         if (s.fUseDropShadow) DrawSoftShadow(dc, rect.left, rect.top, rect.right - 1, rect.bottom - 1, s.clrDropShadow, printer);
     }
-    if (page) DrawPageTexts(dc, m_workers->Fonts(), *page, pageNumber, {-shift.x, -shift.y});
+    if (page) DrawPageTexts(dc, m_jobFonts ? *m_jobFonts : m_workers->Fonts(), *page, pageNumber, {-shift.x, -shift.y});
     return drawn;
 }
 

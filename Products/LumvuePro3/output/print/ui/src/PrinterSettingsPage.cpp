@@ -27,6 +27,7 @@
 #include "FoundationUI/WindowHelpers.h"
 #include "Print/PrintPageRules.h"
 #include "PrintUI/PrintDlg.h"
+#include "PrintUI/PrintJob.h"
 #include "Win/TextCodec.h"
 
 extern char** environ;
@@ -287,8 +288,11 @@ void CPrinterSettingsDlg::ChoosePrinterAt(int index, bool keepStored) {
         } else {
             m_media = m_access->Media(d.name);
         }
-        m_settings = PrinterSettingsFor(keepStored ? m_owner->m_fullPageSettings.LastDevMode : std::vector<BYTE>{},
-                                        d.name, m_media);
+        const std::vector<BYTE>& stored = m_owner->GetPrintKind() == kPrintContactSheet
+                                              ? m_owner->m_contactSheetSettings.LastDevMode
+                                              : m_owner->m_fullPageSettings.LastDevMode;
+        m_settings = PrinterSettingsFor(keepStored ? stored : std::vector<BYTE>{}, d.name, m_media);
+        if (keepStored) ShowStoredPrintChoice();
         m_printers->SetSelection(index);
         test_events::Event("print printer chosen")
             .Add("name", win::WideToUtf8(d.name))
@@ -321,13 +325,57 @@ void CPrinterSettingsDlg::TellPrintDialog() {
     full.LastDevMode = EncodePrinterSettings(m_settings);
     full.LastPrinter = d.name;
     m_owner->m_contactSheetSettings.LastPrinter = d.name;
+    m_owner->Workers().SelectPrinter(PrintData());
+}
+
+wxPrintData CPrinterSettingsDlg::PrintData() const {
     wxPrintData data;
+    if (m_current < 0) return data;
+    const PrinterDestination& d = m_destinations[size_t(m_current)];
     data.SetPrinterName(wxString(d.name));
     data.SetOrientation(m_settings.orientation == 2 ? wxLANDSCAPE : wxPORTRAIT);
     data.SetNoCopies(m_settings.copies);
     SetPaper(data, m_settings.mediaName);
-    if (d.toFile) data.SetFilename(wxString(m_owner->m_outputFolder) + "/" + wxString(m_owner->m_request.title) + ".pdf");
-    m_owner->Workers().SelectPrinter(data);
+    if (d.toFile) {
+        // Without an output folder the file goes to the user's home, never to the root.
+        const wxString folder = m_owner->m_outputFolder.empty() ? wxGetHomeDir() : wxString(m_owner->m_outputFolder);
+        const wxString title = m_owner->m_request.title.empty() ? wxString("Print") : wxString(m_owner->m_request.title);
+        data.SetPrintMode(wxPRINT_MODE_FILE);
+        data.SetFilename(folder + "/" + title + ".pdf");
+    }
+    return data;
+}
+
+bool CPrinterSettingsDlg::PrintsToFile() const {
+    return m_current >= 0 && m_destinations[size_t(m_current)].toFile;
+}
+
+bool CPrinterSettingsDlg::IsRangeChosen() const { return m_range->GetValue(); }
+
+void CPrinterSettingsDlg::KeepForPrint(bool all, int first, int last) {
+    if (m_current < 0) return;
+    m_settings.keyFile = PageRangeKeyFile(m_settings.keyFile, m_settings.copies, all, first, last);
+    const std::vector<BYTE> block = EncodePrinterSettings(m_settings);
+    const std::wstring& name = m_destinations[size_t(m_current)].name;
+    if (m_owner->GetPrintKind() == kPrintContactSheet) {
+        m_owner->m_contactSheetSettings.LastDevMode = block;
+        m_owner->m_contactSheetSettings.LastPrinter = name;
+    } else {
+        m_owner->m_fullPageSettings.LastDevMode = block;
+        m_owner->m_fullPageSettings.LastPrinter = name;
+    }
+}
+
+void CPrinterSettingsDlg::ShowStoredPrintChoice() {
+    // The block itself keeps one copy; its settings text keeps what was printed.
+    if (const std::optional<int> copies = ReadCopiesKeyFile(m_settings.keyFile)) m_settings.copies = *copies;
+    const std::optional<StoredPageRange> range = ReadPageRangeKeyFile(m_settings.keyFile);
+    if (!range) return;
+    m_range->SetValue(true);
+    m_first->Enable();
+    m_last->Enable();
+    m_first->ChangeValue(wxString::Format("%d", range->first));
+    m_last->ChangeValue(wxString::Format("%d", range->last));
 }
 
 void CPrinterSettingsDlg::LoadFromSettings() {

@@ -64,6 +64,9 @@
 #include "FakePrinterAccess.h"
 #include "PdfPrinting.h"
 #include "PrintUI/PrintDrawing.h"
+#include "PrintUI/PrintJob.h"
+#include "Print/PrinterSettingsBlock.h"
+#include "WinTesting/RunProgram.h"
 #include "ThreadLayer.h"
 #include "Win/MulDiv.h"
 
@@ -834,11 +837,17 @@ TEST_F(PrintDlgTest, EachLaunchModeOpensAtItsKindWithItsTitleAndButtons) {
     }
 }
 
-// No printer is set up here: the dialog opens on Print to File's first paper, Letter at 300 dpi,
-// whose context opens only while it prints, and Print says what is missing under the caller's
-// caption.
-TEST_F(PrintDlgTest, PrintWithoutAPrinterSaysSoUnderTheCallersCaption) {
+// A stopped printer does not print: Print says so under the caller's caption, prints nothing and
+// the dialog stays.
+TEST_F(PrintDlgTest, PrintOnAStoppedPrinterSaysSoUnderTheCallersCaption) {
     const CDirRefTable items = Jpegs(1);
+    SetPrinterAccessFactory([] {
+        auto fake = std::make_unique<FakePrinterAccess>();
+        fake->destinations = {{L"Office", L"Laser", kPrinterStopped, true, false}};
+        fake->defaultName = L"Office";
+        fake->media[L"Office"] = {{L"iso_a4_210x297mm"}, L"iso_a4_210x297mm"};
+        return fake;
+    });
     std::vector<std::wstring> captions;
     const MessageBoxHandler previous = SetMessageBoxHandler([&](wxWindow*, const std::wstring&, const std::wstring& caption, UINT) {
         captions.push_back(caption);
@@ -846,13 +855,101 @@ TEST_F(PrintDlgTest, PrintWithoutAPrinterSaysSoUnderTheCallersCaption) {
     });
     Run(items, {CPrintDlgSettings::kLaunchFullPage, kPrintFullPage}, [&](CPrintDlg& dlg) {
         ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
-        EXPECT_EQ(dlg.m_page.paper.cx, 2550);
-        EXPECT_EQ(dlg.m_page.paper.cy, 3300);
+        dlg.m_outputFolder = folder_.wstring();
         testing_controls::Click(&dlg, CPrintDlg::kPrintButton);
-        EXPECT_TRUE(dlg.IsModal());  // the dialog stays for the printer page
+        EXPECT_TRUE(dlg.IsModal());
+        EXPECT_TRUE(dlg.IsShown());
     });
     SetMessageBoxHandler(previous);
+    SetPrinterAccessFactory([] { return MakeCupsPrinterAccess(); });
     EXPECT_EQ(captions, std::vector<std::wstring>{L"Lumvue - Print"});
+    EXPECT_FALSE(fs::exists(folder_ / "Lumvue.pdf"));
+}
+
+// Print on Print to File: GTK's file printer, answered in its dialog, writes the pages of the
+// chosen range to a PDF that poppler reads back (the count of pages, each page's picture at the
+// composed place), and the copies and the range are kept in the printer's block, which the next
+// dialog shows again.
+TEST_F(PrintDlgTest, PrintToFileWritesTheRangesPagesAndTheNextDialogKeepsItsCopiesAndRange) {
+    g_object_set(gtk_settings_get_default(), "gtk-print-backends", "file", nullptr);
+    const std::vector<std::string> colours = {"#d02020", "#20b040", "#2040d0"};
+    const CDirRefTable items = FlatJpegs(colours);
+    const fs::path pdf = folder_ / "Lumvue.pdf";
+    struct Placed {
+        RECT item{};
+        int ppi = 0;
+        SIZE paper{};
+    } placed;
+    const int result = Run(items, {CPrintDlgSettings::kLaunchFullPage, kPrintFullPage}, [&](CPrintDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        ASSERT_EQ(dlg.m_pageCount, 3);
+        auto* copies = testing_controls::Control<wxTextCtrl>(&dlg, CPrinterSettingsDlg::kCopiesEdit);
+        ASSERT_NE(copies, nullptr);
+        copies->SetValue("2");
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        Choose(dlg, CPrinterSettingsDlg::kPageRange);
+        testing_controls::Control<wxTextCtrl>(&dlg, CPrinterSettingsDlg::kFirstPage)->SetValue("2");
+        testing_controls::Control<wxTextCtrl>(&dlg, CPrinterSettingsDlg::kLastPage)->SetValue("2");
+        const CPrintDlg::PrintItemStruct* item = dlg.m_pages.GetAt(1)->GetAt(0);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->sourceIndex, 1);
+        placed = {{item->x, item->y, item->x + item->width, item->y + item->height}, int(dlg.m_page.resolution.cy),
+                  dlg.m_page.paper};
+        dlg.m_outputFolder = folder_.wstring();
+        bool answered = false;
+        g_timeout_add(20, printtest::AnswerPrintDialog, &answered);
+        testing_controls::Click(&dlg, CPrintDlg::kPrintButton);
+        EXPECT_TRUE(answered);
+        EXPECT_TRUE(dlg.IsClosing());
+    });
+    EXPECT_EQ(result, wxID_OK);
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string info = wintest::RunProgram({"/usr/bin/pdfinfo", pdf.string()}).output;
+    // Print to File's first paper.
+    EXPECT_NE(info.find("612 x 792 pts (letter)"), std::string::npos) << info;
+    // GTK's file printer makes the copies itself: page 2, twice.
+    EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+    const fs::path prefix = folder_ / "printed";
+    ASSERT_EQ(wintest::RunProgram({"/usr/bin/pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-png", "-singlefile",
+                                   pdf.string(), prefix.string()})
+                  .exitCode,
+              0);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    const wxImage page(wxString(prefix.string() + ".png"));
+    ASSERT_TRUE(page.IsOk());
+    ASSERT_GT(placed.ppi, 0);
+    // The composed page's paper lies on the PDF's page from its corner.
+    const auto at = [&](int x, int y) {
+        const int px = int(int64_t(x) * 72 / placed.ppi), py = int(int64_t(y) * 72 / placed.ppi);
+        return wxColour(page.GetRed(px, py), page.GetGreen(px, py), page.GetBlue(px, py));
+    };
+    const wxColour centre = at((placed.item.left + placed.item.right) / 2, (placed.item.top + placed.item.bottom) / 2);
+    EXPECT_NEAR(centre.Red(), 0x20, 12);
+    EXPECT_NEAR(centre.Green(), 0xb0, 12);
+    EXPECT_NEAR(centre.Blue(), 0x40, 12);
+    const wxColour outside = at(placed.item.left / 2, placed.item.top / 2);
+    EXPECT_GT(outside.Red(), 240);
+
+    // The block names the printer and keeps one copy itself; its settings text keeps two copies
+    // of page 2 alone, and the next dialog opens with them.
+    CPrintDlgSettings stored(kPrintKey);
+    stored.LoadFullPageSettings();
+    EXPECT_EQ(stored.m_fullPageSettings.LastPrinter, L"Print to File");
+    const std::optional<PrinterSettings> block = DecodePrinterSettings(stored.m_fullPageSettings.LastDevMode);
+    ASSERT_TRUE(block.has_value());
+    EXPECT_EQ(block->copies, 1);
+    EXPECT_EQ(ReadCopiesKeyFile(block->keyFile), 2);
+    const std::optional<StoredPageRange> range = ReadPageRangeKeyFile(block->keyFile);
+    ASSERT_TRUE(range.has_value());
+    EXPECT_EQ(range->first, 2);
+    EXPECT_EQ(range->last, 2);
+    Run(items, {CPrintDlgSettings::kLaunchFullPage, kPrintFullPage}, [&](CPrintDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        EXPECT_EQ(testing_controls::Control<wxTextCtrl>(&dlg, CPrinterSettingsDlg::kCopiesEdit)->GetValue(), "2");
+        EXPECT_TRUE(testing_controls::Control<wxRadioButton>(&dlg, CPrinterSettingsDlg::kPageRange)->GetValue());
+        EXPECT_EQ(testing_controls::Control<wxTextCtrl>(&dlg, CPrinterSettingsDlg::kFirstPage)->GetValue(), "2");
+        EXPECT_EQ(testing_controls::Control<wxTextCtrl>(&dlg, CPrinterSettingsDlg::kLastPage)->GetValue(), "2");
+    });
 }
 
 TEST_F(PrintDlgTest, WithoutPicturesThePageCounterShowsNoPageAndEveryPageButtonIsOff) {

@@ -5,8 +5,9 @@
 // calls a setup and runs ShowModal.
 //
 // The output page comes with its own window; until then its tab holds an empty page under its
-// title. The print job comes with its own thread; until then Print answers a missing printer and
-// is otherwise disabled.
+// title and Print is disabled for the output kind. Print prints the printer kinds through GTK's
+// printing (PrintJob.cpp), whose operation draws its pages from the main loop: the job runs on the
+// user-interface thread with both workers stopped and the preview painters idle.
 #pragma once
 
 #include <cstdint>
@@ -153,6 +154,14 @@ public:
     // colour management; the pixels themselves when it is off.
     CDIBPtr ColorManagedForDevice(CPrintImage& image, const CDIBPtr& picture);
     int DrawContactSheetPage(wxDC& dc, int pageNumber, bool printer);
+    // One page of the print job on a printer's context whose paper is `paper` (GetPaperRectPixels:
+    // from the printable corner): the composed page scaled from the page's resolution to the
+    // context's. Whether the job goes on.
+    bool PrintPage(wxDC& dc, int pageNumber, const wxRect& paper);
+    // Prints the pages `first` to `last` on the printer tab's printer; false when the document
+    // did not start (the toolkit's dialog cancelled, or a failure).
+    bool RunPrintJob(int first, int last);
+    bool IsPrintJobRunning() const { return m_printJobRunning; }
     // The header and footer of page `pageNumber` and the captions of its items, in the kind's
     // fonts and colours at their composed page pixels; `origin` is what the context's (0, 0)
     // stands for (a printer's offsets). Read only once the pages are composed.
@@ -210,6 +219,9 @@ private:
     bool m_firstCompositionStarted = false;
     bool m_composedOnce = false;  // a composition of this dialog's life was done
     bool m_layoutsFilled = false;
+    bool m_printJobRunning = false;
+    // The print job's fonts for its context, while it draws a page.
+    const CPrintFonts* m_jobFonts = nullptr;
     int m_leftColumn = 153, m_rightColumn = 167;  // dialog units
     WindowPlacementStruct m_placement{{0, 0, 768, 610}, 1};
     wxTimer m_firstCompositionTimer;

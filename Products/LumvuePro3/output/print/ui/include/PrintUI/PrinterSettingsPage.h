@@ -18,6 +18,7 @@ class CPrintDlg;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
+class wxPrintData;
 class wxRadioButton;
 class wxStaticText;
 class wxTextCtrl;
@@ -49,6 +50,16 @@ public:
     int GetPageRange(int& first, int& last);
     std::wstring GetPrinterName() const;
     void SetPageRange(int first, int last, int force);
+    // The print data of the chosen printer: its name, paper, orientation and copies, and for
+    // Print to File its PDF file.
+    wxPrintData PrintData() const;
+    bool PrintsToFile() const;
+    // The Pages radio is checked.
+    bool IsRangeChosen() const;
+    // A print keeps the copies and the range in the printer's block of the kind's record (in its
+    // toolkit settings text: the block's own copy count is stored as 1), which the next dialog
+    // opens with. `all`: every page.
+    void KeepForPrint(bool all, int first, int last);
     // The Add printer button: the printer setup program, watched from the main loop, then the
     // printers again; without it the CUPS web page.
     void AddPrinter();
@@ -64,6 +75,8 @@ public:
 private:
     void BuildControls();
     void ChoosePrinterAt(int index, bool keepStored);
+    // The copies and the range a stored block printed, shown again.
+    void ShowStoredPrintChoice();
     void RefreshPrinterInformation();
     void TellPrintDialog();
     void ShowPrinterControls(bool printers);

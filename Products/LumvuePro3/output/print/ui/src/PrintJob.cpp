@@ -1,0 +1,237 @@
+#include "PrintUI/PrintJob.h"
+
+#include <gtk/gtk.h>
+
+#include <wx/msgdlg.h>
+#include <wx/gtk/print.h>
+#include <wx/print.h>
+
+#include "Foundation/RegistryKey.h"
+#include "Foundation/TestEvents.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "PrintUI/ContactSheetFormatPage.h"
+#include "PrintUI/PrintDlg.h"
+#include "PrintUI/PrintDocument.h"
+#include "PrintUI/PrintDrawing.h"
+#include "PrintUI/PrintSizesPage.h"
+#include "PrintUI/PrinterSettingsPage.h"
+
+namespace {
+
+// Far beyond any composition: a stored range past it is no range of ours.
+constexpr int kMaxStoredPage = 1000000;
+// Ours: the template's number names a tab here.
+constexpr UINT kPrinterNotUsableText = 13439;
+
+GtkPrintSettings* SettingsFromKeyFile(const std::string& text) {
+    GtkPrintSettings* settings = nullptr;
+    if (!text.empty()) {
+        GKeyFile* file = g_key_file_new();
+        if (g_key_file_load_from_data(file, text.data(), text.size(), G_KEY_FILE_NONE, nullptr))
+            settings = gtk_print_settings_new_from_key_file(file, nullptr, nullptr);
+        g_key_file_free(file);
+    }
+    return settings ? settings : gtk_print_settings_new();
+}
+
+// One page after another from the range; the job stops at a drawer's stop or the progress
+// window's Cancel. The toolkit sees the range as a whole document of its own: its page ranges
+// count the pages of the document it was told of, so page p of it is page first + p - 1 of ours.
+class PrintJobPrintout : public wxPrintout {
+public:
+    PrintJobPrintout(CPrintDlg& dlg, int first, int last)
+        : wxPrintout(wxString(dlg.m_request.title)), m_dlg(dlg), m_first(first), m_count(last - first + 1) {}
+
+    bool HasPage(int page) override { return page >= 1 && page <= m_count; }
+    void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override {
+        *minPage = *from = 1;
+        *maxPage = *to = m_count;
+    }
+    bool OnBeginDocument(int, int) override {
+        m_started = StartPrintDocument(*GetDC(), m_dlg.m_request, m_dlg.GetParent()) == 1;
+        return m_started;
+    }
+    void OnEndDocument() override { EndPrintDocument(*GetDC()); }
+    bool OnPrintPage(int page) override {
+        if (m_stopped) return false;
+        const bool goOn = m_dlg.PrintPage(*GetDC(), m_first + page - 1, GetPaperRectPixels());
+        ++m_printed;
+        m_stopped = !goOn || !ContinuePrinting();
+        return !m_stopped;
+    }
+
+    bool m_started = false;
+    bool m_stopped = false;
+    int m_printed = 0;
+
+private:
+    CPrintDlg& m_dlg;
+    int m_first, m_count;
+};
+
+}  // namespace
+
+std::string PageRangeKeyFile(const std::string& keyFile, int copies, bool all, int first, int last) {
+    GtkPrintSettings* settings = SettingsFromKeyFile(keyFile);
+    gtk_print_settings_set_n_copies(settings, copies);
+    if (all) {
+        gtk_print_settings_set_print_pages(settings, GTK_PRINT_PAGES_ALL);
+        gtk_print_settings_unset(settings, GTK_PRINT_SETTINGS_PAGE_RANGES);
+    } else {
+        GtkPageRange range{first - 1, last - 1};
+        gtk_print_settings_set_print_pages(settings, GTK_PRINT_PAGES_RANGES);
+        gtk_print_settings_set_page_ranges(settings, &range, 1);
+    }
+    GKeyFile* file = g_key_file_new();
+    gtk_print_settings_to_key_file(settings, file, nullptr);
+    gsize length = 0;
+    gchar* data = g_key_file_to_data(file, &length, nullptr);
+    std::string text = data ? std::string(data, length) : std::string();
+    g_free(data);
+    g_key_file_free(file);
+    g_object_unref(settings);
+    return text;
+}
+
+std::optional<StoredPageRange> ReadPageRangeKeyFile(const std::string& keyFile) {
+    if (keyFile.empty()) return std::nullopt;
+    GtkPrintSettings* settings = SettingsFromKeyFile(keyFile);
+    std::optional<StoredPageRange> result;
+    if (gtk_print_settings_get_print_pages(settings) == GTK_PRINT_PAGES_RANGES) {
+        gint count = 0;
+        GtkPageRange* ranges = gtk_print_settings_get_page_ranges(settings, &count);
+        if (count == 1 && ranges[0].start >= 0 && ranges[0].end >= ranges[0].start && ranges[0].end < kMaxStoredPage)
+            result = StoredPageRange{ranges[0].start + 1, ranges[0].end + 1};
+        g_free(ranges);
+    }
+    g_object_unref(settings);
+    return result;
+}
+
+std::optional<int> ReadCopiesKeyFile(const std::string& keyFile) {
+    if (keyFile.empty()) return std::nullopt;
+    GtkPrintSettings* settings = SettingsFromKeyFile(keyFile);
+    std::optional<int> copies;
+    if (gtk_print_settings_has_key(settings, GTK_PRINT_SETTINGS_N_COPIES)) {
+        const int n = gtk_print_settings_get_n_copies(settings);
+        if (n >= CPrintDlg::kMinCopies && n <= CPrintDlg::kMaxCopies) copies = n;
+    }
+    g_object_unref(settings);
+    return copies;
+}
+
+bool CPrintDlg::PrintPage(wxDC& dc, int pageNumber, const wxRect& paper) {
+    const PrintPageStruct* page = m_pages.GetAt(pageNumber - 1);
+    if (!page || m_page.resolution.cx <= 0 || m_page.resolution.cy <= 0) return true;
+    // The pages were composed on the paper at the page's resolution; the context takes them at
+    // its own, from the paper's corner (the context's origin is its printable corner).
+    const wxSize ppi = dc.GetPPI();
+    dc.SetUserScale(double(ppi.x) / m_page.resolution.cx, double(ppi.y) / m_page.resolution.cy);
+    dc.SetDeviceOrigin(paper.x, paper.y);
+    // The fonts of the page's pixels on this context, as the composition measured them.
+    CPrintFonts fonts;
+    CreateHeaderFooterFonts(*this, fonts, m_page.resolution.cy, m_screenResolution.cy, ppi.y);
+    m_jobFonts = &fonts;
+    bool goOn = true;
+    switch (m_printKind) {
+    case kPrintContactSheet: DrawContactSheetPage(dc, pageNumber, true); break;
+    case kPrintFullPage: {
+        m_currentPage = pageNumber;
+        DrawPageTexts(dc, fonts, *page, pageNumber, m_page.offset);
+        const RECT printable = PrintableRect();
+        wxDCClipper clipper(dc, wxRect(printable.left - m_page.offset.x, printable.top - m_page.offset.y,
+                                       printable.right - printable.left, printable.bottom - printable.top));
+        for (int i = 0; goOn && i < page->GetCount(); ++i)
+            if (const PrintItemStruct* item = page->GetAt(i)) goOn = DrawFullPageItem(*item, dc);
+        break;
+    }
+    case kPrintLayout:
+        m_currentPage = pageNumber;
+        DrawPageTexts(dc, fonts, *page, pageNumber, m_page.offset);
+        for (int i = 0; goOn && i < page->GetCount(); ++i)
+            if (const PrintItemStruct* item = page->GetAt(i)) {
+                const RECT at{item->x - m_page.offset.x, item->y - m_page.offset.y,
+                              item->x + item->width - m_page.offset.x, item->y + item->height - m_page.offset.y};
+                goOn = DrawLayoutItem(dc, at, *item);
+            }
+        break;
+    default: break;
+    }
+    m_jobFonts = nullptr;
+    return goOn;
+}
+
+bool CPrintDlg::RunPrintJob(int first, int last) {
+    m_printJobRunning = true;
+    wxPrintDialogData dialogData(m_printerSettings->PrintData());
+    wxPrintData& data = dialogData.GetPrintData();
+    if (m_printerSettings->PrintsToFile()) {
+        // GTK's file printer writes the PDF the print data names.
+        data.ConvertToNative();
+        if (auto* native = dynamic_cast<wxGtkPrintNativeData*>(data.GetNativeData())) {
+            GtkPrintSettings* settings = native->GetPrintConfig();
+            gchar* uri = g_filename_to_uri(data.GetFilename().utf8_str(), nullptr, nullptr);
+            if (uri) gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+            gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+            g_free(uri);
+        }
+    }
+    dialogData.SetAllPages(true);
+    dialogData.SetNoCopies(data.GetNoCopies());
+    wxPrinter printer(&dialogData);
+    PrintJobPrintout printout(*this, first, last);
+    // GTK finds its virtual file printer only through its own dialog, which names the file.
+    const bool printed = printer.Print(GetParent(), &printout, m_printerSettings->PrintsToFile());
+    m_printJobRunning = false;
+    test_events::Event("print job ended")
+        .Add("kind", m_printKind)
+        .Add("started", printout.m_started)
+        .Add("printed", printout.m_printed)
+        .Add("first", first)
+        .Add("last", last)
+        .Add("copies", data.GetNoCopies());
+    return printed && printout.m_started;
+}
+
+void CPrintDlg::OnPrint() {
+    if (!m_printAllowed || !m_printerSettings) return;
+    if (!m_printerSettings->IsPrinterReady()) {
+        MessageBoxID(nullptr, this, kPrinterNotUsableText, MessageCaption().c_str(), MB_OK | MB_ICONERROR);
+        return;
+    }
+    int first = 1, last = 1;
+    if (!m_printerSettings->GetPageRange(first, last)) return;
+    const bool all = first == 1 && last == m_pageCount && !m_printerSettings->IsRangeChosen();
+    m_printerSettings->KeepForPrint(all, first, last);
+    if (!StopPreviewThread()) return;
+    // The job decodes each picture at the size it prints.
+    if (!m_request.keepImagesLoaded)
+        for (int i = 0; i < m_images.GetCount(); ++i) {
+            CPrintImageLock lock(*m_images.GetAt(i));
+            m_images.GetAt(i)->Reset(0);
+        }
+    SaveWindowPlacement(PlacementKey());
+    // Out of sight while the job runs; the toolkit's Hide would end the modal loop.
+    gtk_widget_hide(GetHandle());
+    {
+        RegistryKey key;
+        if (key.Open(HKEY_CURRENT_USER, PrintKey().c_str()) == ERROR_SUCCESS) key.SetDWORD(L"CurPrintFormat", DWORD(m_printKind));
+    }
+    if (!RunPrintJob(first, last)) {
+        // Nothing was printed: the dialog comes back with its preview.
+        if (wxPrinter::GetLastError() != wxPRINTER_CANCELLED)
+            MessageBoxID(nullptr, this, kPrinterNotUsableText, MessageCaption().c_str(), MB_OK | MB_ICONERROR);
+        gtk_widget_show(GetHandle());
+        StartComposition();
+        return;
+    }
+    if (m_printKind == kPrintFullPage) {
+        m_sizesPage->SaveCustomSizes();
+        SaveCustomFormats();
+    }
+    if (m_printKind == kPrintContactSheet) ContactSheetDetails()->SaveAllPresets();
+    else SaveFullPageSettings();
+    m_closing = true;
+    m_workers->Join();
+    if (IsModal()) EndModal(wxID_OK);
+}
