@@ -401,6 +401,84 @@ TEST_F(PrintProgramTest, CopiesAndAPageRangeChosenOnThePrinterTabAreNotKeptByCan
     ::unsetenv("CUPS_SERVER");
 }
 
+// The printer tab of File › Print… without a print server: two copies of page 1 to 1 printed on
+// Print to File (GTK's dialog answered with its Print button) write a PDF of two pages into the
+// home folder, end the dialog, and the tab opens again at two copies of page 1 to 1. Both colour
+// schemes, with the toolkit's dialog and the tab opened again kept for the reader.
+TEST_F(PrintProgramTest, CopiesAndAPageRangePrintedToFileAreKeptWhenTheDialogOpensAgain) {
+    ::setenv("CUPS_SERVER", (root_ / "no-cups.sock").c_str(), 1);
+    StoreUserDword(kPrintKey.c_str(), L"CurPrintFormat", 1);
+    const std::wstring fullPage = kPrintKey + L"\\FullPage";
+    const fs::path pdf = root_ / "home" / "Lumvue Pro.pdf";
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = scheme ? "-dark" : "";
+        // Each scheme starts from one copy of every page and no file.
+        HKEY stored = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, fullPage.c_str(), 0, KEY_ALL_ACCESS, &stored) == ERROR_SUCCESS) {
+            RegDeleteValueW(stored, L"LastDevMode");
+            RegCloseKey(stored);
+        }
+        std::error_code ignored;
+        fs::remove(pdf, ignored);
+        pid_t pid = 0;
+        const std::string dialog = OpenFilePrint(scheme, pid, 1, {"\"pages\":6"});
+        ASSERT_FALSE(dialog.empty());
+        const std::string shown = LatestOf("print printer page laid out");
+        ASSERT_NE(shown.find("\"copies\":\"1\",\"pages\":false"), std::string::npos) << shown << "\n" << Events().Since();
+        const std::string laidOut = LatestOf("print dialog laid out");
+        const wxPoint print(EventNumber(laidOut, "printX"), EventNumber(laidOut, "printY"));
+        const auto at = [&](const std::string& line, const std::string& name) {
+            return wxPoint(EventNumber(line, name + "X"), EventNumber(line, name + "Y"));
+        };
+        Events().Mark();
+        ClickFromOutside(dialog, at(shown, "copies"));
+        PressKeys(dialog, "ctrl+a");
+        TypeText(dialog, "2");
+        ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":1", "\"pages\":6"}).empty()) << Events().Since();
+        Events().Mark();
+        ClickFromOutside(dialog, at(shown, "range"));
+        ASSERT_FALSE(WaitForEvent("print printer page laid out", {"\"pages\":true"}).empty()) << Events().Since();
+        Events().Mark();
+        ClickFromOutside(dialog, at(shown, "last"));
+        PressKeys(dialog, "ctrl+a");
+        TypeText(dialog, "1");
+        ASSERT_FALSE(WaitForEvent("print printer page laid out",
+                                  {"\"copies\":\"2\",\"pages\":true,\"first\":\"1\",\"last\":\"1\"}"})
+                         .empty())
+            << Events().Since();
+
+        // Print: GTK's own dialog names the file printer; its Print button prints.
+        Events().Mark();
+        ClickFromOutside(dialog, print);
+        ASSERT_FALSE(WaitForEvent("print pressed", {"\"allowed\":true"}).empty()) << Events().Since();
+        const std::string gtkDialog = FindWindow(pid, "^Print$");
+        ASSERT_FALSE(gtkDialog.empty()) << Events().Since() << ReadFile(log_);
+        KeepForReader(SettledShot(gtkDialog), "print-gtk-dialog" + suffix + ".png");
+        Output("xdotool windowfocus --sync " + gtkDialog + " key alt+p");
+        const std::string ended = WaitForEvent("print job ended", {"\"kind\":1", "\"started\":true"});
+        ASSERT_FALSE(ended.empty()) << Events().Since() << ReadFile(log_);
+        EXPECT_NE(ended.find("\"first\":1,\"last\":1,\"copies\":2"), std::string::npos) << ended;
+        ASSERT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - Print")) << ReadFile(log_);
+        ASSERT_TRUE(testing_program::WaitUntil([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0; }, 10s));
+        const std::string info = Output("pdfinfo '" + pdf.string() + "'");
+        // GTK's file printer makes the copies: page 1, twice.
+        EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+
+        FromFileMenu(FindFrame(pid), "p");
+        ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":0", "\"kind\":1"}).empty()) << Events().Since();
+        const std::string again = WaitForEvent("print printer page laid out");
+        EXPECT_NE(again.find("\"copies\":\"2\",\"pages\":true,\"first\":\"1\",\"last\":\"1\""), std::string::npos)
+            << again;
+        const std::string reopened = FindWindow(pid, kDialogTitle);
+        ASSERT_FALSE(reopened.empty());
+        ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":1"}).empty()) << Events().Since();
+        KeepForReader(SettledShot(reopened), "print-kept-copies-range" + suffix + ".png");
+        CloseAndEnd(reopened, pid, "^Lumvue Pro - Print");
+    }
+    ::unsetenv("CUPS_SERVER");
+}
+
 TEST_F(PrintProgramTest, TheSheetAndOutputCommandsNeedASelectionAndOpenTheirModes) {
     // Listed, nothing selected yet: every print command is off.
     pid_t pid = 0;

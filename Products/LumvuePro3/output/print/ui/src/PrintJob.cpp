@@ -194,6 +194,7 @@ bool CPrintDlg::RunPrintJob(int first, int last) {
 }
 
 void CPrintDlg::OnPrint() {
+    test_events::Event("print pressed").Add("kind", m_printKind).Add("allowed", m_printAllowed);
     if (!m_printAllowed || !m_printerSettings) return;
     if (!m_printerSettings->IsPrinterReady()) {
         MessageBoxID(nullptr, this, kPrinterNotUsableText, MessageCaption().c_str(), MB_OK | MB_ICONERROR);
