@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -712,6 +714,162 @@ wxRect ColourBounds(const wxImage& shot, const wxRect& area, const wxColour& col
             if (PixelNear(shot, x, y, colour, tolerance))
                 bounds = bounds.IsEmpty() ? wxRect(x, y, 1, 1) : bounds.Union(wxRect(x, y, 1, 1));
     return bounds;
+}
+
+// A picture's place on the preview as "preview painted" tells it.
+struct PaintedCell {
+    std::string name;
+    wxRect rect;
+};
+
+// The cells of a "preview painted" line.
+std::vector<PaintedCell> CellsOf(const std::string& painted) {
+    std::vector<PaintedCell> cells;
+    const size_t list = painted.find("\"cells\":[");
+    if (list == std::string::npos) return cells;
+    const std::regex cell("\\{\"name\":\"([^\"]*)\",\"left\":(-?\\d+),\"top\":(-?\\d+),\"right\":(-?\\d+),\"bottom\":(-?\\d+)\\}");
+    for (std::sregex_iterator m(painted.begin() + long(list), painted.end(), cell), end; m != end; ++m) {
+        const int left = std::stoi((*m)[2]), top = std::stoi((*m)[3]);
+        cells.push_back({(*m)[1], wxRect(left, top, std::stoi((*m)[4]) - left, std::stoi((*m)[5]) - top)});
+    }
+    return cells;
+}
+
+// Each cell of `painted` on `shot`: its picture's flat colour over its middle (corners included,
+// a fifth in), and not its colour just left of it; `colours` by file name.
+void ExpectCellsOnShot(const wxImage& shot, const std::string& painted, const std::map<std::string, wxColour>& colours) {
+    for (const PaintedCell& cell : CellsOf(painted)) {
+        SCOPED_TRACE(cell.name);
+        const auto colour = colours.find(cell.name);
+        ASSERT_NE(colour, colours.end());
+        const wxRect& r = cell.rect;
+        ASSERT_GT(r.width, 8);
+        ASSERT_GT(r.height, 8);
+        const int dx = r.width / 5, dy = r.height / 5;
+        for (const wxPoint at : {wxPoint(r.x + r.width / 2, r.y + r.height / 2), wxPoint(r.x + dx, r.y + dy),
+                                 wxPoint(r.GetRight() - dx, r.y + dy), wxPoint(r.x + dx, r.GetBottom() - dy),
+                                 wxPoint(r.GetRight() - dx, r.GetBottom() - dy)})
+            EXPECT_TRUE(PixelNear(shot, at.x, at.y, colour->second, 24))
+                << at.x << "," << at.y << " of " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        EXPECT_FALSE(PixelNear(shot, r.x - 3, r.y + r.height / 2, colour->second, 24)) << r.x << "," << r.y;
+    }
+}
+
+// File › Print Contact Sheet… over twelve flat-colour pictures, all selected: once composed and
+// painted, each thumbnail of the first page shows its picture's colour at the cell the
+// composition placed it in. Both colour schemes, with the page kept for the reader.
+TEST_F(PrintProgramTest, TwelvePicturesShowOnTheContactSheetPreviewAtTheirCells) {
+    MakePictures({{"g", "#804020"}, {"h", "#208040"}, {"i", "#204080"}, {"j", "#808020"}, {"k", "#208080"},
+                  {"l", "#802080"}},
+                 {}, "160x120");
+    const std::map<std::string, wxColour> colours = {
+        {"a.jpg", wxColour(0xc0, 0x30, 0x30)}, {"b.jpg", wxColour(0x30, 0xa0, 0x30)}, {"c.jpg", wxColour(0x30, 0x30, 0xc0)},
+        {"d.jpg", wxColour(0xc0, 0xc0, 0x30)}, {"e.jpg", wxColour(0x30, 0xc0, 0xc0)}, {"f.jpg", wxColour(0xc0, 0x30, 0xc0)},
+        {"g.jpg", wxColour(0x80, 0x40, 0x20)}, {"h.jpg", wxColour(0x20, 0x80, 0x40)}, {"i.jpg", wxColour(0x20, 0x40, 0x80)},
+        {"j.jpg", wxColour(0x80, 0x80, 0x20)}, {"k.jpg", wxColour(0x20, 0x80, 0x80)}, {"l.jpg", wxColour(0x80, 0x20, 0x80)}};
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        StoreColorScheme(kAppKey, scheme);
+        pid_t pid = 0;
+        const std::string frame = StartAndSelectAll(log_, 12, pid);
+        ASSERT_FALSE(frame.empty());
+        FromFileMenu(frame, "e");
+        ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":2", "\"kind\":2"}).empty())
+            << Events().Since() << ReadFile(log_);
+        const std::string composed = WaitForEvent("composition done", {"\"kind\":2"});
+        ASSERT_FALSE(composed.empty()) << Events().Since();
+        // The first page holds as many thumbnails as its grid; all of them drawn, none busy.
+        std::string painted;
+        ASSERT_TRUE(testing_program::WaitUntil([&] {
+            painted = PaintedAfter(composed, {"\"kind\":2", "\"page\":1", "\"skipped\":0"});
+            return !painted.empty() && !CellsOf(painted).empty() &&
+                   EventNumber(painted, "items") == int(CellsOf(painted).size());
+        }, testing_program::kHangBound, 50ms)) << painted << "\n" << Events().Since();
+        ASSERT_FALSE(WaitForEvent("print focus moved").empty()) << Events().Since();
+        const std::string dialog = FindWindow(pid, "^Lumvue Pro - Print Contact Sheet$");
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+        const wxImage shot = SettledShot(dialog);
+        KeepForReader(shot, std::string("print-sheet-twelve") + (scheme ? "-dark" : "") + ".png");
+        ExpectCellsOnShot(shot, painted, colours);
+        CloseAndEnd(dialog, pid, "^Lumvue Pro - Print Contact Sheet$");
+    }
+}
+
+// File › Print… over four flat-colour pictures, all selected, in the full-page, contact-sheet and
+// layout kinds chosen by the kind buttons' access keys: each kind's preview shows its pictures at
+// the places its composition reports, and a paint while a kind recomposes draws no picture.
+// Both colour schemes, with each kind's preview kept for the reader.
+TEST_F(PrintProgramTest, FourPicturesShowAtTheirComposedPlacesInEachKindsPreview) {
+    for (const char* name : {"e.jpg", "f.jpg"}) fs::remove(root_ / "pictures" / name);
+    const std::map<std::string, wxColour> colours = {{"a.jpg", wxColour(0xc0, 0x30, 0x30)},
+                                                     {"b.jpg", wxColour(0x30, 0xa0, 0x30)},
+                                                     {"c.jpg", wxColour(0x30, 0x30, 0xc0)},
+                                                     {"d.jpg", wxColour(0xc0, 0xc0, 0x30)}};
+    StoreUserDword(kPrintKey.c_str(), L"CurPrintFormat", 1);
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = scheme ? "-dark" : "";
+        StoreColorScheme(kAppKey, scheme);
+        pid_t pid = 0;
+        const std::string frame = StartAndSelectAll(log_, 4, pid);
+        ASSERT_FALSE(frame.empty());
+        FromFileMenu(frame, "p");
+        ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":0", "\"kind\":1"}).empty())
+            << Events().Since() << ReadFile(log_);
+        ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":1", "\"pages\":4"}).empty()) << Events().Since();
+        ASSERT_FALSE(WaitForEvent("print focus moved").empty()) << Events().Since();
+        const std::string dialog = FindWindow(pid, kDialogTitle);
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+        const struct {
+            int kind;
+            const char* key;  // the kind button's access key; none for the kind the dialog opened at
+            const char* title;
+            const char* shot;
+        } kinds[] = {{1, nullptr, kDialogTitle, "print-kind-full-page"},
+                     {2, "alt+c", "^Lumvue Pro - Print Contact Sheet$", "print-kind-contact-sheet"},
+                     {4, "alt+y", kDialogTitle, "print-kind-layout"}};
+        for (const auto& k : kinds) {
+            SCOPED_TRACE(k.kind);
+            const std::string kindPart = "\"kind\":" + std::to_string(k.kind);
+            std::string composed = LatestOf("composition done");
+            if (k.key) {
+                Events().Mark();
+                Output("xdotool windowfocus --sync " + dialog + " key " + k.key);
+                const std::string started = WaitForEvent("composition started", {kindPart});
+                ASSERT_FALSE(started.empty()) << Events().Since();
+                composed = WaitForEvent("composition done", {kindPart});
+                ASSERT_FALSE(composed.empty()) << Events().Since();
+                // Whatever the preview painted while the kind recomposed (no page yet) holds no
+                // picture.
+                const std::vector<std::string> lines = Events().Lines();
+                auto line = std::find(lines.begin(), lines.end(), started);
+                for (; line != lines.end() && *line != composed; ++line) {
+                    if (line->find("\"event\":\"preview painted\"") == std::string::npos ||
+                        line->find("\"page\":0") == std::string::npos)
+                        continue;
+                    EXPECT_NE(line->find("\"items\":0"), std::string::npos) << *line;
+                    EXPECT_TRUE(CellsOf(*line).empty()) << *line;
+                }
+            }
+            std::string painted;
+            ASSERT_TRUE(testing_program::WaitUntil([&] {
+                painted = PaintedAfter(composed, {kindPart, "\"page\":1", "\"skipped\":0"});
+                return !painted.empty() && !CellsOf(painted).empty() &&
+                       EventNumber(painted, "items") == int(CellsOf(painted).size());
+            }, testing_program::kHangBound, 50ms)) << painted << "\n" << Events().Since();
+            const std::string window = FindWindow(pid, k.title);
+            ASSERT_FALSE(window.empty()) << ReadFile(log_);
+            const wxImage shot = SettledShot(window);
+            KeepForReader(shot, k.shot + suffix + ".png");
+            ExpectCellsOnShot(shot, painted, colours);
+            // The full page holds one picture a page, the sheet all four on page 1, the layout
+            // as many as its chosen layout's cells.
+            if (k.kind != 4) {
+                EXPECT_EQ(CellsOf(painted).size(), k.kind == 1 ? 1u : 4u) << painted;
+            }
+        }
+        CloseAndEnd(FindWindow(pid, kDialogTitle), pid, "^Lumvue Pro - Print");
+    }
 }
 
 // File › Print… under a German locale: the Page tab shows its margins in millimetres with a

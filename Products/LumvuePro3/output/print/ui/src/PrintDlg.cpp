@@ -773,6 +773,16 @@ void CPrintDlg::OnPaintPreview() {
     const LONG paperWidth = std::max<LONG>(m_page.paper.cx, 1);
     const auto across = [&](LONG x) { return shown.x + origin.x + MulDiv(x, shown.width, paperWidth); };
     const auto down = [&](LONG y) { return shown.y + origin.y + MulDiv(y, shown.height, paperHeight); };
+    // Each drawn picture's place on the dialog and its file's name, for the tests that sample them.
+    test_events::List cells;
+    for (int i = 0; current && test_events::Enabled() && i < current->GetCount(); ++i)
+        if (const PrintItemStruct* item = current->GetAt(i))
+            cells.Next()
+                .Add("name", win::WideToUtf8(std::wstring(std::filesystem::path(item->path).filename().wstring())))
+                .Add("left", across(item->x))
+                .Add("top", down(item->y))
+                .Add("right", across(item->x + item->width))
+                .Add("bottom", down(item->y + item->height));
     test_events::Event("preview painted")
         .Add("kind", m_printKind)
         .Add("page", m_workers->ArePagesReady() ? std::max(m_currentPage, 1) : 0)
@@ -787,7 +797,8 @@ void CPrintDlg::OnPaintPreview() {
         .Add("captionLeft", across(caption.left))
         .Add("captionTop", down(caption.top))
         .Add("captionRight", across(caption.right))
-        .Add("captionBottom", down(caption.bottom));
+        .Add("captionBottom", down(caption.bottom))
+        .Add("cells", cells);
 }
 
 void CPrintDlg::LayoutControls() {
