@@ -778,6 +778,81 @@ TEST_F(PrintDlgTest, TheFullPageAndLayoutDrawersPutThePictureAtItsPlaceCutAsAske
     EXPECT_TRUE(ran);
 }
 
+// The device drawers hand the printer colour-managed pixels: a flat JPEG in the source profile
+// (Adobe RGB, compatible) printed on an sRGB printer takes the colour that lcms2's jpgicc gives
+// the same file with the same profiles and intent, through the full-page drawer and through the
+// contact-sheet drawer; with colour management off the file's own colour is drawn.
+TEST_F(PrintDlgTest, TheDeviceDrawersDrawTheColoursJpgiccConvertsThePictureTo) {
+    const fs::path adobe = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc", srgb = "/usr/share/color/icc/sRGB.icc";
+    ASSERT_TRUE(fs::exists(adobe) && fs::exists(srgb));
+    const CDirRefTable items = FlatJpegs({"#3080c0"});
+    const fs::path file = folder_ / "flat-3080c0.jpg", converted = folder_ / "converted.jpg";
+    ASSERT_EQ(wintest::RunProgram({"/usr/bin/jpgicc", "-t0", "-q95", "-i" + adobe.string(), "-o" + srgb.string(),
+                                   file.string(), converted.string()})
+                  .exitCode,
+              0);
+    // The first pixel of a JPEG as djpeg decodes it.
+    const auto decoded = [&](const fs::path& jpeg) {
+        const std::string ppm = wintest::RunProgram({"/usr/bin/djpeg", "-pnm", jpeg.string()}).output;
+        const size_t data = ppm.find("255\n");
+        EXPECT_NE(data, std::string::npos);
+        const auto* p = reinterpret_cast<const unsigned char*>(ppm.data() + data + 4);
+        return wxColour(p[0], p[1], p[2]);
+    };
+    const wxColour managed = decoded(converted), plain = decoded(file);
+    // The profiles move this blue by more than the test's tolerance.
+    ASSERT_GT(std::abs(managed.Red() - plain.Red()) + std::abs(managed.Green() - plain.Green()), 20);
+    bool ran = false;
+    Run(items, {CPrintDlgSettings::kLaunchFullPage, kPrintFullPage}, [&](CPrintDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        ASSERT_TRUE(dlg.StopPreviewThread());
+        dlg.m_page = {{827, 1169}, {100, 100}, {0, 0}};
+        ASSERT_TRUE(dlg.Workers().StartComposition(false));
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        ASSERT_TRUE(dlg.StopPreviewThread());
+        const CPrintDlg::PrintItemStruct item = *dlg.CurrentPreviewPage()->GetAt(0);
+        for (const bool on : {true, false}) {
+            SCOPED_TRACE(on ? "managed" : "off");
+            PrintColorManagement& c = dlg.m_request.colorManagement;
+            c.enabled = on;
+            c.useEmbedded = 0;
+            c.intent = 0;
+            c.sourceProfile = adobe.wstring();
+            c.printerProfile = c.displayProfile = srgb.wstring();
+            const wxColour& want = on ? managed : plain;
+            const auto expectNear = [&](const wxColour& got, const char* drawer) {
+                EXPECT_NEAR(got.Red(), want.Red(), 3) << drawer;
+                EXPECT_NEAR(got.Green(), want.Green(), 3) << drawer;
+                EXPECT_NEAR(got.Blue(), want.Blue(), 3) << drawer;
+            };
+            wxBitmap sheet(827, 1169);
+            {
+                wxMemoryDC dc(sheet);
+                dc.SetBackground(*wxBLACK_BRUSH);
+                dc.Clear();
+                ASSERT_TRUE(dlg.DrawFullPageItem(item, dc));
+            }
+            const wxImage page = sheet.ConvertToImage();
+            const int x = item.x + item.width / 2, y = item.y + item.height / 2;
+            expectNear(wxColour(page.GetRed(x, y), page.GetGreen(x, y), page.GetBlue(x, y)), "full page");
+            wxBitmap cell(60, 40);
+            {
+                wxMemoryDC dc(cell);
+                dc.SetBackground(*wxBLACK_BRUSH);
+                dc.Clear();
+                CPrintDlg::PrintItemStruct thumbnail = item;
+                thumbnail.width = 60;
+                thumbnail.height = 40;
+                ASSERT_TRUE(dlg.DrawContactSheetItem(thumbnail, dc, {0, 0, 60, 40}));
+            }
+            const wxImage drawn = cell.ConvertToImage();
+            expectNear(wxColour(drawn.GetRed(30, 20), drawn.GetGreen(30, 20), drawn.GetBlue(30, 20)), "contact sheet");
+        }
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
+}
+
 TEST_F(PrintDlgTest, TheLayoutKindHasThePrinterTabAloneAndTheCopiesEditStaysIn1To999) {
     const CDirRefTable items = Jpegs(2);
     Run(items, {CPrintDlgSettings::kLaunchGeneral, kPrintFullPage}, [&](CPrintDlg& dlg) {
