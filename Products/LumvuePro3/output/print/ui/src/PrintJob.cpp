@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include <wx/msgdlg.h>
+#include <wx/dcmemory.h>
 #include <wx/gtk/print.h>
 #include <wx/print.h>
 
@@ -51,20 +51,35 @@ public:
         m_started = StartPrintDocument(*GetDC(), m_dlg.m_request, m_dlg.GetParent()) == 1;
         return m_started;
     }
-    void OnEndDocument() override { EndPrintDocument(*GetDC()); }
+    void OnEndDocument() override {
+        EndPrintDocument(*GetDC());
+        m_ended = true;
+    }
     bool OnPrintPage(int page) override {
         if (m_stopped) return false;
         const bool goOn = m_dlg.PrintPage(*GetDC(), m_first + page - 1, GetPaperRectPixels());
         ++m_printed;
         m_stopped = !goOn || !ContinuePrinting();
+        if (m_stopped) CancelOperation();
         return !m_stopped;
     }
 
+    // The print data's toolkit side, which the printer's copies share and which is told the
+    // operation.
+    wxGtkPrintNativeData* m_native = nullptr;
     bool m_started = false;
+    bool m_ended = false;
     bool m_stopped = false;
     int m_printed = 0;
 
 private:
+    // The toolkit goes on with blank pages after a page that stops (it does not read the
+    // answer): its GTK operation is cancelled, so that no further sheet is printed.
+    void CancelOperation() {
+        GtkPrintOperation* operation = m_native ? m_native->GetPrintJob() : nullptr;
+        if (operation) gtk_print_operation_cancel(operation);
+    }
+
     CPrintDlg& m_dlg;
     int m_first, m_count;
 };
@@ -180,8 +195,15 @@ bool CPrintDlg::RunPrintJob(int first, int last) {
     dialogData.SetNoCopies(data.GetNoCopies());
     wxPrinter printer(&dialogData);
     PrintJobPrintout printout(*this, first, last);
+    printout.m_native = dynamic_cast<wxGtkPrintNativeData*>(data.GetNativeData());
     // GTK finds its virtual file printer only through its own dialog, which names the file.
-    const bool printed = printer.Print(GetParent(), &printout, m_printerSettings->PrintsToFile());
+    printer.Print(GetParent(), &printout, m_printerSettings->PrintsToFile());
+    if (printout.m_started && !printout.m_ended) {
+        // A job stopped by Cancel or a drawer ends without the toolkit's end of the document: the
+        // progress window still goes (a context that is not open ends no document).
+        wxMemoryDC none;
+        EndPrintDocument(none);
+    }
     m_printJobRunning = false;
     test_events::Event("print job ended")
         .Add("kind", m_printKind)
@@ -190,7 +212,8 @@ bool CPrintDlg::RunPrintJob(int first, int last) {
         .Add("first", first)
         .Add("last", last)
         .Add("copies", data.GetNoCopies());
-    return printed && printout.m_started;
+    // A job that started ends the dialog, also when it was cancelled after its first page.
+    return printout.m_started;
 }
 
 void CPrintDlg::OnPrint() {

@@ -40,6 +40,7 @@
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ThreadLib.h"
 #include "FoundationUI/DesktopOpener.h"
+#include "FoundationUI/ProgressWindow.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "ImageDocumentTesting/CodecPlugIns.h"
 #include "ImageLib/DIBManager.h"
@@ -776,6 +777,41 @@ TEST_F(PrintDlgTest, TheFullPageAndLayoutDrawersPutThePictureAtItsPlaceCutAsAske
         ran = true;
     });
     EXPECT_TRUE(ran);
+}
+
+// Cancel in the print progress window once the job has begun prints no further page: the
+// document still ends with the pages drawn so far, the progress window goes and the dialog ends.
+TEST_F(PrintDlgTest, CancelInTheProgressWindowStopsTheJobAndStillEndsTheDocumentAndTheDialog) {
+    g_object_set(gtk_settings_get_default(), "gtk-print-backends", "file", nullptr);
+    const CDirRefTable items = FlatJpegs({"#d02020", "#20b040", "#2040d0", "#e0d020"});
+    const fs::path pdf = folder_ / "Lumvue.pdf";
+    const int result = Run(items, {CPrintDlgSettings::kLaunchFullPage, kPrintFullPage}, [&](CPrintDlg& dlg) {
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+        ASSERT_EQ(dlg.m_pageCount, 4);
+        dlg.m_outputFolder = folder_.wstring();
+        bool answered = false;
+        g_timeout_add(20, printtest::AnswerPrintDialog, &answered);
+        // Cancel as soon as the job has its progress window: GTK turns the main loop between
+        // pages, where this source comes due (each page decodes its picture in the codec's
+        // worker, far longer than the period).
+        g_timeout_add(1, [](gpointer) -> gboolean {
+            ProgressWindow* progress = CurrentPrintProgress();
+            if (!progress) return G_SOURCE_CONTINUE;
+            progress->Cancel();
+            return G_SOURCE_REMOVE;
+        }, nullptr);
+        testing_controls::Click(&dlg, CPrintDlg::kPrintButton);
+        EXPECT_TRUE(answered);
+        EXPECT_TRUE(dlg.IsClosing());
+        EXPECT_EQ(CurrentPrintProgress(), nullptr);
+    });
+    EXPECT_EQ(result, wxID_OK);
+    if (fs::exists(pdf)) {
+        const std::string info = wintest::RunProgram({"/usr/bin/pdfinfo", pdf.string()}).output;
+        const size_t at = info.find("Pages:");
+        ASSERT_NE(at, std::string::npos) << info;
+        EXPECT_LT(std::stoi(info.substr(at + 6)), 4) << info;
+    }
 }
 
 // The device drawers hand the printer colour-managed pixels: a flat JPEG in the source profile

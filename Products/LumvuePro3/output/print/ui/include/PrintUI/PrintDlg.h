@@ -159,7 +159,8 @@ public:
     // context's. Whether the job goes on.
     bool PrintPage(wxDC& dc, int pageNumber, const wxRect& paper);
     // Prints the pages `first` to `last` on the printer tab's printer; false when the document
-    // did not start (the toolkit's dialog cancelled, or a failure).
+    // did not start (the toolkit's dialog cancelled, or a failure). A job cancelled after it
+    // started answers true: it ends the dialog.
     bool RunPrintJob(int first, int last);
     bool IsPrintJobRunning() const { return m_printJobRunning; }
     // The header and footer of page `pageNumber` and the captions of its items, in the kind's
