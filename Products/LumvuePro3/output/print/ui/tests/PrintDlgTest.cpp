@@ -779,6 +779,67 @@ TEST_F(PrintDlgTest, TheFullPageAndLayoutDrawersPutThePictureAtItsPlaceCutAsAske
     EXPECT_TRUE(ran);
 }
 
+// Print on Print to File in the contact-sheet and layout kinds: page 1 of the PDF shows each
+// picture's colour at the middle of the place its composition gave it, the paper's corner on the
+// PDF's corner.
+TEST_F(PrintDlgTest, PrintToFileDrawsEachKindsPicturesAtTheirComposedPlaces) {
+    g_object_set(gtk_settings_get_default(), "gtk-print-backends", "file", nullptr);
+    const std::vector<std::string> colours = {"#d02020", "#20b040", "#2040d0"};
+    const CDirRefTable items = FlatJpegs(colours);
+    const fs::path pdf = folder_ / "Lumvue.pdf";
+    const struct {
+        PrintLaunch launch;
+        const char* name;
+    } kinds[] = {{{CPrintDlgSettings::kLaunchContactSheet, kPrintContactSheet}, "contact sheet"},
+                 {{CPrintDlgSettings::kLaunchLayout, kPrintLayout}, "layout"}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        std::error_code ignored;
+        fs::remove(pdf, ignored);
+        struct Placed {
+            RECT rect;
+            int source;
+        };
+        std::vector<Placed> placed;
+        int ppi = 0;
+        const int result = Run(items, k.launch, [&](CPrintDlg& dlg) {
+            ASSERT_TRUE(PumpUntil([&] { return Composed(dlg); }));
+            const CPrintDlg::PrintPageStruct* page = dlg.m_pages.GetAt(0);
+            ASSERT_NE(page, nullptr);
+            for (int i = 0; i < page->GetCount(); ++i) {
+                const CPrintDlg::PrintItemStruct& item = *page->GetAt(i);
+                placed.push_back({{item.x, item.y, item.x + item.width, item.y + item.height}, item.sourceIndex});
+            }
+            ppi = dlg.m_page.resolution.cy;
+            dlg.m_outputFolder = folder_.wstring();
+            bool answered = false;
+            g_timeout_add(20, printtest::AnswerPrintDialog, &answered);
+            testing_controls::Click(&dlg, CPrintDlg::kPrintButton);
+            EXPECT_TRUE(answered);
+        });
+        EXPECT_EQ(result, wxID_OK);
+        ASSERT_FALSE(placed.empty());
+        ASSERT_TRUE(fs::exists(pdf));
+        const fs::path prefix = folder_ / "printed";
+        ASSERT_EQ(wintest::RunProgram({"/usr/bin/pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-png", "-singlefile",
+                                       pdf.string(), prefix.string()})
+                      .exitCode,
+                  0);
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        const wxImage page(wxString(prefix.string() + ".png"));
+        ASSERT_TRUE(page.IsOk());
+        for (const Placed& p : placed) {
+            SCOPED_TRACE(p.source);
+            const int x = int(int64_t(p.rect.left + p.rect.right) / 2 * 72 / ppi);
+            const int y = int(int64_t(p.rect.top + p.rect.bottom) / 2 * 72 / ppi);
+            const unsigned long rgb = std::stoul(colours[size_t(p.source)].substr(1), nullptr, 16);
+            EXPECT_NEAR(page.GetRed(x, y), int(rgb >> 16), 12);
+            EXPECT_NEAR(page.GetGreen(x, y), int((rgb >> 8) & 0xFF), 12);
+            EXPECT_NEAR(page.GetBlue(x, y), int(rgb & 0xFF), 12);
+        }
+    }
+}
+
 // Cancel in the print progress window once the job has begun prints no further page: the
 // document still ends with the pages drawn so far, the progress window goes and the dialog ends.
 TEST_F(PrintDlgTest, CancelInTheProgressWindowStopsTheJobAndStillEndsTheDocumentAndTheDialog) {
