@@ -10,7 +10,10 @@
 
 #include <glib.h>
 
+#include "Foundation/FileVersion.h"
 #include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
+#include "Win/WidePath.h"
 #include "Win/TextCodec.h"
 
 namespace {
@@ -22,28 +25,36 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
                                               [](wchar_t x, wchar_t y) { return towlower(x) == towlower(y); });
 }
 
-// The key's values with their string data, in the order they were written.
+// A stored text: UTF-16LE bytes, up to its first terminator.
+std::wstring TextOf(const BYTE* data, DWORD size) {
+    std::wstring text = win::Utf16LEToWide(data, size);
+    if (const size_t end = text.find(L'\0'); end != std::wstring::npos) text.resize(end);
+    return text;
+}
+
+// The key's values with their string data (at most 260 characters with the terminator), in the
+// order they were written.
 std::vector<std::pair<std::wstring, std::wstring>> ReadValues(const std::wstring& path) {
     std::vector<std::pair<std::wstring, std::wstring>> values;
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return values;
     for (DWORD index = 0;; ++index) {
         wchar_t name[261] = {};
-        wchar_t data[261] = {};
+        BYTE data[520] = {};
         DWORD nameSize = 261, dataSize = sizeof(data), type = 0;
-        const LONG result = RegEnumValueW(key, index, name, &nameSize, nullptr, &type, reinterpret_cast<BYTE*>(data),
-                                          &dataSize);
+        const LONG result = RegEnumValueW(key, index, name, &nameSize, nullptr, &type, data, &dataSize);
         if (result == ERROR_NO_MORE_ITEMS) break;
         if (result != ERROR_SUCCESS || type != REG_SZ) continue;
-        values.emplace_back(name, std::wstring(data, wcsnlen(data, dataSize / sizeof(wchar_t))));
+        values.emplace_back(name, TextOf(data, dataSize));
     }
     RegCloseKey(key);
     return values;
 }
 
-void WriteString(HKEY key, const std::wstring& name, const std::wstring& text) {
-    RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                   DWORD((text.size() + 1) * sizeof(wchar_t)));
+// Texts are stored as the registry keeps them, UTF-16LE with the terminator.
+bool WriteString(HKEY key, const std::wstring& name, const std::wstring& text) {
+    const std::vector<uint8_t> bytes = win::WideToUtf16LE(text, true);
+    return RegSetValueExW(key, name.c_str(), 0, REG_SZ, bytes.data(), DWORD(bytes.size())) == ERROR_SUCCESS;
 }
 
 std::string FolderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
@@ -53,9 +64,78 @@ size_t QuotedLength(const std::wstring& path) { return path.size() + 3; }
 
 }  // namespace
 
-bool PhotoEditor::AcceptsFileList() const {
-    const bool kind = path.find(L"Brushwell") != std::wstring::npos || path.find(L"VykPhotoEditor") != std::wstring::npos;
-    return kind && version > 302;
+namespace {
+
+PhotoEditorIconLoader g_iconLoader = nullptr;
+
+bool Contains(const std::wstring& text, const wchar_t* word) { return text.find(word) != std::wstring::npos; }
+
+bool IsListFileKind(const std::wstring& path) { return Contains(path, L"Brushwell") || Contains(path, L"VykPhotoEditor"); }
+
+bool ProgramExists(const std::wstring& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(win::PathOfWide(path), error);
+}
+
+// The unnamed value of a key, when it is a string of at most 260 characters with its terminator.
+std::wstring ReadDefaultString(HKEY root, const std::wstring& path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
+    BYTE data[520] = {};
+    DWORD size = sizeof(data), type = 0;
+    const LONG result = RegQueryValueExW(key, L"", nullptr, &type, data, &size);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS && type == REG_SZ ? TextOf(data, size) : std::wstring();
+}
+
+}  // namespace
+
+void SetPhotoEditorIconLoader(PhotoEditorIconLoader loader) { g_iconLoader = loader; }
+
+int ReadEditorVersion(const std::wstring& path) {
+    CFileVersionInfo info(path.c_str());
+    WORD major = 0, minor = 0, build = 0, revision = 0;
+    if (info.GetProductVersion(&major, &minor, &build, &revision) != 0) return 0;
+    return major * 100 + minor * 10 + build;
+}
+
+void PhotoEditor::SetPath(std::wstring program) {
+    path = std::move(program);
+    icon = g_iconLoader ? g_iconLoader(path) : nullptr;
+}
+
+void PhotoEditor::ComputeDisplayName() {
+    std::wstring title = win::WideOfPath(win::PathOfWide(path).filename());
+    if (const size_t dot = title.rfind(L'.'); dot != std::wstring::npos) title.resize(dot);
+    CFileVersionInfo info(path.c_str());
+    wchar_t description[261] = {};
+    if (const int bytes = info.GetFileDescription(description, int(sizeof(wchar_t) * 260)); bytes > 0)
+        title.assign(description, wcsnlen(description, 260));
+    WORD major = 0, minor = 0, build = 0, revision = 0;
+    if (info.GetProductVersion(&major, &minor, &build, &revision) == 0 &&
+        (!Contains(path, L"LumvuePhotoEditor") || major <= 4))
+        title += L" " + std::to_wstring(major) + L"." + std::to_wstring(minor);
+    name = title.substr(0, kMaxText);
+}
+
+bool PhotoEditor::AcceptsFileList(bool refresh) {
+    if (!refresh) {
+        if (version > 302) return true;
+        if (version > 0) return false;
+    }
+    if (!IsListFileKind(path)) return false;
+    version = ReadEditorVersion(path);
+    return refresh || version > 302;
+}
+
+bool PhotoEditor::TakesFileList() const { return IsListFileKind(path) && version > 302; }
+
+bool PhotoEditor::IsSuitePhotoEditor(bool version4) const {
+    if (!Contains(path, L"LumvuePhotoEditor")) return false;
+    if (!version4) return true;
+    CFileVersionInfo info(path.c_str());
+    WORD major = 0, minor = 0, build = 0, revision = 0;
+    return info.GetProductVersion(&major, &minor, &build, &revision) == 0 && major == 4;
 }
 
 void PhotoEditorList::Open(const std::wstring& key) {
@@ -63,57 +143,105 @@ void PhotoEditorList::Open(const std::wstring& key) {
     Load();
 }
 
+bool PhotoEditorList::Lists(const std::wstring& path) const {
+    return std::ranges::any_of(m_entries, [&](const PhotoEditor& entry) { return SamePath(entry.path, path); });
+}
+
+void PhotoEditorList::DetectKnownEditors() {
+    bool suiteEditorFound = false;  // "VykPhotoEditor3.exe" on disk: its older name is not looked for
+    for (const wchar_t* executable : kKnownEditors) {
+        const std::wstring name = executable;
+        if (name == L"Brushwell3.exe" && suiteEditorFound) continue;
+        if (onProbe) onProbe(name);
+        const std::wstring path = ReadDefaultString(HKEY_LOCAL_MACHINE, kAppPathsKey + name);
+        if (!ProgramExists(path)) continue;
+        if (name == L"VykPhotoEditor3.exe") suiteEditorFound = true;
+        if (Lists(path)) continue;
+        PhotoEditor editor;
+        editor.detected = true;
+        editor.SetPath(path);
+        editor.ComputeDisplayName();
+        m_entries.push_back(std::move(editor));
+    }
+}
+
 void PhotoEditorList::Load() {
     m_entries.clear();
-    if (m_key.empty()) return;
-    std::wstring defaultName;
-    for (const auto& [name, path] : ReadValues(m_key)) {
-        if (name.empty()) {
-            defaultName = path;
-            continue;
+    DetectKnownEditors();
+    bool dropped = false;  // a user's editor whose program has gone: the next Save takes it out
+    if (!m_key.empty()) {
+        for (const auto& [name, path] : ReadValues(m_key)) {
+            // The unnamed value names the default; an editor found through App Paths stays detected.
+            if (name.empty()) continue;
+            if (!ProgramExists(path)) {
+                dropped = true;
+                continue;
+            }
+            if (Lists(path)) continue;
+            PhotoEditor editor;
+            editor.name = name;
+            editor.SetPath(path);
+            m_entries.push_back(std::move(editor));
         }
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(win::WideToUtf8(path), error)) continue;
-        m_entries.push_back(PhotoEditor{name, path});
+        for (const auto& [name, path] : ReadValues(m_key + kMultipleSupportKey))
+            for (PhotoEditor& entry : m_entries)
+                if (entry.name == name) entry.multipleSupport = true;
     }
-    for (const auto& [name, path] : ReadValues(m_key + kMultipleSupportKey))
-        for (PhotoEditor& entry : m_entries)
-            if (entry.name == name) entry.multipleSupport = true;
     ApplyAutomaticMultipleSupport();
-    m_modified = false;
+    m_modified = dropped;
+    ChooseDefault();
+}
+
+void PhotoEditorList::ChooseDefault() {
+    int candidate = -1;
+    for (int i = 0; i < GetCount() && candidate < 0; ++i)
+        if (Contains(m_entries[size_t(i)].path, L"LumvuePhotoEditor") || m_entries[size_t(i)].AcceptsFileList(true))
+            candidate = i;
+    // The stored name decides; an index from before the list was read again would name another
+    // entry, so without a match there is no default yet.
     m_defaultIndex = -1;
-    for (int i = 0; i < GetCount() && !defaultName.empty(); ++i)
-        if (SamePath(m_entries[i].name, defaultName)) {
+    const std::wstring stored = m_key.empty() ? std::wstring() : ReadDefaultString(HKEY_CURRENT_USER, m_key);
+    for (int i = 0; i < GetCount() && !stored.empty(); ++i)
+        if (SamePath(m_entries[size_t(i)].name, stored)) {
             m_defaultIndex = i;
             break;
         }
+    if (m_defaultIndex == -1 && candidate >= 0) {
+        m_defaultIndex = candidate;
+        Save();
+    }
 }
 
 void PhotoEditorList::Save() {
-    if (m_key.empty()) return;
     ApplyAutomaticMultipleSupport();
+    if (m_key.empty()) return;
+    // One transaction: a crash, or a write that fails, between taking the old list out and
+    // writing the new one in would lose the user's editors.
+    registry::WriteBatch batch(HKEY_CURRENT_USER);
     RegDeleteKeyW(HKEY_CURRENT_USER, (m_key + kMultipleSupportKey).c_str());
     RegDeleteKeyW(HKEY_CURRENT_USER, m_key.c_str());
     HKEY key = nullptr, multiple = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, m_key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
-        return;
-    RegCreateKeyExW(HKEY_CURRENT_USER, (m_key + kMultipleSupportKey).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
-                    &multiple, nullptr);
-    for (const PhotoEditor& entry : m_entries) {
-        WriteString(key, entry.name, entry.path);
-        if (entry.multipleSupport && multiple) WriteString(multiple, entry.name, entry.path);
+    bool failed = RegCreateKeyExW(HKEY_CURRENT_USER, m_key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                                  nullptr) != ERROR_SUCCESS;
+    if (!failed) {
+        failed = RegCreateKeyExW(HKEY_CURRENT_USER, (m_key + kMultipleSupportKey).c_str(), 0, nullptr, 0, KEY_WRITE,
+                                 nullptr, &multiple, nullptr) != ERROR_SUCCESS;
+        for (const PhotoEditor& entry : m_entries) {
+            if (!entry.detected) failed |= !WriteString(key, entry.name, entry.path);
+            if (entry.multipleSupport && multiple) failed |= !WriteString(multiple, entry.name, entry.path);
+        }
+        const PhotoEditor* chosen = DefaultEntry();
+        failed |= !WriteString(key, L"", chosen ? chosen->name : std::wstring());
     }
-    const PhotoEditor* chosen = DefaultEntry();
-    WriteString(key, L"", chosen ? chosen->name : std::wstring());
     if (multiple) RegCloseKey(multiple);
-    RegCloseKey(key);
-    m_modified = false;
+    if (key) RegCloseKey(key);
+    // Failures are not reported: the stored list then stays as it was.
+    if (failed) batch.Cancel();
+    else if (batch.End() == ERROR_SUCCESS) m_modified = false;
 }
 
 bool PhotoEditorList::Add(PhotoEditor editor) {
-    for (const PhotoEditor& entry : m_entries)
-        if (SamePath(entry.path, editor.path)) return false;
+    if (Lists(editor.path)) return false;
     m_entries.push_back(std::move(editor));
     if (m_entries.size() == 1) m_defaultIndex = 0;
     m_modified = true;
@@ -121,18 +249,23 @@ bool PhotoEditorList::Add(PhotoEditor editor) {
 }
 
 bool PhotoEditorList::Remove(int index) {
-    if (!EntryAt(index)) return false;
+    const PhotoEditor* entry = EntryAt(index);
+    if (!entry || entry->detected) return false;
     m_entries.erase(m_entries.begin() + index);
-    if (m_defaultIndex == index)
-        m_defaultIndex = m_entries.empty() ? -1 : 0;
-    else if (m_defaultIndex > index)
+    if (m_defaultIndex == index) {
+        m_defaultIndex = -1;
+        for (int i = 0; i < GetCount(); ++i)
+            if (m_entries[size_t(i)].detected) m_defaultIndex = i;
+    } else if (m_defaultIndex > index) {
         --m_defaultIndex;
+    }
     m_modified = true;
     return true;
 }
 
 bool PhotoEditorList::Replace(int index, PhotoEditor editor) {
-    if (!EntryAt(index)) return false;
+    const PhotoEditor* entry = EntryAt(index);
+    if (!entry || entry->detected) return false;
     for (int i = 0; i < GetCount(); ++i)
         if (i != index && SamePath(m_entries[size_t(i)].path, editor.path)) return false;
     m_entries[size_t(index)] = std::move(editor);
@@ -141,7 +274,24 @@ bool PhotoEditorList::Replace(int index, PhotoEditor editor) {
 }
 
 const PhotoEditor* PhotoEditorList::EntryAt(int index) const {
-    return index >= 0 && index < GetCount() ? &m_entries[index] : nullptr;
+    return index >= 0 && index < GetCount() ? &m_entries[size_t(index)] : nullptr;
+}
+
+PhotoEditor* PhotoEditorList::EntryAt(int index) {
+    return index >= 0 && index < GetCount() ? &m_entries[size_t(index)] : nullptr;
+}
+
+int PhotoEditorList::IndexOf(const PhotoEditor* entry) const {
+    for (int i = 0; i < GetCount(); ++i)
+        if (&m_entries[size_t(i)] == entry) return i;
+    return -1;
+}
+
+void PhotoEditorList::SetMultipleSupport(int index, bool on) {
+    if (PhotoEditor* entry = EntryAt(index); entry && entry->multipleSupport != on) {
+        entry->multipleSupport = on;
+        m_modified = true;
+    }
 }
 
 void PhotoEditorList::ApplyAutomaticMultipleSupport() {
@@ -175,7 +325,10 @@ void FillEditorsMenu(std::vector<MenuItem>& popup, const PhotoEditorList& editor
     std::vector<MenuItem> entries;
     if (editors.GetCount() > 0) entries.push_back(MenuItem::Separator());
     for (int i = 0; i < editors.GetCount() && firstItemId + i <= lastItemId; ++i)
+    {
         entries.push_back(MenuItem::Command(firstItemId + i, EditorMenuText(i, editors.EntryAt(i)->name)));
+        entries.back().isDefault = i == editors.DefaultIndex();
+    }
     const auto defaultEntry = std::ranges::find(popup, PhotoEditorList::kDefaultEditorCommand, &MenuItem::command);
     popup.insert(defaultEntry == popup.end() ? popup.begin() : defaultEntry + 1, entries.begin(), entries.end());
 }

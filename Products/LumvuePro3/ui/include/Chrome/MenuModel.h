@@ -16,6 +16,7 @@ struct MenuItem {
     std::vector<MenuItem> items;  // of a pop-up
     bool checkable = false;       // shown with a tick that its update handler sets
     std::wstring help;            // the status bar's text while the item is highlighted
+    bool isDefault = false;       // the menu's default item, drawn bold
 
     static MenuItem Command(int id, std::wstring text) { return {id, std::move(text), false, false, {}, false, {}}; }
     static MenuItem Separator() { return {0, L"", true, false, {}, false, {}}; }
