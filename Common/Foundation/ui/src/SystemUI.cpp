@@ -1,5 +1,7 @@
 #include "FoundationUI/SystemUI.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <memory>
 
@@ -135,6 +137,14 @@ wxIcon ExtractFileIcon(const wchar_t* file, int index, bool large) {
     wxFileName name(file);
     if (wxDirExists(name.GetFullPath())) return wxArtProvider::GetIcon(wxART_FOLDER, wxART_LIST, wxSize(side, side));
     if (!name.FileExists()) return wxNullIcon;
+    // A name without an extension (most programs here) has no type by extension to ask for.
+    if (name.GetExt().empty()) {
+        if (::access(name.GetFullPath().fn_str(), X_OK) == 0) {
+            const wxIcon program = wxArtProvider::GetIcon(wxART_EXECUTABLE_FILE, wxART_LIST, wxSize(side, side));
+            if (program.IsOk()) return program;
+        }
+        return GetGenericFileIcon(side);
+    }
     if (wxMimeTypesManager* types = wxTheMimeTypesManager) {
         std::unique_ptr<wxFileType> type(types->GetFileTypeFromExtension(name.GetExt()));
         wxIconLocation location;

@@ -71,6 +71,12 @@ TEST(SystemUI, FileIcons) {
     EXPECT_TRUE(ExtractFileIcon(file.wstring().c_str(), 0, true).IsOk());
     EXPECT_FALSE(ExtractFileIcon(file.wstring().c_str(), 1, true).IsOk());
     EXPECT_FALSE(ExtractFileIcon((dir.path() / "missing").wstring().c_str(), 0, false).IsOk());
+    // Programs and other files without an extension have icons too.
+    for (const char* name : {"program", "plain"}) {
+        auto bare = dir.Write(name, "#!/bin/sh\n");
+        if (std::string(name) == "program") std::filesystem::permissions(bare, std::filesystem::perms::owner_all);
+        EXPECT_TRUE(ExtractFileIcon(bare.wstring().c_str(), 0, false).IsOk()) << name;
+    }
 }
 
 TEST(SystemUI, DateTimeThroughTheClipboard) {

@@ -328,6 +328,7 @@ void FillEditorsMenu(std::vector<MenuItem>& popup, const PhotoEditorList& editor
     {
         entries.push_back(MenuItem::Command(firstItemId + i, EditorMenuText(i, editors.EntryAt(i)->name)));
         entries.back().isDefault = i == editors.DefaultIndex();
+        entries.back().iconFile = editors.EntryAt(i)->path;
     }
     const auto defaultEntry = std::ranges::find(popup, PhotoEditorList::kDefaultEditorCommand, &MenuItem::command);
     popup.insert(defaultEntry == popup.end() ? popup.begin() : defaultEntry + 1, entries.begin(), entries.end());

@@ -91,6 +91,7 @@ void AddNavigationMenus(MenuModel& menus) {
 }
 
 CNavigationCommands::CNavigationCommands(IBrowserCommandHost& host) : CBoundCommandGroup(host, "navigation") {
+    UsePhotoEditorIcons();
     photoEditors_.Open(host_.KeyPath() + L"\\Editors");
     FillEditorMenu();
     auto command = [this](int id, auto run) { Bind(wxEVT_MENU, [run](wxCommandEvent&) { run(); }, id); };

@@ -17,11 +17,12 @@ struct MenuItem {
     bool checkable = false;       // shown with a tick that its update handler sets
     std::wstring help;            // the status bar's text while the item is highlighted
     bool isDefault = false;       // the menu's default item, drawn bold
+    std::wstring iconFile;        // a program whose small icon the item shows; empty for none
 
-    static MenuItem Command(int id, std::wstring text) { return {id, std::move(text), false, false, {}, false, {}}; }
-    static MenuItem Separator() { return {0, L"", true, false, {}, false, {}}; }
+    static MenuItem Command(int id, std::wstring text) { return {id, std::move(text), false, false, {}, false, {}, false, {}}; }
+    static MenuItem Separator() { return {0, L"", true, false, {}, false, {}, false, {}}; }
     static MenuItem Popup(std::wstring text, std::vector<MenuItem> items) {
-        return {0, std::move(text), false, true, std::move(items), false, {}};
+        return {0, std::move(text), false, true, std::move(items), false, {}, false, {}};
     }
     MenuItem WithHelp(std::wstring text) && {
         help = std::move(text);

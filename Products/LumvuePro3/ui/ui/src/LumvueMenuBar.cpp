@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include <gtk/gtk.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
 #include "ChromeUI/LumvueVisualStyle.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Foundation/TestEvents.h"
+#include "FoundationUI/SystemUI.h"
 
 namespace {
 // A menu's entries for the test event log: each one's text (without its access letter), id,
@@ -69,11 +71,43 @@ wxMenu* CLumvueMenuBar::BuildMenu(const std::vector<MenuItem>& items) {
         } else if (item.popup) {
             menu->AppendSubMenu(BuildMenu(item.items), item.text);
         } else {
-            item.checkable ? menu->AppendCheckItem(item.command, item.text, item.help)
-                           : menu->Append(item.command, item.text, item.help);
+            auto* added = new wxMenuItem(menu, item.command, item.text, item.help,
+                                         item.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+            if (!item.iconFile.empty() && !item.checkable) {
+                wxBitmap bitmap;
+                if (const wxIcon icon = ExtractFileIcon(item.iconFile.c_str(), 0, false); icon.IsOk())
+                    bitmap.CopyFromIcon(icon);
+                if (bitmap.IsOk()) added->SetBitmap(bitmap);
+            }
+            menu->Append(added);
+            if (item.isDefault) DrawAsDefaultItem(*menu, item.command);
         }
     }
     return menu;
+}
+
+void CLumvueMenuBar::DrawAsDefaultItem(wxMenu& menu, int command) {
+    wxMenuItem* item = menu.FindItem(command);
+    GtkWidget* widget = item ? item->GetMenuItem() : nullptr;
+    GtkWidget* label = widget ? gtk_bin_get_child(GTK_BIN(widget)) : nullptr;
+    // An item with a picture may hold its label in a box beside the image.
+    if (label && GTK_IS_CONTAINER(label) && !GTK_IS_LABEL(label)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(label));
+        label = nullptr;
+        for (GList* c = children; c && !label; c = c->next)
+            if (GTK_IS_LABEL(c->data)) label = GTK_WIDGET(c->data);
+        g_list_free(children);
+    }
+    if (!label || !GTK_IS_LABEL(label)) return;
+    std::wstring mnemonic;  // "&&" is one '&', "&x" underlines x, '_' stands for itself
+    const std::wstring text = item->GetItemLabel().BeforeFirst('\t').ToStdWstring();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'&' && i + 1 < text.size()) mnemonic += text[++i] == L'&' ? L"&" : std::wstring(L"_") + text[i];
+        else mnemonic += text[i] == L'_' ? L"__" : std::wstring(1, text[i]);
+    }
+    gchar* escaped = g_markup_escape_text(wxString(mnemonic).utf8_str(), -1);
+    gtk_label_set_markup_with_mnemonic(GTK_LABEL(label), (std::string("<b>") + escaped + "</b>").c_str());
+    g_free(escaped);
 }
 
 std::vector<MenuItem> CLumvueMenuBar::ItemsOf(const wxMenu& menu) {

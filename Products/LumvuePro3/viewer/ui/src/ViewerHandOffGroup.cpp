@@ -7,7 +7,6 @@
 
 #include <filesystem>
 
-#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
@@ -60,27 +59,9 @@ std::wstring Text(const ResourceModule* module, unsigned id, const wchar_t* fall
     return LoadResourceStringOr(module, id, fallback);
 }
 
-// The program's help book, beside the program.
-
-// The toolkit's menus have no default item: its label is drawn bold, keeping its access letter.
-void DrawAsDefaultItem(wxMenu& menu, int command) {
-    wxMenuItem* item = menu.FindItem(command);
-    GtkWidget* widget = item ? item->GetMenuItem() : nullptr;
-    GtkWidget* label = widget ? gtk_bin_get_child(GTK_BIN(widget)) : nullptr;
-    if (!label || !GTK_IS_LABEL(label)) return;
-    std::wstring mnemonic;  // "&&" is one '&', "&x" underlines x, '_' stands for itself
-    const std::wstring text = item->GetItemLabel().BeforeFirst('\t').ToStdWstring();
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'&' && i + 1 < text.size()) mnemonic += text[++i] == L'&' ? L"&" : std::wstring(L"_") + text[i];
-        else mnemonic += text[i] == L'_' ? L"__" : std::wstring(1, text[i]);
-    }
-    gchar* escaped = g_markup_escape_text(wxString(mnemonic).utf8_str(), -1);
-    gtk_label_set_markup_with_mnemonic(GTK_LABEL(label), (std::string("<b>") + escaped + "</b>").c_str());
-    g_free(escaped);
-}
-
 }  // namespace
 
+// The program's help book, beside the program.
 std::wstring ProgramHelpFile() { return win::WideOfPath(shell::AssociationCheck::ProgramFolder() / "LumvuePro3.chm"); }
 
 ViewerHandOffGroup::ViewerHandOffGroup(IViewerCommandHost& host) : m_host(host) {}
@@ -227,7 +208,7 @@ std::unique_ptr<wxMenu> ViewerHandOffGroup::MakeContextMenu(const wxPoint& scree
     const std::vector<MenuItem> items = ContextMenuItems(screen);
     if (items.empty()) return nullptr;
     std::unique_ptr<wxMenu> menu(CLumvueMenuBar::BuildMenu(items));
-    DrawAsDefaultItem(*menu, kContextMenuDefaultCommand);
+    CLumvueMenuBar::DrawAsDefaultItem(*menu, kContextMenuDefaultCommand);
     return menu;
 }
 

@@ -121,6 +121,7 @@ ItemCommandFacts ViewerItemGroup::ItemFacts() {
 }
 
 ViewerItemGroup::ViewerItemGroup(IViewerCommandHost& host) : m_host(host) {
+    UsePhotoEditorIcons();
     m_photoEditors.Open(m_host.KeyPath() + L"\\Editors");
 }
 

@@ -39,8 +39,11 @@ public:
     std::vector<MenuItem> PrepareMenuItems(size_t index) const;
     // The menu whose mnemonic (the letter after '&') is `key`, if any.
     std::optional<size_t> MenuForMnemonic(wxChar key) const;
-    // A native pop-up of these items.
+    // A native pop-up of these items: default items drawn bold, items of a program with its icon.
     static wxMenu* BuildMenu(const std::vector<MenuItem>& items);
+    // The toolkit's menus have no default item: the item of `command` is drawn bold, keeping its
+    // access letter.
+    static void DrawAsDefaultItem(wxMenu& menu, int command);
     // Shows `menu` (kept by the caller) at `at` of `from` over the frame that holds it, which gets
     // its commands and updates its entries; the test event log names it `title` while it is open.
     static void PopupOverFrame(wxWindow& from, wxMenu* menu, const wxPoint& at, const std::string& title);
