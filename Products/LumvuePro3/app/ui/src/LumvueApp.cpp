@@ -18,6 +18,7 @@
 #include "BatchClassicUI/RenameWizard.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserHandOverCommands.h"
+#include "BrowserUI/BrowserNavigationCommands.h"
 #include "BrowserUI/BrowserPlugInCommands.h"
 #include "BrowserUI/BrowserWorkspaces.h"
 #include "BrowserUI/ScreenCaptureDlg.h"
@@ -988,6 +989,12 @@ ModeReturnState* CLumvueApp::GetModeReturnState(wxWindow* frame) { return m_reco
 void CLumvueApp::ShowManageMode(wxFrame* viewer) {
     CBrowser* browser = m_records.GetBrowserFrame(viewer);
     if (!browser) return;
+    // The viewer being left saves its editors and the browser offers the same ones again.
+    if (auto* shown = dynamic_cast<Viewer*>(viewer)) {
+        PhotoEditorList& left = shown->ItemCommands().PhotoEditors();
+        if (left.IsModified()) left.Save();
+    }
+    browser->Commands<CNavigationCommands>().PhotoEditors().Load();
     // The frames of a record share their placement: the browser takes the viewer's.
     if (!viewer->IsFullScreen()) SaveWindowPlacement(GetRegistryKeyPath(), L"ModeWndPos", viewer);
     const bool firstShowing = browser->GetBrowsedFolder().empty();

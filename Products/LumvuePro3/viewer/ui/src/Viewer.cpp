@@ -1087,5 +1087,9 @@ wxSize Viewer::GetImageArea() {
     return m_wndImageView->GetClientSize();
 }
 
-void Viewer::PrepareShow(bool hideToolbarOnly) { m_chrome->PrepareShow(hideToolbarOnly); }
+void Viewer::PrepareShow(bool hideToolbarOnly) {
+    // The browser being left has saved its editors: the viewer offers the same ones.
+    m_itemCommands->PhotoEditors().Load();
+    m_chrome->PrepareShow(hideToolbarOnly);
+}
 
