@@ -104,13 +104,19 @@ void PhotoEditor::SetPath(std::wstring program) {
     icon = g_iconLoader ? g_iconLoader(path) : nullptr;
 }
 
-void PhotoEditor::ComputeDisplayName() {
+std::wstring EditorProgramTitle(const std::wstring& path) {
     std::wstring title = win::WideOfPath(win::PathOfWide(path).filename());
     if (const size_t dot = title.rfind(L'.'); dot != std::wstring::npos) title.resize(dot);
     CFileVersionInfo info(path.c_str());
     wchar_t description[261] = {};
-    if (const int bytes = info.GetFileDescription(description, int(sizeof(wchar_t) * 260)); bytes > 0)
+    if (info.GetFileDescription(description, int(sizeof(wchar_t) * 260)) > 0)
         title.assign(description, wcsnlen(description, 260));
+    return title.substr(0, PhotoEditor::kMaxText);
+}
+
+void PhotoEditor::ComputeDisplayName() {
+    std::wstring title = EditorProgramTitle(path);
+    CFileVersionInfo info(path.c_str());
     WORD major = 0, minor = 0, build = 0, revision = 0;
     if (info.GetProductVersion(&major, &minor, &build, &revision) == 0 &&
         (!Contains(path, L"LumvuePhotoEditor") || major <= 4))

@@ -67,7 +67,7 @@ TEST_F(PhotoEditorsProgramTest, AnEditorAddedInTheDialogOpensTheSelectedPicture)
     ASSERT_FALSE(frame.empty());
 
     // No editor registered on this machine and none added: no rows, only Add to press.
-    const std::string dialog = OpenTheDialog(pid, frame, "[]");
+    const std::string dialog = OpenTheDialog(pid, frame, "[],\"edit\":false,\"remove\":false,\"setDefault\":false");
     ASSERT_FALSE(dialog.empty()) << ReadFile(log);
     ShotForReader(dialog, "photo-editors-empty-0.png");
 
@@ -111,7 +111,8 @@ TEST_F(PhotoEditorsProgramTest, AnEditorAddedInTheDialogOpensTheSelectedPicture)
     pid = 0;
     const std::string dark = StartInScheme(2, root_ / "program-2.log", Events(), root_ / "pictures", pid);
     ASSERT_FALSE(dark.empty());
-    const std::string again = OpenTheDialog(pid, dark, "[{\"name\":\"recorder\",\"bold\":true,\"multiple\":false,\"detected\":false}]");
+    const std::string again = OpenTheDialog(pid, dark, "[{\"name\":\"recorder\",\"bold\":true,\"multiple\":false,\"detected\":false}],"
+                                                  "\"edit\":true,\"remove\":true,\"setDefault\":true");
     ASSERT_FALSE(again.empty());
     ShotForReader(again, "photo-editors-2.png");
     // Edit on the user's entry: the entry dialog with its name and program.

@@ -21,6 +21,9 @@ void SetPhotoEditorIconLoader(PhotoEditorIconLoader loader);
 // The product version of an executable as major * 100 + minor * 10 + build; 0 when it carries
 // none of our version data (every outside program on this platform).
 int ReadEditorVersion(const std::wstring& path);
+// The name a program gives its entry: its file title without the extension, or its
+// "FileDescription" when it has one.
+std::wstring EditorProgramTitle(const std::wstring& path);
 
 struct PhotoEditor {
     // Names and paths are kept to what the registry form reads back (260 with the terminator).

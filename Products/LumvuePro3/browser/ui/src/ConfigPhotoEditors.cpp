@@ -21,7 +21,6 @@
 #include "ControlsUI/AlphaBitmap.h"
 #include "ControlsUI/ParentBackground.h"
 #include "ControlsUI/ResourceImages.h"
-#include "Foundation/FileVersion.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
 #include "FoundationUI/DialogFont.h"
@@ -42,17 +41,6 @@ std::shared_ptr<PhotoEditorIcon> LoadSmallIcon(const std::wstring& path) {
     auto icon = std::make_shared<PhotoEditorIcon>();
     icon->small = ExtractFileIcon(path.c_str(), 0, false);
     return icon;
-}
-
-// The name a chosen program gives its entry: its file title without the extension, or its
-// "FileDescription".
-std::wstring NameOfProgram(const std::wstring& path) {
-    std::wstring name = win::WideOfPath(win::PathOfWide(path).filename());
-    if (const size_t dot = name.rfind(L'.'); dot != std::wstring::npos) name.resize(dot);
-    CFileVersionInfo info(path.c_str());
-    wchar_t description[261] = {};
-    if (info.GetFileDescription(description, int(sizeof(wchar_t) * 260)) > 0) name.assign(description, wcsnlen(description, 260));
-    return name.substr(0, PhotoEditor::kMaxText);
 }
 
 // A file the user may run: regular, with an execute bit this process can use.
@@ -155,11 +143,10 @@ CConfigPhotoEditors::CConfigPhotoEditors(wxWindow* parent, PhotoEditorList& list
          },
          kSetDefault);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenHelpTopic(kHelpContext, this); }, wxID_HELP);
-    // Set as Default needs a chosen row; Edit and Remove also one the user added.
-    auto chosen = [this] { return m_edited.EntryAt(FocusedRow()); };
-    Bind(wxEVT_UPDATE_UI, [chosen](wxUpdateUIEvent& e) { e.Enable(chosen() && !chosen()->detected); }, kEdit);
-    Bind(wxEVT_UPDATE_UI, [chosen](wxUpdateUIEvent& e) { e.Enable(chosen() && !chosen()->detected); }, kRemove);
-    Bind(wxEVT_UPDATE_UI, [chosen](wxUpdateUIEvent& e) { e.Enable(chosen() != nullptr); }, kSetDefault);
+    // The buttons follow every change of the chosen row.
+    Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) { e.Skip(), UpdateButtons(); }, kList);
+    Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent& e) { e.Skip(), UpdateButtons(); }, kList);
+    UpdateButtons();
     // The rows window of the toolkit's list takes the clicks.
     for (wxWindow* child : m_list->GetChildren())
         if (wxString(child->GetClassInfo()->GetClassName()) == "wxListMainWindow")
@@ -189,6 +176,7 @@ void CConfigPhotoEditors::Fill() {
     }
     m_list->Thaw();
     if (focused >= 0) Select(std::min(focused, m_list->GetItemCount() - 1));
+    if (FindWindow(kSetDefault)) UpdateButtons();
 }
 
 void CConfigPhotoEditors::FillRow(int row) {
@@ -227,6 +215,14 @@ bool CConfigPhotoEditors::ClickAt(const wxPoint& at) {
     m_list->SetItemColumnImage(row, 1, m_edited.EntryAt(int(row))->multipleSupport ? 1 : 0);
     TellRows("photo editors changed");
     return true;
+}
+
+void CConfigPhotoEditors::UpdateButtons() {
+    // Set as Default needs a chosen row; Edit and Remove also one the user added.
+    const PhotoEditor* chosen = m_edited.EntryAt(FocusedRow());
+    FindWindow(kEdit)->Enable(chosen && !chosen->detected);
+    FindWindow(kRemove)->Enable(chosen && !chosen->detected);
+    FindWindow(kSetDefault)->Enable(chosen != nullptr);
 }
 
 int CConfigPhotoEditors::FocusedRow() const {
@@ -294,7 +290,11 @@ void CConfigPhotoEditors::TellRows(const char* event) const {
             .Add("multiple", CheckImageOf(i) == 1)
             .Add("detected", editor->detected);
     }
-    test_events::Event(event).Add("rows", rows);
+    test_events::Event(event)
+        .Add("rows", rows)
+        .Add("edit", FindWindow(kEdit)->IsEnabled())
+        .Add("remove", FindWindow(kRemove)->IsEnabled())
+        .Add("setDefault", FindWindow(kSetDefault)->IsEnabled());
 }
 
 bool EditPhotoEditorEntry(wxWindow* parent, PhotoEditor& editor) {
@@ -337,21 +337,23 @@ bool EditPhotoEditorEntry(wxWindow* parent, PhotoEditor& editor) {
         if (chosen.empty()) return false;
         path->SetValue(chosen);
         showIcon(chosen);
-        name->SetValue(NameOfProgram(chosen));
+        name->SetValue(EditorProgramTitle(chosen));
         name->SetFocus();
         name->SelectAll();
         return true;
     };
     browse->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { runBrowse(); });
     // OK needs a name and a program that exists, whose path the stored list reads back whole.
-    dialog.Bind(wxEVT_UPDATE_UI,
-                [&](wxUpdateUIEvent& e) {
-                    std::error_code ignored;
-                    const std::wstring program = path->GetValue().ToStdWstring();
-                    e.Enable(!name->GetValue().Trim().empty() && program.size() <= PhotoEditor::kMaxText &&
-                             std::filesystem::is_regular_file(win::PathOfWide(program), ignored));
-                },
-                wxID_OK);
+    auto updateOK = [&] {
+        std::error_code ignored;
+        const std::wstring program = path->GetValue().ToStdWstring();
+        if (wxWindow* ok = dialog.FindWindow(wxID_OK))
+            ok->Enable(!name->GetValue().Trim().empty() && program.size() <= PhotoEditor::kMaxText &&
+                       std::filesystem::is_regular_file(win::PathOfWide(program), ignored));
+    };
+    name->Bind(wxEVT_TEXT, [&](wxCommandEvent& e) { e.Skip(), updateOK(); });
+    path->Bind(wxEVT_TEXT, [&](wxCommandEvent& e) { e.Skip(), updateOK(); });
+    updateOK();
     dialog.Bind(wxEVT_INIT_DIALOG, [&](wxInitDialogEvent& e) {
         e.Skip();
         test_events::Event("photo editor entry shown")

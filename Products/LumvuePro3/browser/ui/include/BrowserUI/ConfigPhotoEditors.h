@@ -49,6 +49,7 @@ public:
 private:
     void Fill();
     void FillRow(int row);
+    void UpdateButtons();
     int FocusedRow() const;
     void Select(int row);
     void AddEntry();
