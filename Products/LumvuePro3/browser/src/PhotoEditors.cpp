@@ -25,8 +25,26 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
                                               [](wchar_t x, wchar_t y) { return towlower(x) == towlower(y); });
 }
 
-// A stored text: UTF-16LE bytes, up to its first terminator.
+// Texts of up to 260 UTF-16 units with the terminator are read; the buffers also hold the first
+// form's 4-byte characters.
+constexpr DWORD kMaxTextBytes = 520;
+
+// A stored text: UTF-16LE bytes, up to its first terminator. The list's first form stored the
+// program's own 4-byte characters; such a value (its second 16-bit unit zero, which no text of two
+// or more characters has in UTF-16) is read in that form, so that the next save keeps the entry.
 std::wstring TextOf(const BYTE* data, DWORD size) {
+    if (size >= 8 && size % 4 == 0 && (data[0] || data[1]) && !data[2] && !data[3]) {
+        std::wstring text;
+        for (DWORD at = 0; at + 4 <= size; at += 4) {
+            const uint32_t c = uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 |
+                               uint32_t(data[at + 3]) << 24;
+            if (c == 0) break;
+            if (c > 0x10FFFF) return {};
+            text += wchar_t(c);
+        }
+        return text;
+    }
+    if (size > kMaxTextBytes) return {};  // longer than 260 characters: not read, as a short buffer
     std::wstring text = win::Utf16LEToWide(data, size);
     if (const size_t end = text.find(L'\0'); end != std::wstring::npos) text.resize(end);
     return text;
@@ -40,7 +58,7 @@ std::vector<std::pair<std::wstring, std::wstring>> ReadValues(const std::wstring
     if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return values;
     for (DWORD index = 0;; ++index) {
         wchar_t name[261] = {};
-        BYTE data[520] = {};
+        BYTE data[2 * kMaxTextBytes] = {};
         DWORD nameSize = 261, dataSize = sizeof(data), type = 0;
         const LONG result = RegEnumValueW(key, index, name, &nameSize, nullptr, &type, data, &dataSize);
         if (result == ERROR_NO_MORE_ITEMS) break;
@@ -62,10 +80,6 @@ std::string FolderOf(const std::string& path) { return std::filesystem::path(pat
 // One path as a command line would carry it: quoted, followed by a blank.
 size_t QuotedLength(const std::wstring& path) { return path.size() + 3; }
 
-}  // namespace
-
-namespace {
-
 PhotoEditorIconLoader g_iconLoader = nullptr;
 
 bool Contains(const std::wstring& text, const wchar_t* word) { return text.find(word) != std::wstring::npos; }
@@ -81,11 +95,18 @@ bool ProgramExists(const std::wstring& path) {
 std::wstring ReadDefaultString(HKEY root, const std::wstring& path) {
     HKEY key = nullptr;
     if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return {};
-    BYTE data[520] = {};
+    BYTE data[2 * kMaxTextBytes] = {};
     DWORD size = sizeof(data), type = 0;
     const LONG result = RegQueryValueExW(key, L"", nullptr, &type, data, &size);
     RegCloseKey(key);
     return result == ERROR_SUCCESS && type == REG_SZ ? TextOf(data, size) : std::wstring();
+}
+
+// The first three numbers of the program's product version; false without version data.
+bool ReadProductVersion(const std::wstring& path, WORD& major, WORD& minor, WORD& build) {
+    CFileVersionInfo info(path.c_str());
+    WORD revision = 0;
+    return info.GetProductVersion(&major, &minor, &build, &revision) == 0;
 }
 
 }  // namespace
@@ -93,10 +114,8 @@ std::wstring ReadDefaultString(HKEY root, const std::wstring& path) {
 void SetPhotoEditorIconLoader(PhotoEditorIconLoader loader) { g_iconLoader = loader; }
 
 int ReadEditorVersion(const std::wstring& path) {
-    CFileVersionInfo info(path.c_str());
-    WORD major = 0, minor = 0, build = 0, revision = 0;
-    if (info.GetProductVersion(&major, &minor, &build, &revision) != 0) return 0;
-    return major * 100 + minor * 10 + build;
+    WORD major = 0, minor = 0, build = 0;
+    return ReadProductVersion(path, major, minor, build) ? major * 100 + minor * 10 + build : 0;
 }
 
 void PhotoEditor::SetPath(std::wstring program) {
@@ -116,10 +135,8 @@ std::wstring EditorProgramTitle(const std::wstring& path) {
 
 void PhotoEditor::ComputeDisplayName() {
     std::wstring title = EditorProgramTitle(path);
-    CFileVersionInfo info(path.c_str());
-    WORD major = 0, minor = 0, build = 0, revision = 0;
-    if (info.GetProductVersion(&major, &minor, &build, &revision) == 0 &&
-        (!Contains(path, L"LumvuePhotoEditor") || major <= 4))
+    WORD major = 0, minor = 0, build = 0;
+    if (ReadProductVersion(path, major, minor, build) && (!Contains(path, L"LumvuePhotoEditor") || major <= 4))
         title += L" " + std::to_wstring(major) + L"." + std::to_wstring(minor);
     name = title.substr(0, kMaxText);
 }
@@ -139,9 +156,8 @@ bool PhotoEditor::TakesFileList() const { return IsListFileKind(path) && version
 bool PhotoEditor::IsSuitePhotoEditor(bool version4) const {
     if (!Contains(path, L"LumvuePhotoEditor")) return false;
     if (!version4) return true;
-    CFileVersionInfo info(path.c_str());
-    WORD major = 0, minor = 0, build = 0, revision = 0;
-    return info.GetProductVersion(&major, &minor, &build, &revision) == 0 && major == 4;
+    WORD major = 0, minor = 0, build = 0;
+    return ReadProductVersion(path, major, minor, build) && major == 4;
 }
 
 void PhotoEditorList::Open(const std::wstring& key) {

@@ -422,6 +422,26 @@ TEST_F(PhotoEditorDetectionTest, SaveWritesOnlyTheUsersEntriesAndEveryMultipleSu
     EXPECT_EQ(again.DefaultEntry()->name, L"Batch");
 }
 
+// The list's first form stored 4-byte characters: its entries are still read, and saved anew as
+// UTF-16.
+TEST_F(PhotoEditorDetectionTest, AListStoredInTheFirstFormIsReadAndSavedAsUtf16) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key_.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::wstring paint = (dir_ / "paint").wstring();
+    RegSetValueExW(key, L"Paint", 0, REG_SZ, reinterpret_cast<const BYTE*>(paint.c_str()),
+                   DWORD((paint.size() + 1) * sizeof(wchar_t)));
+    RegSetValueExW(key, L"", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"Paint"), DWORD(6 * sizeof(wchar_t)));
+    RegCloseKey(key);
+    PhotoEditorList list;
+    list.Open(key_);
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.EntryAt(0)->path, paint);
+    EXPECT_EQ(list.DefaultIndex(), 0);
+    list.Save();
+    EXPECT_EQ(StoredValues(), "||" + Utf16Hex(L"Paint") + "\n|Paint|" + Utf16Hex(paint) + "\n");
+}
+
 TEST_F(PhotoEditorDetectionTest, ASaveThatFailsHalfwayLeavesTheStoredListAsItWas) {
     PhotoEditorList list;
     list.Open(key_);

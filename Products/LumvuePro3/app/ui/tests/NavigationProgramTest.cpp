@@ -21,6 +21,7 @@
 #include "QuietStart.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
+#include "Win/TextCodec.h"
 
 namespace NavigationProgramTest_cpp {
 namespace {
@@ -58,8 +59,9 @@ protected:
                                   KEY_ALL_ACCESS, nullptr, &key, nullptr),
                   ERROR_SUCCESS);
         const std::wstring path = script.wstring();
-        RegSetValueExW(key, L"Recorder", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                       DWORD((path.size() + 1) * sizeof(wchar_t)));
+        // String values are UTF-16LE in the hives, as the registry keeps them.
+        const std::vector<uint8_t> bytes = win::WideToUtf16LE(path, true);
+        RegSetValueExW(key, L"Recorder", 0, REG_SZ, bytes.data(), DWORD(bytes.size()));
         RegCloseKey(key);
         registry::CloseHives();
     }

@@ -18,6 +18,7 @@
 #include "QuietStart.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
+#include "Win/TextCodec.h"
 
 namespace ViewerFileCommandsProgramTest_cpp {
 namespace {
@@ -56,8 +57,9 @@ protected:
         HKEY handle = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle, nullptr),
                   ERROR_SUCCESS);
-        RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                       DWORD((value.size() + 1) * sizeof(wchar_t)));
+        // String values are UTF-16LE in the hives, as the registry keeps them.
+        const std::vector<uint8_t> bytes = win::WideToUtf16LE(value, true);
+        RegSetValueExW(handle, name, 0, REG_SZ, bytes.data(), DWORD(bytes.size()));
         RegCloseKey(handle);
         registry::CloseHives();
     }
