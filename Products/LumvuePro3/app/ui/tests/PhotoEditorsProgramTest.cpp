@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -101,6 +102,9 @@ TEST_F(PhotoEditorsProgramTest, AnEditorAddedInTheDialogOpensTheSelectedPicture)
     PressSubmenuKey("r");
     const std::string submenu = Events().WaitFor("submenu opened", {"\"text\":\"1 recorder\",\"id\":31000"});
     EXPECT_FALSE(submenu.empty()) << Events().Since();
+    // The menu as it shows (the default editor bold, with its program's icon), for a look.
+    if (const char* shots = std::getenv("LUMVUE_SHOT_DIR"); shots && *shots)
+        Output("import -window root '" + (fs::path(shots) / "photo-editors-menu-0.png").string() + "'");
     Output("xdotool key 1");
     ASSERT_TRUE(testing_program::WaitUntil([&] { return fs::exists(record_); }, 20s)) << ReadFile(log);
     EXPECT_EQ(ReadFile(record_), picture.string() + "\n");

@@ -80,25 +80,54 @@ wxMenu* CLumvueMenuBar::BuildMenu(const std::vector<MenuItem>& items) {
                 if (bitmap.IsOk()) added->SetBitmap(bitmap);
             }
             menu->Append(added);
+            // GTK shows menu pictures only where the desktop asks for them; a program's icon is
+            // part of what its item says, so it is shown always.
+            if (added->GetBitmap().IsOk())
+                if (GtkWidget* widget = added->GetMenuItem(); widget && GTK_IS_IMAGE_MENU_ITEM(widget)) {
+                    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+                    gtk_image_menu_item_set_always_show_image(GTK_IMAGE_MENU_ITEM(widget), TRUE);
+                    G_GNUC_END_IGNORE_DEPRECATIONS
+                }
             if (item.isDefault) DrawAsDefaultItem(*menu, item.command);
         }
     }
     return menu;
 }
 
+namespace {
+
+constexpr const char* kBoldMarkup = "lumvue-default-markup";
+
+// The label of a menu item's widget: its child, or the label in the box an item with a picture
+// may hold beside the image.
+GtkLabel* LabelOfItem(GtkWidget* widget) {
+    GtkWidget* child = widget ? gtk_bin_get_child(GTK_BIN(widget)) : nullptr;
+    if (child && GTK_IS_LABEL(child)) return GTK_LABEL(child);
+    GtkLabel* label = nullptr;
+    if (child && GTK_IS_CONTAINER(child)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(child));
+        for (GList* c = children; c && !label; c = c->next)
+            if (GTK_IS_LABEL(c->data)) label = GTK_LABEL(c->data);
+        g_list_free(children);
+    }
+    return label;
+}
+
+// The toolkit sets an item's label again as it shows the menu (its picture, its state): the bold
+// markup is put back whenever the item is mapped.
+void RestoreBoldLabel(GtkWidget* widget, gpointer) {
+    const auto* markup = static_cast<const char*>(g_object_get_data(G_OBJECT(widget), kBoldMarkup));
+    GtkLabel* label = LabelOfItem(widget);
+    if (markup && label && std::string(gtk_label_get_label(label)) != markup)
+        gtk_label_set_markup_with_mnemonic(label, markup);
+}
+
+}  // namespace
+
 void CLumvueMenuBar::DrawAsDefaultItem(wxMenu& menu, int command) {
     wxMenuItem* item = menu.FindItem(command);
     GtkWidget* widget = item ? item->GetMenuItem() : nullptr;
-    GtkWidget* label = widget ? gtk_bin_get_child(GTK_BIN(widget)) : nullptr;
-    // An item with a picture may hold its label in a box beside the image.
-    if (label && GTK_IS_CONTAINER(label) && !GTK_IS_LABEL(label)) {
-        GList* children = gtk_container_get_children(GTK_CONTAINER(label));
-        label = nullptr;
-        for (GList* c = children; c && !label; c = c->next)
-            if (GTK_IS_LABEL(c->data)) label = GTK_WIDGET(c->data);
-        g_list_free(children);
-    }
-    if (!label || !GTK_IS_LABEL(label)) return;
+    if (!LabelOfItem(widget)) return;
     std::wstring mnemonic;  // "&&" is one '&', "&x" underlines x, '_' stands for itself
     const std::wstring text = item->GetItemLabel().BeforeFirst('\t').ToStdWstring();
     for (size_t i = 0; i < text.size(); ++i) {
@@ -106,8 +135,11 @@ void CLumvueMenuBar::DrawAsDefaultItem(wxMenu& menu, int command) {
         else mnemonic += text[i] == L'_' ? L"__" : std::wstring(1, text[i]);
     }
     gchar* escaped = g_markup_escape_text(wxString(mnemonic).utf8_str(), -1);
-    gtk_label_set_markup_with_mnemonic(GTK_LABEL(label), (std::string("<b>") + escaped + "</b>").c_str());
+    const bool first = !g_object_get_data(G_OBJECT(widget), kBoldMarkup);
+    g_object_set_data_full(G_OBJECT(widget), kBoldMarkup, g_strconcat("<b>", escaped, "</b>", nullptr), g_free);
     g_free(escaped);
+    RestoreBoldLabel(widget, nullptr);
+    if (first) g_signal_connect(widget, "map", G_CALLBACK(RestoreBoldLabel), nullptr);
 }
 
 std::vector<MenuItem> CLumvueMenuBar::ItemsOf(const wxMenu& menu) {
