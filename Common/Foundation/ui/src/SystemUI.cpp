@@ -12,6 +12,7 @@
 #include <wx/filename.h>
 #include <wx/gdicmn.h>
 #include <wx/icon.h>
+#include <wx/image.h>
 #include <wx/imaglist.h>
 #include <wx/mimetype.h>
 #include <wx/window.h>
@@ -150,6 +151,16 @@ wxIcon ExtractFileIcon(const wchar_t* file, int index, bool large) {
         wxIconLocation location;
         if (type && type->GetIcon(&location) && location.IsOk()) {
             wxIcon icon(location);
+            // A theme's icon comes at its own size; lists and menus take the asked one.
+            if (icon.IsOk() && (icon.GetWidth() != side || icon.GetHeight() != side)) {
+                wxBitmap bitmap;
+                bitmap.CopyFromIcon(icon);
+                wxImage image = bitmap.ConvertToImage();
+                if (image.IsOk()) {
+                    image.Rescale(side, side, wxIMAGE_QUALITY_HIGH);
+                    icon.CopyFromBitmap(wxBitmap(image));
+                }
+            }
             if (icon.IsOk()) return icon;
         }
     }

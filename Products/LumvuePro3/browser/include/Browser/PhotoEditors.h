@@ -139,7 +139,8 @@ std::wstring EditorMenuText(int index, const std::wstring& name);
 
 // Puts the user's editors into an editors' pop-up: after its default editor (2138; its start
 // without one), a separator and one item per editor, with the menu id `firstItemId` + its index
-// (the toolkit's ids end below the commands' 33000 + n).
+// (the toolkit's ids end below the commands' 33000 + n), the default editor's item bold and each
+// with its program's icon.
 void FillEditorsMenu(std::vector<MenuItem>& popup, const PhotoEditorList& editors, int firstItemId, int lastItemId);
 
 // How one editor is started: its argument vector (the program first) and its working folder;
