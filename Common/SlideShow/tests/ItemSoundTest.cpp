@@ -13,6 +13,7 @@
 
 #include "FakeScript.h"
 #include "ImageDocumentTesting/CodecPlugIns.h"
+#include "Media/AudioElements.h"
 #include "Media/MediaGraph.h"
 #include "MediaTesting/MediaFixtures.h"
 #include "SlideFixtures.h"
@@ -44,7 +45,7 @@ protected:
         fs::create_directories(dir_ / "runtime");
         fs::permissions(dir_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
         ::setenv("XDG_RUNTIME_DIR", (dir_ / "runtime").c_str(), 1);
-        media::SetAudioSink(mediatest::kSilentSink);
+        media::SetAudioSinkDescription(mediatest::kSilentSink);
     }
     fs::path Jpeg(const fs::path& path) {
         fs::create_directories(path.parent_path());

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "Media/AudioElements.h"
 #include "Media/MediaGraph.h"
 #include "MediaTesting/MediaFixtures.h"
 #include "SlideFixtures.h"
@@ -106,7 +107,7 @@ private:
 class ShowMedia : public ::testing::Test {
 protected:
     void SetUp() override {
-        media::SetAudioSink(mediatest::kSilentSink);
+        media::SetAudioSinkDescription(mediatest::kSilentSink);
         dir_ = Codecs().dir / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::create_directories(dir_);
         media_ = std::make_unique<CShowMedia>(host_, playback_);

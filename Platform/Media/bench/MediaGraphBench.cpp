@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "Media/AudioElements.h"
 #include "Media/MediaGraph.h"
 #include "MediaTesting/MediaFixtures.h"
 
@@ -48,7 +49,7 @@ double OurGraph(const fs::path& file) {
 }
 
 void AnnotationGraphBesidePlainPlaybin(benchmark::State& state) {
-    media::SetAudioSink(mediatest::kSilentSink);
+    media::SetAudioSinkDescription(mediatest::kSilentSink);
     gst_init(nullptr, nullptr);
     const fs::path file = fs::temp_directory_path() / ("lumvue-media-bench-" + std::to_string(::getpid()) + ".wav");
     if (!mediatest::WriteSineWave(file, 2.0)) {

@@ -1,5 +1,7 @@
 #include "Media/MediaGraph.h"
 
+#include "GstSupport.h"
+
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 
@@ -18,9 +20,6 @@ constexpr guint kPlayVideo = 1u << 0;
 constexpr guint kPlayText = 1u << 2;
 constexpr guint kPlayVis = 1u << 3;
 
-std::mutex g_sinkLock;
-std::string g_sink;
-bool g_sinkSet = false;
 
 void InitOnce() {
     static std::once_flag once;
@@ -120,21 +119,6 @@ uint64_t CFrameMailbox::Delivered() const {
     return m_delivered;
 }
 
-// ---- the sink setting
-
-void SetAudioSink(const std::string& description) {
-    std::lock_guard hold(g_sinkLock);
-    g_sink = description;
-    g_sinkSet = true;
-}
-
-std::string AudioSink() {
-    std::lock_guard hold(g_sinkLock);
-    if (g_sinkSet && !g_sink.empty()) return g_sink;
-    if (const char* env = std::getenv("LUMVUE_AUDIO_SINK"); env && *env) return env;
-    return "autoaudiosink";
-}
-
 // ---- the graph
 
 CMediaGraph::CMediaGraph() { InitOnce(); }
@@ -227,10 +211,7 @@ HRESULT CMediaGraph::RenderFile(const std::filesystem::path& path, bool wantVide
     g_object_set(m_pipeline, "uri", uri, nullptr);
     g_free(uri);
 
-    GError* sinkError = nullptr;
-    GstElement* audioSink = gst_parse_bin_from_description(AudioSink().c_str(), TRUE, &sinkError);
-    if (sinkError) g_error_free(sinkError);
-    if (audioSink) g_object_set(m_pipeline, "audio-sink", audioSink, nullptr);
+    if (GstElement* audioSink = MakeAudioSink(nullptr)) g_object_set(m_pipeline, "audio-sink", audioSink, nullptr);
 
     guint flags = 0;
     g_object_get(m_pipeline, "flags", &flags, nullptr);

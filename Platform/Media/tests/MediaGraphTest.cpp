@@ -2,6 +2,7 @@
 // motion-JPEG AVI of GStreamer's test pattern made by gst-launch-1.0. Each reaches its end once,
 // a seek to the middle plays about half the frames, files that no graph takes fail with their
 // code, and the volume is the linear factor of its hundredths of a decibel.
+#include "Media/AudioElements.h"
 #include "Media/MediaGraph.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ constexpr int kEventWaitMs = 20000;
 class MediaGraphTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        SetAudioSink(mediatest::kSilentSink);
+        SetAudioSinkDescription(mediatest::kSilentSink);
         folder_ = fs::temp_directory_path() / ("lumvue-media-" + std::to_string(::getpid()));
         fs::create_directories(folder_);
         ASSERT_TRUE(mediatest::WriteSineWave(folder_ / "tone.wav", 1.0));

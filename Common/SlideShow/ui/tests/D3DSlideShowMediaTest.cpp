@@ -13,6 +13,7 @@
 #include <wx/display.h>
 #include <wx/frame.h>
 
+#include "Media/AudioElements.h"
 #include "Media/MediaGraph.h"
 #include "MediaTesting/MediaFixtures.h"
 #include "ProgramTesting/ScreenArea.h"
@@ -35,7 +36,7 @@ protected:
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         if (!wxTheApp || wxDisplay::GetCount() == 0) std::exit(75);  // no display: the run is tried again
         CD3DSlideShow::SetTestPhaseMinimum(50);
-        media::SetAudioSink(mediatest::kSilentSink);
+        media::SetAudioSinkDescription(mediatest::kSilentSink);
         for (int i : {0, 2}) {
             const Colour& colour = kColours[i];
             const fs::path path = Codecs().dir / (std::string(colour.name) + ".jpg");

@@ -72,11 +72,8 @@ private:
     uint64_t m_delivered = 0;
 };
 
-// The audio sink of every graph made after the call, as a GStreamer description
-// ("autoaudiosink" unless LUMVUE_AUDIO_SINK says otherwise; "fakesink sync=true" in tests, so the
-// stream runs at its real pace and nothing is heard).
-void SetAudioSink(const std::string& description);
-std::string AudioSink();
+// Every graph's audio sink is the one setting of Media/AudioElements.h ("fakesink sync=true" in
+// tests, so that a stream runs at its real pace and nothing is heard).
 
 class CMediaGraph {
 public:
