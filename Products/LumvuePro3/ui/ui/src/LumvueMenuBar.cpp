@@ -82,12 +82,12 @@ wxMenu* CLumvueMenuBar::BuildMenu(const std::vector<MenuItem>& items) {
             menu->Append(added);
             // GTK shows menu pictures only where the desktop asks for them; a program's icon is
             // part of what its item says, so it is shown always.
-            if (added->GetBitmap().IsOk())
-                if (GtkWidget* widget = added->GetMenuItem(); widget && GTK_IS_IMAGE_MENU_ITEM(widget)) {
-                    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+            if (added->GetBitmap().IsOk()) {
+                G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+                if (GtkWidget* widget = added->GetMenuItem(); widget && GTK_IS_IMAGE_MENU_ITEM(widget))
                     gtk_image_menu_item_set_always_show_image(GTK_IMAGE_MENU_ITEM(widget), TRUE);
-                    G_GNUC_END_IGNORE_DEPRECATIONS
-                }
+                G_GNUC_END_IGNORE_DEPRECATIONS
+            }
             if (item.isDefault) DrawAsDefaultItem(*menu, item.command);
         }
     }
