@@ -1,6 +1,7 @@
 // The Database menu in the started program: with a second browser frame open, Optimize says that
 // it cannot run and changes nothing; Backup's wizard writes a new set into the folder chosen on its
-// location page, whose archive the restore job takes back; a description file made by the shell is imported into the captions, and
+// location page, whose archive the restore job takes back, and Cancel while it copies the catalog
+// leaves no unit; a description file made by the shell is imported into the captions, and
 // exported again from the shown Pictures folder.
 #include <gtest/gtest.h>
 
@@ -88,27 +89,33 @@ protected:
         }
         return came;
     }
-    // A new backup set of the catalog and its pictures in `folder` through Database › Backup, the
-    // type page's "Include the files" ticked and every other page taken as it comes: true once the
-    // wizard has ended with the set written.
-    bool BackUpInto(const std::string& frame, pid_t pid, const fs::path& folder) {
+    // Database › Backup walked to its summary page for a new set of the catalog and its pictures
+    // in `folder`, the type page's "Include the files" ticked and every other page taken as it
+    // comes: the summary page's event (empty when it did not come), the wizard in `wizard`.
+    std::string BackUpToSummary(const std::string& frame, pid_t pid, const fs::path& folder, std::string& wizard) {
         Events().Mark();
         Choose(frame, 'd', 'b');
-        const std::string wizard = FindWindow(pid, "^Backup$");
+        wizard = FindWindow(pid, "^Backup$");
         std::string shown = WaitForEvent("backup wizard page", {"\"page\":6015"});
-        if (wizard.empty() || shown.empty()) return false;
+        if (wizard.empty() || shown.empty()) return {};
         shown = NextTo(wizard, shown, "backup wizard page", 6177);
-        if (shown.empty()) return false;
+        if (shown.empty()) return {};
         Events().Mark();
         PressKeys(wizard, "alt+i");
-        if (WaitForEvent("backup type changed", {"\"includeFiles\":1"}, 10s).empty()) return false;
+        if (WaitForEvent("backup type changed", {"\"includeFiles\":1"}, 10s).empty()) return {};
         shown = NextTo(wizard, shown, "backup wizard page", 6179);
-        if (shown.empty()) return false;
+        if (shown.empty()) return {};
         ClickFromOutside(wizard, PlaceOf(shown, "browse"));
         const std::string chooser = FindWindow(pid, "^Choose the folder for the backup$");
-        if (chooser.empty() || !testing_program::AnswerFileChooser(chooser, folder)) return false;
-        if (WaitForEvent("backup location added", {"\"folder\":\"" + folder.string() + "\""}).empty()) return false;
-        for (int page : {6182, 6183}) shown = shown.empty() ? shown : NextTo(wizard, shown, "backup wizard page", page);
+        if (chooser.empty() || !testing_program::AnswerFileChooser(chooser, folder)) return {};
+        if (WaitForEvent("backup location added", {"\"folder\":\"" + folder.string() + "\""}).empty()) return {};
+        return NextTo(wizard, shown, "backup wizard page", 6182);
+    }
+    // The same set written: true once the wizard has ended with it.
+    bool BackUpInto(const std::string& frame, pid_t pid, const fs::path& folder) {
+        std::string wizard;
+        std::string shown = BackUpToSummary(frame, pid, folder, wizard);
+        if (!shown.empty()) shown = NextTo(wizard, shown, "backup wizard page", 6183);
         if (shown.empty() || WaitForEvent("backup wizard run", {"\"done\":1"}).empty()) return false;
         shown = WaitForEvent("backup wizard page", {"\"page\":6184"});
         if (shown.empty()) return false;
@@ -328,6 +335,54 @@ TEST_P(CatalogCommandsSchemeTest, CancelWhileTheRestoreUnpacksEndsItWithoutAMess
     EXPECT_EQ(Frames(pid), std::vector<std::string>{frame}) << "no restart";
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+}
+
+// Cancel on the backup's progress page while the catalog is copied: the wizard ends without a
+// message, and neither the unit folder nor the unit's record is left.
+TEST_P(CatalogCommandsSchemeTest, CancelWhileTheBackupCopiesTheCatalogLeavesNoUnit) {
+    if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
+    const fs::path pictures = root_ / "home/Pictures";
+    fs::create_directories(pictures);
+    Output("convert -size 64x48 xc:'#3060c0' '" + (pictures / "one.jpg").string() + "'");
+    const fs::path backups = root_ / "home/Backups";
+    fs::create_directories(backups);
+    const fs::path log = root_ / "backup-cancel.log";
+    pid_t pid = 0;
+    const std::string frame = StartOver(pictures, log, pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
+
+    // The catalog's copy waits at its first report until the test lets it go on.
+    std::ofstream(HoldFile("backup copy")).put('\n');
+    std::string wizard;
+    std::string shown = BackUpToSummary(frame, pid, backups, wizard);
+    ASSERT_FALSE(shown.empty()) << Events().Since() << ReadFile(log);
+    // Next starts the run on the progress page, which tells its showing only once the copy goes
+    // on; Cancel is the sheet's, where the summary page had it.
+    std::string held;
+    for (int press = 0; press < 5 && held.empty(); ++press) {
+        ClickFromOutside(wizard, PlaceOf(shown, "next"));
+        held = WaitForEvent("held", {"\"at\":\"backup copy\""}, 10s);
+    }
+    ASSERT_FALSE(held.empty()) << Events().Since();
+    ClickFromOutside(wizard, PlaceOf(shown, "cancel"));
+    ASSERT_FALSE(WaitForEvent("backup wizard run", {"\"done\":0"}).empty()) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("backup", {"\"done\":0"}).empty()) << Events().Since() << ReadFile(log);
+    EXPECT_TRUE(WaitForWindowGone(pid, "^Backup$"));
+    EXPECT_TRUE(Events().LinesOf("message shown").empty()) << Events().Since();
+    EXPECT_TRUE(Events().LinesOf("backup message").empty()) << Events().Since();
+    fs::remove(HoldFile("backup copy"));
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+
+    EXPECT_TRUE(fs::is_empty(backups)) << "no unit folder";
+    fs::path catalogUnits;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_))
+        if (entry.path().filename() == "BackupUnit.dbf") catalogUnits = entry.path();
+    ASSERT_FALSE(catalogUnits.empty());
+    EXPECT_EQ(Output("/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\nprint(len(list(DBF(sys.argv[1], "
+                     "ignore_missing_memofile=True))))\" '" + catalogUnits.string() + "' 2>&1"),
+              "0\n");
 }
 
 TEST_P(CatalogCommandsSchemeTest, OptimizeWithASecondFrameOpenSaysItCannotRun) {

@@ -11,6 +11,7 @@
 #include "Data/CatalogSeam.h"
 #include "Foundation/FilesAndFolders.h"
 #include "Foundation/RegistryKey.h"
+#include "Foundation/TestEvents.h"
 #include "Maintenance/BackupArchive.h"
 #include "Maintenance/BackupHelpers.h"
 #include "Maintenance/BackupLayout.h"
@@ -290,8 +291,24 @@ int CBackup::GenerateBackupRecords(const std::wstring& folder, bool skipThumbnai
     const int base = m_base, span = m_rangeEnd - m_base;
     // The job reports on this thread while it runs; each report lets the page pump its windows,
     // so that Cancel is seen.
-    const int32_t status = m_catalog.BackupUnitCatalog(m_unit->UnitID, folder, skipThumbnails,
-                                                       [&](int percent) { return SetPosition(base + percent * span / 100); });
+    bool held = false;
+    const int32_t status = m_catalog.BackupUnitCatalog(m_unit->UnitID, folder, skipThumbnails, [&](int percent) {
+        const int position = base + percent * span / 100;
+        // A program test holds the copy at its first report, the page still answering, to press
+        // Cancel while it runs.
+        if (!held) {
+            held = true;
+            struct Held {
+                CBackup& run;
+                int position;
+            } at{*this, position};
+            test_events::HoldWhileAsked("backup copy", [](void* context) {
+                auto* h = static_cast<Held*>(context);
+                return !h->run.SetPosition(h->position);
+            }, &at);
+        }
+        return SetPosition(position);
+    });
     if (m_cancelled || status == kCatalogCancelled) m_copyResult = kCopyCancelled;
     else m_copyResult = status;
     return 1;
