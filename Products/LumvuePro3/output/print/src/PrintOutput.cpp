@@ -7,7 +7,9 @@
 #include <climits>
 #include <vector>
 
+#include "Print/PrintDlgCore.h"
 #include "Print/PrintImage.h"
+#include "Win/AtomicFile.h"
 #include "Win/LastError.h"
 #include "Win/TextCodec.h"
 #include "Win/WinError.h"
@@ -70,16 +72,96 @@ int MakeNumberedFileName(const std::wstring& name, std::wstring& result, int pag
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return int(ERROR_FILENAME_EXCED_RANGE);
     }
-    const std::string path = win::WideToUtf8(result);
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return TestOutputFileName(result);
+}
+
+int TestOutputFileName(const std::wstring& path) {
+    const std::string name = win::WideToUtf8(path);
     DWORD code = 0;
-    if (fd < 0 && errno == EEXIST) {
-        fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-        code = fd >= 0 ? ERROR_ALREADY_EXISTS : win::SetLastErrorFromErrno(errno);
-    } else if (fd < 0) {
-        code = win::SetLastErrorFromErrno(errno);
+    struct stat info {};
+    // A link is replaced, not followed, by the writer: it counts as a file that is there.
+    if (lstat(name.c_str(), &info) == 0) {
+        code = S_ISDIR(info.st_mode) ? ERROR_DIRECTORY : ERROR_ALREADY_EXISTS;
+    } else if (errno != ENOENT) {
+        code = win::ErrorFromErrno(errno);
+    } else {
+        // The final name is only made by the writer once the file is whole; the temporary file
+        // shows whether the folder takes one.
+        AtomicFile probe;
+        std::error_code error;
+        if (!probe.Open(std::filesystem::path(name), error)) code = win::ErrorFromErrno(error.value() ? error.value() : EIO);
+        probe.Discard();
     }
-    if (fd >= 0) close(fd);
     SetLastError(code);
     return int(code);
+}
+
+std::string ImageMapLinkText(std::wstring_view name) {
+    const std::string bytes = win::WideToUtf8(std::wstring(name));
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\'': out += "&#39;"; break;
+        case '%': out += "%25"; break;
+        case '#': out += "%23"; break;
+        case '?': out += "%3F"; break;
+        case ' ': out += "%20"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+std::wstring_view LastComponent(std::wstring_view path) {
+    const size_t slash = path.rfind(L'/');
+    return slash == std::wstring_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string ImageMapFragment(std::wstring_view imagePath, const std::vector<ImageMapArea>& areas) {
+    std::string text = "<img src=\"" + ImageMapLinkText(LastComponent(imagePath)) +
+                       "\" border=\"0\" usemap=\"#LumvueImageMap\">\r\n\r\n<map name=\"LumvueImageMap\">\r\n\r\n";
+    for (const ImageMapArea& area : areas) {
+        text += "<area shape=\"rect\" href=\"" + ImageMapLinkText(LastComponent(area.path)) + "\" coords=\"" +
+                std::to_string(area.x) + "," + std::to_string(area.y) + "," + std::to_string(int64_t(area.x) + area.width) +
+                "," + std::to_string(int64_t(area.y) + area.height) + "\">\r\n";
+    }
+    text += "\r\n</map>";
+    return text;
+}
+
+OutputStep OutputOverwriteChoices::Decide(OutputFileKind kind, int code, const std::function<int()>& ask) {
+    if (code == 0) return OutputStep::kWrite;
+    if (code != int(ERROR_ALREADY_EXISTS)) return OutputStep::kRefused;
+    bool& yesToAll = m_yesToAll[int(kind)];
+    if (yesToAll) return OutputStep::kWrite;
+    switch (ask()) {
+    case kYes: return OutputStep::kWrite;
+    case kNo: return OutputStep::kSkip;
+    case kYesToAll: yesToAll = true; return OutputStep::kWrite;
+    default: return OutputStep::kStop;
+    }
+}
+
+bool CPrintDlgCore::WriteImageMap(const std::wstring& mapPath, const std::wstring& imagePath, int page) const {
+    std::vector<ImageMapArea> areas;
+    if (const PrintPageStruct* items = page >= 1 ? m_pages.GetAt(page - 1) : nullptr)
+        for (int i = 0; i < items->GetCount(); ++i)
+            if (const PrintItemStruct* item = items->GetAt(i))
+                areas.push_back({item->path, item->x, item->y, item->width, item->height});
+    std::error_code error;
+    if (!WriteFileAtomically(std::filesystem::path(win::WideToUtf8(mapPath)), ImageMapFragment(imagePath, areas), error)) {
+        win::SetLastErrorFromErrno(error.value() ? error.value() : EIO);
+        return false;
+    }
+    SetLastError(0);
+    return true;
 }

@@ -4,6 +4,11 @@
 #include <lcms2.h>
 #include <tiffio.h>
 
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <string>
@@ -22,10 +27,11 @@ namespace {
 
 using namespace printtest;
 
-TEST(PrintOutputTest, NumberedNamesPutThePageBeforeTheExtensionAndCreateTheFile) {
+TEST(PrintOutputTest, NumberedNamesPutThePageBeforeTheExtensionAndCreateNothing) {
     const fs::path folder = Scratch() / "numbered.d";
     fs::create_directories(folder);
     const std::wstring base = W(folder) + L"/";
+    { std::ofstream(folder / "there.jpg") << "x"; }
     const std::string atLimit(NAME_MAX - 4, 'x');
     const struct {
         const char* name;
@@ -35,30 +41,66 @@ TEST(PrintOutputTest, NumberedNamesPutThePageBeforeTheExtensionAndCreateTheFile)
         int answer;
     } cases[] = {
         {"page 1 keeps the name", L"sheet.jpg", 1, L"sheet.jpg", 0},
-        {"page 1 again finds the file", L"sheet.jpg", 1, L"sheet.jpg", int(ERROR_ALREADY_EXISTS)},
+        {"a file that is there", L"there.jpg", 1, L"there.jpg", int(ERROR_ALREADY_EXISTS)},
         {"page 2", L"sheet.jpg", 2, L"sheet2.jpg", 0},
+        {"page 3", L"sheet.jpg", 3, L"sheet3.jpg", 0},
+        {"the map's pages", L"map.htm", 3, L"map3.htm", 0},
         {"the last dot counts", L"my.sheet.png", 4, L"my.sheet4.png", 0},
         {"no extension", L"sheet", 3, L"sheet", 0},
         {"a page past the count", L"sheet.jpg", 6, L"", -1},
         {"a name at the limit", win::Utf8ToWide(atLimit) + L".jpg", 1, win::Utf8ToWide(atLimit) + L".jpg", 0},
         {"its number passes the limit", win::Utf8ToWide(atLimit) + L".jpg", 2, win::Utf8ToWide(atLimit) + L"2.jpg",
          int(ERROR_FILENAME_EXCED_RANGE)},
+        {"a folder", L"numbered-sub.d", 1, L"numbered-sub.d", int(ERROR_DIRECTORY)},
     };
+    fs::create_directories(folder / "numbered-sub.d");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::wstring result;
         EXPECT_EQ(MakeNumberedFileName(base + c.file, result, c.page, 5), c.answer);
         if (c.answer == -1) continue;
         EXPECT_EQ(result, base + c.result);
-        std::error_code error;
-        EXPECT_EQ(fs::exists(fs::path(win::WideToUtf8(result)), error), c.answer != int(ERROR_FILENAME_EXCED_RANGE));
     }
+    // Only what was there before is there now: no final name and no temporary file was left.
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"numbered-sub.d", "there.jpg"}));
     // A dot in a folder's name is no extension.
     const fs::path dotted = Scratch() / "out.d";
     fs::create_directories(dotted);
     std::wstring result;
     EXPECT_EQ(MakeNumberedFileName(W(dotted / "sheet"), result, 2, 2), 0);
     EXPECT_EQ(result, W(dotted / "sheet"));
+}
+
+TEST(PrintOutputTest, AFolderThatRefusesTheFileIsReportedAndNotCreated) {
+    // Beside the scratch folder, which only its owner may enter: the child must reach this one.
+    std::string pattern = (fs::temp_directory_path() / "lumvue-print-refusing-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const std::string target = (folder / "sheet.jpg").string();
+    // Root writes into any folder: the child drops to nobody first.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0) {
+            const passwd* nobody = getpwnam("nobody");
+            if (!nobody || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(10);
+        }
+        std::wstring result;
+        const int code = MakeNumberedFileName(win::Utf8ToWide(target), result, 1, 1);
+        _exit(code == int(ERROR_ACCESS_DENIED) ? 0 : 20);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(fs::is_empty(folder));
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::remove_all(folder);
 }
 
 TEST(PrintOutputTest, AnExistingOutputFileIsLeftAsItWas) {

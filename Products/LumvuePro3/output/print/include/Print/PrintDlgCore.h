@@ -246,6 +246,10 @@ public:
     // The pixels as the target shows them: a converted copy, or the same image when the target
     // does not convert or the conversion fails.
     CDIBPtr ConvertForTarget(const PrintColorTarget& target, const CDIBPtr& pixels);
+    // The HTML image map of page `page` (from 1) beside the output image `imagePath`, written
+    // whole under `mapPath` (a page outside the table, or without items, links nothing). False,
+    // with the last error set, when the file could not be written; the earlier file then stays.
+    bool WriteImageMap(const std::wstring& mapPath, const std::wstring& imagePath, int page) const;
     // The caller's window edits the request's colour block; answers whether it changed.
     using ColorManagementEditor = std::function<bool(PrintColorManagement&)>;
     void SetColorManagementEditor(ColorManagementEditor editor) { m_colorEditor = std::move(editor); }

@@ -7,7 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Foundation/BitmapTypes.h"
 #include "ImageLib/DIB.h"
@@ -63,7 +66,44 @@ int PassThroughJpeg(CPrintImage& image, IPrinterJpegSupport& printer, const RECT
 
 // Output file `page` (from 1) of a contact sheet named `name`: the name for page 1, else the
 // page number before the name's last "." (sheet.jpg, page 2: sheet2.jpg), nothing added without
-// a "."; the file is created empty when missing. Answers -1 for a page above `pageCount`,
-// ERROR_FILENAME_EXCED_RANGE for a file name longer than NAME_MAX bytes (nothing is created),
-// else the error of opening the file: 0 when it was new, ERROR_ALREADY_EXISTS when it was there.
+// a ".". Answers -1 for a page above `pageCount`, ERROR_FILENAME_EXCED_RANGE for a file name
+// longer than NAME_MAX bytes, else TestOutputFileName's answer. Nothing is created.
 int MakeNumberedFileName(const std::wstring& name, std::wstring& result, int page, int pageCount);
+
+// Whether an output file can be written under `path`, without making it: ERROR_ALREADY_EXISTS
+// when something that is no folder has the name (the writer replaces it whole), 0 when the name
+// is free and its folder takes the writer's temporary file (made and removed at once), else the
+// error (ERROR_DIRECTORY for a folder, the system's for a folder that refuses the file).
+int TestOutputFileName(const std::wstring& path);
+
+// A file name as an HTML image map links to it: the characters that would end or change the
+// attribute (& " < > ') as entities, those that would change the link's meaning (% # ? and the
+// space) percent-encoded, everything else as UTF-8 unchanged. So a browser's reading of the
+// attribute, URL-decoded, is the name again.
+std::string ImageMapLinkText(std::wstring_view name);
+
+// One linked rectangle of an image map, in pixels of the output image.
+struct ImageMapArea {
+    std::wstring_view path;  // the source file; only its last component is named
+    int32_t x = 0, y = 0, width = 0, height = 0;
+};
+// The HTML fragment that shows the image at `imagePath` (named by its last component, as beside
+// the fragment) and links each area to its source file, with Windows line ends.
+std::string ImageMapFragment(std::wstring_view imagePath, const std::vector<ImageMapArea>& areas);
+
+// Which kind of output file an overwrite answer was given for: each keeps its own "Yes to all".
+enum class OutputFileKind { kImage = 0, kMap = 1 };
+enum class OutputStep { kWrite, kSkip, kStop, kRefused };
+
+// The answers of one output run about files that are already there.
+class OutputOverwriteChoices {
+public:
+    static constexpr int kYes = 6, kNo = 7, kCancel = 2, kYesToAll = 13018;
+    // What to do with a file whose name test answered `code` (TestOutputFileName): a new file is
+    // written; an existing one is written after "Yes to all" for its kind, else `ask` shows the
+    // question and its answer decides; any other code refuses the file (the run ends).
+    OutputStep Decide(OutputFileKind kind, int code, const std::function<int()>& ask);
+
+private:
+    bool m_yesToAll[2] = {false, false};
+};
