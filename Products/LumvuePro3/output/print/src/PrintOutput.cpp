@@ -75,6 +75,18 @@ int MakeNumberedFileName(const std::wstring& name, std::wstring& result, int pag
     return TestOutputFileName(result);
 }
 
+bool ReplaceOutputExtension(const std::wstring& path, const std::wstring& extension, std::wstring& out) {
+    const size_t slash = path.rfind(L'/');
+    const size_t start = slash == std::wstring::npos ? 0 : slash + 1;
+    const size_t dot = path.rfind(L'.');
+    std::wstring result = path.substr(0, dot != std::wstring::npos && dot >= start ? dot : path.size());
+    result += L'.';
+    result += extension;
+    if (win::WideToUtf8(result.substr(start)).size() > NAME_MAX) return false;
+    out = std::move(result);
+    return true;
+}
+
 int TestOutputFileName(const std::wstring& path) {
     const std::string name = win::WideToUtf8(path);
     DWORD code = 0;

@@ -103,6 +103,28 @@ TEST(PrintOutputTest, AFolderThatRefusesTheFileIsReportedAndNotCreated) {
     fs::remove_all(folder);
 }
 
+TEST(PrintOutputTest, TheFormatsExtensionReplacesTheNamesWithinTheLimit) {
+    const std::string longest(NAME_MAX - 4, 'x');
+    const struct {
+        const char* name;
+        std::wstring path, extension, result;
+        bool done;
+    } cases[] = {
+        {"jpg to PNG", L"/out/sheet.jpg", L"PNG", L"/out/sheet.PNG", true},
+        {"no extension", L"/out/sheet", L"jpg", L"/out/sheet.jpg", true},
+        {"a dot in the folder", L"/out.d/sheet", L"jpg", L"/out.d/sheet.jpg", true},
+        {"the last dot", L"my.sheet.tif", L"jpg", L"my.sheet.jpg", true},
+        {"at the limit", win::Utf8ToWide(longest) + L".jpg", L"png", win::Utf8ToWide(longest) + L".png", true},
+        {"past the limit", win::Utf8ToWide(longest) + L".jpg", L"jpeg", L"kept", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring out = L"kept";
+        EXPECT_EQ(ReplaceOutputExtension(c.path, c.extension, out), c.done);
+        EXPECT_EQ(out, c.result);
+    }
+}
+
 TEST(PrintOutputTest, AnExistingOutputFileIsLeftAsItWas) {
     const fs::path file = Scratch() / "kept.jpg";
     { std::ofstream(file) << "earlier sheet"; }

@@ -70,6 +70,11 @@ int PassThroughJpeg(CPrintImage& image, IPrinterJpegSupport& printer, const RECT
 // longer than NAME_MAX bytes, else TestOutputFileName's answer. Nothing is created.
 int MakeNumberedFileName(const std::wstring& name, std::wstring& result, int page, int pageCount);
 
+// `path` with its extension replaced by `extension` (without the dot), or given one when it has
+// none (a dot in a folder's name is none). False, with `out` untouched, when the last component
+// would pass NAME_MAX bytes of UTF-8.
+bool ReplaceOutputExtension(const std::wstring& path, const std::wstring& extension, std::wstring& out);
+
 // Whether an output file can be written under `path`, without making it: ERROR_ALREADY_EXISTS
 // when something that is no folder has the name (the writer replaces it whole), 0 when the name
 // is free and its folder takes the writer's temporary file (made and removed at once), else the

@@ -27,6 +27,7 @@
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "PrintUI/ContactSheetFormatPage.h"
+#include "PrintUI/ContactSheetOutputPage.h"
 #include "PrintUI/HeaderFooterPage.h"
 #include "PrintUI/LayoutListBox.h"
 #include "PrintUI/PageSettingsPage.h"
@@ -253,12 +254,6 @@ void CPrintDlg::FillLayoutList() {
     if (const CLayout* layout = m_layoutList->GetSelectedLayout()) m_fullPageSettings.iLastUsedLayout = layout->id;
 }
 
-wxPanel* CPrintDlg::AddEmptyPage(wxNotebook* tabs, UINT title, const wchar_t* fallback) {
-    auto* page = new wxPanel(tabs);
-    tabs->AddPage(page, WxText(title, fallback));
-    return page;
-}
-
 void CPrintDlg::CreateControls() {
     m_kindBand = new wxPanel(this, kKindBand);
     m_help = new wxButton(this, kHelpButton, WxText(13022, L"&Help"));
@@ -344,8 +339,10 @@ void CPrintDlg::FillSettingsTabs() {
     m_settingsTabs->DeleteAllPages();
     m_pageSettings = nullptr;
     m_printerSettings = nullptr;
+    m_outputPage = nullptr;
     if (m_nLaunchMode == kLaunchContactSheetOutput) {
-        AddEmptyPage(m_settingsTabs, kOutputTab, L"Output");
+        m_outputPage = new CContactSheetOutputDlg(m_settingsTabs, this);
+        m_settingsTabs->AddPage(m_outputPage, WxText(kOutputTab, L"Output"));
         return;
     }
     m_printerSettings = new CPrinterSettingsDlg(m_settingsTabs, this);
@@ -481,9 +478,10 @@ wxString CPrintDlg::PageText() const { return m_pageText ? m_pageText->GetValue(
 
 void CPrintDlg::EnablePrintButton(bool enable) {
     // Print also answers a missing printer, which the printer page offers to add.
-    // The output kind's files come with its output page; until then it prints nothing.
-    m_printAllowed = enable && m_workers && m_workers->ArePagesReady() && !m_noPages && m_pageCount > 0 &&
-                     m_printKind != kPrintContactSheetOutput;
+    // The output kind needs both names (the map's also when no map is written).
+    const bool named = m_printKind != kPrintContactSheetOutput ||
+                       (m_outputPage && !m_outputFileName.empty() && !m_imageMapFileName.empty());
+    m_printAllowed = enable && m_workers && m_workers->ArePagesReady() && !m_noPages && m_pageCount > 0 && named;
     if (m_print) m_print->Enable(m_printAllowed);
 }
 

@@ -60,6 +60,13 @@ bool ContinuePrinting() {
     return wxThread::IsMain() ? g_progress->PumpMessages() != 0 : !g_progress->IsCancelled();
 }
 
+void ShowProgressWindow(wxWindow* parent, UINT titleId) {
+    g_progress = std::make_unique<ProgressWindow>(nullptr, parent, 0, 0, 0, 0, 1);
+    g_progress->SetTitleID(titleId);
+}
+
+void CloseProgressWindow() { g_progress.reset(); }
+
 ProgressWindow* CurrentPrintProgress() { return g_progress.get(); }
 
 void EnableThemeTexture(std::initializer_list<wxWindow*> pages) {

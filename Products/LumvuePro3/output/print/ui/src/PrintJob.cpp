@@ -1,5 +1,7 @@
 #include "PrintUI/PrintJob.h"
 
+#include <vector>
+
 #include <gtk/gtk.h>
 
 #include <wx/dcmemory.h>
@@ -7,9 +9,12 @@
 #include <wx/print.h>
 
 #include "Foundation/RegistryKey.h"
+#include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "Print/PrintOutput.h"
 #include "PrintUI/ContactSheetFormatPage.h"
+#include "PrintUI/ContactSheetOutputPage.h"
 #include "PrintUI/PrintDlg.h"
 #include "PrintUI/PrintDocument.h"
 #include "PrintUI/PrintDrawing.h"
@@ -218,7 +223,12 @@ bool CPrintDlg::RunPrintJob(int first, int last) {
 
 void CPrintDlg::OnPrint() {
     test_events::Event("print pressed").Add("kind", m_printKind).Add("allowed", m_printAllowed);
-    if (!m_printAllowed || !m_printerSettings) return;
+    if (!m_printAllowed) return;
+    if (m_printKind == kPrintContactSheetOutput) {
+        OnWriteOutput();
+        return;
+    }
+    if (!m_printerSettings) return;
     if (!m_printerSettings->IsPrinterReady()) {
         MessageBoxID(nullptr, this, kPrinterNotUsableText, MessageCaption().c_str(), MB_OK | MB_ICONERROR);
         return;
@@ -255,6 +265,34 @@ void CPrintDlg::OnPrint() {
     }
     if (m_printKind == kPrintContactSheet) ContactSheetDetails()->SaveAllPresets();
     else SaveFullPageSettings();
+    m_closing = true;
+    m_workers->Join();
+    if (IsModal()) EndModal(wxID_OK);
+}
+
+void CPrintDlg::OnWriteOutput() {
+    // The names are tested without making a file: a folder, or a folder that refuses the file,
+    // is told before anything is drawn.
+    std::vector<std::wstring> names{m_outputFileName};
+    if (m_contactSheetSettings.fImageMap) names.push_back(m_imageMapFileName);
+    for (const std::wstring& name : names) {
+        const int code = TestOutputFileName(name);
+        if (code != 0 && code != int(ERROR_ALREADY_EXISTS)) {
+            std::wstring text = LoadResourceStringOr(nullptr, 13369, L"\"%s\" cannot be created.");
+            if (const size_t at = text.find(L"%s"); at != std::wstring::npos) text.replace(at, 2, name);
+            ShowMessageBox(this, text, LoadResourceStringOr(nullptr, 13370, L"Create Contact Sheet"), MB_OK | MB_ICONWARNING);
+            return;
+        }
+    }
+    if (!StopPreviewThread()) return;
+    if (!m_request.keepImagesLoaded)
+        for (int i = 0; i < m_images.GetCount(); ++i) {
+            CPrintImageLock lock(*m_images.GetAt(i));
+            m_images.GetAt(i)->Reset(0);
+        }
+    SaveWindowPlacement(PlacementKey());
+    if (m_outputPage) m_outputPage->SaveFileNameHistories();
+    if (!WriteContactSheetImages()) return;
     m_closing = true;
     m_workers->Join();
     if (IsModal()) EndModal(wxID_OK);

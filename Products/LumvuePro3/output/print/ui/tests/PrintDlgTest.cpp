@@ -48,6 +48,7 @@
 #include "ChromeUI/UiDrawing.h"
 #include "ImageLibUI/ImageOpenDialog.h"
 #include "PrintUI/ContactSheetFormatPage.h"
+#include "PrintUI/ContactSheetOutputPage.h"
 #include "PrintUI/PrintDocument.h"
 #include "PrintUI/HeaderFooterPage.h"
 #include "PrintUI/PrintComponent.h"
@@ -83,6 +84,13 @@ const std::wstring kPrintKey = std::wstring(kAppKey) + kPrintOptionsKey;
 using printtest::Bundle;
 
 class PrintDlgTest : public testing_frame::FrameHarness {
+public:
+    // The cells of an output run's pages: page, centre, source picture and placed rectangle.
+    struct Cell {
+        int page, cx, cy, source, x, y, width, height;
+    };
+    std::vector<Cell> m_cells;
+
 protected:
     PrintDlgTest() : FrameHarness("lumvue-print-dialog") {}
     void SetUp() override {
@@ -1773,6 +1781,136 @@ TEST_F(PrintDlgTest, TheDetailsPageMadeAndDestroyedFiftyTimesListsAndFreesItsPre
         testing_frame::Pump();
     }
 }
+
+// The output kind over nine flat colours in a 2 x 2 grid: the output page takes the size, the
+// names and the map from its controls, Print writes sheet.jpg, sheet2.jpg and sheet3.jpg that
+// djpeg decodes at that size with each cell's colour at its centre, and a map beside each.
+// A second run asks before each existing file: "Yes to all" on the second image writes the rest
+// of the images, and the maps ask on their own.
+class OutputRun {
+public:
+    // Answers the overwrite questions in order; IDYES once the list is used up.
+    void Answer(COverwriteWarning& question, std::vector<int> answers) {
+        m_answers = std::move(answers);
+        question.Bind(wxEVT_SHOW, [this, &question](wxShowEvent& event) {
+            event.Skip();
+            if (!event.IsShown()) return;
+            const int answer = m_next < m_answers.size() ? m_answers[m_next] : IDYES;
+            ++m_next;
+            m_asked.push_back(testing_controls::Control<wxStaticText>(&question, COverwriteWarning::kText)
+                                  ->GetLabel()
+                                  .ToStdString());
+            question.CallAfter([&question, answer] { testing_controls::Click(&question, answer); });
+        });
+    }
+    std::vector<std::string> m_asked;
+
+private:
+    std::vector<int> m_answers;
+    size_t m_next = 0;
+};
+
+TEST_F(PrintDlgTest, TheOutputKindWritesNumberedImagesAndMapsAndAsksBeforeReplacingThem) {
+    const std::vector<std::string> colours = {"#d02020", "#20b040", "#2040d0", "#e0d020", "#20c0c0",
+                                              "#c020c0", "#804020", "#208040", "#602080"};
+    const CDirRefTable items = FlatJpegs(colours);
+    const fs::path out = folder_ / "out.d";
+    fs::create_directories(out);
+    const auto run = [&](const std::vector<int>& answers, std::vector<std::string>& asked, bool record) {
+        OutputRun answering;
+        return Run(items, {CPrintDlgSettings::kLaunchContactSheetOutput, kPrintContactSheetOutput}, [&](CPrintDlg& dlg) {
+            auto* page = dlg.OutputPage();
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->m_bReady, 1);
+            auto& s = dlg.m_contactSheetSettings;
+            s.iThumbColumns = s.iThumbRows = 2;
+            testing_controls::Control<wxTextCtrl>(page, CContactSheetOutputDlg::kWidthEdit)->SetValue("1000");
+            testing_controls::Control<wxTextCtrl>(page, CContactSheetOutputDlg::kHeightEdit)->SetValue("1000");
+            testing_controls::Control<wxComboBox>(page, CContactSheetOutputDlg::kImageName)
+                ->SetValue(wxString((out / "sheet.jpg").string()));
+            testing_controls::Control<wxComboBox>(page, CContactSheetOutputDlg::kMapName)
+                ->SetValue(wxString((out / "map.htm").string()));
+            testing_controls::Toggle(page, CContactSheetOutputDlg::kImageMapCheck, true);
+            ASSERT_TRUE(dlg.Workers().StartComposition(true));
+            ASSERT_TRUE(PumpUntil([&] { return Composed(dlg) && dlg.Control(CPrintDlg::kPrintButton)->IsEnabled(); }));
+            ASSERT_EQ(dlg.m_pageCount, 3);
+            ASSERT_EQ(dlg.m_page.paper.cx, 1000);
+            if (record) {
+                m_cells.clear();
+                for (int n = 1; n <= 3; ++n) {
+                    const CPrintDlg::PrintPageStruct* items = dlg.m_pages.GetAt(n - 1);
+                    for (int i = 0; i < items->GetCount(); ++i) {
+                        const auto& item = *items->GetAt(i);
+                        m_cells.push_back({n, item.x + item.width / 2, item.y + item.height / 2, item.sourceIndex,
+                                           item.x, item.y, item.width, item.height});
+                    }
+                }
+            }
+            answering.Answer(dlg.OverwriteWarning(), answers);
+            testing_controls::Click(&dlg, CPrintDlg::kPrintButton);
+            EXPECT_TRUE(dlg.IsClosing());
+            asked = answering.m_asked;
+        });
+    };
+    std::vector<std::string> asked;
+    EXPECT_EQ(run({}, asked, true), wxID_OK);
+    EXPECT_TRUE(asked.empty());
+    for (const auto& cell : m_cells) {
+        const std::string name = cell.page == 1 ? "sheet" : "sheet" + std::to_string(cell.page);
+        SCOPED_TRACE(name);
+        const fs::path ppm = folder_ / (name + ".ppm");
+        const std::string command = "djpeg -pnm '" + (out / (name + ".jpg")).string() + "' > '" + ppm.string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const wxImage read = ReadPpm(ppm);
+        ASSERT_EQ(read.GetWidth(), 1000);
+        ASSERT_EQ(read.GetHeight(), 1000);
+        const unsigned long rgb = std::stoul(colours[size_t(cell.source)].substr(1), nullptr, 16);
+        EXPECT_NEAR(read.GetRed(cell.cx, cell.cy), int(rgb >> 16), 8);
+        EXPECT_NEAR(read.GetGreen(cell.cx, cell.cy), int((rgb >> 8) & 0xFF), 8);
+        EXPECT_NEAR(read.GetBlue(cell.cx, cell.cy), int(rgb & 0xFF), 8);
+    }
+    // Each map names its image and links every cell to its picture, as Python's parser reads it.
+    const fs::path script = folder_ / "map.py";
+    std::ofstream(script) << R"(import sys, html.parser, urllib.parse
+class P(html.parser.HTMLParser):
+    def handle_starttag(self, tag, attrs):
+        a = dict(attrs)
+        if tag == 'img': print(urllib.parse.unquote(a['src']))
+        if tag == 'area': print(urllib.parse.unquote(a['href']), a['coords'])
+for name in sys.argv[1:]:
+    p = P(); p.feed(open(name, encoding='utf-8').read()); p.close()
+)";
+    const wintest::ProgramRun parsed = wintest::RunProgram(
+        {"/usr/bin/python3", script.string(), (out / "map.htm").string(), (out / "map2.htm").string(),
+         (out / "map3.htm").string()});
+    ASSERT_EQ(parsed.exitCode, 0) << parsed.output;
+    std::string expected;
+    for (int n = 1; n <= 3; ++n) {
+        expected += (n == 1 ? std::string("sheet.jpg") : "sheet" + std::to_string(n) + ".jpg") + "\n";
+        for (const auto& cell : m_cells)
+            if (cell.page == n)
+                expected += "flat-" + colours[size_t(cell.source)].substr(1) + ".jpg " + std::to_string(cell.x) + "," +
+                            std::to_string(cell.y) + "," + std::to_string(cell.x + cell.width) + "," +
+                            std::to_string(cell.y + cell.height) + "\n";
+    }
+    EXPECT_EQ(parsed.output, expected);
+
+    // The histories hold both names at the next opening; every file is asked about: the first
+    // image Yes, the first map No, the second image Yes to all (the third is not asked), the
+    // second map Yes to all (the third map is not asked).
+    const auto before = fs::last_write_time(out / "map.htm");
+    EXPECT_EQ(run({IDYES, IDNO, COverwriteWarning::kYesToAll, COverwriteWarning::kYesToAll}, asked, false), wxID_OK);
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_NE(asked[0].find("sheet.jpg"), std::string::npos);
+    EXPECT_NE(asked[1].find("map.htm"), std::string::npos);
+    EXPECT_NE(asked[2].find("sheet2.jpg"), std::string::npos);
+    EXPECT_NE(asked[3].find("map2.htm"), std::string::npos);
+    EXPECT_EQ(fs::last_write_time(out / "map.htm"), before);
+    for (const char* left : {"sheet.jpg", "sheet2.jpg", "sheet3.jpg", "map.htm", "map2.htm", "map3.htm"})
+        EXPECT_TRUE(fs::exists(out / left)) << left;
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 6);
+}
+
 
 }  // namespace
 }  // namespace PrintDlgTest_cpp

@@ -4,13 +4,15 @@
 // component (PrintUI/PrintComponent.h) makes it on its stack, sets the launch mode and kind,
 // calls a setup and runs ShowModal.
 //
-// The output page comes with its own window; until then its tab holds an empty page under its
-// title and Print is disabled for the output kind. Print prints the printer kinds through GTK's
+// In launch mode 3 the output page is the one settings tab, and Print writes the sheet's pages to
+// image files (ContactSheetOutput.cpp) on the user-interface thread, as the printer jobs do: both
+// draw through the toolkit's contexts, which only that thread may use. Print prints the printer kinds through GTK's
 // printing (PrintJob.cpp), whose operation draws its pages from the main loop: the job runs on the
 // user-interface thread with both workers stopped and the preview painters idle.
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +25,7 @@
 
 class CContactSheetFormatDetailDlg;
 class CContactSheetFormatDlg;
+class CContactSheetOutputDlg;
 class CFullPageFormatDlg;
 class CHeaderFooterDlg;
 class COverwriteWarning;
@@ -177,6 +180,14 @@ public:
     std::wstring m_decimalSeparator = L".";
     // The contact sheet's output folder, file name and image map (the output page's).
     std::wstring m_outputFolder, m_outputFileName, m_imageMapFileName;
+    // The encoder's settings block for the chosen output format (malloc'd); none until the
+    // settings button reads or edits it, and forgotten when the format changes.
+    std::unique_ptr<void, void (*)(void*)> m_encoderSettings{nullptr, &std::free};
+    // The output page of launch mode 3; null otherwise.
+    CContactSheetOutputDlg* OutputPage() const { return m_outputPage; }
+    // Writes every page of the output kind to its numbered image file (and image map); false
+    // when the run ended early with the dialog left open.
+    bool WriteContactSheetImages();
 
 private:
     // IPrintWorkerHost.
@@ -196,8 +207,6 @@ private:
     // InitDialog, which ShowModal calls as well).
     void PrepareDialog();
     void CreateControls();
-    // The empty page of a tab that waits for its window.
-    wxPanel* AddEmptyPage(wxNotebook* tabs, UINT title, const wchar_t* fallback);
     void FillSettingsTabs();
     void AddPageSettingsPage();
     void FillLayoutList();
@@ -206,6 +215,8 @@ private:
     wxRect PreviewFrameRect() const;
     void StartFirstComposition();
     void OnPrint();
+    // Print in the output kind: the names checked, then the files written.
+    void OnWriteOutput();
     void OnPaintPreview();
     void OnTimer(wxTimerEvent& event);
     std::wstring PlacementKey() const;
@@ -242,6 +253,7 @@ private:
     COverwriteWarning* m_overwriteWarning = nullptr;
     CPageSettingsDlg* m_pageSettings = nullptr;
     CPrinterSettingsDlg* m_printerSettings = nullptr;
+    CContactSheetOutputDlg* m_outputPage = nullptr;
     wxNotebook *m_settingsTabs = nullptr, *m_textTabs = nullptr;
     CLayoutListBox* m_layoutList = nullptr;
     wxStaticText* m_copiesLabel = nullptr;

@@ -24,6 +24,10 @@ int EndPrintDocument(wxDC& printer);
 // Whether the job goes on: the progress window's pending events are handled, and false once its
 // Cancel was pressed. Always true without a progress window (a request that does not show).
 bool ContinuePrinting();
+// The progress window of a job that writes files instead of a document, titled `titleId`; gone
+// with CloseProgressWindow.
+void ShowProgressWindow(wxWindow* parent, UINT titleId);
+void CloseProgressWindow();
 // The program's print progress window, or null.
 ProgressWindow* CurrentPrintProgress();
 
