@@ -524,6 +524,43 @@ TEST_F(PrintProgramTest, TheSheetAndOutputCommandsNeedASelectionAndOpenTheirMode
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
 
+// Create › Contact Sheet… over the six pictures: the output tab names ContactSheet.jpg beside
+// them and Create writes it, which djpeg decodes at the stored output size. Both colour schemes,
+// with the tab kept for the reader.
+TEST_F(PrintProgramTest, CreateContactSheetWritesTheFileItsOutputTabNames) {
+    const SIZE sheet{600, 400};
+    StoreBinary(kPrintKey + L"\\Presets\\OutputContactSheet\\Default", L"siOutputPage", &sheet, sizeof sheet);
+    const fs::path written = root_ / "pictures" / "ContactSheet.jpg";
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        std::error_code ignored;
+        fs::remove(written, ignored);
+        pid_t pid = 0;
+        const std::string frame = StartSelectedInScheme(scheme, pid);
+        ASSERT_FALSE(frame.empty());
+        ASSERT_TRUE(Events().OpenMenu(frame, "alt+c", "Create")) << Events().Since();
+        Events().Mark();
+        Output("xdotool key c");
+        ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":3", "\"kind\":3"}).empty()) << Events().Since();
+        ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":3", "\"pages\":1"}).empty()) << Events().Since();
+        const std::string dialog = FindWindow(pid, "^Lumvue Pro - Create Contact Sheet$");
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+        KeepForReader(SettledShot(dialog), std::string("print-output-tab") + (scheme ? "-dark" : "") + ".png");
+        const wxPoint create = LaidOut("print");
+        Events().Mark();
+        ClickFromOutside(dialog, create);
+        ASSERT_FALSE(WaitForEvent("print pressed", {"\"kind\":3", "\"allowed\":true"}).empty()) << Events().Since();
+        const std::string ended = WaitForEvent("print job ended", {"\"kind\":3"});
+        ASSERT_FALSE(ended.empty()) << Events().Since() << ReadFile(log_);
+        EXPECT_NE(ended.find("\"pages\":1,\"cancelled\":false,\"failed\":false"), std::string::npos) << ended;
+        ASSERT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - Create Contact Sheet$")) << ReadFile(log_);
+        const std::string header = Output("djpeg -pnm '" + written.string() + "' | head -c 15");
+        EXPECT_EQ(header.substr(0, 10), "P6\n600 400") << header;
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
+}
+
 // File › Print Contact Sheet… over twelve pictures: the columns and rows sliders, clicked and
 // moved with the keyboard as a person does, set three columns of four rows, which recomposes to
 // one page. Both colour schemes, with the page kept for the reader.

@@ -59,14 +59,14 @@ long NumberOf(const wxString& text) {
 CContactSheetOutputDlg::CContactSheetOutputDlg(wxWindow* parent, CPrintDlg* owner)
     : wxPanel(parent, kTemplate), m_pPrintDlg(owner) {
     auto* column = new wxBoxSizer(wxVERTICAL);
-    auto* grid = new wxFlexGridSizer(6, 4, 6);
+    auto* grid = new wxFlexGridSizer(3, 4, 6);
     const struct {
         int edit, spin;
         const wchar_t* label;
     } numbers[] = {{kWidthEdit, kWidthSpin, L"&Width:"},
                    {kHeightEdit, kHeightSpin, L"&Height:"},
-                   {kTopEdit, kTopSpin, L"&Top and bottom margin:"},
-                   {kLeftEdit, kLeftSpin, L"&Left and right margin:"}};
+                   {kTopEdit, kTopSpin, L"&Top, bottom:"},
+                   {kLeftEdit, kLeftSpin, L"&Left, right:"}};
     for (const auto& n : numbers) {
         grid->Add(new wxStaticText(this, wxID_ANY, WxText(n.edit, n.label)), 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(new wxTextCtrl(this, n.edit, wxString(), wxDefaultPosition, FromDIP(wxSize(64, -1))));
@@ -79,7 +79,7 @@ CContactSheetOutputDlg::CContactSheetOutputDlg(wxWindow* parent, CPrintDlg* owne
 
     column->Add(new wxStaticText(this, wxID_ANY, WxText(13188, L"Image &format:")), 0, wxALL, 6);
     auto* format = new wxBoxSizer(wxHORIZONTAL);
-    m_formats = new wxChoice(this, kFormatList);
+    m_formats = new wxChoice(this, kFormatList, wxDefaultPosition, FromDIP(wxSize(120, -1)));
     format->Add(m_formats, 1, wxRIGHT, 6);
     m_encoderButton = new wxButton(this, kEncoderSettings, WxText(kEncoderSettings, L"&Settings..."));
     format->Add(m_encoderButton);
@@ -87,7 +87,7 @@ CContactSheetOutputDlg::CContactSheetOutputDlg(wxWindow* parent, CPrintDlg* owne
 
     const auto nameRow = [&](wxComboBox*& combo, int comboId, int browseId, wxButton** browse) {
         auto* row = new wxBoxSizer(wxHORIZONTAL);
-        combo = new wxComboBox(this, comboId, wxString(), wxDefaultPosition, FromDIP(wxSize(180, -1)));
+        combo = new wxComboBox(this, comboId, wxString(), wxDefaultPosition, FromDIP(wxSize(120, -1)));
         row->Add(combo, 1, wxRIGHT, 6);
         auto* button = new wxButton(this, browseId, WxText(browseId, L"..."), wxDefaultPosition, wxDefaultSize,
                                     wxBU_EXACTFIT);

@@ -210,8 +210,12 @@ bool CPrintDlg::RunPrintJob(int first, int last) {
         EndPrintDocument(none);
     }
     m_printJobRunning = false;
+    const bool cancelled = printout.m_stopped || wxPrinter::GetLastError() == wxPRINTER_CANCELLED;
     test_events::Event("print job ended")
         .Add("kind", m_printKind)
+        .Add("pages", printout.m_printed)
+        .Add("cancelled", cancelled)
+        .Add("failed", !printout.m_started && !cancelled)
         .Add("started", printout.m_started)
         .Add("printed", printout.m_printed)
         .Add("first", first)
