@@ -1912,5 +1912,70 @@ for name in sys.argv[1:]:
 }
 
 
+// The names Print checks in the output kind: a folder under the image's name, or the map's while
+// the map is on, says 13369 and leaves the dialog open with nothing written; sheet.png with the
+// JPEG format asks 13372, and Yes writes sheet.jpg and shows it on the output tab.
+TEST_F(PrintDlgTest, TheOutputKindRefusesAFolderAndOffersTheFormatsExtension) {
+    const CDirRefTable items = FlatJpegs({"#d02020", "#20b040"});
+    const fs::path out = folder_ / "named.d";
+    fs::create_directories(out / "taken.jpg");
+    fs::create_directories(out / "taken.htm");
+    std::vector<std::wstring> told;
+    int answer = IDYES;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
+        told.push_back(text);
+        return answer;
+    });
+    const struct {
+        const char* name;
+        std::string image, map;
+        bool withMap;
+        const char* toldAbout;  // the name 13369 names; none: 13372 is asked, when a message is
+        size_t messages;
+        int answer;
+        const char* written;
+    } cases[] = {
+        {"a folder under the image's name", "taken.jpg", "map.htm", false, "taken.jpg", 1, IDYES, nullptr},
+        {"a folder under the map's name", "sheet.jpg", "taken.htm", true, "taken.htm", 1, IDYES, nullptr},
+        {"a folder under an unused map's name", "plain.jpg", "taken.htm", false, nullptr, 0, IDYES, "plain.jpg"},
+        {"png with the jpeg format, Yes", "sheet.png", "map.htm", false, nullptr, 1, IDYES, "sheet.jpg"},
+        {"png with the jpeg format, No", "kept.png", "map.htm", false, nullptr, 1, IDNO, "kept.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        answer = c.answer;
+        Run(items, {CPrintDlgSettings::kLaunchContactSheetOutput, kPrintContactSheetOutput}, [&](CPrintDlg& dlg) {
+            auto* page = dlg.OutputPage();
+            ASSERT_NE(page, nullptr);
+            auto* image = testing_controls::Control<wxComboBox>(page, CContactSheetOutputDlg::kImageName);
+            image->SetValue(wxString((out / c.image).string()));
+            testing_controls::Control<wxComboBox>(page, CContactSheetOutputDlg::kMapName)
+                ->SetValue(wxString((out / c.map).string()));
+            testing_controls::Toggle(page, CContactSheetOutputDlg::kImageMapCheck, c.withMap);
+            ASSERT_TRUE(PumpUntil([&] { return Composed(dlg) && dlg.Control(CPrintDlg::kPrintButton)->IsEnabled(); }));
+            testing_controls::Click(&dlg, CPrintDlg::kPrintButton);
+            ASSERT_EQ(told.size(), c.messages);
+            if (c.toldAbout) {
+                EXPECT_NE(told[0].find(win::Utf8ToWide(c.toldAbout)), std::wstring::npos) << win::WideToUtf8(told[0]);
+                EXPECT_FALSE(dlg.IsClosing());
+            } else {
+                EXPECT_TRUE(dlg.IsClosing());
+                EXPECT_EQ(image->GetValue(), wxString((out / c.written).string()));
+            }
+        });
+        if (c.written) {
+            EXPECT_TRUE(fs::is_regular_file(out / c.written));
+        }
+    }
+    SetMessageBoxHandler(previous);
+    // Only the folders and the files written are there: no name was made empty, no temporary left.
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(out)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"kept.png", "plain.jpg", "sheet.jpg", "taken.htm", "taken.jpg"}));
+}
+
+
 }  // namespace
 }  // namespace PrintDlgTest_cpp
