@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Foundation/PathStrings.h"
 #include "Foundation/ResourceModule.h"
@@ -185,4 +186,26 @@ bool CPrintDlg::WriteContactSheetImages() {
     if (encodeFailed) return false;
     ContactSheetDetails()->SaveAllPresets();
     return true;
+}
+
+void CPrintDlg::OnWriteOutput() {
+    // The names are tested without making a file: a folder, or a folder that refuses the file,
+    // is told before anything is drawn.
+    std::vector<std::wstring> names{m_outputFileName};
+    if (m_contactSheetSettings.fImageMap) names.push_back(m_imageMapFileName);
+    for (const std::wstring& name : names) {
+        const int code = TestOutputFileName(name);
+        if (code != 0 && code != int(ERROR_ALREADY_EXISTS)) {
+            Message(this, Formatted(kCannotCreateText, L"\"%s\" cannot be created.", name), MB_OK | MB_ICONWARNING);
+            return;
+        }
+    }
+    if (!StopPreviewThread()) return;
+    DropDecodedImages();
+    SaveWindowPlacement(PlacementKey());
+    if (m_outputPage) m_outputPage->SaveFileNameHistories();
+    if (!WriteContactSheetImages()) return;
+    m_closing = true;
+    m_workers->Join();
+    if (IsModal()) EndModal(wxID_OK);
 }

@@ -1,7 +1,5 @@
 #include "PrintUI/PrintJob.h"
 
-#include <vector>
-
 #include <gtk/gtk.h>
 
 #include <wx/dcmemory.h>
@@ -9,12 +7,9 @@
 #include <wx/print.h>
 
 #include "Foundation/RegistryKey.h"
-#include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
 #include "FoundationUI/WindowHelpers.h"
-#include "Print/PrintOutput.h"
 #include "PrintUI/ContactSheetFormatPage.h"
-#include "PrintUI/ContactSheetOutputPage.h"
 #include "PrintUI/PrintDlg.h"
 #include "PrintUI/PrintDocument.h"
 #include "PrintUI/PrintDrawing.h"
@@ -225,6 +220,15 @@ bool CPrintDlg::RunPrintJob(int first, int last) {
     return printout.m_started;
 }
 
+void CPrintDlg::DropDecodedImages() {
+    // The job decodes each picture at the size it prints.
+    if (!m_request.keepImagesLoaded)
+        for (int i = 0; i < m_images.GetCount(); ++i) {
+            CPrintImageLock lock(*m_images.GetAt(i));
+            m_images.GetAt(i)->Reset(0);
+        }
+}
+
 void CPrintDlg::OnPrint() {
     test_events::Event("print pressed").Add("kind", m_printKind).Add("allowed", m_printAllowed);
     if (!m_printAllowed) return;
@@ -242,12 +246,7 @@ void CPrintDlg::OnPrint() {
     const bool all = first == 1 && last == m_pageCount && !m_printerSettings->IsRangeChosen();
     m_printerSettings->KeepForPrint(all, first, last);
     if (!StopPreviewThread()) return;
-    // The job decodes each picture at the size it prints.
-    if (!m_request.keepImagesLoaded)
-        for (int i = 0; i < m_images.GetCount(); ++i) {
-            CPrintImageLock lock(*m_images.GetAt(i));
-            m_images.GetAt(i)->Reset(0);
-        }
+    DropDecodedImages();
     SaveWindowPlacement(PlacementKey());
     // Out of sight while the job runs; the toolkit's Hide would end the modal loop.
     gtk_widget_hide(GetHandle());
@@ -269,34 +268,6 @@ void CPrintDlg::OnPrint() {
     }
     if (m_printKind == kPrintContactSheet) ContactSheetDetails()->SaveAllPresets();
     else SaveFullPageSettings();
-    m_closing = true;
-    m_workers->Join();
-    if (IsModal()) EndModal(wxID_OK);
-}
-
-void CPrintDlg::OnWriteOutput() {
-    // The names are tested without making a file: a folder, or a folder that refuses the file,
-    // is told before anything is drawn.
-    std::vector<std::wstring> names{m_outputFileName};
-    if (m_contactSheetSettings.fImageMap) names.push_back(m_imageMapFileName);
-    for (const std::wstring& name : names) {
-        const int code = TestOutputFileName(name);
-        if (code != 0 && code != int(ERROR_ALREADY_EXISTS)) {
-            std::wstring text = LoadResourceStringOr(nullptr, 13369, L"\"%s\" cannot be created.");
-            if (const size_t at = text.find(L"%s"); at != std::wstring::npos) text.replace(at, 2, name);
-            ShowMessageBox(this, text, LoadResourceStringOr(nullptr, 13370, L"Create Contact Sheet"), MB_OK | MB_ICONWARNING);
-            return;
-        }
-    }
-    if (!StopPreviewThread()) return;
-    if (!m_request.keepImagesLoaded)
-        for (int i = 0; i < m_images.GetCount(); ++i) {
-            CPrintImageLock lock(*m_images.GetAt(i));
-            m_images.GetAt(i)->Reset(0);
-        }
-    SaveWindowPlacement(PlacementKey());
-    if (m_outputPage) m_outputPage->SaveFileNameHistories();
-    if (!WriteContactSheetImages()) return;
     m_closing = true;
     m_workers->Join();
     if (IsModal()) EndModal(wxID_OK);

@@ -217,6 +217,8 @@ private:
     void OnPrint();
     // Print in the output kind: the names checked, then the files written.
     void OnWriteOutput();
+    // Before a job: the decoded pictures go unless the request keeps them.
+    void DropDecodedImages();
     void OnPaintPreview();
     void OnTimer(wxTimerEvent& event);
     std::wstring PlacementKey() const;
