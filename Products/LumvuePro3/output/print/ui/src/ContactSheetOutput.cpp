@@ -156,8 +156,10 @@ bool CPrintDlg::WriteContactSheetImages() {
         if (image == OutputStep::kWrite) {
             if (ProgressWindow* window = CurrentPrintProgress()) window->SetText(imageName.c_str());
             EncodeProgress progress{n, m_pageCount};
+            m_encodingPage = n;
             const int result = SaveDIBToFile(DibOfBitmap(bitmap), format, m_encoderSettings.get(), imageName.c_str(),
                                              OnEncodeProgress, &progress);
+            m_encodingPage = 0;
             if (progress.cancelled) {
                 cancelled = true;
                 break;

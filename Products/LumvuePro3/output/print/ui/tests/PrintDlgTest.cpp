@@ -33,6 +33,7 @@
 #include <wx/radiobut.h>
 #include <wx/spinbutt.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
@@ -1974,6 +1975,49 @@ TEST_F(PrintDlgTest, TheOutputKindRefusesAFolderAndOffersTheFormatsExtension) {
     for (const auto& entry : fs::directory_iterator(out)) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"kept.png", "plain.jpg", "sheet.jpg", "taken.htm", "taken.jpg"}));
+}
+
+
+// Cancel pressed while sheet2.jpg is encoded: sheet.jpg is written, sheet2.jpg keeps its earlier
+// bytes, no later page is written, no temporary file stays beside them, and the dialog ends.
+TEST_F(PrintDlgTest, CancelWhileAnOutputImageIsEncodedKeepsTheEarlierFile) {
+    const CDirRefTable items = FlatJpegs({"#d02020", "#20b040", "#2040d0", "#e0d020", "#20c0c0"});
+    const fs::path out = folder_ / "cancelled.d";
+    fs::create_directories(out);
+    { std::ofstream(out / "sheet2.jpg", std::ios::binary) << "earlier sheet"; }
+    bool ran = false;
+    Run(items, {CPrintDlgSettings::kLaunchContactSheetOutput, kPrintContactSheetOutput}, [&](CPrintDlg& dlg) {
+        auto& s = dlg.m_contactSheetSettings;
+        s.iThumbColumns = 2;
+        s.iThumbRows = 1;
+        auto* page = dlg.OutputPage();
+        testing_controls::Control<wxComboBox>(page, CContactSheetOutputDlg::kImageName)
+            ->SetValue(wxString((out / "sheet.jpg").string()));
+        ASSERT_TRUE(dlg.Workers().StartComposition(true));
+        ASSERT_TRUE(PumpUntil([&] { return Composed(dlg) && dlg.Control(CPrintDlg::kPrintButton)->IsEnabled(); }));
+        ASSERT_EQ(dlg.m_pageCount, 3);
+        OutputRun answering;
+        answering.Answer(dlg.OverwriteWarning(), {COverwriteWarning::kYesToAll});
+        // The encoder's progress lets the toolkit run: the press comes as a person's would, while
+        // page 2 is being encoded.
+        wxTimer watch;
+        watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (dlg.m_encodingPage == 2 && CurrentPrintProgress()) CurrentPrintProgress()->Cancel();
+        });
+        watch.Start(1);
+        testing_controls::Click(&dlg, CPrintDlg::kPrintButton);
+        watch.Stop();
+        EXPECT_EQ(answering.m_asked.size(), 1u);
+        EXPECT_TRUE(dlg.IsClosing());
+        ran = true;
+    });
+    EXPECT_TRUE(ran);
+    std::ifstream in(out / "sheet2.jpg", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "earlier sheet");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(out)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"sheet.jpg", "sheet2.jpg"}));
 }
 
 

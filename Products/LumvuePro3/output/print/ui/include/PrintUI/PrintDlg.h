@@ -188,6 +188,8 @@ public:
     // Writes every page of the output kind to its numbered image file (and image map); false
     // when the run ended early with the dialog left open.
     bool WriteContactSheetImages();
+    // The page whose image the output job is encoding; 0 between encodings.
+    int m_encodingPage = 0;
 
 private:
     // IPrintWorkerHost.
