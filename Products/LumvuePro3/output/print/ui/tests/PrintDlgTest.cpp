@@ -1823,6 +1823,15 @@ TEST_F(PrintDlgTest, TheOutputKindWritesNumberedImagesAndMapsAndAsksBeforeReplac
             auto* page = dlg.OutputPage();
             ASSERT_NE(page, nullptr);
             EXPECT_EQ(page->m_bReady, 1);
+            // The names of the last run stand first in their histories.
+            if (!record) {
+                auto* image = testing_controls::Control<wxComboBox>(page, CContactSheetOutputDlg::kImageName);
+                auto* map = testing_controls::Control<wxComboBox>(page, CContactSheetOutputDlg::kMapName);
+                ASSERT_GE(image->GetCount(), 1u);
+                ASSERT_GE(map->GetCount(), 1u);
+                EXPECT_EQ(image->GetString(0), wxString((out / "sheet.jpg").string()));
+                EXPECT_EQ(map->GetString(0), wxString((out / "map.htm").string()));
+            }
             auto& s = dlg.m_contactSheetSettings;
             s.iThumbColumns = s.iThumbRows = 2;
             testing_controls::Control<wxTextCtrl>(page, CContactSheetOutputDlg::kWidthEdit)->SetValue("1000");
@@ -2018,6 +2027,51 @@ TEST_F(PrintDlgTest, CancelWhileAnOutputImageIsEncodedKeepsTheEarlierFile) {
     for (const auto& entry : fs::directory_iterator(out)) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"sheet.jpg", "sheet2.jpg"}));
+}
+
+
+// The output tab's size edits take 1 to 3000 pixels and its margins up to half the side; text
+// out of range is put back to the stored value.
+TEST_F(PrintDlgTest, TheOutputTabKeepsItsSizeAndMarginsInRange) {
+    const CDirRefTable items = Jpegs(1);
+    Run(items, {CPrintDlgSettings::kLaunchContactSheetOutput, kPrintContactSheetOutput}, [&](CPrintDlg& dlg) {
+        auto* page = dlg.OutputPage();
+        ASSERT_NE(page, nullptr);
+        auto& s = dlg.m_contactSheetSettings;
+        s.siOutputPage = {1000, 800};
+        const struct {
+            int edit;
+            const char* typed;
+            const char* shown;
+            long width, height, top, left;
+        } steps[] = {
+            {CContactSheetOutputDlg::kWidthEdit, "3000", "3000", 3000, 800, -1, -1},
+            {CContactSheetOutputDlg::kWidthEdit, "3001", "3000", 3000, 800, -1, -1},
+            {CContactSheetOutputDlg::kHeightEdit, "0", "800", 3000, 800, -1, -1},
+            {CContactSheetOutputDlg::kHeightEdit, "x", "800", 3000, 800, -1, -1},
+            {CContactSheetOutputDlg::kTopEdit, "400", "400", 3000, 800, 400, -1},
+            {CContactSheetOutputDlg::kTopEdit, "401", "400", 3000, 800, 400, -1},
+            {CContactSheetOutputDlg::kLeftEdit, "1500", "1500", 3000, 800, 400, 1500},
+            {CContactSheetOutputDlg::kLeftEdit, "-1", "1500", 3000, 800, 400, 1500},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.typed);
+            auto* edit = testing_controls::Control<wxTextCtrl>(page, step.edit);
+            edit->SetValue(step.typed);
+            EXPECT_EQ(edit->GetValue(), step.shown);
+            EXPECT_EQ(s.siOutputPage.cx, step.width);
+            EXPECT_EQ(s.siOutputPage.cy, step.height);
+            if (step.top >= 0) {
+                EXPECT_EQ(s.MarginTop, float(step.top));
+                EXPECT_EQ(s.MarginBottom, float(step.top));
+            }
+            if (step.left >= 0) {
+                EXPECT_EQ(s.MarginLeft, float(step.left));
+                EXPECT_EQ(s.MarginRight, float(step.left));
+            }
+        }
+        EXPECT_TRUE(PumpUntil([&] { return Composed(dlg) && dlg.m_page.paper.cx == 3000; }));
+    });
 }
 
 
