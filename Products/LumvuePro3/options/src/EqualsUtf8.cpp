@@ -45,6 +45,10 @@ std::wstring EncodeEqualsUtf8(std::wstring_view text) {
     for (const char16_t unit : win::WideToUtf16(text)) {
         if (unit == u'=') {
             out += L"=3D";
+        } else if (unit < 0x20) {
+            // XML forbids most control characters and turns a raw tab or line break in an
+            // attribute into a space: escaped, they come back as they were.
+            AppendEscape(out, unit);
         } else if (unit < 0x80) {
             out += wchar_t(unit);
         } else if (unit < 0x800) {

@@ -21,6 +21,8 @@ TEST(EqualsUtf8, EncodesAndDecodesTheStoredForms) {
         {L"\u00e9", L"=C3=A9"},
         {L"caf\u00e9 \u00df", L"caf=C3=A9 =C3=9F"},
         {L"\u007f", L"\u007f"},                 // below U+0080: copied
+        // Control characters, which an XML attribute cannot carry as they are.
+        {L"a\tb\nc\rd\x1d\x01", L"a=09b=0Ac=0Dd=1D=01"},
         {L"\u0080", L"=C2=80"},                 // the first two-byte character
         {L"\u07ff", L"=DF=BF"},                 // the last one
         {L"\u0800", L"=E0=A0=80"},              // the first three-byte character

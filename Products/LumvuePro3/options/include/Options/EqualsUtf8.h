@@ -1,15 +1,15 @@
 // The escaped text form that batch profiles keep free text in (overlay texts, picture paths,
-// folder names, file-name templates): plain ASCII stays as it is, everything else travels as
+// folder names, file-name templates): printable ASCII stays as it is, everything else travels as
 // "=XX" escapes of its UTF-8 bytes, so that an XML attribute never has to carry it raw.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-// Every "=" becomes "=3D"; every UTF-16 unit from U+0080 becomes the "=%02X" escapes of its two-
-// (below U+0800) or three-byte UTF-8 form; everything else is copied. A character beyond U+FFFF
-// is two units, each escaped on its own (three bytes each), as the stored form has always had
-// it. Never fails.
+// Every "=" becomes "=3D" and every control character below U+0020 its "=%02X" escape; every
+// UTF-16 unit from U+0080 becomes the "=%02X" escapes of its two- (below U+0800) or three-byte
+// UTF-8 form; everything else is copied. A character beyond U+FFFF is two units, each escaped on
+// its own (three bytes each), as the stored form has always had it. Never fails.
 std::wstring EncodeEqualsUtf8(std::wstring_view text);
 
 // The inverse. At each "=" the next two characters are read as a hexadecimal byte: up to 126 it
