@@ -345,11 +345,108 @@ void COldShowCycle::OnEndReached() {
 void COldShowCycle::EndTimer() {
     if (!m_manual) Stop(false);
     if (m_playItemAudio) m_host.Media(OldShowMedia::ReleaseGraph);
-    if (!m_repeat) {
-        m_inTransition = false;
-        m_endScreenShown = true;
-        m_host.DrawEndScreen();
+    if (!m_repeat) ShowEndScreen();
+}
+
+// ---- The graph's completion ---------------------------------------------------------------
+
+void COldShowCycle::OnGraphComplete() {
+    if (m_closing || !m_started) return;
+    if (m_playItemAudio) {
+        m_host.Media(OldShowMedia::StopVideo);
+        m_host.Media(OldShowMedia::ReleaseGraph);
+        if (!m_autoAdvance) return;
+        m_imageOnScreen = true;
+        if (m_nextPosition != 0) {
+            ChangeAfterMedia();
+        } else {
+            Finish();
+        }
+        return;
     }
+    if (m_hasMusic && m_imageOnScreen) {
+        const bool clear = !m_endReached && !m_endSeen;
+        switch (m_audioMode) {
+        case 1:
+            m_host.Media(OldShowMedia::RewindMusic);
+            if (clear) {
+                m_musicEnded = true;
+                m_host.Media(OldShowMedia::RunGraph);
+                return;
+            }
+            KillBoth();
+            Finish();
+            return;
+        case 2:
+            if (clear) {
+                m_musicEnded = true;
+                return;
+            }
+            KillBoth();
+            Finish();
+            return;
+        case 3:
+            if (!m_endReached) {
+                m_musicEnded = true;
+                return;
+            }
+            KillBoth();
+            Finish();
+            return;
+        case 4:
+            if (clear) {
+                m_musicEnded = true;
+                return;
+            }
+            KillBoth();
+            if (m_repeat) {
+                m_endReached = m_endSeen = false;
+                m_restartMusic = true;
+                GoTo(0);
+            } else {
+                m_host.BarStop();
+                ShowEndScreen();
+            }
+            return;
+        default: break;
+        }
+    }
+    // A video ended.
+    m_host.Media(OldShowMedia::ReleaseGraph);
+    if (!m_autoAdvance) return;
+    m_imageOnScreen = true;
+    if (m_nextPosition != 0) {
+        ChangeAfterMedia();
+    } else {
+        Finish();
+    }
+}
+
+// The change the media held back: at once when its frames are made, else when they are.
+void COldShowCycle::ChangeAfterMedia() {
+    if (m_framesReady) {
+        BeginTransition();
+    } else {
+        m_transitionPending = true;
+    }
+}
+
+// The end of the order after media: round again, or stop on the end screen as the end timer does
+// (a stop alone would leave a show that does not repeat without its end).
+void COldShowCycle::Finish() {
+    if (m_repeat) {
+        Next();
+        return;
+    }
+    m_host.BarStop();
+    ShowEndScreen();
+}
+
+void COldShowCycle::ShowEndScreen() {
+    if (m_endScreenShown) return;
+    m_inTransition = false;
+    m_endScreenShown = true;
+    m_host.DrawEndScreen();
 }
 
 // ---- The operations ------------------------------------------------------------------------

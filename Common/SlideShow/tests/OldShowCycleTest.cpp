@@ -4,6 +4,7 @@
 // runs it on the window's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -53,6 +54,8 @@ public:
     void KillWindowTimer(int id) override { windowTimers.erase(id); }
     void DrawEndScreen() override { ++endScreens; }
     void CloseShow() override { ++closes; }
+    void Media(OldShowMedia call) override { media.push_back(call); }
+    void BarStop() override { ++barStops; }
 
     std::vector<std::unique_ptr<COldSlideShowItem>> items;
     std::vector<std::pair<int, int>> drawn, copies;
@@ -60,7 +63,8 @@ public:
     std::set<int> failingTransforms;
     std::map<OldShowTimer, Armed> timers;
     std::map<int, int> windowTimers;
-    int rebuilds = 0, stops = 0, inUse = 0, endScreens = 0, closes = 0;
+    std::vector<OldShowMedia> media;
+    int rebuilds = 0, stops = 0, inUse = 0, endScreens = 0, closes = 0, barStops = 0;
     uint64_t job = 0;
     double now = 0;
 };
@@ -334,6 +338,119 @@ TEST(OldShowCycle, TheEndOfTheOrderFollowsItsTable) {
         EXPECT_EQ(show.cycle.NextPosition() == 0 && before != 0, c.wrapped) << c.row;
         EXPECT_EQ(show.host.windowTimers.count(kOldShowEndTimerId) == 1, c.endTimer) << c.row;
         EXPECT_EQ(show.cycle.RestartMusic(), c.restartMusic) << c.row;
+    }
+}
+
+// ---- The graph's completion ----------------------------------------------------------------
+
+enum class After { Nothing, Next, EndScreen, GoToStart };
+
+struct MusicRow {
+    int mode;
+    bool repeat, atEnd;
+    bool musicEnded;
+    After after;
+};
+
+// The music's end by audio mode: "at end" plays the two slides through, so that the end of the
+// order was reached (modes 2 and 3, and 1 without repeat) or only seen (mode 4, and 1 with repeat).
+TEST(OldShowCycleGraph, MusicEndByAudioMode) {
+    const MusicRow rows[] = {
+        {1, true, false, true, After::Nothing},   {1, false, false, true, After::Nothing},
+        {1, true, true, true, After::Nothing},    {1, false, true, false, After::EndScreen},
+        {2, true, false, true, After::Nothing},   {2, false, false, true, After::Nothing},
+        {2, true, true, false, After::Next},      {2, false, true, false, After::EndScreen},
+        {3, true, false, true, After::Nothing},   {3, true, true, false, After::Next},
+        {3, false, true, false, After::EndScreen}, {4, true, false, true, After::Nothing},
+        {4, true, true, false, After::GoToStart}, {4, false, true, false, After::EndScreen},
+    };
+    for (const MusicRow& row : rows) {
+        SCOPED_TRACE(testing::Message() << "mode " << row.mode << " repeat " << row.repeat << " at end " << row.atEnd);
+        Show show(2);
+        show.cycle.SetMusic(true, row.mode);
+        show.cycle.SetRepeat(row.repeat);
+        show.Begin();
+        if (row.atEnd) show.OneChange();
+        const int position = show.cycle.CurrentPosition();
+        show.host.media.clear();
+        show.cycle.OnGraphComplete();
+        EXPECT_EQ(show.cycle.MusicEnded(), row.musicEnded);
+        const bool rewound = std::count(show.host.media.begin(), show.host.media.end(), OldShowMedia::RewindMusic) > 0;
+        EXPECT_EQ(rewound, row.mode == 1);
+        switch (row.after) {
+        case After::Nothing:
+            EXPECT_EQ(show.cycle.CurrentPosition(), position);
+            EXPECT_EQ(show.host.endScreens, 0);
+            break;
+        case After::Next:
+        case After::GoToStart:
+            EXPECT_EQ(show.cycle.CurrentPosition(), 0);
+            EXPECT_EQ(show.host.endScreens, 0);
+            EXPECT_EQ(show.cycle.RestartMusic(), row.after == After::GoToStart);
+            break;
+        case After::EndScreen:
+            EXPECT_EQ(show.host.barStops, 1);
+            EXPECT_EQ(show.host.endScreens, 1);
+            EXPECT_TRUE(show.cycle.EndScreenShown());
+            break;
+        }
+        if (row.mode == 1 && row.musicEnded) {
+            EXPECT_EQ(show.host.media.back(), OldShowMedia::RunGraph);
+        }
+    }
+}
+
+struct ItemEndRow {
+    bool playItemAudio, video, repeat, atLast, playing;
+};
+
+// An annotation or a video ended: the graph goes, and a playing show changes slides, or at the end
+// of the order goes round or stops on the end screen. A paused show stays where it is.
+TEST(OldShowCycleGraph, ItemMediaEndMovesOn) {
+    const ItemEndRow rows[] = {
+        {true, false, true, false, true},  {true, false, false, false, true}, {true, false, true, true, true},
+        {true, false, false, true, true},  {true, false, true, false, false}, {false, true, true, false, true},
+        {false, true, false, true, true},  {false, true, true, true, true},   {false, true, true, false, false},
+    };
+    for (const ItemEndRow& row : rows) {
+        SCOPED_TRACE(testing::Message() << "audio " << row.playItemAudio << " video " << row.video << " repeat "
+                                        << row.repeat << " last " << row.atLast << " playing " << row.playing);
+        Show show(3);
+        show.cycle.SetPlayItemAudio(row.playItemAudio);
+        show.cycle.SetRepeat(row.repeat);
+        // The video is the slide on screen when the event comes: the second, or the last.
+        if (row.video) show.host.items[row.atLast ? 2 : 1]->SetIsImage(FALSE);
+        show.Begin();
+        show.OneChange();
+        if (row.atLast) show.OneChange();
+        if (row.video) {
+            ASSERT_FALSE(show.cycle.ImageOnScreen());
+            // A video holds the show: no display timer runs while it plays.
+            EXPECT_FALSE(show.Armed(OldShowTimer::Display));
+        }
+        if (!row.playing) show.cycle.Pause(false);
+        if (!row.video) show.cycle.OnFramesReady(show.host.job);
+        const int position = show.cycle.CurrentPosition();
+        show.host.media.clear();
+        show.cycle.OnGraphComplete();
+        EXPECT_NE(std::find(show.host.media.begin(), show.host.media.end(), OldShowMedia::ReleaseGraph),
+                  show.host.media.end());
+        if (!row.playing) {
+            EXPECT_EQ(show.cycle.CurrentPosition(), position);
+            EXPECT_FALSE(show.cycle.InTransition());
+            continue;
+        }
+        EXPECT_TRUE(show.cycle.ImageOnScreen());
+        if (!row.atLast) {
+            // The change begins (or waits for its frames, when the video's change is still being made).
+            EXPECT_TRUE(show.cycle.InTransition() || show.cycle.TransitionPending());
+        } else if (row.repeat) {
+            EXPECT_EQ(show.cycle.CurrentPosition(), 0);
+            EXPECT_EQ(show.host.endScreens, 0);
+        } else {
+            EXPECT_EQ(show.host.barStops, 1);
+            EXPECT_TRUE(show.cycle.EndScreenShown());
+        }
     }
 }
 

@@ -74,6 +74,8 @@ public:
     // Closes the show (Start with fewer than two items).
     virtual void CloseShow() = 0;
     virtual void Media(OldShowMedia call) {}
+    // The play bar's stop command without reset, which sets its buttons to stopped.
+    virtual void BarStop() { }
 };
 
 class COldShowCycle {
@@ -117,6 +119,9 @@ public:
     void OnWindowTimer(int id);
     void OnFramesReady(uint64_t generation);
     void OnSize() { m_sizeChanged = true; }
+    // The graph's completion (WM_USER + 100): the item's annotation, the music or a video ended.
+    // A video whose stream broke off arrives here as its end.
+    void OnGraphComplete();
     // Ticks and posts do nothing from now on; the timers are killed.
     void Close();
 
@@ -138,6 +143,7 @@ public:
     bool ImageOnScreen() const { return m_imageOnScreen; }
     bool Started() const { return m_started; }
     bool RestartMusic() const { return m_restartMusic; }
+    bool MusicEnded() const { return m_musicEnded; }
     int FramesShown() const { return m_framesShown; }
     int RemainingMs() const { return m_remaining; }
     int PausedMs() const { return int(m_pausedTime); }
@@ -173,6 +179,9 @@ private:
     void StopVideo();
     void Wrap();
     void EndTimer();
+    void Finish();
+    void ShowEndScreen();
+    void ChangeAfterMedia();
     enum class Jump { Next, Previous, GoTo };
     bool JumpTo(Jump kind, int position);
     void ApplySequence();
