@@ -179,26 +179,31 @@ void CShowMedia::CloseMusic() {
 
 namespace {
 
-// Run and Pause wait for the state change and go on whatever it was.
-void Change(media::CMediaGraph* graph, HRESULT (media::CMediaGraph::*change)()) {
-    if (!graph) return;
-    (graph->*change)();
+HRESULT Change(media::CMediaGraph* graph, HRESULT (media::CMediaGraph::*change)()) {
+    if (!graph) return E_FAIL;
+    const HRESULT hr = (graph->*change)();
     WaitForState(*graph);
+    return hr;
 }
 
 }  // namespace
 
-void CShowMedia::RunItemMedia() { Change(m_item.get(), &media::CMediaGraph::Run); }
-void CShowMedia::PauseItemMedia() { Change(m_item.get(), &media::CMediaGraph::Pause); }
-void CShowMedia::RunMusic() { Change(m_music.get(), &media::CMediaGraph::Run); }
-void CShowMedia::PauseMusic() { Change(m_music.get(), &media::CMediaGraph::Pause); }
+HRESULT RunGraph(media::CMediaGraph* graph) { return Change(graph, &media::CMediaGraph::Run); }
+HRESULT PauseGraph(media::CMediaGraph* graph) { return Change(graph, &media::CMediaGraph::Pause); }
 
-void CShowMedia::StopAndRewindItemMedia() {
-    if (!m_item) return;
-    m_item->Stop();
-    m_item->SetPositions(0);
-    m_item->Pause();
+void StopAndRewindGraph(media::CMediaGraph* graph) {
+    if (!graph) return;
+    graph->Stop();
+    graph->SetPositions(0);
+    graph->Pause();
 }
+
+void CShowMedia::RunItemMedia() { RunGraph(m_item.get()); }
+void CShowMedia::PauseItemMedia() { PauseGraph(m_item.get()); }
+void CShowMedia::RunMusic() { RunGraph(m_music.get()); }
+void CShowMedia::PauseMusic() { PauseGraph(m_music.get()); }
+
+void CShowMedia::StopAndRewindItemMedia() { StopAndRewindGraph(m_item.get()); }
 
 void CShowMedia::StopMusic() {
     if (m_music) m_music->Stop();
@@ -285,7 +290,7 @@ void CShowMedia::MusicAtDisplay(bool restart) {
 }
 
 void CShowMedia::SeekToPosition(int position) {
-    if (m_item && position >= 0) m_item->SetPositions(int64_t(position) * 3000);
+    if (m_item && position >= 0) m_item->SetPositions(MusicSeekMs(position));
 }
 
 CSlideShowItem* CShowMedia::GroupOwnerOf(int current) {

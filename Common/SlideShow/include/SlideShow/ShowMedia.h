@@ -33,6 +33,16 @@ void LinkAudioGroupItems(const std::vector<CSlideShowItem*>& items, const std::v
 // the client's size.
 RECT PlaceVideo(int W, int H, int w, int h, bool stretch);
 
+// The graph steps both engines take: Run and Pause wait for the state change and go on whatever
+// it was (S_OK when the graph took the change); a stop rewinds to the start and pauses there.
+// A null graph does nothing.
+HRESULT RunGraph(media::CMediaGraph* graph);
+HRESULT PauseGraph(media::CMediaGraph* graph);
+void StopAndRewindGraph(media::CMediaGraph* graph);
+// Audio modes 2 and 3 after a jump: the music stands at 3000 ms a slide.
+inline constexpr int kMusicSeekMsPerSlide = 3000;
+inline int64_t MusicSeekMs(int position) { return int64_t(position) * kMusicSeekMsPerSlide; }
+
 class IShowMediaHost {
 public:
     virtual ~IShowMediaHost() = default;
