@@ -146,6 +146,15 @@ void CPlayBarModel::SliderMoved(int position) {
     m_host.FocusShow();
 }
 
+COLORREF PlayBarGradient(COLORREF top, COLORREF bottom, int y, int height) {
+    const double t = height > 0 ? double(y) / double(height) : 0.0;
+    const auto mix = [&](int shift) {
+        const double a = double((top >> shift) & 0xFF), b = double((bottom >> shift) & 0xFF);
+        return COLORREF(int(a * (1.0 - t) + b * t)) << shift;
+    };
+    return mix(0) | mix(8) | mix(16);
+}
+
 // ---- Icons ---------------------------------------------------------------------------------
 
 POINT PlayBarIconOrigin(const RECT& item, bool pressed) {

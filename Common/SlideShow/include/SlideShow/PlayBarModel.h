@@ -124,6 +124,10 @@ private:
 // play order.
 std::vector<std::wstring> JumpMenuEntries(const StringTable& files);
 
+// The bar's background at row y of `height` rows: top × (1 − t) + bottom × t per channel,
+// t = y / height, truncated.
+COLORREF PlayBarGradient(COLORREF top, COLORREF bottom, int y, int height);
+
 // ---- Icons ---------------------------------------------------------------------------------
 
 // The icon's top-left corner in a button: its centre less 12, or less 11 while pressed.

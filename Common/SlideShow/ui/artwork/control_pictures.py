@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Draws the GL slide show's control-panel buttons, bitmaps 32000 to 32030 (docs/resources.md):
 32 x 32 pixels, 32 bits with straight alpha, a round button with a white sign; hot lighter,
-pressed darker, and a toggle that is on has a gold sign. The shapes, sampling and writers are the
+pressed darker, and a toggle that is on has a gold sign. Also the CPU show's play-bar icons,
+icon groups 32102 and 32141 to 32145: 24 x 24, a dark sign with a light rim on transparent ground,
+so that they read over the bar's gradient in light and dark themes. The shapes, sampling and writers are the
 controls' artwork generator's; every run writes the same bytes.
 Usage: control_pictures.py <bundle folder, e.g. Resources/1033>
 """
@@ -122,9 +124,53 @@ def pictures():
     return out
 
 
+BAR = 24
+BAR_SIGN = (40, 64, 120)
+BAR_RIM = (250, 250, 250)
+
+
+class Scaled:
+    """Draws a sign of the 32-unit panel into a smaller canvas; `grow` widens every shape by
+    that many units, for the rim behind the sign."""
+
+    def __init__(self, canvas, grow):
+        self.canvas, self.k, self.grow = canvas, 32.0 / canvas.width, grow
+
+    def fill(self, shape, colour):
+        k, g = self.k, self.grow
+        offsets = [(0, 0)] + [(g * math.cos(a * math.pi / 4), g * math.sin(a * math.pi / 4)) for a in range(8)] if g else [(0, 0)]
+        self.canvas.fill(lambda x, y: any(shape(x * k + dx, y * k + dy) for dx, dy in offsets), colour)
+
+
+def bar_icon(sign):
+    def draw(width, height):
+        c = art.Canvas(width, height)
+        sign(Scaled(c, 1.6), BAR_RIM)
+        sign(Scaled(c, 0), BAR_SIGN)
+        return c
+    return draw
+
+
+def stop(c, colour):
+    c.fill(art.box(10, 10, 22, 22), colour)
+
+
+def jump(c, colour):
+    # A list with an arrow into it.
+    for y in (9, 15, 21):
+        c.fill(art.box(14, y, 24, y + 2.5), colour)
+    c.fill(art.polygon([(7, 11), (12.5, 16.25), (7, 21.5)]), colour)
+
+
+def bar_icons():
+    return {32142: play, 32143: pause, 32144: stop, 32141: previous, 32102: jump, 32145: next_}
+
+
 def main(bundle):
     for id, c in pictures().items():
         art.write(os.path.join(bundle, 'bitmaps', '%d.bmp' % id), art.bitmap(c, 32))
+    for id, sign in bar_icons().items():
+        art.write(os.path.join(bundle, 'icons', '%d.ico' % id), art.icon_group(bar_icon(sign), [(BAR, BAR)]))
 
 
 if __name__ == '__main__':

@@ -806,25 +806,7 @@ void CD3DSlideShow::OnShowWindow(wxShowEvent& event) {
 // the saver still moves on them.
 void CD3DSlideShow::OnKey(wxKeyEvent& event) { FeedShowKey(m_input.get(), event); }
 
-void CD3DSlideShow::OnMouse(wxMouseEvent& event) {
-    event.Skip();
-    if (!m_input) return;
-    const wxEventType type = event.GetEventType();
-    if (type == wxEVT_LEFT_DOWN) {
-        m_input->LeftDown(event.GetX(), event.GetY());
-    } else if (type == wxEVT_LEFT_UP) {
-        m_input->LeftUp(event.GetX(), event.GetY());
-    } else if (type == wxEVT_RIGHT_UP) {
-        m_input->RightUp();
-    } else if (type == wxEVT_MIDDLE_DOWN) {
-        m_input->MiddleDown();
-    } else if (type == wxEVT_MOUSEWHEEL) {
-        event.Skip(false);
-        m_input->Wheel(event.GetWheelRotation());
-    } else {
-        m_input->Move(event.GetX(), event.GetY());
-    }
-}
+void CD3DSlideShow::OnMouse(wxMouseEvent& event) { FeedShowMouse(m_input.get(), event); }
 
 void CD3DSlideShow::OnCursorTimer(wxTimerEvent&) {
     if (!m_input || !m_window) return;

@@ -2,16 +2,24 @@
 
 #include <algorithm>
 
+#include <wx/dcmemory.h>
+#include <wx/settings.h>
+
 #include <wx/dcbuffer.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
+#include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 #include "Foundation/TextHelpers.h"
+#include "Media/MediaGraph.h"
+#include "SlideShow/ShowMedia.h"
 #include "Foundation/Table.h"
 #include "SlideShow/SlideShowItem.h"
 #include "SlideShowUI/D3DSlideShow.h"
 #include "SlideShowUI/OldSlideItemDrawing.h"
+#include "SlideShowUI/PlayControlBar.h"
 #include "SlideShowUI/ScreenSaverInhibitor.h"
 #include "SlideShowUI/ShowWindows.h"
 
@@ -20,7 +28,12 @@ namespace {
 wxDEFINE_EVENT(EVT_OLDSHOW_CYCLE, wxThreadEvent);
 
 // What a cycle event carries in its int.
-enum CycleEvent { kDisplayTick = 0, kFrameTick = 1, kFramesReady = 2, kCloseShow = 3 };
+enum CycleEvent { kDisplayTick = 0, kFrameTick = 1, kFramesReady = 2, kCloseShow = 3, kGraphEvent = 4 };
+
+// A playing video's frames are looked for this often; painting the newest is the tick's only work.
+constexpr int kVideoTickMs = 15;
+
+wxColour ToColour(COLORREF c) { return wxColour(BYTE(c), BYTE(c >> 8), BYTE(c >> 16)); }
 
 }  // namespace
 
@@ -38,8 +51,7 @@ public:
         CSlideShowItem* it = Item(item);
         CDIB* target = s.Surface(surface);
         if (!it || !target) return;
-        // No play bar covers the top until the bar comes with its own part.
-        DrawSlideItemIntoSurface(*it, *target, s.m_stretchImages, FALSE, s.m_theme);
+        DrawSlideItemIntoSurface(*it, *target, s.m_stretchImages, s.m_barVisible ? TRUE : FALSE, s.m_theme);
     }
     void CopySurface(int from, int to) override {
         CDIB* a = s.Surface(from);
@@ -88,10 +100,20 @@ public:
         if (timer) timer->Stop();
     }
     void DrawEndScreen() override {
+        s.MakeEndScreen();
         s.m_endScreen = true;
+        if (test_events::Enabled()) test_events::Event("slide end screen");
         if (s.m_window) s.m_window->Refresh(false);
     }
     void CloseShow() override { s.Post(kCloseShow, 0); }
+    void Media(OldShowMedia call) override { s.MediaCall(call); }
+    void BarStop() override {
+        if (s.m_bar) {
+            s.m_bar->StopCommand(false, false);
+        } else {
+            s.Stop(FALSE);
+        }
+    }
 
 private:
     COldSlideShow& s;
@@ -104,16 +126,37 @@ public:
     void InputPrevious() override { s.Previous(); }
     void InputGoTo(int position) override { s.GoTo(position); }
     void InputClose() override { s.Post(kCloseShow, 0); }
-    // P, Pause and the middle button toggle as the play bar's pause and play do, shown or not.
+    // P, Pause and the middle button toggle as the play bar's pause and play do, without showing
+    // the bar.
     bool HasControlWindow() override { return true; }
-    void ControlPause() override { s.Pause(TRUE); }
-    void ControlPlay() override { s.Play(TRUE); }
+    void ControlPause() override {
+        if (s.m_bar) {
+            s.m_bar->PauseCommand(false);
+        } else {
+            s.Pause(TRUE);
+        }
+    }
+    void ControlPlay() override {
+        if (s.m_bar) {
+            s.m_bar->PlayCommand(false);
+        } else {
+            s.Play(TRUE);
+        }
+    }
+    // The bar hears of the move itself (COldSlideShow::OnMouse).
     void ControlFadeIn() override {}
     int InputPlayState() override { return s.m_cycle->PlayState(); }
     bool InputManual() override { return s.m_manual != 0; }
     bool InputEndScreen() override { return s.m_cycle->EndScreenShown(); }
-    void SetShowCursor(ShowCursor) override {}
-    void ArmCursorTimer(int) override {}
+    void SetShowCursor(ShowCursor cursor) override {
+        if (!s.m_window) return;
+        s.m_window->SetCursor(cursor == ShowCursor::Hidden ? wxCursor(wxCURSOR_BLANK)
+                              : cursor == ShowCursor::Hand ? wxCursor(wxCURSOR_HAND)
+                                                           : wxCursor(wxCURSOR_ARROW));
+    }
+    void ArmCursorTimer(int ms) override {
+        if (s.m_cursorTimer) s.m_cursorTimer->StartOnce(ms);
+    }
 
 private:
     COldSlideShow& s;
@@ -129,6 +172,7 @@ COldSlideShow::COldSlideShow(int glitter) : m_glitter(glitter) {
                                               CShowTimerService::kMaximumPeriodMs);
     m_cycle->SetFrameCount(m_cacheSize);
     m_renderJob = std::make_unique<CRenderJob>([this](uint64_t generation) { Post(kFramesReady, generation); });
+    m_media = std::make_unique<COldShowMedia>([this] { Post(kGraphEvent, 0); });
 }
 
 COldSlideShow::~COldSlideShow() {
@@ -167,6 +211,9 @@ bool COldSlideShow::Bind(wxWindow* window) {
     window->Bind(wxEVT_SIZE, &COldSlideShow::OnSize, this);
     window->Bind(wxEVT_SHOW, &COldSlideShow::OnShowWindow, this);
     window->Bind(wxEVT_CHAR_HOOK, &COldSlideShow::OnKey, this);
+    for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_UP, wxEVT_MIDDLE_DOWN, wxEVT_MOUSEWHEEL,
+                             wxEVT_MOTION})
+        window->Bind(type, &COldSlideShow::OnMouse, this);
     window->Bind(EVT_OLDSHOW_CYCLE, &COldSlideShow::OnCycleEvent, this);
     window->Bind(wxEVT_CLOSE_WINDOW, &COldSlideShow::OnCloseWindow, this);
     window->Bind(wxEVT_DESTROY, &COldSlideShow::OnDestroyWindow, this);
@@ -174,6 +221,15 @@ bool COldSlideShow::Bind(wxWindow* window) {
     m_endTimer = std::make_unique<wxTimer>();
     m_firstTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnWindowTimer(kFirstTransitionTimerId); });
     m_endTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnWindowTimer(kOldShowEndTimerId); });
+    m_cursorTimer = std::make_unique<wxTimer>();
+    m_cursorTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnCursorTimer(); });
+    m_videoTimer = std::make_unique<wxTimer>();
+    m_videoTimer->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnVideoTick(); });
+    m_bar = new CPlayControlBar(window, this, window->GetClientSize().GetWidth());
+    m_bar->SetAutoHide(m_autoHide != 0);
+    m_bar->SetHideDelay(m_autoHideDelay);
+    m_bar->SetShowSlider(m_showSlider != 0);
+    m_bar->SetVisibilityReport([this](bool visible) { BarVisibility(visible); });
     {
         std::lock_guard hold(m_postLock);
         m_postWindow = window;
@@ -197,11 +253,19 @@ void COldSlideShow::ForgetWindow() {
     m_window->Unbind(wxEVT_SIZE, &COldSlideShow::OnSize, this);
     m_window->Unbind(wxEVT_SHOW, &COldSlideShow::OnShowWindow, this);
     m_window->Unbind(wxEVT_CHAR_HOOK, &COldSlideShow::OnKey, this);
+    for (const auto& type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_UP, wxEVT_MIDDLE_DOWN, wxEVT_MOUSEWHEEL,
+                             wxEVT_MOTION})
+        m_window->Unbind(type, &COldSlideShow::OnMouse, this);
     m_window->Unbind(EVT_OLDSHOW_CYCLE, &COldSlideShow::OnCycleEvent, this);
     m_window->Unbind(wxEVT_CLOSE_WINDOW, &COldSlideShow::OnCloseWindow, this);
     m_window->Unbind(wxEVT_DESTROY, &COldSlideShow::OnDestroyWindow, this);
     m_firstTimer.reset();
     m_endTimer.reset();
+    m_cursorTimer.reset();
+    m_videoTimer.reset();
+    // The bar goes with the window; its commands find no show from now on.
+    if (m_bar) m_bar->Detach();
+    m_bar = nullptr;
     m_window = nullptr;
 }
 
@@ -263,6 +327,13 @@ void COldSlideShow::OnCycleEvent(wxThreadEvent& event) {
     case kFrameTick: m_cycle->OnTimer(OldShowTimer::Frame, generation); break;
     case kFramesReady: m_cycle->OnFramesReady(generation); break;
     case kCloseShow: Close(); break;
+    case kGraphEvent:
+        if (!m_closing && m_media->TakeCompletion()) {
+            if (test_events::Enabled()) test_events::Event("slide media ended").Add("item", m_cycle->CurrentItem());
+            m_videoBitmap.reset();
+            m_cycle->OnGraphComplete();
+        }
+        break;
     default: break;
     }
 }
@@ -275,24 +346,170 @@ void COldSlideShow::OnWindowTimer(int id) {
 
 void COldSlideShow::OnPaint(wxPaintEvent&) {
     wxBufferedPaintDC dc(m_window);
-    const wxSize client = m_window->GetClientSize();
+    if (m_endScreen && m_endBitmap) {
+        dc.DrawBitmap(*m_endBitmap, 0, 0);
+        return;
+    }
     CDIB* surface = Surface(m_presented);
-    if (m_endScreen || !surface) {
-        // The end screen's links come with the show's screen part; until then its two texts.
-        dc.SetBackground(*wxBLACK_BRUSH);
+    const bool video = !m_cycle->ImageOnScreen() && m_media->Contents() == COldShowMedia::Holds::Video;
+    if (!surface || !m_started) {
+        // Before the start: the first item's background.
+        CSlideShowItem* first = m_items.empty() ? nullptr : m_items.front().get();
+        dc.SetBackground(wxBrush(first ? ToColour(first->GetBackgroundColor()) : *wxBLACK));
         dc.Clear();
-        if (m_endScreen) {
-            dc.SetTextForeground(*wxWHITE);
-            dc.DrawLabel("Play Again\nExit", wxRect(client), wxALIGN_CENTER);
+        return;
+    }
+    if (video && m_videoBitmap) {
+        // The video's frame in place of the video window, on its item's background.
+        CSlideShowItem* item = m_host->Item(m_cycle->CurrentItem());
+        dc.SetBackground(wxBrush(item ? ToColour(item->GetBackgroundColor()) : *wxBLACK));
+        dc.Clear();
+        const wxSize client = m_window->GetClientSize();
+        const RECT at = PlaceVideo(client.x, client.y, m_videoBitmap->GetWidth(), m_videoBitmap->GetHeight(),
+                                   m_stretchVideo != 0 && !m_videoResized);
+        if (at.right - at.left == m_videoBitmap->GetWidth() && at.bottom - at.top == m_videoBitmap->GetHeight()) {
+            dc.DrawBitmap(*m_videoBitmap, at.left, at.top);
+        } else {
+            wxImage scaled = m_videoBitmap->ConvertToImage().Scale(std::max(at.right - at.left, 1),
+                                                                   std::max(at.bottom - at.top, 1));
+            dc.DrawBitmap(wxBitmap(scaled), at.left, at.top);
         }
         return;
     }
     dc.DrawBitmap(SurfaceToBitmap(*surface), 0, 0);
 }
 
+// The newest frame of a playing video becomes the window's picture.
+void COldSlideShow::OnVideoTick() {
+    if (m_closing || !m_window) return;
+    if (m_cycle->ImageOnScreen() || m_media->Contents() != COldShowMedia::Holds::Video) {
+        if (m_videoBitmap) {
+            m_videoBitmap.reset();
+            m_window->Refresh(false);
+        }
+        return;
+    }
+    media::VideoFrame frame;
+    if (!m_media->Frames()->Take(frame) || frame.width <= 0 || frame.height <= 0) return;
+    wxImage image(frame.width, frame.height, false);
+    unsigned char* rgb = image.GetData();
+    const size_t pixels = size_t(frame.width) * size_t(frame.height);
+    if (frame.rgba.size() < pixels * 4) return;
+    for (size_t i = 0; i < pixels; ++i) {
+        rgb[3 * i] = frame.rgba[4 * i];
+        rgb[3 * i + 1] = frame.rgba[4 * i + 1];
+        rgb[3 * i + 2] = frame.rgba[4 * i + 2];
+    }
+    const bool first = !m_videoBitmap;
+    m_videoBitmap = std::make_unique<wxBitmap>(image);
+    if (first && test_events::Enabled())
+        test_events::Event("slide video frame").Add("item", m_cycle->CurrentItem()).Add("width", frame.width);
+    m_window->Refresh(false);
+}
+
+// The graph's calls of the cycle, on the one graph.
+void COldSlideShow::MediaCall(OldShowMedia call) {
+    CSlideShowItem* item = m_host->Item(m_cycle->CurrentItem());
+    switch (call) {
+    case OldShowMedia::LoadVideo:
+        if (!item || item->IsImage()) return;
+        m_videoBitmap.reset();
+        m_videoResized = false;
+        m_media->LoadVideo(item->GetPath());
+        if (test_events::Enabled()) test_events::Event("slide video started").Add("item", m_cycle->CurrentItem());
+        if (m_videoTimer) m_videoTimer->Start(kVideoTickMs);
+        break;
+    case OldShowMedia::LoadItemAudio:
+        if (item && !item->GetAnnotationFile().empty()) m_media->LoadAudio(item->GetAnnotationFile(), false);
+        break;
+    case OldShowMedia::RunGraph: m_media->Run(); break;
+    case OldShowMedia::PauseGraph: m_media->Pause(); break;
+    case OldShowMedia::StopVideo: m_media->StopAndRewind(); break;
+    case OldShowMedia::ReleaseGraph:
+        m_media->Release();
+        if (m_videoTimer) m_videoTimer->Stop();
+        m_videoBitmap.reset();
+        break;
+    case OldShowMedia::RewindMusic:
+        if (m_media->Contents() == COldShowMedia::Holds::Music) m_media->StopAndRewind();
+        break;
+    case OldShowMedia::SeekMusic:
+        // Only over a still image of a show that is not manual.
+        if (m_cycle->ImageOnScreen() && !m_manual) m_media->SeekMusic(m_cycle->CurrentPosition());
+        break;
+    case OldShowMedia::SetMusicVolume:
+        if (m_media->Contents() == COldShowMedia::Holds::Music) m_media->SetVolumePercent(m_volume);
+        break;
+    }
+}
+
+// The end screen into a picture of the window's size, which every later paint shows: the first
+// item's background, the title, and the two links, whose places the input rules learn.
+void COldSlideShow::MakeEndScreen() {
+    const int w = std::max(int(m_screen.right), 1), h = std::max(int(m_screen.bottom), 1);
+    m_endBitmap = std::make_unique<wxBitmap>(w, h, 24);
+    wxMemoryDC dc(*m_endBitmap);
+    CSlideShowItem* first = m_items.empty() ? nullptr : m_items.front().get();
+    dc.SetBackground(wxBrush(first ? ToColour(first->GetBackgroundColor()) : *wxBLACK));
+    dc.Clear();
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    const int dpi = m_window ? m_window->GetDPI().y : 96;
+    font.SetPixelSize(wxSize(0, -EndScreenTitleHeight(dpi > 0 ? dpi : 96)));
+    font.SetNumericWeight(kEndScreenTitleWeight);
+    dc.SetFont(font);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.SetTextForeground(*wxWHITE);
+    const wxString title(LoadResourceString(nullptr, kEndScreenTitleString));
+    const wxSize t = dc.GetTextExtent(title);
+    dc.DrawText(title, (w - t.x) / 2, (h - t.y) / 2);
+    font.SetNumericWeight(wxFONTWEIGHT_NORMAL);
+    font.SetUnderlined(true);
+    dc.SetFont(font);
+    dc.SetTextForeground(ToColour(kEndScreenLinkColour));
+    const wxString again(LoadResourceString(nullptr, kEndScreenPlayAgainString));
+    const wxString exit(LoadResourceString(nullptr, kEndScreenExitString));
+    const wxSize a = dc.GetTextExtent(again), e = dc.GetTextExtent(exit);
+    m_endLayout = LayoutEndScreen(m_screen, SIZE{a.x, a.y}, SIZE{e.x, e.y});
+    dc.DrawText(again, m_endLayout.playAgain.left, m_endLayout.playAgain.top);
+    dc.DrawText(exit, m_endLayout.exit.left, m_endLayout.exit.top);
+    dc.SelectObject(wxNullBitmap);
+    if (m_input) m_input->SetEndScreenRects(m_endLayout.playAgain, m_endLayout.exit);
+}
+
+// The bar came or went: the texts at the top of the slides are drawn again around it.
+void COldSlideShow::BarVisibility(bool visible) {
+    if (visible == m_barVisible) return;
+    m_barVisible = visible;
+    if (m_endScreen || m_closing || !m_started || m_cycle->InTransition()) return;
+    const auto hasText = [](CSlideShowItem* item) { return item && (item->HasHeaderText() || item->HasSubHeaderText()); };
+    if (hasText(m_host->Item(m_cycle->CurrentItem()))) {
+        m_host->DrawItem(m_cycle->CurrentItem(), kCurrentSurface);
+        if (m_presented == kCurrentSurface && m_window) m_window->Refresh(false);
+    }
+    if (hasText(m_host->Item(m_cycle->NextItem()))) m_host->DrawItem(m_cycle->NextItem(), kNextSurface);
+}
+
+void COldSlideShow::OnMouse(wxMouseEvent& event) {
+    FeedShowMouse(m_input.get(), event);
+    if (event.GetEventType() != wxEVT_MOTION || m_exitOnInput || !m_bar || !m_window) return;
+    if (m_showControls && m_autoHide) m_bar->ParentMouseMove(m_window->ClientToScreen(event.GetPosition()));
+}
+
+// Timer 99: the cursor goes over a playing full-screen show, but not over the bar.
+void COldSlideShow::OnCursorTimer() {
+    if (!m_input || !m_window) return;
+    const wxPoint mouse = wxGetMousePosition();
+    const bool overBar = m_bar && m_bar->IsShown() && m_bar->GetScreenRect().Contains(mouse);
+    m_input->CursorTimer(m_window->GetScreenRect().Contains(mouse), overBar);
+}
+
+// Not handed on: a frame's own handler would stretch its one child, the bar, over the client.
 void COldSlideShow::OnSize(wxSizeEvent& event) {
-    event.Skip();
-    const wxSize client = event.GetSize();
+    const wxSize client = m_window ? m_window->GetClientSize() : event.GetSize();
+    if (m_bar) m_bar->SetSize(0, 0, std::max(client.GetWidth(), 1), kBarHeight);
+    // A later size places a playing video in the centred rectangle, stretched or not.
+    if (!m_cycle->ImageOnScreen()) m_videoResized = true;
+    if (m_window) m_window->Refresh(false);
     if (m_window && !m_released && (client.GetWidth() != m_screen.right || client.GetHeight() != m_screen.bottom))
         m_cycle->OnSize();
 }
@@ -305,7 +522,15 @@ void COldSlideShow::OnShowWindow(wxShowEvent& event) {
     if (!m_embedded && !m_exitOnInput)
         m_inhibitor = std::make_unique<CScreenSaverInhibitor>([this] { Post(kCloseShow, 0); });
     if (!Start()) return;
-    Play(TRUE);
+    if (m_cursorTimer) m_cursorTimer->StartOnce(kShowCursorTimerMs);
+    if (m_embedded || !m_bar) {
+        Play(TRUE);
+    } else {
+        // The music goes into the graph in place of the first slide's annotation.
+        if (!m_manual && !m_music.empty() && m_media->LoadAudio(m_music, true)) m_media->SetVolumePercent(m_volume);
+        m_bar->PlayCommand();
+        if (m_showSlider) m_bar->SetSliderPosition(m_volume);
+    }
     FocusShowWindow(m_window);
 }
 
@@ -397,6 +622,21 @@ BOOL COldSlideShow::SetShowControls(BOOL show) {
     return 1;
 }
 
+void COldSlideShow::SetAutoHide(BOOL hide) {
+    m_autoHide = hide;
+    if (m_bar) m_bar->SetAutoHide(hide != 0);
+}
+
+void COldSlideShow::SetAutoHideDelay(int ms) {
+    m_autoHideDelay = ms;
+    if (m_bar) m_bar->SetHideDelay(ms);
+}
+
+void COldSlideShow::SetShowSlider(BOOL show) {
+    m_showSlider = show;
+    if (m_bar) m_bar->SetShowSlider(show != 0);
+}
+
 void COldSlideShow::SetPlayItemAudio(BOOL play) {
     m_playItemAudio = play;
     m_cycle->SetPlayItemAudio(play != 0);
@@ -434,20 +674,9 @@ void COldSlideShow::SetItemAudioVolume(int volume) {
 }
 
 void COldSlideShow::LinkAudioGroup(const std::vector<WORD>& indexes) {
-    if (indexes.empty()) return;
-    for (WORD index : indexes)
-        if (size_t(index) >= m_items.size()) return;
-    const int owner = indexes[0];
-    for (size_t i = 0; i < indexes.size(); ++i) {
-        CSlideShowItem* item = m_items[indexes[i]].get();
-        item->SetGroupOwner(owner);
-        if (i > 0) {
-            item->SetPrevLink(indexes[i - 1]);
-            m_items[indexes[i - 1]]->SetNextLink(indexes[i]);
-        }
-    }
-    m_items[indexes.back()]->SetNextLink(indexes.back());
-    if (indexes.size() == 1) m_items[indexes[0]]->SetPrevLink(indexes[0]);
+    std::vector<CSlideShowItem*> items;
+    for (auto& item : m_items) items.push_back(item.get());
+    LinkAudioGroupItems(items, indexes);
 }
 
 // ---- Playback -----------------------------------------------------------------------------
@@ -484,6 +713,8 @@ void COldSlideShow::StopTimers() {
     }
     if (m_firstTimer) m_firstTimer->Stop();
     if (m_endTimer) m_endTimer->Stop();
+    if (m_cursorTimer) m_cursorTimer->Stop();
+    if (m_videoTimer) m_videoTimer->Stop();
 }
 
 void COldSlideShow::Close() {
@@ -506,6 +737,8 @@ void COldSlideShow::Release() {
     m_cycle->Close();
     StopTimers();
     m_renderJob->Quit();
+    // The graph's threads end before the post they call goes.
+    m_media->Release();
     {
         std::lock_guard hold(m_postLock);
         m_postWindow = nullptr;

@@ -49,6 +49,26 @@ void FeedShowKey(CShowInput* input, wxKeyEvent& event) {
     if (character == WXK_NONE || !input->Char(int(character))) event.Skip();
 }
 
+void FeedShowMouse(CShowInput* input, wxMouseEvent& event) {
+    event.Skip();
+    if (!input) return;
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_LEFT_DOWN) {
+        input->LeftDown(event.GetX(), event.GetY());
+    } else if (type == wxEVT_LEFT_UP) {
+        input->LeftUp(event.GetX(), event.GetY());
+    } else if (type == wxEVT_RIGHT_UP) {
+        input->RightUp();
+    } else if (type == wxEVT_MIDDLE_DOWN) {
+        input->MiddleDown();
+    } else if (type == wxEVT_MOUSEWHEEL) {
+        event.Skip(false);
+        input->Wheel(event.GetWheelRotation());
+    } else if (type == wxEVT_MOTION) {
+        input->Move(event.GetX(), event.GetY());
+    }
+}
+
 void FocusShowWindow(wxWindow* window) {
     if (GtkWidget* area = window ? window->m_wxwindow : nullptr) {
         gtk_widget_set_can_focus(area, TRUE);

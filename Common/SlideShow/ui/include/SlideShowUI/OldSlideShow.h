@@ -2,9 +2,10 @@
 // fall back to when the GL engine's device cannot be made. Its window paints one of its 32-bit
 // surfaces: the slide on screen, the coming one, or a frame of the cache that the render thread
 // (SlideShow/RenderJob.h) fills with the coming transition while a slide is shown. The cycle
-// (SlideShow/OldShowCycle.h) runs on the window's thread: the timer service's callbacks and the
-// render thread's post reach it as events. The media graph, the play bar and the full end screen
-// come with their own parts.
+// (SlideShow/OldShowCycle.h) runs on the window's thread: the timer service's callbacks, the
+// render thread's post and the media graph's events reach it as events. One media graph
+// (SlideShow/OldShowMedia.h) plays a video item, an annotation or the music; a video's frames are
+// painted into the window. The play bar (SlideShowUI/PlayControlBar.h) is a child across the top.
 #pragma once
 
 #include <atomic>
@@ -16,12 +17,17 @@
 #include "ImageLib/DIB.h"
 #include "SlideShow/CpuTransforms.h"
 #include "SlideShow/OldShowCycle.h"
+#include "SlideShow/OldShowMedia.h"
+#include "SlideShow/PlayBarModel.h"
 #include "SlideShow/RenderJob.h"
 #include "SlideShow/ShowInput.h"
 #include "SlideShow/ShowTimers.h"
 #include "SlideShowUI/SlideShow.h"
 
+class CPlayControlBar;
 class CScreenSaverInhibitor;
+class wxBitmap;
+class wxMouseEvent;
 class wxCloseEvent;
 class wxKeyEvent;
 class wxPaintEvent;
@@ -58,15 +64,15 @@ public:
     BOOL SetRepeat(BOOL repeat) override;
     void SetMonitor(MonitorRef monitor) override { m_monitor = monitor; }
     void SetGamma(double gamma) override { m_gamma = gamma; }
-    void SetAutoHideDelay(int ms) override { m_autoHideDelay = ms; }
+    void SetAutoHideDelay(int ms) override;
     void SetManual(BOOL manual) override;
-    void SetShowSlider(BOOL show) override { m_showSlider = show; }
+    void SetShowSlider(BOOL show) override;
     // 3 to 50 frames a transition (fewer when the surfaces would pass the budget).
     BOOL SetCacheSize(int count) override;
     int GetMaxCacheSize() override { return kMaxCacheSize; }
     void SetExitOnInput(BOOL exit) override;
     BOOL SetShowControls(BOOL show) override;
-    void SetAutoHide(BOOL hide) override { m_autoHide = hide; }
+    void SetAutoHide(BOOL hide) override;
     void SetStretchImages(BOOL stretch) override { m_stretchImages = stretch; }
     void SetStretchVideo(BOOL stretch) override { m_stretchVideo = stretch; }
     void SetPlayItemAudio(BOOL play) override;
@@ -91,7 +97,13 @@ public:
     void SetItemAudioVolume(int volume) override;
     void LinkAudioGroup(const std::vector<WORD>& itemIndexes) override;
 
-    // What the tests and the coming play bar look at.
+    // What the tests look at.
+    CPlayControlBar* PlayBar() const { return m_bar; }
+    bool BarVisible() const { return m_barVisible; }
+    bool EndScreenShown() const { return m_endScreen; }
+    // The end screen's links, window coordinates.
+    const EndScreenLayout& EndScreenLinks() const { return m_endLayout; }
+    const COldShowMedia& ShowMedia() const { return *m_media; }
     wxWindow* GetWindow() const { return m_window; }
     bool IsEmbedded() const { return m_embedded; }
     bool IsReleased() const { return m_released; }
@@ -122,6 +134,12 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnShowWindow(wxShowEvent& event);
     void OnKey(wxKeyEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnCursorTimer();
+    void OnVideoTick();
+    void MediaCall(OldShowMedia call);
+    void BarVisibility(bool visible);
+    void MakeEndScreen();
     void OnCycleEvent(wxThreadEvent& event);
     void OnWindowTimer(int id);
     void OnCloseWindow(wxCloseEvent& event);
@@ -146,7 +164,12 @@ private:
     bool m_embedded = false, m_started = false, m_released = false;
     bool m_closing = false;
     bool m_endScreen = false;
+    bool m_barVisible = false;
+    bool m_videoResized = false;
     RECT m_screen{};
+    EndScreenLayout m_endLayout;
+    std::unique_ptr<wxBitmap> m_endBitmap, m_videoBitmap;
+    CPlayControlBar* m_bar = nullptr;
 
     // Surfaces: the slide on screen, the coming one, the output, then the cache.
     CDIBPtr m_current, m_next, m_output;
@@ -162,10 +185,11 @@ private:
     std::unique_ptr<InputTarget> m_inputTarget;
     std::unique_ptr<COldShowCycle> m_cycle;
     std::unique_ptr<CShowInput> m_input;
-    std::unique_ptr<wxTimer> m_firstTimer, m_endTimer;
+    std::unique_ptr<wxTimer> m_firstTimer, m_endTimer, m_cursorTimer, m_videoTimer;
     std::unique_ptr<CScreenSaverInhibitor> m_inhibitor;
     uint64_t m_timerIds[2] = {0, 0};
     // Made last, gone first: their threads call into everything above.
     CShowTimerService m_timers;
     std::unique_ptr<CRenderJob> m_renderJob;
+    std::unique_ptr<COldShowMedia> m_media;
 };

@@ -10,6 +10,7 @@
 class CShowInput;
 class wxFrame;
 class wxKeyEvent;
+class wxMouseEvent;
 class wxWindow;
 
 // "Vyk Slideshow": a child window at `rect` with the id, or an overlapped frame when `child` is
@@ -22,6 +23,9 @@ wxFrame* MakeFullScreenShowFrame(wxWindow* parent, const wxRect& screen);
 // The navigation keys as key downs, then the characters; Alt+F4 does not close a show, as the
 // system's close command does not. Without input rules the key goes on.
 void FeedShowKey(CShowInput* input, wxKeyEvent& event);
+// The buttons, the wheel and the movement of the mouse as the input rules take them; the wheel
+// goes no further.
+void FeedShowMouse(CShowInput* input, wxMouseEvent& event);
 // The keys go to the drawing area, which the toolkit does not focus by itself in a frame without
 // children.
 void FocusShowWindow(wxWindow* window);
