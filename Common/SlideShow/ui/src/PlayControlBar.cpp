@@ -109,7 +109,7 @@ void CPlayControlBar::SetMenuTracker(MenuTracker tracker) { Tracker() = std::mov
 
 CPlayControlBar::CPlayControlBar(wxWindow* showWindow, CSlideShow* show, int width) :
     wxWindow(showWindow, wxID_ANY, wxPoint(0, 0), wxSize(std::max(width, 1), kBarHeight),
-             wxBORDER_NONE | wxCLIP_CHILDREN),
+             wxBORDER_NONE),
     m_show(show), m_showWindow(showWindow), m_model(*this) {
     Hide();
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -125,9 +125,10 @@ CPlayControlBar::CPlayControlBar(wxWindow* showWindow, CSlideShow* show, int wid
             m_close->Create(this, kBarCloseId, rect.GetPosition(), wxSize(captionW, captionW));
             m_close->SetToolTip(tip);
         } else if (control.id == kBarSliderId) {
-            m_slider = new wxSlider(this, kBarSliderId, 50, 0, 100, rect.GetPosition(), rect.GetSize());
+            m_slider = new wxSlider(this, kBarSliderId, 50, 0, 100, rect.GetPosition(), rect.GetSize(),
+                                    wxSL_HORIZONTAL);
             m_slider->SetToolTip(tip);
-            m_slider->Show(m_showSlider);
+            if (!m_showSlider) m_slider->Hide();
         } else {
             auto* button = new CCustomDrawButton(this, control.id, rect);
             button->LoadIcon(UINT(control.iconGroup));
@@ -269,7 +270,8 @@ void CPlayControlBar::ReportVisible(bool visible) {
 void CPlayControlBar::SetBarShown(bool shown) {
     if (shown == IsShown()) return;
     Show(shown);
-    if (shown) Raise();
+    if (!shown) return;
+    Raise();
     LogBar("shown", shown ? 1 : 0);
 }
 

@@ -155,17 +155,23 @@ TEST_F(PlayControlBarTest, TheBarComesOnAMoveDrivesTheShowAndGoesAfterItsDelay) 
     ASSERT_TRUE(PumpUntil([&] { return bar->IsShownOnScreen(); }));
     EXPECT_EQ(bar->GetSize(), wxSize(window->GetClientSize().x, kBarHeight));
     EXPECT_TRUE(show.BarVisible());
+    EXPECT_TRUE(bar->Slider()->IsShownOnScreen());
+    EXPECT_EQ(bar->Slider()->GetRect(), wxRect(335, 5, 125, 24));
     const wxRect barRect = bar->GetScreenRect();
     EXPECT_LE(bar->CloseButton()->GetScreenRect().GetRight(), barRect.GetRight());
     EXPECT_GT(bar->CloseButton()->GetScreenRect().GetLeft(), barRect.GetRight() - 40);
     // The bar under the light theme and the dark one.
     ASSERT_TRUE(PumpUntil([&] { return CaptureScreenArea(barRect).IsOk(); }));
+    // Over the bar it stays while the shots are taken.
+    RunBeside("xdotool mousemove --sync " + std::to_string(barRect.x + 620) + " " + std::to_string(barRect.y + 17));
+    testing_frame::Pump(std::chrono::milliseconds(600));
+    ASSERT_TRUE(bar->IsShown());
     KeepShot(barRect, "PlayControlBar-light");
     ::setenv("GTK_THEME", "Adwaita:dark", 1);
     g_object_set(gtk_settings_get_default(), "gtk-theme-name", "Adwaita", nullptr);
     bar->Refresh();
     for (wxWindow* child : bar->GetChildren()) child->Refresh();
-    testing_frame::Pump();
+    testing_frame::Pump(std::chrono::milliseconds(300));
     KeepShot(barRect, "PlayControlBar-dark");
     ::setenv("GTK_THEME", "Adwaita", 1);
     g_object_set(gtk_settings_get_default(), "gtk-theme-name", "Adwaita", nullptr);
