@@ -102,7 +102,15 @@ public:
     void DrawEndScreen() override {
         s.MakeEndScreen();
         s.m_endScreen = true;
-        if (test_events::Enabled()) test_events::Event("slide end screen");
+        if (test_events::Enabled()) {
+            const RECT& again = s.m_endLayout.playAgain;
+            const RECT& exit = s.m_endLayout.exit;
+            test_events::Event("slide end screen")
+                .Add("again x", (again.left + again.right) / 2)
+                .Add("again y", (again.top + again.bottom) / 2)
+                .Add("exit x", (exit.left + exit.right) / 2)
+                .Add("exit y", (exit.top + exit.bottom) / 2);
+        }
         if (s.m_window) s.m_window->Refresh(false);
     }
     void CloseShow() override { s.Post(kCloseShow, 0); }
@@ -361,12 +369,15 @@ void COldSlideShow::OnPaint(wxPaintEvent&) {
     }
     if (video && m_videoBitmap) {
         // The video's frame in place of the video window, on its item's background.
-        CSlideShowItem* item = m_host->Item(m_cycle->CurrentItem());
-        dc.SetBackground(wxBrush(item ? ToColour(item->GetBackgroundColor()) : *wxBLACK));
-        dc.Clear();
         const wxSize client = m_window->GetClientSize();
         const RECT at = PlaceVideo(client.x, client.y, m_videoBitmap->GetWidth(), m_videoBitmap->GetHeight(),
                                    m_stretchVideo != 0 && !m_videoResized);
+        // A frame that covers the window is the tick's only drawing.
+        if (at.left > 0 || at.top > 0 || at.right < client.x || at.bottom < client.y) {
+            CSlideShowItem* item = m_host->Item(m_cycle->CurrentItem());
+            dc.SetBackground(wxBrush(item ? ToColour(item->GetBackgroundColor()) : *wxBLACK));
+            dc.Clear();
+        }
         if (at.right - at.left == m_videoBitmap->GetWidth() && at.bottom - at.top == m_videoBitmap->GetHeight()) {
             dc.DrawBitmap(*m_videoBitmap, at.left, at.top);
         } else {

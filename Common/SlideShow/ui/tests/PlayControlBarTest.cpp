@@ -69,6 +69,8 @@ protected:
         item->SetTransitionTime(200);
         item->SetTransition(0);
         item->SetIsImage(image ? TRUE : FALSE);
+        // The options' default background, black.
+        item->SetBackgroundColor(0);
         ASSERT_TRUE(show.AddItem(item));
     }
     static void Click(const wxPoint& at) {
