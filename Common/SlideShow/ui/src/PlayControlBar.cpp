@@ -125,8 +125,12 @@ CPlayControlBar::CPlayControlBar(wxWindow* showWindow, CSlideShow* show, int wid
             m_close->Create(this, kBarCloseId, rect.GetPosition(), wxSize(captionW, captionW));
             m_close->SetToolTip(tip);
         } else if (control.id == kBarSliderId) {
-            m_slider = new wxSlider(this, kBarSliderId, 50, 0, 100, rect.GetPosition(), rect.GetSize(),
-                                    wxSL_HORIZONTAL);
+            m_slider = new wxSlider(this, kBarSliderId, 50, 0, 100, rect.GetPosition(),
+                                    wxSize(rect.width, -1), wxSL_HORIZONTAL);
+            // GTK draws no trough in a scale lower than the theme asks for: the slider keeps the
+            // layout's place across, at its own height, centred in the bar.
+            const int height = std::clamp(m_slider->GetBestSize().y, rect.height, kBarHeight);
+            m_slider->SetSize(rect.x, (kBarHeight - height) / 2, rect.width, height);
             m_slider->SetToolTip(tip);
             if (!m_showSlider) m_slider->Hide();
         } else {

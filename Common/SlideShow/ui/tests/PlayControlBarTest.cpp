@@ -158,7 +158,11 @@ TEST_F(PlayControlBarTest, TheBarComesOnAMoveDrivesTheShowAndGoesAfterItsDelay) 
     EXPECT_EQ(bar->GetSize(), wxSize(window->GetClientSize().x, kBarHeight));
     EXPECT_TRUE(show.BarVisible());
     EXPECT_TRUE(bar->Slider()->IsShownOnScreen());
-    EXPECT_EQ(bar->Slider()->GetRect(), wxRect(335, 5, 125, 24));
+    const wxRect sliderRect = bar->Slider()->GetRect();
+    EXPECT_EQ(sliderRect.x, 335);
+    EXPECT_EQ(sliderRect.width, 125);
+    EXPECT_GE(sliderRect.height, 24) << "at least the layout's height, so that GTK draws its trough";
+    EXPECT_TRUE(wxRect(0, 0, 10000, kBarHeight).Contains(sliderRect)) << "inside the bar";
     const wxRect barRect = bar->GetScreenRect();
     EXPECT_LE(bar->CloseButton()->GetScreenRect().GetRight(), barRect.GetRight());
     EXPECT_GT(bar->CloseButton()->GetScreenRect().GetLeft(), barRect.GetRight() - 40);
