@@ -105,7 +105,9 @@ void CPlayBarModel::Jump() {
         m_pausedForJump = true;
         m_host.ShowPause(FALSE);
     }
+    // The strings the show hands over are the table's to free.
     StringTable files(32);
+    files.m_owner = 1;
     m_host.ShowPlayList(files);
     const std::vector<std::wstring> entries = JumpMenuEntries(files);
     const int chosen = m_host.TrackJumpMenu(entries);
