@@ -20,12 +20,6 @@ constexpr guint kPlayVideo = 1u << 0;
 constexpr guint kPlayText = 1u << 2;
 constexpr guint kPlayVis = 1u << 3;
 
-
-void InitOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { gst_init(nullptr, nullptr); });
-}
-
 // What a bus error means for a graph that is being built.
 HRESULT CodeOfError(const GError* error) {
     if (!error) return E_FAIL;
@@ -121,7 +115,8 @@ uint64_t CFrameMailbox::Delivered() const {
 
 // ---- the graph
 
-CMediaGraph::CMediaGraph() { InitOnce(); }
+// GStreamer starts once for the layer; where it cannot, RenderFile finds no playbin and says so.
+CMediaGraph::CMediaGraph() { StartGstreamer(nullptr); }
 
 CMediaGraph::~CMediaGraph() {
     if (!m_pipeline) return;

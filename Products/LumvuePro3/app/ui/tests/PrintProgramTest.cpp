@@ -73,9 +73,9 @@ protected:
         RegCloseKey(key);
     }
     // The program started in colour scheme `scheme` with its six pictures selected.
-    std::string StartSelectedInScheme(int scheme, pid_t& pid) {
+    std::string StartSelectedInScheme(int scheme, pid_t& pid, int count = 6) {
         StoreColorScheme(kAppKey, scheme);
-        return StartAndSelectAll(log_, 6, pid);
+        return StartAndSelectAll(log_, count, pid);
     }
     // Opens File and picks the entry of `key`; the menu's line as it opened.
     std::string FromFileMenu(const std::string& frame, const std::string& key) {
@@ -194,14 +194,16 @@ protected:
             if (line->find("\"event\":\"" + name + "\"") != std::string::npos) return *line;
         return {};
     }
-    // The program started in colour scheme `scheme` with its six pictures selected, then File ›
-    // Print Contact Sheet…, composed; the dialog's window.
-    std::string OpenContactSheet(int scheme, pid_t& pid) {
-        const std::string frame = StartSelectedInScheme(scheme, pid);
+    // The program started in colour scheme `scheme` with its `count` pictures selected, then File ›
+    // Print Contact Sheet…, composed (that event in `composed` when given); the dialog's window.
+    std::string OpenContactSheet(int scheme, pid_t& pid, int count = 6, std::string* composed = nullptr) {
+        const std::string frame = StartSelectedInScheme(scheme, pid, count);
         if (frame.empty()) return Failed("no frame");
         FromFileMenu(frame, "e");
         if (WaitForEvent("print dialog shown", {"\"mode\":2", "\"kind\":2"}).empty()) return Failed("no dialog");
-        if (WaitForEvent("composition done", {"\"kind\":2"}).empty()) return Failed("no composition");
+        const std::string done = WaitForEvent("composition done", {"\"kind\":2"});
+        if (done.empty()) return Failed("no composition");
+        if (composed) *composed = done;
         // The first composition gives Print the focus a moment later; input goes after that.
         if (WaitForEvent("print focus moved").empty()) return Failed("no focus on Print");
         const std::string dialog = FindWindow(pid, "^Lumvue Pro - Print Contact Sheet$");
@@ -570,17 +572,9 @@ TEST_F(PrintProgramTest, TheContactSheetSlidersSetThreeColumnsOfFourRowsOnOnePag
                  {}, "160x120");
     for (const int scheme : {0, 2}) {
         SCOPED_TRACE(scheme);
-        StoreColorScheme(kAppKey, scheme);
         pid_t pid = 0;
-        const std::string frame = StartAndSelectAll(log_, 12, pid);
-        ASSERT_FALSE(frame.empty());
-        FromFileMenu(frame, "e");
-        ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":2", "\"kind\":2"}).empty())
-            << Events().Since() << ReadFile(log_);
-        ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":2"}).empty()) << Events().Since();
-        ASSERT_FALSE(WaitForEvent("print focus moved").empty()) << Events().Since();
-        const std::string dialog = FindWindow(pid, "^Lumvue Pro - Print Contact Sheet$");
-        ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+        const std::string dialog = OpenContactSheet(scheme, pid, 12);
+        ASSERT_FALSE(dialog.empty()) << Events().Since();
         KeepForReader(SettledShot(dialog), std::string("print-contact-sheet-page") + (scheme ? "-dark" : "") + ".png");
         Slide(dialog, "columns", 3);
         // Three columns of three rows need two pages; of four, one.
@@ -806,15 +800,10 @@ TEST_F(PrintProgramTest, TwelvePicturesShowOnTheContactSheetPreviewAtTheirCells)
         {"j.jpg", wxColour(0x80, 0x80, 0x20)}, {"k.jpg", wxColour(0x20, 0x80, 0x80)}, {"l.jpg", wxColour(0x80, 0x20, 0x80)}};
     for (const int scheme : {0, 2}) {
         SCOPED_TRACE(scheme);
-        StoreColorScheme(kAppKey, scheme);
         pid_t pid = 0;
-        const std::string frame = StartAndSelectAll(log_, 12, pid);
-        ASSERT_FALSE(frame.empty());
-        FromFileMenu(frame, "e");
-        ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":2", "\"kind\":2"}).empty())
-            << Events().Since() << ReadFile(log_);
-        const std::string composed = WaitForEvent("composition done", {"\"kind\":2"});
-        ASSERT_FALSE(composed.empty()) << Events().Since();
+        std::string composed;
+        const std::string dialog = OpenContactSheet(scheme, pid, 12, &composed);
+        ASSERT_FALSE(dialog.empty()) << Events().Since();
         // The first page holds as many thumbnails as its grid; all of them drawn, none busy.
         std::string painted;
         ASSERT_TRUE(testing_program::WaitUntil([&] {
@@ -822,9 +811,6 @@ TEST_F(PrintProgramTest, TwelvePicturesShowOnTheContactSheetPreviewAtTheirCells)
             return !painted.empty() && !CellsOf(painted).empty() &&
                    EventNumber(painted, "items") == int(CellsOf(painted).size());
         }, testing_program::kHangBound, 50ms)) << painted << "\n" << Events().Since();
-        ASSERT_FALSE(WaitForEvent("print focus moved").empty()) << Events().Since();
-        const std::string dialog = FindWindow(pid, "^Lumvue Pro - Print Contact Sheet$");
-        ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
         const wxImage shot = SettledShot(dialog);
         KeepForReader(shot, std::string("print-sheet-twelve") + (scheme ? "-dark" : "") + ".png");
         ExpectCellsOnShot(shot, painted, colours);
