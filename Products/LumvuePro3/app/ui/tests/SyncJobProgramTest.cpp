@@ -58,23 +58,14 @@ protected:
     // it for the program.
     void AddJob(const std::wstring& name, const fs::path& source, const fs::path& destination,
                 bool tellWhenFinished = false) {
-        ResourceModule strings;
-        AddCatalogStrings(strings);
-        const ResourceModule* saved = GetDefaultResourceModule();
-        SetDefaultResourceModule(&strings);
-        RequestLayer layer{{}};
-        ASSERT_EQ(layer.Start(nullptr), 1) << "the request layer did not start";
-        {
-            CRequestLayerCatalog catalog(layer.Requests(), Catalog().wstring());
+        WithCatalog([&](CRequestLayerCatalog& catalog) {
             SyncSettings settings = DefaultSyncSettings(source.wstring());
             SetSyncText(settings.dstpath, destination.wstring());
             settings.ShowCompletionDiag = tellWhenFinished ? 1 : 0;
             CDBSyncDeviceRec record;
             MakeSyncJobRecord(name, SyncSettingsBlock(settings), 0, record);
             EXPECT_EQ(catalog.AddSyncDevice(record), 513);
-        }
-        layer.Stop();
-        SetDefaultResourceModule(saved);
+        });
     }
 
     // Adds a memory card holding `block` to the catalog, as the import keeps its cards.
