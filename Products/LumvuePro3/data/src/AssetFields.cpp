@@ -164,6 +164,25 @@ bool CAsset::LoadFields(const std::vector<int64_t>& fieldIDs, uint32_t word1, ui
     return m_record.UpdateStatus == 0;
 }
 
+bool CAsset::LoadFieldValues(const std::vector<int32_t>& fieldIDs) {
+    CMetadataHandler* handler = m_manager.GetMetadataHandler();
+    if (!handler) return false;
+    std::lock_guard lock(m_lock);
+    if (IsExcluded() || m_record.AssetID == 0) return false;
+    std::vector<int64_t> keys;
+    for (const int32_t id : fieldIDs) {
+        const MetadataField* field = handler->GetField(id);
+        const int64_t key = field ? field->GetDBID() : 0;
+        if (key == 0 || FindFieldValue(key)) continue;
+        if (!m_record.FieldValues) m_record.FieldValues = std::make_unique<CDBFieldValueRecMap>();
+        std::unique_ptr<CDBFieldValueBase> empty = CreateFieldValue(field->GetKind(), key);
+        if (!empty) continue;
+        m_record.FieldValues->Add(std::move(empty));
+        keys.push_back(key);
+    }
+    return keys.empty() || LoadFields(keys, 0, 0);
+}
+
 bool CAsset::SaveToCatalog(bool create) {
     std::lock_guard lock(m_lock);
     if (create && m_record.AssetID == 0 && !IsExcluded() && !IsShortcut()) GetAssetID(2);

@@ -395,20 +395,55 @@ bool ImportMediaMetadata(Image* image, DirEntryRefCountPtr item, int32_t request
     return true;
 }
 
+// After a whole read of a file (nothing requested): an IPTC text that the catalog's record still
+// holds but the file no longer does (the file was replaced, or another program removed the text)
+// is emptied in the record too, which mirrors the file. Otherwise the list would go on showing the
+// old text, and a later write of that same text would be taken for no change and skipped.
+void ForgetIptcTextsTheFileLacks(const DirEntryRefCountPtr& item, const std::vector<int32_t>& found,
+                                 CMetadataHandler* handler, int32_t requested, int32_t writeMode) {
+    const std::shared_ptr<CAsset> asset = item && requested == -1 ? item->GetAsset() : nullptr;
+    CDBTimestamp scanned;
+    // A file never scanned before has nothing in its record to forget.
+    if (!asset || !asset->GetLastScanTime(scanned) || scanned.IsEmpty()) return;
+    std::vector<int32_t> lacking;
+    for (const SchemeRow& row : GetSchemeRows(kSchemeIptc)) {
+        const MetadataField* definition = handler->GetField(row.field);
+        const int32_t kind = definition ? definition->GetKind() : -1;
+        if ((kind == MetadataField::kText || kind == MetadataField::kText2) &&
+            std::find(found.begin(), found.end(), row.field) == found.end())
+            lacking.push_back(row.field);
+    }
+    asset->LoadFieldValues(lacking);
+    for (const int32_t field : lacking) {
+        const MetadataField* definition = handler->GetField(field);
+        MetadataValue held;
+        std::wstring text;
+        if (!asset->GetMetadataValue(field, held, 3) || !held.GetText(text) || text.empty()) continue;
+        MetadataValue empty;
+        if (empty.SetString(definition, std::wstring())) asset->SetMetadataValue(field, empty, writeMode, true);
+    }
+}
+
 bool ImportIptcMetadata(Image* image, DirEntryRefCountPtr item, int32_t requested, CMetadataHandler* handler,
                         int32_t requestMode, int32_t writeMode) {
     if (!HasKnownFormat(image) || !handler) return false;
     IptcMetadata* iptc = image->GetIptcMetadata();
-    if (!iptc) return false;
+    std::vector<int32_t> found;
+    if (!iptc) {
+        ForgetIptcTextsTheFileLacks(item, found, handler, requested, writeMode);
+        return false;
+    }
     bool met = false;
     const IptcMetadataItem* release[2] = {};
     const IptcMetadataItem* created[2] = {};
     for (size_t i = 0; i < iptc->GetCount(); ++i) {
         const IptcMetadataItem* entry = iptc->GetAt(i);
         int32_t field = -1;
-        if (GetSchemeFieldID(kSchemeIptc, int32_t(entry->key), &field)) {
+        if (GetSchemeFieldID(kSchemeIptc, int32_t(entry->key), &field) ||
+            GetListOnlyIptcFieldID(int32_t(entry->key), &field)) {
             SetFieldFromIptcItem(entry, item, field, handler->GetField(field), writeMode, handler);
             KeepInCatalog(item, field, writeMode);
+            found.push_back(field);
             met = met || field == requested;
             continue;
         }
@@ -426,6 +461,7 @@ bool ImportIptcMetadata(Image* image, DirEntryRefCountPtr item, int32_t requeste
     SetDateFromIptcItems(created[0], created[1], item, kCreatedDateField, handler->GetField(kCreatedDateField),
                          writeMode);
     for (const int32_t field : {kReleaseDateField, kCreatedDateField}) KeepInCatalog(item, field, writeMode);
+    ForgetIptcTextsTheFileLacks(item, found, handler, requested, writeMode);
     ClearUnmetRequest(item, requested, met, handler, requestMode, writeMode);
     return true;
 }

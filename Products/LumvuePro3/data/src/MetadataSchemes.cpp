@@ -213,6 +213,16 @@ bool GetSchemeFieldID(int32_t scheme, int32_t key, int32_t* field) {
     return true;
 }
 
+bool GetListOnlyIptcFieldID(int32_t key, int32_t* field) {
+    for (const SchemeRow& row : std::span(kIptcRows).subspan(kIptcSearched))
+        if (row.key == key) {
+            if (field) *field = row.field;
+            return true;
+        }
+    if (field) *field = -1;
+    return false;
+}
+
 bool IsEnumeratedExifTag(int32_t tag) {
     return std::find(std::begin(kEnumeratedTags), std::end(kEnumeratedTags), tag) != std::end(kEnumeratedTags);
 }

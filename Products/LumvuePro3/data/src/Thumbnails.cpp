@@ -442,11 +442,16 @@ void AddShownColumns(const CScanThreadParam& param, const DirEntryRefCountPtr& i
     CDataManager* manager = item->GetCatalogManager();
     const CMetadataHandler* handler = manager ? manager->GetMetadataHandler() : nullptr;
     if (!handler) return;
+    std::vector<int32_t> kept;
     for (const int32_t tag : param.displayInfo.metadataTags)
         if (const MetadataField* field = handler->GetField(tag)) {
             request.word1 |= uint32_t(field->GetReadMask());
             request.word2 |= uint32_t(field->GetReadMask() >> 32);
+            // The EXIF, IPTC and maker-note values are field rows of the record, not columns.
+            if (field->GetReadMask() == 0 && field->GetDBID() != 0) kept.push_back(tag);
         }
+    if (!kept.empty())
+        if (const std::shared_ptr<CAsset> asset = item->GetAsset()) asset->LoadFieldValues(kept);
 }
 
 }  // namespace

@@ -1553,6 +1553,7 @@ TEST(MetadataExiftool, TheScansExifAndIptcValuesReachTheCatalogRecord) {
         for (const int32_t field : {70, 81, 83}) catalog.kinds[field] = MetadataField::kRational;
         catalog.kinds[73] = MetadataField::kInteger;
         catalog.kinds[197] = MetadataField::kText;
+        catalog.kinds[376] = MetadataField::kText;
         CDataManager manager(&catalog);
         OpenWithExifFor(manager, jpeg, true);
         manager.SetImageTest([](const std::wstring& path) { return path.ends_with(L".jpg"); });
@@ -1562,7 +1563,8 @@ TEST(MetadataExiftool, TheScansExifAndIptcValuesReachTheCatalogRecord) {
         WriteJpeg(exposed);
         Exiftool("-ExposureTime=1/250 -FNumber=5.6 -ISO=400 -ExposureCompensation=-0.7 -Model='Nikon D70' "
                  "-DateTimeOriginal='2021:07:14 09:26:53' -IPTC:Keywords=Beach -IPTC:Keywords=Harbour "
-                 "'-IPTC:By-line=Ann Example' -IPTC:DateCreated=2021:07:15 -IPTC:TimeCreated=08:00:00+00:00 " +
+                 "'-IPTC:By-line=Ann Example' -IPTC:DateCreated=2021:07:15 -IPTC:TimeCreated=08:00:00+00:00 "
+                 "'-IPTC:Caption-Abstract=Quay at dawn' " +
                  Quote(exposed));
         WriteJpeg(canon, CanonExif("IMG:EOS TEST JPEG"));
         // The record's value of a field as a number, or its text; "-" when it holds none.
@@ -1592,8 +1594,9 @@ TEST(MetadataExiftool, TheScansExifAndIptcValuesReachTheCatalogRecord) {
                             {&exposed, 73, "ISO"},                 {&exposed, 83, "ExposureCompensation"},
                             {&exposed, 55, "Model"},               {&exposed, 81, nullptr},
                             {&exposed, 358, "IPTC:Keywords"},      {&exposed, 364, "IPTC:By-line"},
+                            {&exposed, 376, "IPTC:Caption-Abstract"},
                             {&canon, 54, "Make"},                  {&canon, 197, "Canon:CanonImageType"},
-                            {&canon, 358, nullptr}};
+                            {&canon, 358, nullptr},                {&canon, 376, nullptr}};
         for (const fs::path* file : {&exposed, &canon}) {
             const DirEntryRefCountPtr item = manager.GetDirEntry(win::Utf8ToWide(file->string()));
             ASSERT_FALSE(item.IsNull());

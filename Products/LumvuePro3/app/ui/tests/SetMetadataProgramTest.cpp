@@ -62,6 +62,13 @@ protected:
         while (!text.empty() && text.back() == '\n') text.pop_back();
         return text;
     }
+    // The thumbnails show one text line: the IPTC caption.
+    void ShowTheCaptionUnderEachThumbnail() {
+        StoreUserDword(kAppKey, L"ThumbsModeItemCount", 1);
+        StoreUserDword(kAppKey, L"Thumbs00Tag", kIptcCaptionField);
+        StoreUserDword(kAppKey, L"Thumbs00Count", 1);
+    }
+    static constexpr DWORD kIptcCaptionField = 376;
     // Opens Tools › Set Metadata… over the five selected pictures, on the DB tab: the wizard's
     // window and its first placement.
     void OpenWizard(pid_t& pid, std::string& wizard, std::string& placed) {
@@ -118,6 +125,7 @@ protected:
 TEST_F(SetMetadataProgramTest, ToolsSetMetadataWritesTheFieldsOfTheSelectedFiles) {
     StoreColorScheme(kAppKey, 0);
     MakeFive();
+    ShowTheCaptionUnderEachThumbnail();
     pid_t pid = 0;
     std::string wizard, opened;
     ASSERT_NO_FATAL_FAILURE(OpenWizard(pid, wizard, opened));
@@ -179,6 +187,7 @@ TEST_F(SetMetadataProgramTest, ToolsSetMetadataWritesTheFieldsOfTheSelectedFiles
     const std::string listed = WaitForEvent("listing complete", {"\"count\":5"});
     ASSERT_FALSE(listed.empty()) << Events().Since();
     const std::string items = Events().ListedItems(listed);
+    const std::string lines = Events().ListedLines(listed);
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(kNames[i]);
         EXPECT_EQ(Exif(kNames[i], "-IPTC:Caption-Abstract"), "Trip 00" + std::to_string(5 + i));
@@ -187,6 +196,9 @@ TEST_F(SetMetadataProgramTest, ToolsSetMetadataWritesTheFieldsOfTheSelectedFiles
         ASSERT_NE(at, std::string::npos) << items;
         const std::string line = items.substr(at, items.find('\n', at) - at);
         EXPECT_TRUE(line.ends_with("|3")) << line;
+        // The thumbnail's line shows the written caption.
+        EXPECT_NE(lines.find(std::string(kNames[i]) + ".jpg|Trip 00" + std::to_string(5 + i)), std::string::npos)
+            << lines;
     }
 
     // Again: Reset empties the fields, the template brings them back.
@@ -215,6 +227,29 @@ TEST_F(SetMetadataProgramTest, ToolsSetMetadataWritesTheFieldsOfTheSelectedFiles
     EXPECT_FALSE(WaitForEvent("batch set metadata", {"\"finished\":false"}).empty()) << Events().Since();
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+// A caption that the file held before the program first saw it shows under its thumbnail in the
+// first listing, and again after a restart, when the catalog's record answers for the file.
+TEST_F(SetMetadataProgramTest, ACaptionTheFileHoldsShowsUnderItsThumbnailAtTheFirstStartAndTheNext) {
+    MakeFive();
+    Output("exiftool -q -overwrite_original '-IPTC:Caption-Abstract=Harbour at dusk' '" +
+           (root_ / "pictures" / "a.jpg").string() + "'");
+    ASSERT_EQ(Exif("a", "-IPTC:Caption-Abstract"), "Harbour at dusk");
+    ShowTheCaptionUnderEachThumbnail();
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "first start" : "next start");
+        Events().Mark();
+        const pid_t pid = Start({}, log_);
+        ASSERT_FALSE(FindFrame(pid).empty()) << ReadFile(log_);
+        const std::string listed = WaitForEvent("listing complete", {"\"count\":5"});
+        ASSERT_FALSE(listed.empty()) << Events().Since();
+        const std::string lines = Events().ListedLines(listed);
+        EXPECT_NE(lines.find("a.jpg|Harbour at dusk\n"), std::string::npos) << lines;
+        EXPECT_NE(lines.find("b.jpg|\n"), std::string::npos) << lines;
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
 }
 
 // Each tab and sub-tab, the field menu and the finish page with its line (a PNG takes no IPTC

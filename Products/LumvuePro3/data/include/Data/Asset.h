@@ -314,6 +314,10 @@ public:
     // Reads from the catalog the columns of the two mask words and the field values of the
     // catalog field ids; true when the catalog answered and read the record cleanly.
     bool LoadFields(const std::vector<int64_t>& fieldIDs, uint32_t word1, uint32_t word2);
+    // Loads the catalog's values of the metadata fields in one request, each field not yet held
+    // with an empty value of its kind until the catalog answers (so that a later mode-3 read
+    // answers without asking again); fields the catalog does not bind are passed over.
+    bool LoadFieldValues(const std::vector<int32_t>& fieldIDs);
     // With `create` a file the catalog lacks is added (never a shortcut or an excluded item);
     // then a catalogued asset's columns are written.
     bool SaveToCatalog(bool create);

@@ -35,6 +35,10 @@ bool HasSchemeRow(int32_t scheme, int32_t key, SchemeRow* row);
 // The field of `key`; `field` is -1 when there is none.
 bool GetSchemeFieldID(int32_t scheme, int32_t key, int32_t* field);
 bool IsEnumeratedExifTag(int32_t tag);
+// The field of one of the IPTC scheme's two list-only rows, the caption (2:120) and its writer
+// (2:122): the scheme's look-ups pass them over, but what a file holds of them is still read into
+// its item, or a caption line of the list would never show the file's caption.
+bool GetListOnlyIptcFieldID(int32_t key, int32_t* field);
 
 // The rows of one scheme in table order (the IPTC scheme with its two list-only rows).
 std::span<const SchemeRow> GetSchemeRows(int32_t scheme);

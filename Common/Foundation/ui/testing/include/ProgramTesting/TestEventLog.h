@@ -60,13 +60,12 @@ public:
     // The items of a "listing complete" line as Python's json module reads them, one
     // "name|date|rating" line each, a folder's name followed by "/" and no date.
     std::string ListedItems(const std::string& line) const {
-        const std::filesystem::path one = file_.parent_path() / "listing.json";
-        std::ofstream(one) << line << "\n";
-        return testing_program::Output(
-            "/usr/bin/python3 -c \"import json, sys\n"
-            "for i in json.load(open(sys.argv[1], encoding='utf-8'))['items']:\n"
-            "    print(i['name'] + ('/' if i['folder'] else '') + '|' + ('' if i['folder'] else i['date']) + '|' + str(i['rating']))\n\" '" +
-            one.string() + "' 2>&1");
+        return EachListedItem(line, "i['name'] + ('/' if i['folder'] else '') + '|' + "
+                                    "('' if i['folder'] else i['date']) + '|' + str(i['rating'])");
+    }
+    // The thumbnails' text lines of a "listing complete" line, one "name|lines" line per item.
+    std::string ListedLines(const std::string& line) const {
+        return EachListedItem(line, "i['name'] + '|' + i.get('lines', '')");
     }
 
     // Opens the menu of the frame `window` whose Alt key is `altKey` ("alt+i"), titled `title`
@@ -89,6 +88,15 @@ public:
     }
 
 private:
+    // Prints Python's `expression` of each item `i` of a "listing complete" line, one line each.
+    std::string EachListedItem(const std::string& line, const std::string& expression) const {
+        const std::filesystem::path one = file_.parent_path() / "listing.json";
+        std::ofstream(one) << line << "\n";
+        return testing_program::Output(
+            "/usr/bin/python3 -c \"import json, sys\n"
+            "for i in json.load(open(sys.argv[1], encoding='utf-8'))['items']:\n"
+            "    print(" + expression + ")\n\" '" + one.string() + "' 2>&1");
+    }
     static std::string Titled(const std::string& title) { return "\"title\":\"" + title + "\""; }
 
     std::filesystem::path file_;

@@ -444,11 +444,19 @@ void CFileListController::NoteListingComplete(const std::wstring& folder) {
             const std::shared_ptr<CAsset> asset = item->GetAsset();
             int32_t rating = 0;
             if (!asset || !asset->GetRating(rating, 0)) rating = 0;
+            // The thumbnail's text lines as the cell shows them, one "|" between lines.
+            std::wstring lines;
+            for (int line = 0; line < m_texts.GetThumbsModeItemCount(); ++line) {
+                std::wstring text;
+                m_texts.GetThumbsModeItemText(item, line, text);
+                lines += (line ? L"|" : L"") + text;
+            }
             items.Next()
                 .Add("name", win::WideToUtf8(item->GetName()))
                 .Add("folder", item->IsFolder(true, true))
                 .Add("date", win::WideToUtf8(taken))
-                .Add("rating", int(rating));
+                .Add("rating", int(rating))
+                .Add("lines", win::WideToUtf8(lines));
             ++count;
         }
     test_events::Event("listing complete")
