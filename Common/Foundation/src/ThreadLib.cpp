@@ -24,53 +24,53 @@ Semaphore::Semaphore() : Semaphore(0, 1) {}
 
 Semaphore::Semaphore(int32_t initialCount, int32_t maximumCount)
     : initial_(initialCount), maximum_(maximumCount) {
-    valid_ = maximumCount > 0 && initialCount >= 0 && initialCount <= maximumCount;
-    count_ = valid_ ? initialCount : 0;
+    const bool valid = maximumCount > 0 && initialCount >= 0 && initialCount <= maximumCount;
+    count_.store(valid ? initialCount : kClosed);
 }
 
 Semaphore::~Semaphore() { Close(); }
 
-int32_t Semaphore::Wait() {
+int32_t Semaphore::WaitAsleep() {
     std::unique_lock lock(mutex_);
-    available_.wait(lock, [&] { return !valid_ || count_ > 0; });
-    if (!valid_) return 0;
-    --count_;
-    return 1;
+    waiters_.fetch_add(1);
+    int32_t taken;
+    while ((taken = TakeFree()) < 0) available_.wait(lock);
+    waiters_.fetch_sub(1);
+    return taken;
 }
 
 int32_t Semaphore::WaitFor(uint32_t milliseconds) {
+    int32_t taken = TakeFree();
+    if (taken >= 0) return taken;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     std::unique_lock lock(mutex_);
-    if (!available_.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                             [&] { return !valid_ || count_ > 0; }))
-        return 0;
-    if (!valid_) return 0;
-    --count_;
-    return 1;
+    waiters_.fetch_add(1);
+    while ((taken = TakeFree()) < 0) {
+        if (available_.wait_until(lock, deadline) == std::cv_status::timeout) {
+            taken = TakeFree();
+            break;
+        }
+    }
+    waiters_.fetch_sub(1);
+    return taken > 0 ? 1 : 0;
 }
 
-int32_t Semaphore::Release() {
-    {
-        std::lock_guard lock(mutex_);
-        if (!valid_ || count_ >= maximum_) return 0;
-        ++count_;
-    }
+void Semaphore::WakeOne() {
+    // A waiter holds the mutex from its look at count_ until it sleeps: taking the mutex here
+    // means the notification finds it asleep or it finds the unit.
+    { std::lock_guard lock(mutex_); }
     available_.notify_one();
-    return 1;
 }
 
 void Semaphore::Close() {
     {
         std::lock_guard lock(mutex_);
-        valid_ = false;
-        count_ = 0;
+        count_.store(kClosed);
     }
     available_.notify_all();
 }
 
-int32_t Semaphore::IsValid() const {
-    std::lock_guard lock(mutex_);
-    return valid_ ? 1 : 0;
-}
+int32_t Semaphore::IsValid() const { return count_.load() != kClosed ? 1 : 0; }
 
 // ---------------------------------------------------------------- state
 

@@ -71,6 +71,51 @@ TEST(ThreadLibSemaphore, ReleasedByAnotherThread) {
     releaser.join();
 }
 
+// A lock of maximum 1 taken by many threads at once: each holder is alone (a plain counter
+// adds up), no waiter sleeps through the release meant for it (every thread ends), and the unit
+// is free again at the end.
+TEST(ThreadLibSemaphore, OneUnitSharedByManyThreadsExcludesAndWakesEveryWaiter) {
+    ThreadLib::Semaphore lock(1, 1);
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 20000;
+    int64_t counter = 0;
+    std::atomic<int> inside{0};
+    std::atomic<int> overlaps{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kRounds; ++i) {
+                // Half the threads wait with a time limit, so that both ways of sleeping share it.
+                const int32_t taken = t % 2 ? lock.WaitFor(60000) : lock.Wait();
+                if (taken != 1) return;
+                if (inside.fetch_add(1) != 0) overlaps.fetch_add(1);
+                ++counter;
+                inside.fetch_sub(1);
+                lock.Release();
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(counter, int64_t(kThreads) * kRounds);
+    EXPECT_EQ(lock.WaitFor(0), 1);
+    EXPECT_EQ(lock.Release(), 1);
+    EXPECT_EQ(lock.Release(), 0);
+}
+
+TEST(ThreadLibSemaphore, InvalidCountsMakeAClosedSemaphore) {
+    struct Case {
+        int32_t initial, maximum;
+    };
+    const Case cases[] = {{0, 0}, {-1, 1}, {2, 1}};
+    for (const auto& c : cases) {
+        ThreadLib::Semaphore sem(c.initial, c.maximum);
+        EXPECT_EQ(sem.IsValid(), 0) << c.initial << "/" << c.maximum;
+        EXPECT_EQ(sem.Wait(), 0);
+        EXPECT_EQ(sem.Release(), 0);
+    }
+}
+
 TEST(ThreadLibLifecycle, OperationsFailBeforeInit) {
     EXPECT_EQ(ThreadLib::CreateSuspendedThread([](void*) -> uint32_t { return 0; }, nullptr), 0u);
     Message m;

@@ -12,6 +12,7 @@
 // Results are 32-bit integers; 0 means failure.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -42,9 +43,22 @@ public:
     Semaphore(const Semaphore&) = delete;
     Semaphore& operator=(const Semaphore&) = delete;
 
-    int32_t Wait();                       // 1 when acquired; 0 when closed
+    // A free unit is taken and given back inline with one atomic step each, so that a lock
+    // around a short look-up (a paint asks one per cell) costs no mutex and no call; only a
+    // caller that has to wait, or a release with a waiter, takes the mutex.
+    int32_t Wait() {                      // 1 when acquired; 0 when closed
+        const int32_t taken = TakeFree();
+        return taken >= 0 ? taken : WaitAsleep();
+    }
     int32_t WaitFor(uint32_t milliseconds);  // 1 when acquired within the time
-    int32_t Release();                    // 1, or 0 at the maximum or when closed
+    int32_t Release() {                   // 1, or 0 at the maximum or when closed
+        int32_t count = count_.load();
+        do {
+            if (count == kClosed || count >= maximum_) return 0;
+        } while (!count_.compare_exchange_weak(count, count + 1));
+        if (waiters_.load() > 0) WakeOne();
+        return 1;
+    }
     void Close();                         // wakes every waiter with 0
     int32_t IsValid() const;
 
@@ -52,12 +66,28 @@ public:
     int32_t GetMaximumCount() const { return maximum_; }
 
 private:
-    mutable std::mutex mutex_;
+    // 1 when a unit was taken, 0 when closed, -1 when none is free. Every step is sequentially
+    // consistent: a waiter counts itself in waiters_ before it looks at count_, and a release
+    // changes count_ before it looks at waiters_, so one of the two always sees the other and
+    // no wake-up is lost.
+    int32_t TakeFree() {
+        int32_t count = count_.load();
+        while (count > 0) {
+            if (count_.compare_exchange_weak(count, count - 1)) return 1;
+        }
+        return count == kClosed ? 0 : -1;
+    }
+    int32_t WaitAsleep();
+    void WakeOne();
+
+    // The free units, or kClosed (also what invalid counts make).
+    static constexpr int32_t kClosed = -1;
+    std::atomic<int32_t> count_{kClosed};
+    std::atomic<int32_t> waiters_{0};
+    std::mutex mutex_;
     std::condition_variable available_;
-    int32_t count_ = 0;
     int32_t initial_ = 0;
     int32_t maximum_ = 1;
-    bool valid_ = false;
 };
 
 // The buffer one message or reply travels in; each participant owns one.
