@@ -83,6 +83,7 @@ void CCalendarDateCounts::Clear() {
     m_keys.clear();
     m_counts.clear();
     m_ascending = true;
+    m_cursor = 0;
 }
 
 void CCalendarDateCounts::Close() {
@@ -100,14 +101,24 @@ int CCalendarDateCounts::FindEntry(int controlKind, const CalDateTime& date) con
         // Halving without branches: the comparisons of a month's cells are not predictable.
         const int64_t target = (key >> shift) << shift;
         if (size == 0) return -1;
-        const int64_t* base = keys;
-        for (int length = size; length > 1;) {
-            const int half = length / 2;
-            base = base[half - 1] < target ? base + half : base;
-            length -= half;
+        // A paint asks its cells in date order, so the first entry at or after the date is
+        // mostly where the last look-up ended or just after it: those two are tried first.
+        auto isFirstAtOrAfter = [&](int at) {
+            return at >= 0 && at <= size && (at == 0 || keys[at - 1] < target) && (at == size || keys[at] >= target);
+        };
+        int at = std::min(m_cursor, size);
+        if (!isFirstAtOrAfter(at) && !isFirstAtOrAfter(++at)) {
+            const int64_t* base = keys;
+            for (int length = size; length > 1;) {
+                const int half = length / 2;
+                base = base[half - 1] < target ? base + half : base;
+                length -= half;
+            }
+            if (*base < target) ++base;
+            at = int(base - keys);
         }
-        if (*base < target) ++base;
-        return base != keys + size && (*base >> shift) == (key >> shift) ? int(base - keys) : -1;
+        m_cursor = at;
+        return at != size && (keys[at] >> shift) == (key >> shift) ? at : -1;
     }
     int found = 0;
     while (found < size && (keys[found] >> kMonthShift) != (key >> kMonthShift)) ++found;

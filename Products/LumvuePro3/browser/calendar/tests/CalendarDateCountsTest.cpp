@@ -98,6 +98,28 @@ TEST(CalendarDateCounts, LookUpsMatchTheControlsUnit) {
     EXPECT_EQ(byDay.GetDateCount(kCalendarExpandedCtrl, CalDateTime(2008, 2, 29, 0, 0, 0)), 0);
 }
 
+// A paint asks in date order and the store starts each search where the last one ended; asked
+// forwards, backwards or jumping, every day gets its own count, days without entries none.
+TEST(CalendarDateCounts, AnswersDoNotDependOnTheOrderOfTheQuestions) {
+    std::vector<Dated> dated;
+    for (int day = 3; day <= 28; day += 3) dated.push_back({CalDateTime(2008, 12, day, 0, 0, 0), day % 5 + 1});
+    CCalendarDateCounts store;
+    ASSERT_TRUE(store.Store(kCalendarMonthCtrl, MakeSet(kUpdateCalendarDayCounts, dated)));
+    auto expected = [](int day) { return day % 3 == 0 && day <= 28 ? day % 5 + 1 : 0; };
+    std::vector<int> forwards, backwards, jumping;
+    for (int day = 1; day <= 31; ++day) forwards.push_back(day);
+    backwards.assign(forwards.rbegin(), forwards.rend());
+    for (int i = 0; i < 31; ++i) jumping.push_back((i * 7) % 31 + 1);
+    for (const std::vector<int>* order : {&forwards, &backwards, &jumping, &forwards}) {
+        for (int day : *order) {
+            SCOPED_TRACE(testing::Message() << "day " << day);
+            EXPECT_EQ(store.GetDateCount(kCalendarMonthCtrl, CalDateTime(2008, 12, day, 0, 0, 0)), expected(day));
+        }
+    }
+    EXPECT_EQ(store.GetDateCount(kCalendarMonthCtrl, CalDateTime(2008, 11, 30, 0, 0, 0)), 0);
+    EXPECT_EQ(store.GetDateCount(kCalendarMonthCtrl, CalDateTime(2009, 1, 3, 0, 0, 0)), 0);
+}
+
 TEST(CalendarDateCounts, RecordsOutOfOrderAnswerWithTheirFirstMatch) {
     struct Row {
         int control;

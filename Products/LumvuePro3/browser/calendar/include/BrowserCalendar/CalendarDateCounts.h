@@ -72,6 +72,7 @@ private:
     // Packed year, month, day and hour of each entry, beside the entries for a short scan.
     std::vector<int64_t> m_keys;
     bool m_ascending = true;  // every key above the one before: a binary search finds the first match
+    mutable int m_cursor = 0;  // under the lock: where the last search of the keys ended
     std::vector<CalendarDateCount> m_counts;
 };
 
