@@ -57,8 +57,10 @@ std::vector<int> DayRows(const std::vector<CalendarEventsRow>& rows) {
 // The loader's workers are the thread library's.
 class CalendarEventsListThreads : public ::testing::Test {
 protected:
-    // A second Init in the same process answers 0 and changes nothing.
+    // The library is ended after the suite, so that the tests that open a catalog session
+    // after it find it free to start.
     static void SetUpTestSuite() { ThreadLib::Init(0); }
+    static void TearDownTestSuite() { ThreadLib::Shutdown(); }
 };
 
 TEST(CalendarEventsList, TheFirstLoadIsFullAndLaterOnesMergeWhatChanged) {
