@@ -236,6 +236,54 @@ TEST_F(CalendarSelection, NextAndPreviousDatesAskTheCacheAndSelectItsAnswer) {
     EXPECT_EQ(Text(first), "2008-02-02 00:00:00") << "the day control brings the day in";
 }
 
+// The control's command table, reached as the window reaches it: the "P" and "N" buttons, the
+// four step commands, and the keys that the control's accelerators turn into those commands.
+TEST_F(CalendarSelection, EachCommandOfTheTableRunsItsOperation) {
+    struct Row {
+        const char* what;
+        wxEventType type;
+        int id;  // the command, or the key of a key press
+        const char* selected;
+    } rows[] = {
+        {"step left", wxEVT_MENU, CCalendarBaseCtrl::kStepLeftCommand, "[2008-05-09 00:00:00..2008-05-09 23:59:59]"},
+        {"step right", wxEVT_MENU, CCalendarBaseCtrl::kStepRightCommand, "[2008-05-11 00:00:00..2008-05-11 23:59:59]"},
+        {"step up", wxEVT_MENU, CCalendarBaseCtrl::kStepUpCommand, "[2008-05-03 00:00:00..2008-05-03 23:59:59]"},
+        {"step down", wxEVT_MENU, CCalendarBaseCtrl::kStepDownCommand, "[2008-05-17 00:00:00..2008-05-17 23:59:59]"},
+        {"the right key", wxEVT_KEY_DOWN, WXK_RIGHT, "[2008-05-11 00:00:00..2008-05-11 23:59:59]"},
+        {"the up key", wxEVT_KEY_DOWN, WXK_UP, "[2008-05-03 00:00:00..2008-05-03 23:59:59]"},
+        {"the down key", wxEVT_KEY_DOWN, WXK_DOWN, "[2008-05-17 00:00:00..2008-05-17 23:59:59]"},
+        {"\"P\"", wxEVT_BUTTON, 1087, "[2008-04-02 00:00:00..2008-04-02 23:59:59]"},
+        {"\"N\"", wxEVT_BUTTON, 1088, "[2008-06-14 00:00:00..2008-06-14 23:59:59]"},
+    };
+    cache_.previousAnswer = At(2008, 4, 2, 10);
+    cache_.nextAnswer = At(2008, 6, 14, 9, 30);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Selected() = {CalendarUnitRange(kCalendarMonthCtrl, At(2008, 5, 10))};
+        view_->SetFocusDate(At(2008, 5, 10));
+        const size_t before = frame_.browsed.size();
+        if (row.type == wxEVT_KEY_DOWN) {
+            wxKeyEvent key(wxEVT_KEY_DOWN);
+            key.m_keyCode = row.id;
+            key.SetEventObject(&Month());
+            Month().GetEventHandler()->ProcessEvent(key);
+        } else if (row.type == wxEVT_BUTTON) {
+            // A button's click climbs from the button to the control, as a real click does.
+            const auto index = row.id == 1087 ? CCalendarBaseCtrl::kPreviousButton : CCalendarBaseCtrl::kNextButton;
+            wxCommandEvent click(wxEVT_BUTTON, row.id);
+            click.SetEventObject(Month().GetButton(index));
+            Month().GetButton(index)->GetEventHandler()->ProcessEvent(click);
+        } else {
+            wxCommandEvent command(wxEVT_MENU, row.id);
+            command.SetEventObject(&Month());
+            Month().GetEventHandler()->ProcessEvent(command);
+        }
+        EXPECT_EQ(Text(Selected()), row.selected);
+        WaitForHandOvers(before + 1);
+        EXPECT_EQ(Text(frame_.browsed.back()), row.selected);
+    }
+}
+
 // A history step puts its ranges back without a hand-over; an entry with an empty end adds
 // nothing for it.
 TEST_F(CalendarSelection, AHistoryEntryRefillsTheSelectionAndHandsNothingOver) {
