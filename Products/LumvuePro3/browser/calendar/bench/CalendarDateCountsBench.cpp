@@ -1,6 +1,7 @@
 // The month control's paint asks the count of every cell of its 6 x 7 grid: GetDateCount over a
 // month of 31 day entries, lock included, beside the peer measured in the same run, a linear
-// scan of a plain std::vector of the same entries.
+// scan of a plain std::vector of the same entries. The lock's take and give-back (one locked
+// instruction each) are most of a look-up's time; the search itself starts where the last ended.
 #include <benchmark/benchmark.h>
 
 #include <vector>
