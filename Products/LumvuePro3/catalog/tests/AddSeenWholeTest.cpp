@@ -1,6 +1,9 @@
 // An add seen from another process: a writer adds assets one at a time, each with a caption,
 // three keywords and then two categories, while this process lists the folder being filled
-// and reads every asset it finds. No listed asset may lack a keyword or its caption's word.
+// and reads every asset it finds. The listing takes each road a reader of the catalog has in
+// turn: the folder's own listing, the search by folder, and the search by folder and keyword,
+// which finds assets through their value rows. No listed asset may lack a keyword or its
+// caption's word.
 // The categories are calls of their own after the add: every asset but the newest listed
 // (whose calls may still be under way) has both, and every asset has both when the writer
 // makes each asset with its categories one batch.
@@ -15,11 +18,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "AssetTestFixture.h"
 #include "Catalog/connection/DBAssetInterface.h"
 #include "Catalog/connection/DBCategoryInterface.h"
+#include "Catalog/connection/DBQueryInterface.h"
 #include "Catalog/records/FieldValues.h"
+#include "Catalog/records/QueryRecords.h"
 
 namespace AddSeenWholeTest_cpp {
 namespace {
@@ -99,6 +105,19 @@ protected:
 
     void ReadBesideWriter(int seconds, bool batched);
 
+    // The folder's assets by one of the three roads (0 its listing, 1 the search by folder,
+    // 2 the search by folder and the first keyword).
+    int List(long road, int64_t folder, CollectionClass<CDBAssetRec>& out) {
+        CDBQueryInterface* queries = conn.GetCore().GetQueryInterface();
+        if (road == 0) return queries->GetAssetListByFolder(folder, 0, out);
+        std::vector<CDBQueryPhraseRec> phrases;
+        if (road == 2)
+            phrases.emplace_back(std::to_string(keywords.ID), 8, std::to_wstring(items.GetAt(0)), nullptr, nullptr);
+        return queries->GetAssetList(nullptr, &folder, 1, nullptr, 0, nullptr, 0, 0, phrases.data(),
+                                     int(phrases.size()), nullptr, 0, nullptr, 0, nullptr, 0, 0, 0, nullptr, 0, 23, 0,
+                                     &out, nullptr);
+    }
+
     CDBFieldSetFieldRec keywords;
     CDBIDVector items;
     int64_t categories[2] = {};
@@ -141,13 +160,14 @@ void AddSeenWholeTest::ReadBesideWriter(int seconds, bool batched) {
     CDBJoinCategoryAssetTable* joins = m->GetJoinCategoryAssetTable();
     CDBIDVector wanted;
     wanted.Add(keywords.ID);
-    long reads = 0, listings = 0;
+    long reads = 0, listings = 0, foundBy[3] = {};
     int status = 0;
     while (::waitpid(writer, &status, WNOHANG) == 0) {
         const int64_t folder = current->load();
         if (folder == 0) continue;
         CollectionClass<CDBAssetRec> listed;
-        ASSERT_EQ(assets->GetAssetsInFolder(folder, 0, listed), CDBS_SUCCESS);
+        ASSERT_EQ(List(listings % 3, folder, listed), CDBS_SUCCESS) << "listing " << listings;
+        foundBy[listings % 3] += listed.GetCount();
         ++listings;
         int64_t newest = 0;
         for (CDBAssetRec* a = listed.GetFirst(); a; a = listed.GetNext()) newest = std::max(newest, a->AssetID);
@@ -174,9 +194,10 @@ void AddSeenWholeTest::ReadBesideWriter(int seconds, bool batched) {
     reaper.pid = 0;
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    // The reads ran beside the writer and met its assets.
+    // The reads ran beside the writer and met its assets by every road.
     EXPECT_GT(listings, 10);
     EXPECT_GT(reads, 100);
+    for (int road = 0; road < 3; ++road) EXPECT_GT(foundBy[road], 0) << "road " << road;
 }
 
 }  // namespace
