@@ -820,21 +820,22 @@ TEST_F(AssetRecordsTest, RecordsOfIDsFollowChangesOfEveryHandle) {
 // An Asset.dbf cut inside a record loses that record and those after it; the repair at the
 // next open takes the lost assets' values, words, category joins, sub-table rows and
 // thumbnails with them, and the kept assets keep all of theirs.
-TEST_F(AssetRecordsTest, ARepairThatLosesAssetsLeavesNoRowOfThem) {
-    struct Case {
-        const char* what;
-        int kept;  // of the six added below
-    };
-    const Case cases[] = {{"cut inside the fourth of six", 3}, {"cut inside the last", 5}};
-    int64_t category = 0;
-    int created = 0;
-    ASSERT_EQ(m->GetCategoryTable()->FindOrCreateCategoryByPath(L"Lost\\kept", 1, 0, created, category),
-              CDBS_SUCCESS);
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        const std::wstring prefix = L"case" + std::to_wstring(&k - cases) + L"x";
+class LostAssetsTest : public AssetRecordsTest {
+protected:
+    void SetUp() override {
+        AssetRecordsTest::SetUp();
+        if (HasFatalFailure()) return;
+        int created = 0;
+        ASSERT_EQ(m->GetCategoryTable()->FindOrCreateCategoryByPath(L"Lost\\kept", 1, 0, created, category),
+                  CDBS_SUCCESS);
+    }
+
+    // Six assets named after `prefix`, each with a caption word, a keyword, a value row, a
+    // category join and a thumbnail; then the catalog is closed and Asset.dbf cut inside
+    // the record after the first `kept` of them.
+    void AddSixAndCut(const std::wstring& prefix, int kept) {
         const long before = d4recCount(assets->GetData());
-        std::vector<int64_t> ids;
+        ids.clear();
         for (int i = 0; i < 6; ++i) {
             CDBAssetRec rec;
             Prepare(rec, folderA, prefix + std::to_wstring(i) + L".jpg");
@@ -857,28 +858,81 @@ TEST_F(AssetRecordsTest, ARepairThatLosesAssetsLeavesNoRowOfThem) {
         ASSERT_TRUE(in.read(reinterpret_cast<char*>(head), sizeof head));
         in.close();
         const uintmax_t headerLen = head[8] | head[9] << 8, recordLen = head[10] | head[11] << 8;
-        fs::resize_file(dbf, headerLen + (uintmax_t(before) + uintmax_t(k.kept)) * recordLen + recordLen / 2);
+        fs::resize_file(dbf, headerLen + (uintmax_t(before) + uintmax_t(kept)) * recordLen + recordLen / 2);
+        keptCount = before + kept;
+    }
 
-        Connect();
-        EXPECT_EQ(d4recCount(assets->GetData()), before + k.kept);
+    // After the repairing open: the first `kept` assets keep every row, the others have none.
+    void ExpectOnlyTheKeptRows(const std::wstring& prefix, int kept) {
+        EXPECT_EQ(d4recCount(assets->GetData()), keptCount);
         int orphans = -1;
         ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
         EXPECT_EQ(orphans, 0);
-        EXPECT_NE(Log().find("Asset lost " + std::to_string(6 - k.kept) + " assets; "), std::string::npos) << Log();
         CDBFieldSetFieldRec keywords = Definition(assetschema::kKeywordsClientID);
         for (int i = 0; i < 6; ++i) {
-            const bool kept = i < k.kept;
+            const bool isKept = i < kept;
             SCOPED_TRACE(i);
-            EXPECT_EQ(assets->AssetExists(ids[size_t(i)]), kept ? CDBS_SUCCESS : CDBS_NOT_FOUND);
-            EXPECT_EQ(HasAnyLookupValue(ids[size_t(i)], keywords.ID), kept);
-            EXPECT_EQ(HasExifRow(ids[size_t(i)]), kept);
+            EXPECT_EQ(assets->AssetExists(ids[size_t(i)]), isKept ? CDBS_SUCCESS : CDBS_NOT_FOUND);
+            EXPECT_EQ(HasAnyLookupValue(ids[size_t(i)], keywords.ID), isKept);
+            EXPECT_EQ(HasExifRow(ids[size_t(i)]), isKept);
             EXPECT_EQ(AssetsForWord((prefix + std::to_wstring(i)).c_str()),
-                      kept ? std::set<int64_t>{ids[size_t(i)]} : std::set<int64_t>{});
+                      isKept ? std::set<int64_t>{ids[size_t(i)]} : std::set<int64_t>{});
             int thumbs = 0;
             ASSERT_EQ(m->GetThumbTable(1)->ExistsForAsset(ids[size_t(i)], &thumbs), CDBS_SUCCESS);
-            EXPECT_EQ(thumbs, kept ? 1 : 0);
+            EXPECT_EQ(thumbs, isKept ? 1 : 0);
         }
+        EXPECT_FALSE(fs::exists(folder / CDBAssetTable::kLostAssetsMark));
     }
+
+    int64_t category = 0;
+    std::vector<int64_t> ids;
+    long keptCount = 0;
+};
+
+TEST_F(LostAssetsTest, ARepairThatLosesAssetsLeavesNoRowOfThem) {
+    struct Case {
+        const char* what;
+        int kept;  // of the six added
+    };
+    const Case cases[] = {{"cut inside the fourth of six", 3}, {"cut inside the last", 5}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::wstring prefix = L"case" + std::to_wstring(&k - cases) + L"x";
+        AddSixAndCut(prefix, k.kept);
+        if (HasFatalFailure()) return;
+        Connect();
+        EXPECT_NE(Log().find("Asset lost " + std::to_string(6 - k.kept) + " assets; "), std::string::npos) << Log();
+        ExpectOnlyTheKeptRows(prefix, k.kept);
+    }
+}
+
+// The repair cuts the Asset table at once, and the lost assets' rows go only at the end of
+// the open: an open that fails in between (a later table damaged), and a read-only open,
+// leave them to the next open that may write, which the repair's mark tells to remove them.
+TEST_F(LostAssetsTest, RowsOfLostAssetsGoAtTheNextOpenWhenTheRepairingOneFailed) {
+    AddSixAndCut(L"failed", 2);
+    if (HasFatalFailure()) return;
+    const fs::path backupRoot = folder / "BackupRoot.dbf", saved = folder / "BackupRoot.saved";
+    fs::copy_file(backupRoot, saved);
+    {
+        std::fstream f(backupRoot, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(8);
+        f.put(char(0xFF)).put(char(0x7F));  // a header length its field descriptors refute
+    }
+    CDBConnection failing;
+    EXPECT_NE(failing.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+    failing.Disconnect();
+    EXPECT_TRUE(fs::exists(folder / CDBAssetTable::kLostAssetsMark));
+    fs::rename(saved, backupRoot);
+
+    CDBConnection reader;
+    ASSERT_EQ(reader.Connect(wide.c_str(), CDBConnectionCore::kReadOnly), CDBS_SUCCESS) << Log();
+    reader.Disconnect();
+    EXPECT_TRUE(fs::exists(folder / CDBAssetTable::kLostAssetsMark));
+
+    Connect();
+    EXPECT_NE(Log().find("Asset lost 4 assets; "), std::string::npos) << Log();
+    ExpectOnlyTheKeptRows(L"failed", 2);
 }
 
 // An add publishes its Asset row last: a writer that died before that left values and words

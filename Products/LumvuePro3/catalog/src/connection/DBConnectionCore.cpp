@@ -641,7 +641,7 @@ int CDBConnectionCore::DeleteCatalog(const wchar_t* folder) {
           "JoinActivityAsset"})
         if (int result = DeleteTable(base.c_str(), name); result != CDBS_SUCCESS) return result;
     std::error_code ec;
-    for (const char* name : {"ver.bin", kDirtyMark}) {
+    for (const char* name : {"ver.bin", kDirtyMark, CDBAssetTable::kLostAssetsMark}) {
         if (!std::filesystem::remove(baseA + name, ec) && ec) return RecordSystemError(ec.value());
     }
     return CDBS_SUCCESS;

@@ -28,6 +28,7 @@
 #include "Catalog/tables/DBThumbTable.h"
 #include "FieldValueIO.h"
 #include "RecordOps.h"
+#include "Win/AtomicFile.h"
 #include "Win/CaseMapping.h"
 #include "Win/TextCodec.h"
 #include "XBase/XBase.h"
@@ -1231,18 +1232,44 @@ int CDBAssetTable::OrphanRows(int remove, int* orphans) {
     return CDBS_SUCCESS;
 }
 
+namespace {
+
+// The number of assets a repair's mark in `folder` records: 0 without a mark.
+long LostAssetsMarked(const fs::path& mark) {
+    std::ifstream in(mark);
+    long lost = 0;
+    return in >> lost && lost > 0 ? lost : 0;
+}
+
+}  // namespace
+
+int CDBAssetTable::BeforeRecordsLost(const char* dataFilePath, long lost) {
+    // Durable before the count is cut: once the records are gone, nothing else tells which
+    // rows of other tables they leave.
+    const fs::path mark = fs::path(dataFilePath).parent_path() / kLostAssetsMark;
+    std::error_code ec;
+    if (!WriteFileAtomically(mark, std::to_string(LostAssetsMarked(mark) + lost) + "\n", ec))
+        return GetCore()->RecordSystemError(ec.value());
+    return CDBS_SUCCESS;
+}
+
 int CDBAssetTable::RemoveRowsOfLostAssets() {
-    const long lost = RecordsLostInRepair();
-    if (lost == 0 || !GetData()) return CDBS_SUCCESS;
+    if (!GetData() || GetCore()->GetAccessMode() == CDBConnectionCore::kReadOnly) return CDBS_SUCCESS;
+    const fs::path mark = fs::path(IntentFolder(GetData())) / kLostAssetsMark;
+    // The mark counts this open's repair too; an older one is a removal left unfinished.
+    const long lost = std::max(LostAssetsMarked(mark), RecordsLostInRepair());
+    if (lost == 0) return CDBS_SUCCESS;
     // Under the append lock no add is under way, so every row naming no live asset is one
     // that a lost record left.
     int rows = 0;
     int result = LockAppend();
     if (result == CDBS_SUCCESS) result = UnlockTable(OrphanRows(1, &rows));
+    std::error_code ec;
+    if (result == CDBS_SUCCESS) fs::remove(mark, ec);
     std::wstring text = L"The repair of table " + win::Utf8ToWide(GetAlias()) + L" lost " + std::to_wstring(lost) +
                         L" assets; ";
     text += result == CDBS_SUCCESS ? std::to_wstring(rows) + L" rows of other tables naming them were removed."
-                                   : L"the rows naming them are left for the cross-table check.";
+                                   : L"the rows naming them are removed at the next open.";
     CDBConnectionCore::WriteErrorLog(result, CDBConnectionCore::kWarning, text.c_str());
     ForgetRecordsLostInRepair();
     return result;

@@ -126,6 +126,8 @@ int CDBTableBase::KeepDamagedCopy(const std::string& path) {
     return CDBS_SUCCESS;
 }
 
+int CDBTableBase::BeforeRecordsLost(const char*, long) { return CDBS_SUCCESS; }
+
 int CDBTableBase::FixDBFHeader(const char* dataFilePath) {
     if (!dataFilePath) return CDBS_INVALID_ARGUMENT;
     return WithHold(dataFilePath, [&]() -> int {
@@ -198,6 +200,8 @@ int CDBTableBase::FixDBFHeader(const char* dataFilePath) {
         const bool recount = count > whole;
         if (!recount && !partial) return closeWith(CDBS_SUCCESS);
         if (int kept = KeepDamagedCopy(dataFilePath); kept != CDBS_SUCCESS) return closeWith(kept);
+        if (recount)
+            if (int noted = BeforeRecordsLost(dataFilePath, long(count - whole)); noted != CDBS_SUCCESS) return closeWith(noted);
         int result = CDBS_SUCCESS;
         if (recount) {
             uint8_t fixed[4];

@@ -313,8 +313,13 @@ public:
     int CheckCrossTableRules(int remove, int* orphans);
     // After a header repair of this table cut records off: deletes the rows of other tables
     // that name no live asset (values, joins, words, sub-table rows, thumbnails) and logs
-    // how many. Nothing when the repair lost no record.
+    // how many. The repair leaves its mark in the folder first (kLostAssetsMark, the number
+    // lost), so that a removal a crash or a failed open cut short runs again at the next
+    // open that may write; the mark goes once the rows are gone. Nothing when no repair
+    // lost a record.
     int RemoveRowsOfLostAssets();
+    static constexpr const char* kLostAssetsMark = ".asset-lost-records";
+    int BeforeRecordsLost(const char* dataFilePath, long lost) override;
 
     // An add or a delete of an asset spans a dozen tables. Each writes its intent into a file
     // beside them before the first table and removes it after the last; after a writer died

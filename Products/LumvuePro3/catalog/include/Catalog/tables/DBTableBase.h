@@ -237,6 +237,10 @@ public:
     // whose rows in other tables then name nothing.
     long RecordsLostInRepair() const { return m_recordsLostInRepair; }
     void ForgetRecordsLostInRepair() { m_recordsLostInRepair = 0; }
+    // Called by the header repair before it cuts `lost` records off, so that a table whose
+    // records other tables name can make the loss outlive a crash or a failed open; a
+    // failure refuses the repair. Nothing by default.
+    virtual int BeforeRecordsLost(const char* dataFilePath, long lost);
     // The memo file's header (block size, free pointer) made to fit the file: 1064 when it
     // cannot be, 1056 when the table is busy.
     int FixFPTHeader(const char* dataFilePath);
