@@ -908,31 +908,45 @@ TEST_F(LostAssetsTest, ARepairThatLosesAssetsLeavesNoRowOfThem) {
 
 // The repair cuts the Asset table at once, and the lost assets' rows go only at the end of
 // the open: an open that fails in between (a later table damaged), and a read-only open,
-// leave them to the next open that may write, which the repair's mark tells to remove them.
+// leave them to the next open that may write, which the repair's mark tells to remove them,
+// also when the mark's number does not read.
 TEST_F(LostAssetsTest, RowsOfLostAssetsGoAtTheNextOpenWhenTheRepairingOneFailed) {
-    AddSixAndCut(L"failed", 2);
-    if (HasFatalFailure()) return;
-    const fs::path backupRoot = folder / "BackupRoot.dbf", saved = folder / "BackupRoot.saved";
-    fs::copy_file(backupRoot, saved);
-    {
-        std::fstream f(backupRoot, std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(8);
-        f.put(char(0xFF)).put(char(0x7F));  // a header length its field descriptors refute
+    struct Case {
+        const char* what;
+        const char* mark;  // written over the repair's mark; null: as the repair wrote it
+        const char* logged;
+    };
+    const Case cases[] = {{"the repair's mark", nullptr, "Asset lost 4 assets; "},
+                          {"a mark without a number", "?\n", "Asset lost an unknown number of assets; "}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const std::wstring prefix = L"failed" + std::to_wstring(&k - cases) + L"x";
+        AddSixAndCut(prefix, 2);
+        if (HasFatalFailure()) return;
+        const fs::path backupRoot = folder / "BackupRoot.dbf", saved = folder / "BackupRoot.saved";
+        fs::copy_file(backupRoot, saved);
+        {
+            std::fstream f(backupRoot, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(8);
+            f.put(char(0xFF)).put(char(0x7F));  // a header length its field descriptors refute
+        }
+        CDBConnection failing;
+        EXPECT_NE(failing.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+        failing.Disconnect();
+        const fs::path mark = folder / CDBAssetTable::kLostAssetsMark;
+        ASSERT_TRUE(fs::exists(mark));
+        fs::rename(saved, backupRoot);
+        if (k.mark) std::ofstream(mark, std::ios::trunc) << k.mark;
+
+        CDBConnection reader;
+        ASSERT_EQ(reader.Connect(wide.c_str(), CDBConnectionCore::kReadOnly), CDBS_SUCCESS) << Log();
+        reader.Disconnect();
+        EXPECT_TRUE(fs::exists(mark));
+
+        Connect();
+        EXPECT_NE(Log().find(k.logged), std::string::npos) << Log();
+        ExpectOnlyTheKeptRows(prefix, 2);
     }
-    CDBConnection failing;
-    EXPECT_NE(failing.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
-    failing.Disconnect();
-    EXPECT_TRUE(fs::exists(folder / CDBAssetTable::kLostAssetsMark));
-    fs::rename(saved, backupRoot);
-
-    CDBConnection reader;
-    ASSERT_EQ(reader.Connect(wide.c_str(), CDBConnectionCore::kReadOnly), CDBS_SUCCESS) << Log();
-    reader.Disconnect();
-    EXPECT_TRUE(fs::exists(folder / CDBAssetTable::kLostAssetsMark));
-
-    Connect();
-    EXPECT_NE(Log().find("Asset lost 4 assets; "), std::string::npos) << Log();
-    ExpectOnlyTheKeptRows(L"failed", 2);
 }
 
 // An add publishes its Asset row last: a writer that died before that left values and words

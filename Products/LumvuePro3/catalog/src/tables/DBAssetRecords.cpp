@@ -1234,7 +1234,7 @@ int CDBAssetTable::OrphanRows(int remove, int* orphans) {
 
 namespace {
 
-// The number of assets a repair's mark in `folder` records: 0 without a mark.
+// The number of assets a repair's mark records: 0 without a mark or a number in it.
 long LostAssetsMarked(const fs::path& mark) {
     std::ifstream in(mark);
     long lost = 0;
@@ -1256,18 +1256,20 @@ int CDBAssetTable::BeforeRecordsLost(const char* dataFilePath, long lost) {
 int CDBAssetTable::RemoveRowsOfLostAssets() {
     if (!GetData() || GetCore()->GetAccessMode() == CDBConnectionCore::kReadOnly) return CDBS_SUCCESS;
     const fs::path mark = fs::path(IntentFolder(GetData())) / kLostAssetsMark;
-    // The mark counts this open's repair too; an older one is a removal left unfinished.
+    // The mark counts this open's repair too; an older one is a removal left unfinished. A
+    // mark whose number does not read still tells that rows are left.
+    std::error_code ec;
+    const bool marked = fs::exists(mark, ec);
     const long lost = std::max(LostAssetsMarked(mark), RecordsLostInRepair());
-    if (lost == 0) return CDBS_SUCCESS;
+    if (lost == 0 && !marked) return CDBS_SUCCESS;
     // Under the append lock no add is under way, so every row naming no live asset is one
     // that a lost record left.
     int rows = 0;
     int result = LockAppend();
     if (result == CDBS_SUCCESS) result = UnlockTable(OrphanRows(1, &rows));
-    std::error_code ec;
     if (result == CDBS_SUCCESS) fs::remove(mark, ec);
-    std::wstring text = L"The repair of table " + win::Utf8ToWide(GetAlias()) + L" lost " + std::to_wstring(lost) +
-                        L" assets; ";
+    std::wstring text = L"The repair of table " + win::Utf8ToWide(GetAlias()) + L" lost " +
+                        (lost ? std::to_wstring(lost) : std::wstring(L"an unknown number of")) + L" assets; ";
     text += result == CDBS_SUCCESS ? std::to_wstring(rows) + L" rows of other tables naming them were removed."
                                    : L"the rows naming them are removed at the next open.";
     CDBConnectionCore::WriteErrorLog(result, CDBConnectionCore::kWarning, text.c_str());
