@@ -201,7 +201,8 @@ int CDBTableBase::FixDBFHeader(const char* dataFilePath) {
         if (!recount && !partial) return closeWith(CDBS_SUCCESS);
         if (int kept = KeepDamagedCopy(dataFilePath); kept != CDBS_SUCCESS) return closeWith(kept);
         if (recount)
-            if (int noted = BeforeRecordsLost(dataFilePath, long(count - whole)); noted != CDBS_SUCCESS) return closeWith(noted);
+            if (int noted = BeforeRecordsLost(dataFilePath, long(count - whole)); noted != CDBS_SUCCESS)
+                return closeWith(noted);
         int result = CDBS_SUCCESS;
         if (recount) {
             uint8_t fixed[4];
