@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "Catalog/records/DBTime.h"
+#include "Data/Asset.h"
 #include "Data/AssetStore.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/BrowseParams.h"
@@ -23,6 +24,7 @@
 #include "Data/ItemQueries.h"
 #include "Data/Mounts.h"
 #include "Data/WiaController.h"
+#include "Data/WiaEntry.h"
 #include "Foundation/FilesAndFolders.h"
 #include "Import/ImportFileName.h"
 #include "Import/ImportSession.h"
@@ -220,6 +222,28 @@ uint64_t CImportFileListModel::GetItemFileSize(int index) {
     if (IsCamera()) return item->GetFileSize();
     struct stat st {};
     return ::stat(win::WideToUtf8(item->GetPath()).c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
+}
+
+bool CImportFileListModel::GetItemCreationTime(int index, FILETIME* out) {
+    const DirEntryRefCountPtr item = GetItem(index);
+    if (item.IsNull() || !out) return false;
+    // The device's clock is the camera's local time already.
+    if (const auto* camera = dynamic_cast<const CWIAEntry*>(item.GetPointer())) return camera->GetCreatedTime(*out);
+    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    CDBTimestamp created;
+    if (!asset || !asset->GetCreatedTime(created, 0)) return false;
+    const FILETIME utc = created.GetFileTime();
+    return FileTimeToLocalFileTime(&utc, out) != 0;
+}
+
+bool CImportFileListModel::GetItemModifiedTime(int index, FILETIME* out) {
+    const DirEntryRefCountPtr item = GetItem(index);
+    if (item.IsNull() || !out) return false;
+    if (const auto* camera = dynamic_cast<const CWIAEntry*>(item.GetPointer())) return camera->GetModifiedTime(*out);
+    const int64_t seconds = item->GetModifiedTime();
+    if (seconds == 0) return false;
+    const FILETIME utc = win::FileTimeFromUnixSeconds(seconds);
+    return FileTimeToLocalFileTime(&utc, out) != 0;
 }
 
 // ---- marks ----

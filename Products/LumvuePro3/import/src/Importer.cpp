@@ -16,7 +16,6 @@
 #include "Browser/OrganiseRules.h"
 #include "Browser/Rotate.h"
 #include "Browser/WorkerRules.h"
-#include "Data/Asset.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/BrowseParams.h"
 #include "Data/DataManager.h"
@@ -26,7 +25,6 @@
 #include "Data/ItemQueries.h"
 #include "Data/MetadataValue.h"
 #include "Data/WiaController.h"
-#include "Data/WiaEntry.h"
 #include "Foundation/FilesAndFolders.h"
 #include "Foundation/NumberFormat.h"
 #include "Foundation/ResourceModule.h"
@@ -89,14 +87,6 @@ const wchar_t* Fallback(unsigned id) {
     case kImportBackupText: return L"The backup folder cannot be created, or its path is too long.";
     default: return L"";
     }
-}
-
-// The file's date as the user's clock showed it.
-SYSTEMTIME LocalSystemTime(const FILETIME& utc) {
-    FILETIME local{};
-    SYSTEMTIME out{};
-    if (FileTimeToLocalFileTime(&utc, &local)) FileTimeToSystemTime(&local, &out);
-    return out;
 }
 
 uint64_t FileSizeOf(const std::wstring& path) {
@@ -291,15 +281,9 @@ std::wstring CImporter::SubfolderName(int index) {
         if (mode == 1 || mode == 2) {
             GetLocalTime(&when);
         } else if (mode == 3) {
-            const DirEntryRefCountPtr item = m_list->GetItem(index);
+            // The file's own day: a camera item's date taken, a file's creation time, both local.
             FILETIME time{};
-            if (auto* camera = dynamic_cast<CWIAEntry*>(item.GetPointer())) {
-                // The device's clock is the camera's local time already.
-                if (camera->GetExifDate(time)) FileTimeToSystemTime(&time, &when);
-            } else if (const std::shared_ptr<CAsset> asset = item.IsNull() ? nullptr : item->GetAsset()) {
-                CDBTimestamp created;
-                if (asset->GetCreatedTime(created, 0)) when = LocalSystemTime(created.GetFileTime());
-            }
+            if (m_list->GetItemCreationTime(index, &time)) FileTimeToSystemTime(&time, &when);
         }
         // The dialog keeps "\" between the folders; here they are nested folders.
         std::wstring name = importsub::SubfolderPath(importsub::FormatSubfolderDate(subfolderTemplate, when));

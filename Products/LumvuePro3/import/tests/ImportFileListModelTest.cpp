@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -30,6 +31,7 @@
 #include "ImportTestFrame.h"
 #include "TestVolumes.h"
 #include "Win/TextCodec.h"
+#include "Win/WinTime.h"
 
 namespace ImportFileListModelTest_cpp {
 namespace {
@@ -198,6 +200,63 @@ TEST_F(ImportList, ACameraListsTheDevicesFilesDepthFirst) {
     auto other = Session(CImportFileListModel::kCameraSource, L"cam-2");
     CImportFileListModel unknown(other.get());
     EXPECT_EQ(unknown.GetItemCount(1), 0);
+}
+
+// The local calendar time of Unix seconds, as the C library sees it.
+std::vector<int> LocalDay(time_t seconds) {
+    tm local{};
+    localtime_r(&seconds, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+std::vector<int> DayOf(const FILETIME& time) {
+    SYSTEMTIME s{};
+    if (!FileTimeToSystemTime(&time, &s)) return {};
+    return {s.wYear, s.wMonth, s.wDay, s.wHour, s.wMinute, s.wSecond};
+}
+
+TEST_F(ImportList, AFilesTimesAreLocalAndACamerasAreTheDevicesClock) {
+    // 2009-05-06 12:34:56 UTC as the file's last write.
+    constexpr time_t kWritten = 1241613296;
+    const fs::path file = Write("a.jpg");
+    const timespec times[2] = {{kWritten, 0}, {kWritten, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    // Where the file system keeps no birth time the creation time is the last write.
+    struct statx st {};
+    ASSERT_EQ(statx(AT_FDCWD, file.c_str(), 0, STATX_BTIME | STATX_MTIME, &st), 0);
+    const time_t born = (st.stx_mask & STATX_BTIME) ? time_t(st.stx_btime.tv_sec) : kWritten;
+
+    auto session = Session();
+    CImportFileListModel model(session.get());
+    ASSERT_EQ(model.GetItemCount(1), 1);
+    FILETIME created{}, modified{};
+    ASSERT_TRUE(model.GetItemCreationTime(0, &created));
+    ASSERT_TRUE(model.GetItemModifiedTime(0, &modified));
+    EXPECT_EQ(DayOf(modified), LocalDay(kWritten));
+    EXPECT_EQ(DayOf(created), LocalDay(born));
+    for (const int outside : {-1, 1}) {
+        EXPECT_FALSE(model.GetItemCreationTime(outside, &created)) << outside;
+        EXPECT_FALSE(model.GetItemModifiedTime(outside, &modified)) << outside;
+    }
+
+    using namespace wia;
+    auto fake = std::make_shared<FakeBackend>();
+    CWIAController* controller = CWIAController::GetInstance(&data_);
+    controller->SetBackend(fake);
+    DeviceInfo info{{L"Unique Device ID", std::wstring(L"cam-1")}};
+    const ItemKey camera = fake->AddDevice(info, {{kDeviceType, 0x20000}, {kItemFlags, kRoot | kFolder}});
+    fake->AddItem(camera, {{kItemFlags, kFile}, {kItemName, std::wstring(L"IMG_0001")},
+                           {kFileNameExtension, std::wstring(L"JPG")}, {kItemSize, 1},
+                           {kItemTime, std::vector<uint16_t>{2011, 7, 0, 9, 8, 7, 6, 0}}},
+                  "1");
+    controller->Refresh();
+    auto cameraSession = Session(CImportFileListModel::kCameraSource, L"cam-1");
+    CImportFileListModel cameraModel(cameraSession.get());
+    ASSERT_EQ(cameraModel.GetItemCount(1), 1);
+    ASSERT_TRUE(cameraModel.GetItemCreationTime(0, &created));
+    ASSERT_TRUE(cameraModel.GetItemModifiedTime(0, &modified));
+    EXPECT_EQ(DayOf(created), (std::vector<int>{2011, 7, 9, 8, 7, 6}));
+    EXPECT_EQ(DayOf(modified), DayOf(created));
 }
 
 TEST_F(ImportList, ACancelledImportLeavesNoMarksOrRecords) {

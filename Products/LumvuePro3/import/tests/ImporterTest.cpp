@@ -516,6 +516,40 @@ TEST_F(ImporterCamera, ACamerasPairSharesTheTemplatesNameWhenItsFirstNameWasTake
     EXPECT_EQ(Files(dest_), (std::vector<std::string>{"IMG_0001.CR2", "Trip_1.CR2", "Trip_1.JPG"}));
 }
 
+// Subfolder mode 3 names the folder by the file's own day, every "m" of the pattern a month.
+TEST_F(ImporterCamera, TheFilesOwnDayNamesItsFolder) {
+    const wia::ItemKey item = AddCamera("1234", 4);
+    fake_->Find(item)->properties[wia::kItemTime] = std::vector<uint16_t>{2011, 7, 0, 9, 8, 7, 6, 0};
+    CWIAController::GetInstance(&data_)->Refresh();
+    auto camera = Session(CImportFileListModel::kCameraSource, L"cam-1");
+    camera->SetUseSubfolder(1);
+    camera->SetSubfolder(L"yyyy-mm-dd", 1, 3);
+    MarkAll(*camera);
+    Run(*camera);
+    EXPECT_TRUE(camera->GetErrors().empty());
+    EXPECT_EQ(Files(dest_), std::vector<std::string>{"2011-07-09/IMG_0001.JPG"}) << "the device's day";
+
+    // A file's day is its creation time: its birth time, else its last write (2009-05-06 here).
+    fs::remove_all(dest_);
+    const fs::path file = Write("a.jpg");
+    const timespec times[2] = {{1241613296, 0}, {1241613296, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    struct statx st {};
+    ASSERT_EQ(statx(AT_FDCWD, file.c_str(), 0, STATX_BTIME, &st), 0);
+    const time_t born = (st.stx_mask & STATX_BTIME) ? time_t(st.stx_btime.tv_sec) : times[1].tv_sec;
+    tm local{};
+    localtime_r(&born, &local);
+    char day[16];
+    std::strftime(day, sizeof day, "%Y-%m-%d", &local);
+    auto folder = Session();
+    folder->SetUseSubfolder(1);
+    folder->SetSubfolder(L"yyyy-mm-dd", 1, 3);
+    MarkAll(*folder);
+    Run(*folder);
+    EXPECT_TRUE(folder->GetErrors().empty());
+    EXPECT_EQ(Files(dest_), std::vector<std::string>{std::string(day) + "/a.jpg"});
+}
+
 TEST_F(ImporterCamera, ADeviceItemOfAnotherSizeIsNotDeleted) {
     const wia::ItemKey item = AddCamera("1234", 99);
     auto session = Session(CImportFileListModel::kCameraSource, L"cam-1");

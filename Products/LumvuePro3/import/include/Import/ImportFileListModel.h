@@ -89,7 +89,13 @@ public:
     std::wstring GetItemName(int index);
     // The file's size on the disk (a camera item's from its properties); 0 when unknown.
     uint64_t GetItemFileSize(int index);
+    // The file's creation time (its birth time where the file system keeps one, else its last
+    // write) and its last-write time, in local time; a camera item's are the device's clock.
+    // False outside the list or when the file tells none.
+    bool GetItemCreationTime(int index, FILETIME* out);
+    bool GetItemModifiedTime(int index, FILETIME* out);
     ThumbSize GetThumbSize() const { return m_thumbSize; }
+    // The list window's side rebuilds its cells at the new size (CImportFLController).
     void SetThumbSize(ThumbSize size) { m_thumbSize = size; }
 
     // Marks.
