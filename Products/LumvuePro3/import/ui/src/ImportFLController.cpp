@@ -4,6 +4,7 @@
 
 #include "FileListUI/FileListCtrl.h"
 #include "Foundation/TestEvents.h"
+#include "Import/ImportPreview.h"
 #include "Import/ImportSession.h"
 #include "Options/Options.h"
 
@@ -25,6 +26,8 @@ void TellListFilled(int count) { test_events::Event("import list filled").Add("c
 CImportFLController::CImportFLController(CImportFileListModel& model, IFileListFrame* frame)
     : CFileListControllerBase(frame, FileListOptionsOf(model), 0), CRefusingDropHandler(m_pDataManager), m_model(model) {
     SetItems(m_model.GetItems());
+    const ThumbSize thumb = m_model.GetThumbSize();
+    SetOwnThumbCell(SIZE{thumb.cx, thumb.cy});
     m_model.SetListView(this);
 }
 
@@ -36,7 +39,9 @@ CImportFLController::~CImportFLController() {
 
 void CImportFLController::SetListCtrl(CFileListCtrl* list) {
     RefuseDropsOn(list);
+    if (m_listCtrl) m_listCtrl->Unbind(EVT_CONTROL_NOTIFY, &CImportFLController::OnListNotify, this);
     m_listCtrl = list;
+    if (list) list->Bind(EVT_CONTROL_NOTIFY, &CImportFLController::OnListNotify, this);
     SetList(list, list);
     if (!list) return;
     // The cells take the thumbnails' size and the spacing of this list, not the list's defaults.
@@ -70,6 +75,28 @@ void CImportFLController::GetThumbSize(wxSize* size) {
         return;
     }
     CFileListControllerBase::GetThumbSize(size);
+}
+
+void CImportFLController::SetThumbSize(const wxSize& size) {
+    if (size.x <= 0 || size.y <= 0) return;
+    m_model.SetThumbSize(ThumbSize{size.x, size.y});
+    SetOwnThumbCell(SIZE{size.x, size.y});
+    if (!m_listCtrl) return;
+    // The pictures of the old size are of no use now; the fetcher makes the new ones.
+    m_listCtrl->ApplyViewStyle();
+    RequestVisibleThumbnails();
+}
+
+CDIBPtr CImportFLController::GetThumbnail(int index, int flags) {
+    const DirEntryRefCountPtr item = GetItem(index);
+    if (item.IsNull()) return {};
+    if (m_model.IsCamera()) return CameraImportPreview(item);
+    return CFileListControllerBase::GetThumbnail(index, flags);
+}
+
+void CImportFLController::OnListNotify(CControlEvent& event) {
+    event.Skip();  // the list and the dialog see it too
+    if (event.Sender() == m_listCtrl && event.Message() == WM_GL_SELCHANGED) m_model.OnSelectionChanged();
 }
 
 void CImportFLController::DrawItemOverlays(int index, wxDC& dc, const wxRect& cell, BOOL) {

@@ -4,6 +4,7 @@
 // files dragged from another program are neither taken nor copied.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,12 +20,16 @@
 #include "Chrome/UiColorScheme.h"
 #include "Data/DataManager.h"
 #include "Data/ImageCache.h"
+#include "Data/WiaController.h"
+#include "DataTesting/WiaFake.h"
 #include "FileListUI/FileListCtrl.h"
+#include "ImageLib/DIBManager.h"
 #include "Import/ImportFileListModel.h"
 #include "Import/ImportSession.h"
 #include "ImportUI/ImportFLController.h"
 #include "Options/Options.h"
 #include "ProgramTesting/FrameTesting.h"
+#include "ProgramTesting/ToolkitWaits.h"
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
 
@@ -155,6 +160,119 @@ TEST_F(ImportFileListWindow, TheBoxesShowTheMarksAndSpaceTogglesTheSelectedRows)
     controller.SetListCtrl(nullptr);
     window->Destroy();
     Settle(5);
+}
+
+struct KindNotices : Observer {
+    int32_t Update(Observable*, UpdateType* update) override {
+        kinds.push_back(update->kind);
+        return 1;
+    }
+    std::vector<int32_t> kinds;
+};
+
+// A click that selects a row tells the list's observers (kind 0), as the dialog's example name
+// follows it; a new thumbnail size lays the cells out at that size.
+TEST_F(ImportFileListWindow, AClickedRowTellsTheObserversAndTheCellsTakeANewSize) {
+    const fs::path source = folder_ / "card";
+    fs::create_directories(source);
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) std::ofstream(source / name) << "x";
+    ListFrame frame;
+    frame.manager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    ImportTestFrame browser(&frame.manager);
+    CImportSession session(&browser, win::Utf8ToWide(source.string()).c_str());
+    session.SetSourceKind(17);
+    CImportFileListModel model(&session);
+    ASSERT_EQ(model.GetItemCount(1), 3);
+
+    auto* window = new wxFrame(nullptr, wxID_ANY, "import list", wxDefaultPosition, wxSize(560, 360));
+    CImportFLController controller(model, &frame);
+    auto* list = new CFileListCtrl(window, wxID_ANY, &controller, false);
+    list->SetSingleSelection(false);
+    list->SetSize(0, 0, 540, 320);
+    controller.SetListCtrl(list);
+    KindNotices notices;
+    model.AddObserver(&notices);
+    window->Show();
+    ASSERT_TRUE(testing_frame::PumpUntil([&] { return list->GetItemCount() == 3 && list->IsShownOnScreen(); }));
+
+    RECT cell{};
+    ASSERT_TRUE(list->GetItemRect(1, &cell));
+    // The cell's middle: the picture, not the mark's box at its top right.
+    const wxPoint at((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2 + 4);
+    for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+        wxMouseEvent click(type);
+        click.SetPosition(at);
+        click.m_leftDown = type == wxEVT_LEFT_DOWN;
+        click.SetEventObject(list);
+        list->ProcessWindowEvent(click);
+    }
+    EXPECT_TRUE(testing_frame::PumpUntil([&] {
+        return std::count(notices.kinds.begin(), notices.kinds.end(), kImportListSelectionChanged) != 0;
+    }));
+    EXPECT_TRUE(controller.IsRowSelected(1));
+    EXPECT_EQ(std::count(notices.kinds.begin(), notices.kinds.end(), kImportListMarksChanged), 0)
+        << "a click beside the box marks nothing";
+    EXPECT_EQ(model.GetCheckedCount(), 0);
+
+    const LONG oldWidth = cell.right - cell.left, oldHeight = cell.bottom - cell.top;
+    controller.SetThumbSize(wxSize(160, 120));
+    wxSize thumb;
+    controller.GetThumbSize(&thumb);
+    EXPECT_EQ(thumb, wxSize(160, 120));
+    EXPECT_EQ(model.GetThumbSize().cx, 160);
+    ASSERT_TRUE(testing_frame::PumpUntil([&] {
+        RECT now{};
+        return list->GetItemRect(1, &now) && now.right - now.left > oldWidth && now.bottom - now.top > oldHeight;
+    }));
+    EXPECT_EQ(list->GetItemCount(), 3);
+    controller.SetThumbSize(wxSize(0, 0));
+    controller.GetThumbSize(&thumb);
+    EXPECT_EQ(thumb, wxSize(160, 120)) << "an empty size is refused";
+
+    model.RemoveObserver(&notices);
+    controller.SetListCtrl(nullptr);
+    window->Destroy();
+    Settle(5);
+}
+
+// A camera's file shows the thumbnail its device gave, never a decode of the file; a file
+// without one shows none, and an index outside the list nothing.
+TEST_F(ImportFileListWindow, ACamerasThumbnailIsTheDevicesOwn) {
+    using namespace wia;
+    InitDIBManager();
+    ListFrame frame;
+    auto fake = std::make_shared<FakeBackend>();
+    CWIAController* devices = CWIAController::GetInstance(&frame.manager);
+    devices->SetBackend(fake);
+    DeviceInfo info{{L"Unique Device ID", std::wstring(L"cam-1")}};
+    const ItemKey camera = fake->AddDevice(info, {{kDeviceType, 0x20000}, {kItemFlags, kRoot | kFolder}});
+    // 2 x 1 pixels: red, then blue, three bytes each as the device sends them.
+    fake->AddItem(camera, {{kItemFlags, kFile}, {kItemName, std::wstring(L"IMG_0001")},
+                           {kFileNameExtension, std::wstring(L"JPG")}, {kItemSize, 1}, {kThumbWidth, 2},
+                           {kThumbHeight, 1}, {kThumbnail, std::vector<uint8_t>{0, 0, 255, 255, 0, 0}}},
+                  "1");
+    fake->AddItem(camera, {{kItemFlags, kFile}, {kItemName, std::wstring(L"IMG_0002")},
+                           {kFileNameExtension, std::wstring(L"JPG")}, {kItemSize, 1}},
+                  "2");
+    devices->Refresh();
+    ImportTestFrame browser(&frame.manager);
+    CImportSession session(&browser, L"cam-1");
+    session.SetSourceKind(CImportFileListModel::kCameraSource);
+    {
+        CImportFileListModel model(&session);
+        ASSERT_EQ(model.GetItemCount(1), 2);
+        CImportFLController controller(model, &frame);
+        CDIBPtr picture = controller.GetThumbnail(0, 0);
+        ASSERT_FALSE(picture.IsNull());
+        EXPECT_EQ(picture->GetWidth(), 2);
+        EXPECT_EQ(picture->GetHeight(), 1);
+        const uint8_t* row = picture->GetScanLine(0);
+        EXPECT_EQ(std::vector<uint8_t>(row, row + 6), (std::vector<uint8_t>{0, 0, 255, 255, 0, 0}));
+        EXPECT_TRUE(controller.GetThumbnail(1, 0).IsNull());
+        EXPECT_TRUE(controller.GetThumbnail(2, 0).IsNull());
+        EXPECT_TRUE(controller.GetThumbnail(-1, 0).IsNull());
+    }
+    CWIAController::DestroyInstance();
 }
 
 TEST_F(ImportFileListWindow, TheFixedAnswersStayWhateverTheOptionsSay) {

@@ -101,7 +101,14 @@ CMetadataHandler* CFileListControllerBase::MetadataHandler() {
     return m_pDataManager ? m_pDataManager->GetMetadataHandler() : nullptr;
 }
 
+void CFileListControllerBase::SetOwnThumbCell(SIZE cell) {
+    const bool valid = cell.cx > 0 && cell.cy > 0;
+    m_ownCell.store(valid ? uint64_t(uint32_t(cell.cx)) << 32 | uint32_t(cell.cy) : 0);
+}
+
 SIZE CFileListControllerBase::ThumbCell(bool fixed) {
+    // Read on the fetcher's thread as well: one atomic word keeps width and height together.
+    if (const uint64_t own = m_ownCell.load(); own != 0 && !fixed) return SIZE{LONG(own >> 32), LONG(own & 0xFFFFFFFFu)};
     const ThumbSize size = Read(ThumbnailOptions(), [&](CThumbnailOptions& o) { return o.GetThumbSize(fixed ? 1 : 0); });
     return SIZE{size.cx, size.cy};
 }

@@ -6,6 +6,7 @@
 // renames on a click: those answers are constants, whatever the file-list options say.
 #pragma once
 
+#include "ControlsUI/ControlEvents.h"
 #include "ControlsUI/UxTheme.h"
 #include "FileListUI/FileListControllerBase.h"
 #include "Foundation/Observer.h"
@@ -31,6 +32,9 @@ public:
     CImportFileListModel& GetModel() { return m_model; }
     // The model's items again in the list (the view switched or a row went).
     void Reload();
+    // The thumbnails' cell size of this list (the dialog's size control): the list lays its cells
+    // out anew and the thumbnails are made and looked up at it.
+    virtual void SetThumbSize(const wxSize& size);
     void ReloadKeepingFocus() override;
 
     // The list's questions.
@@ -40,6 +44,9 @@ public:
     void OnKeyDown(int key, int flags) override;
     BOOL OnItemClick(int index, const wxRect* cell, const wxPoint* point) override;
     void GetThumbSize(wxSize* size) override;
+    // A camera's file is never decoded: the thumbnail its device gave; other files the cache's.
+    CDIBPtr GetThumbnail(int index, int flags) override;
+    CDIBPtr GetDisplayThumbnail(int index, int flags) override { return GetThumbnail(index, flags); }
     void DrawItemOverlays(int index, wxDC& dc, const wxRect& cell, BOOL selected) override;
     BOOL HandleOverlayClick(int, const wxRect&, const wxPoint&, BOOL) override { return 0; }
 
@@ -68,6 +75,9 @@ public:
     void StopThumbnails(int milliseconds) override { StopThumbnailThread(uint32_t(milliseconds)); }
 
 private:
+    // The list's selection changed: the model tells its observers (kind 0).
+    void OnListNotify(CControlEvent& event);
+
     CImportFileListModel& m_model;
     CFileListCtrl* m_listCtrl = nullptr;
     CUxTheme m_checkTheme;

@@ -250,6 +250,9 @@ public:
     }
     // The item at a list index; empty outside the table.
     DirEntryRefCountPtr GetItem(int index) const { return m_items.GetAt(index); }
+    // A list with a cell size of its own (the import list's): the fetcher, the cache look-ups and
+    // the layout take it in place of the options' size; 0 x 0 goes back to the options'.
+    void SetOwnThumbCell(SIZE cell);
     // Hands the fetcher the items and groups as they are now: call after every change of them.
     void PublishItems();
     // Replaces the items (and the groups by one block of them), publishes and rebuilds the id map.
@@ -326,6 +329,7 @@ private:
     std::unique_ptr<CImageCacheThumbnailMaker> m_maker;
     std::atomic<bool> m_wantsFetcherTurns{false};
     std::atomic<bool> m_missAsked{false};  // a painted cell without its picture asked the fetcher
+    std::atomic<uint64_t> m_ownCell{0};     // SetOwnThumbCell's width and height, 0 for none
     // Last: started when everything it reads exists, ended before anything goes.
     std::unique_ptr<ThumbnailFetcher> m_fetcher;
 };
