@@ -1,6 +1,9 @@
 #include "Data/DirRefTable.h"
 
 #include <algorithm>
+#include <numeric>
+#include <string>
+#include <vector>
 
 #include "Data/DataManager.h"
 #include "Data/MetadataSorter.h"
@@ -57,12 +60,34 @@ void CDirRefTable::Reserve(int capacity) {
 }
 
 void CDirRefTable::Sort(const CMetadataSorter& sorter) {
+    if (sorter.ComparesNamesOnly() && m_count > 1) {
+        SortByNames(sorter);
+        return;
+    }
     const auto before = [&](const DirEntryRefCountPtr& a, const DirEntryRefCountPtr& b) { return sorter.Compare(a, b) < 0; };
     // Listings are often sorted again in the order they have (a regrouped listing keeps the order
     // of its groups' items, and showing it sorts once more): one pass finds that, where the merge
     // sort would compare every item about log n times to leave them as they are.
     if (std::is_sorted(m_items, m_items + m_count, before)) return;
     std::stable_sort(m_items, m_items + m_count, before);
+}
+
+void CDirRefTable::SortByNames(const CMetadataSorter& sorter) {
+    // An item builds its path from its folder's on every call: each is built once here, where a
+    // comparison would build two, about 2 log n times an item.
+    std::vector<std::wstring> paths(static_cast<size_t>(m_count));
+    for (int i = 0; i < m_count; ++i) paths[size_t(i)] = m_items[i]->GetPath();
+    std::vector<int> order(static_cast<size_t>(m_count));
+    std::iota(order.begin(), order.end(), 0);
+    const auto before = [&](int x, int y) {
+        return sorter.CompareNames(CMetadataSorter::NameOf(paths[size_t(x)]), CMetadataSorter::NameOf(paths[size_t(y)])) < 0;
+    };
+    if (std::is_sorted(order.begin(), order.end(), before)) return;
+    std::stable_sort(order.begin(), order.end(), before);
+    std::vector<DirEntryRefCountPtr> sorted;
+    sorted.reserve(order.size());
+    for (const int i : order) sorted.push_back(std::move(m_items[i]));
+    for (int i = 0; i < m_count; ++i) m_items[i] = std::move(sorted[size_t(i)]);
 }
 
 void CDirRefTable::Sort(CDataManager* manager, int32_t sortKind, int32_t descending, int32_t groupingTest,

@@ -172,6 +172,17 @@ void CMetadataSorter::SetSortParameters(int32_t sortField, int32_t descending, i
                 valueKind, loadMode};
 }
 
+bool CMetadataSorter::ComparesNamesOnly() const {
+    return m_params.sortField == kSortByName && !m_params.groupFirst && !m_params.attributeFirst;
+}
+
+int CMetadataSorter::CompareNames(std::wstring_view a, std::wstring_view b) const {
+    const int c = CompareTexts(a, b, m_params);
+    return m_params.descending ? -c : c;
+}
+
+std::wstring_view CMetadataSorter::NameOf(const std::wstring& path) { return NamePart(path); }
+
 int CMetadataSorter::Compare(const DirEntryRefCountPtr& a, const DirEntryRefCountPtr& b) const {
     return Compare(a, b, m_params, m_field);
 }

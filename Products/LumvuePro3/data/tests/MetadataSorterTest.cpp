@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
@@ -157,6 +159,32 @@ TEST(CDirRefTable, SortByNameAndConcurrentSorts) {
     EXPECT_EQ(Names(two), (std::vector<std::wstring>{L"x100", L"x10", L"x9", L"X1"}));
     one.SortByPath();
     EXPECT_EQ(Names(one).front(), L"X1");
+}
+
+// The name sort, which reads each name once, orders exactly as the item comparison does (which
+// the attribute-first sort still uses when no item has the attribute): equal names keep their
+// order, both ways.
+TEST(CDirRefTable, TheNameSortOrdersAsTheItemComparison) {
+    const std::vector<const wchar_t*> names{L"img10", L"IMG2", L"b", L"img2", L"a", L"img002", L"B", L"img1", L"a"};
+    for (const int32_t descending : {0, 1}) {
+        CDirRefTable byNames, byItems;
+        for (const wchar_t* name : names) {
+            byNames.Add(new SortItem(name));
+            byItems.Add(new SortItem(name));
+        }
+        CMetadataSorter nameOnly = Sorter(4, descending);
+        ASSERT_TRUE(nameOnly.ComparesNamesOnly());
+        byNames.Sort(nameOnly);
+        CMetadataSorter itemWise;
+        itemWise.SetSortParameters(4, descending, 0, 0, 0, 1, 1, 0, 3);
+        ASSERT_FALSE(itemWise.ComparesNamesOnly());
+        byItems.Sort(itemWise);
+        EXPECT_EQ(Names(byNames), Names(byItems)) << descending;
+        const std::vector<std::wstring> expected =
+            descending ? std::vector<std::wstring>{L"img10", L"IMG2", L"img2", L"img002", L"img1", L"b", L"B", L"a", L"a"}
+                       : std::vector<std::wstring>{L"a", L"a", L"b", L"B", L"img1", L"IMG2", L"img2", L"img002", L"img10"};
+        EXPECT_EQ(Names(byNames), expected) << descending;
+    }
 }
 
 }  // namespace

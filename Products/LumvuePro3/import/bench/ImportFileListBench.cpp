@@ -70,6 +70,21 @@ void BM_BrowsePathAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_BrowsePathAlone)->Unit(benchmark::kMillisecond);
 
+// The listing with the data layer's sort by name after it: the part of the model's listing
+// that is not its own.
+void BM_BrowsePathAndSortByName(benchmark::State& state) {
+    static Folder folder(5000, 1000);
+    for (auto _ : state) {
+        CBrowseParam options;
+        options.imagesOnly = 1;
+        CDirRefTable items;
+        CBrowseAndScanManager::BrowsePath(&folder.manager, folder.Path(), &items, {}, options, true, {L".mov", L".qt"});
+        items.Sort(&folder.manager, 4, 0, 0, 0, 0, 0, 0);
+        benchmark::DoNotOptimize(items.GetCount());
+    }
+}
+BENCHMARK(BM_BrowsePathAndSortByName)->Unit(benchmark::kMillisecond);
+
 struct Marked {
     Marked() : folder(10000, 0), session(&folder.frame, folder.Path().c_str()) {
         session.SetSourceKind(17);

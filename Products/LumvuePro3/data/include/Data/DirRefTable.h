@@ -42,6 +42,10 @@ public:
 
     // The release callback: drops the reference of the copy it is given.
     static void ReleaseHandle(DirEntryRefCountPtr handle);
+
+private:
+    // A sort that only the names decide, with each item's name read once.
+    void SortByNames(const class CMetadataSorter& sorter);
 };
 
 class CDirEntryStack : public Stack<CDirEntry, DirEntryRefCountPtr> {

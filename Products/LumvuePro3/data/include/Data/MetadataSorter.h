@@ -45,6 +45,14 @@ public:
     static int Compare(const DirEntryRefCountPtr& a, const DirEntryRefCountPtr& b, const CMetadataSortParams& params,
                        const MetadataField* field);
 
+    // True when the file names alone decide (the name sort, no groups or attribute first): a
+    // sort may then read each item's name once and order those.
+    bool ComparesNamesOnly() const;
+    // The order of two file names as Compare gives it to such items.
+    int CompareNames(std::wstring_view a, std::wstring_view b) const;
+    // The part of a path the names compare: what follows its last "/".
+    static std::wstring_view NameOf(const std::wstring& path);
+
 private:
     CMetadataSortParams m_params;
     const MetadataField* m_field = nullptr;
