@@ -194,7 +194,10 @@ std::wstring CImportFileListModel::GetItemPath(int index) {
 
 std::wstring CImportFileListModel::GetItemName(int index) {
     const DirEntryRefCountPtr item = GetItem(index);
-    return item.IsNull() ? std::wstring() : item->GetDisplayName();
+    if (item.IsNull()) return {};
+    // A device's item names itself (its name and extension): it has no file on a disk to ask.
+    if (const auto* camera = dynamic_cast<const CWIAEntry*>(item.GetPointer())) return camera->GetDisplayName();
+    return item->GetDisplayName();
 }
 
 bool CImportFileListModel::IsItemRaw(int index) {

@@ -195,6 +195,7 @@ TEST_F(ImportList, ACameraListsTheDevicesFilesDepthFirst) {
     EXPECT_EQ(model.GetItemPath(0), L"/DCIM/100CANON/IMG_0002.JPG");
     EXPECT_EQ(model.GetItemPath(1), L"/DCIM/IMG_0001.JPG");
     EXPECT_EQ(model.GetItemFileSize(0), 20u) << "the camera's own size";
+    EXPECT_EQ(model.GetItemName(0), L"IMG_0002.JPG") << "the list's label";
     EXPECT_EQ(model.GetSourceRelativePath(model.GetItemPath(0)), L"\\DCIM\\100CANON\\IMG_0002.JPG");
 
     auto other = Session(CImportFileListModel::kCameraSource, L"cam-2");

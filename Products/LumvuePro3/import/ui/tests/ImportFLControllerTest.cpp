@@ -254,13 +254,20 @@ TEST_F(ImportFileListWindow, ACamerasThumbnailIsTheDevicesOwn) {
     fake->AddItem(camera, {{kItemFlags, kFile}, {kItemName, std::wstring(L"IMG_0002")},
                            {kFileNameExtension, std::wstring(L"JPG")}, {kItemSize, 1}},
                   "2");
+    // A green picture of 40 x 30 as the list shows it.
+    std::vector<uint8_t> green(size_t(40 * 30 * 3));
+    for (size_t i = 1; i < green.size(); i += 3) green[i] = 200;
+    fake->AddItem(camera, {{kItemFlags, kFile}, {kItemName, std::wstring(L"IMG_0003")},
+                           {kFileNameExtension, std::wstring(L"JPG")}, {kItemSize, 1}, {kThumbWidth, 40},
+                           {kThumbHeight, 30}, {kThumbnail, green}},
+                  "3");
     devices->Refresh();
     ImportTestFrame browser(&frame.manager);
     CImportSession session(&browser, L"cam-1");
     session.SetSourceKind(CImportFileListModel::kCameraSource);
     {
         CImportFileListModel model(&session);
-        ASSERT_EQ(model.GetItemCount(1), 2);
+        ASSERT_EQ(model.GetItemCount(1), 3);
         CImportFLController controller(model, &frame);
         CDIBPtr picture = controller.GetThumbnail(0, 0);
         ASSERT_FALSE(picture.IsNull());
@@ -269,8 +276,41 @@ TEST_F(ImportFileListWindow, ACamerasThumbnailIsTheDevicesOwn) {
         const uint8_t* row = picture->GetScanLine(0);
         EXPECT_EQ(std::vector<uint8_t>(row, row + 6), (std::vector<uint8_t>{0, 0, 255, 255, 0, 0}));
         EXPECT_TRUE(controller.GetThumbnail(1, 0).IsNull());
-        EXPECT_TRUE(controller.GetThumbnail(2, 0).IsNull());
+        EXPECT_TRUE(controller.GetThumbnail(3, 0).IsNull());
         EXPECT_TRUE(controller.GetThumbnail(-1, 0).IsNull());
+
+        // The list paints the device's picture in the cell of its file, in both schemes.
+        auto* window = new wxFrame(nullptr, wxID_ANY, "camera list", wxDefaultPosition, wxSize(460, 200));
+        auto* list = new CFileListCtrl(window, wxID_ANY, &controller, false);
+        list->SetSize(0, 0, 440, 180);
+        controller.SetListCtrl(list);
+        window->Show();
+        ASSERT_TRUE(testing_frame::PumpUntil([&] { return list->GetItemCount() == 3 && list->IsShownOnScreen(); }));
+        RECT cell{};
+        ASSERT_TRUE(list->GetItemRect(2, &cell));
+        for (const int scheme : {0, 2}) {
+            SetUiColorScheme(scheme);
+            list->OnOptionsChanged();
+            wxImage shot;
+            int greenPixels = 0;
+            EXPECT_TRUE(testing_frame::PumpUntil([&] {
+                shot = Shot(*list);
+                greenPixels = 0;
+                for (int y = cell.top; y < cell.bottom && y < shot.GetHeight(); ++y)
+                    for (int x = cell.left; x < cell.right && x < shot.GetWidth(); ++x)
+                        greenPixels += shot.GetGreen(x, y) > 150 && shot.GetRed(x, y) < 60 && shot.GetBlue(x, y) < 60;
+                return greenPixels > 200;
+            })) << "scheme " << scheme << ": " << greenPixels << " green pixels";
+            if (const char* shots = std::getenv("LUMVUE_SHOT_DIR")) {
+                if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+                shot.SaveFile(wxString((fs::path(shots) / ("import-camera-list-scheme" + std::to_string(scheme) + ".png")).string()),
+                              wxBITMAP_TYPE_PNG);
+            }
+        }
+        SetUiColorScheme(0);
+        controller.SetListCtrl(nullptr);
+        window->Destroy();
+        Settle(5);
     }
     CWIAController::DestroyInstance();
 }
