@@ -253,6 +253,7 @@ void CImporter::ImportFile(size_t position, uint64_t& done, uint64_t total, bool
     CImportFileMetadata* metadata = m_list->GetItemMetadata(index);
     if (metadata) metadata->ApplyValues(item);
     Catalogue(item);
+    if (m_hook) m_hook(Step::kCatalogued, index, dest);
     if (Cancelled()) return;
     if (!itemquery::IsRaw(*item.GetPointer()) && m_session->GetAutoRotate()) {
         AutoRotate(item);

@@ -34,6 +34,7 @@
 #include "Browser/Rotate.h"
 #include "Data/MetadataHandler.h"
 #include "Data/MetadataValue.h"
+#include "Data/ItemQueries.h"
 #include "TestVolumes.h"
 #include "TodayText.h"
 #include "ToolOutput.h"
@@ -438,6 +439,43 @@ TEST_F(ImporterTest, AutoRotateTurnsOrientationSixAndLeavesThree) {
             EXPECT_EQ(Read(photo), before) << "orientation 3 is not turned";
         }
     }
+}
+
+// A run turns a JPEG of orientation 6 upright and leaves a RAW file of the same orientation as
+// the camera wrote it (here the same bytes under a RAW name).
+TEST_F(ImporterTest, ARunTurnsJpegsUprightButNeverRawFiles) {
+    CodecPlugIns();
+    CDataManager plain;
+    plain.GetMetadataHandler()->Load({});
+    Frame frame(&plain);
+    const fs::path jpeg = source_ / "a.jpg", raw = source_ / "b.CR2";
+    ToolOutput("convert -size 64x48 gradient:red-blue -quality 92 " + Quoted(jpeg));
+    ToolOutput("exiftool -q -overwrite_original -n -Orientation=6 " + Quoted(jpeg));
+    fs::copy_file(jpeg, raw);
+    const std::string original = Read(raw);
+    plain.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg") || name.ends_with(L".CR2"); });
+    auto session = std::make_unique<CImportSession>(&frame, Wide(source_).c_str(), CImportFileListModel::Factory());
+    session->SetSourceKind(17);
+    session->SetDestinationFolder(Wide(dest_).c_str());
+    session->SetAutoRotate(1);
+    MarkAll(*session);
+    ASSERT_EQ(List(*session).GetItemCount(1), 2);
+    ASSERT_TRUE(List(*session).IsItemRaw(1)) << "the RAW plug-in tells the RAW name";
+    // Both copies' items know their orientation before the turn, as the catalogue's scan of a real
+    // camera file keeps it.
+    const MetadataField* field = plain.GetMetadataHandler()->GetField(CRotate::kOrientationField);
+    ASSERT_NE(field, nullptr);
+    Run(*session, nullptr, [&](CImporter::Step step, int, const std::wstring& path) {
+        if (step == CImporter::Step::kCatalogued)
+            plain.GetDirEntry(path)->SetMetadataValue(CRotate::kOrientationField, MetadataValue(field, L"6"), 2, true);
+    });
+    EXPECT_TRUE(session->GetErrors().empty());
+    for (const char* name : {"a.jpg", "b.CR2"})
+        EXPECT_EQ(itemquery::Orientation(*plain.GetDirEntry(Wide(dest_ / name)).GetPointer(), 0, true).value_or(0),
+                  name[0] == 'a' ? 1 : 6) << name;
+    EXPECT_EQ(Tag(dest_ / "a.jpg", "Orientation"), "1");
+    EXPECT_EQ(ToolOutput("identify -format '%w %h' " + Quoted(dest_ / "a.jpg")), "48 64");
+    EXPECT_EQ(Read(dest_ / "b.CR2"), original) << "a RAW file is never turned";
 }
 
 TEST(ImporterRotation, TheAngleByOrientationAndTheDecodersSetting) {

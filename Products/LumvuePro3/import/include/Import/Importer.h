@@ -46,7 +46,7 @@ public:
     static constexpr size_t kMaxFilePath = 260, kMaxFolderPath = 248;
     static constexpr int kThumbnailStopWait = 5000;
     // Where a test may step in (Run calls the hook with the file's destination path).
-    enum class Step { kNameChosen, kCopied };
+    enum class Step { kNameChosen, kCopied, kCatalogued };
     using StepHook = std::function<void(Step, int index, const std::wstring& path)>;
 
     explicit CImporter(CImportSession* session);
