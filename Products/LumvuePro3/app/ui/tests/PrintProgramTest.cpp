@@ -182,6 +182,11 @@ protected:
             ASSERT_FALSE(WaitForEvent("contact sheet page laid out").empty()) << Events().Since();
         }
     }
+    // Where the dialog last laid out its control `name`, before the mark too.
+    wxPoint DialogControl(const std::string& name) {
+        const std::string laidOut = LatestOf("print dialog laid out");
+        return {EventNumber(laidOut, name + "X"), EventNumber(laidOut, name + "Y")};
+    }
     // Where the contact sheet page last laid out its control `name`.
     wxPoint SheetControl(const std::string& name) {
         const std::string laidOut = LatestOf("contact sheet page laid out");
@@ -213,8 +218,8 @@ protected:
     // The program started in colour scheme `scheme` with its six pictures selected, then File ›
     // Print… shown on kind `kind` and composed (with `composed`, more parts of that event), once
     // Print has the focus; the dialog's window.
-    std::string OpenFilePrint(int scheme, pid_t& pid, int kind, std::vector<std::string> composed = {}) {
-        const std::string frame = StartSelectedInScheme(scheme, pid);
+    std::string OpenFilePrint(int scheme, pid_t& pid, int kind, std::vector<std::string> composed = {}, int count = 6) {
+        const std::string frame = StartSelectedInScheme(scheme, pid, count);
         if (frame.empty()) return Failed("no frame");
         FromFileMenu(frame, "p");
         const std::string kindPart = "\"kind\":" + std::to_string(kind);
@@ -758,10 +763,14 @@ std::vector<PaintedCell> CellsOf(const std::string& painted) {
     std::vector<PaintedCell> cells;
     const size_t list = painted.find("\"cells\":[");
     if (list == std::string::npos) return cells;
-    const std::regex cell("\\{\"name\":\"([^\"]*)\",\"left\":(-?\\d+),\"top\":(-?\\d+),\"right\":(-?\\d+),\"bottom\":(-?\\d+)\\}");
+    // Names are JSON text: a quotation mark or a backslash comes escaped.
+    const std::regex cell("\\{\"name\":\"((?:[^\"\\\\]|\\\\.)*)\",\"left\":(-?\\d+),\"top\":(-?\\d+),\"right\":(-?\\d+),\"bottom\":(-?\\d+)\\}");
     for (std::sregex_iterator m(painted.begin() + long(list), painted.end(), cell), end; m != end; ++m) {
         const int left = std::stoi((*m)[2]), top = std::stoi((*m)[3]);
-        cells.push_back({(*m)[1], wxRect(left, top, std::stoi((*m)[4]) - left, std::stoi((*m)[5]) - top)});
+        std::string name;
+        const std::string escaped = (*m)[1];
+        for (size_t i = 0; i < escaped.size(); ++i) name += escaped[i] == '\\' && i + 1 < escaped.size() ? escaped[++i] : escaped[i];
+        cells.push_back({name, wxRect(left, top, std::stoi((*m)[4]) - left, std::stoi((*m)[5]) - top)});
     }
     return cells;
 }
@@ -1191,6 +1200,162 @@ TEST_F(PrintProgramTest, TheViewerPrintsItsListAndFromThePicturesMenuItsPicture)
     ASSERT_TRUE(WaitForWindowGone(pid, kDialogTitle));
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+}
+
+// File › Print… over five pictures, full page, on Print to File without a print server: the
+// header typed as "Page " and its page-number key, the range 2 to 3 chosen on the printer tab and
+// Print answered in GTK's dialog print pages 2 and 3 with their numbers in the header; the next
+// opening (the dark scheme) keeps the header and the range and prints them again.
+TEST_F(PrintProgramTest, APageRangePrintedToFileHoldsItsPagesWithTheirNumberedHeaders) {
+    ::setenv("CUPS_SERVER", (root_ / "no-cups.sock").c_str(), 1);
+    StoreUserDword(kPrintKey.c_str(), L"CurPrintFormat", 1);
+    fs::remove(root_ / "pictures" / "f.jpg");
+    const fs::path pdf = root_ / "home" / "Lumvue Pro.pdf";
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = scheme ? "-dark" : "";
+        std::error_code ignored;
+        fs::remove(pdf, ignored);
+        pid_t pid = 0;
+        const std::string dialog = OpenFilePrint(scheme, pid, 1, {"\"pages\":5"}, 5);
+        ASSERT_FALSE(dialog.empty());
+        const auto at = [&](const std::string& line, const std::string& name) {
+            return wxPoint(EventNumber(line, name + "X"), EventNumber(line, name + "Y"));
+        };
+        if (scheme == 0) {
+            const std::string stored = TypePageHeader(dialog, 1);
+            ASSERT_FALSE(stored.empty());
+            EXPECT_NE(stored.find("\"text\":\"Page [page]\""), std::string::npos) << stored;
+            ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":1", "\"pages\":5"}).empty()) << Events().Since();
+            const std::string shown = LatestOf("print printer page laid out");
+            Events().Mark();
+            ClickFromOutside(dialog, at(shown, "range"));
+            ASSERT_FALSE(WaitForEvent("print printer page laid out", {"\"pages\":true"}).empty()) << Events().Since();
+            ClickFromOutside(dialog, at(shown, "first"));
+            PressKeys(dialog, "ctrl+a");
+            TypeText(dialog, "2");
+            ClickFromOutside(dialog, at(shown, "last"));
+            PressKeys(dialog, "ctrl+a");
+            TypeText(dialog, "3");
+        }
+        ASSERT_FALSE(WaitForEvent("print printer page laid out", {"\"pages\":true,\"first\":\"2\",\"last\":\"3\""}).empty())
+            << Events().Since();
+        KeepForReader(SettledShot(dialog), "print-range-header" + suffix + ".png");
+
+        Events().Mark();
+        ClickFromOutside(dialog, DialogControl("print"));
+        ASSERT_FALSE(WaitForEvent("print pressed", {"\"allowed\":true"}).empty()) << Events().Since();
+        const std::string gtkDialog = FindWindow(pid, "^Print$");
+        ASSERT_FALSE(gtkDialog.empty()) << Events().Since() << ReadFile(log_);
+        KeepForReader(SettledShot(gtkDialog), "print-range-gtk-dialog" + suffix + ".png");
+        Output("xdotool windowfocus --sync " + gtkDialog + " key alt+p");
+        const std::string ended = WaitForEvent("print job ended", {"\"kind\":1", "\"started\":true"});
+        ASSERT_FALSE(ended.empty()) << Events().Since() << ReadFile(log_);
+        EXPECT_NE(ended.find("\"pages\":2,\"cancelled\":false,\"failed\":false"), std::string::npos) << ended;
+        EXPECT_NE(ended.find("\"first\":2,\"last\":3"), std::string::npos) << ended;
+        ASSERT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - Print")) << ReadFile(log_);
+        ASSERT_TRUE(testing_program::WaitUntil([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0; }, 10s));
+        const std::string info = Output("pdfinfo '" + pdf.string() + "'");
+        EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+        // Each page's header names its own number: page 2 first, then page 3.
+        const std::string first = Output("pdftotext -f 1 -l 1 '" + pdf.string() + "' -");
+        const std::string second = Output("pdftotext -f 2 -l 2 '" + pdf.string() + "' -");
+        EXPECT_NE(first.find("Page 2"), std::string::npos) << first;
+        EXPECT_EQ(first.find("Page 3"), std::string::npos) << first;
+        EXPECT_NE(second.find("Page 3"), std::string::npos) << second;
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
+    ::unsetenv("CUPS_SERVER");
+}
+
+// File › Print Contact Sheet… over twelve flat-colour pictures, all selected, two of them named
+// with an ampersand, a quotation mark and a number sign: three columns of two rows make two
+// pages, which Print to File writes; at 100 dpi each page shows every picture's colour at the
+// centre of the cell the preview drew it in. Both colour schemes.
+TEST_F(PrintProgramTest, AThreeByTwoContactSheetPrintedToFileShowsEachCellsColourAtItsCentre) {
+    ::setenv("CUPS_SERVER", (root_ / "no-cups.sock").c_str(), 1);
+    MakePictures({{"g", "#804020"}, {"h", "#208040"}, {"i", "#204080"}, {"j", "#808020"}, {"k & \"q\"", "#208080"},
+                  {"l #2", "#802080"}},
+                 {}, "160x120");
+    const std::map<std::string, wxColour> colours = {
+        {"a.jpg", wxColour(0xc0, 0x30, 0x30)}, {"b.jpg", wxColour(0x30, 0xa0, 0x30)},
+        {"c.jpg", wxColour(0x30, 0x30, 0xc0)}, {"d.jpg", wxColour(0xc0, 0xc0, 0x30)},
+        {"e.jpg", wxColour(0x30, 0xc0, 0xc0)}, {"f.jpg", wxColour(0xc0, 0x30, 0xc0)},
+        {"g.jpg", wxColour(0x80, 0x40, 0x20)}, {"h.jpg", wxColour(0x20, 0x80, 0x40)},
+        {"i.jpg", wxColour(0x20, 0x40, 0x80)}, {"j.jpg", wxColour(0x80, 0x80, 0x20)},
+        {"k & \"q\".jpg", wxColour(0x20, 0x80, 0x80)}, {"l #2.jpg", wxColour(0x80, 0x20, 0x80)}};
+    const fs::path pdf = root_ / "home" / "Lumvue Pro.pdf";
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = scheme ? "-dark" : "";
+        std::error_code ignored;
+        fs::remove(pdf, ignored);
+        pid_t pid = 0;
+        const std::string dialog = OpenContactSheet(scheme, pid, 12);
+        ASSERT_FALSE(dialog.empty()) << Events().Since();
+        Slide(dialog, "columns", 3);
+        Slide(dialog, "rows", 2);
+        ASSERT_FALSE(WaitForEvent("composition done", {"\"kind\":2", "\"pages\":2"}).empty()) << Events().Since();
+        const std::string composed = Events().LinesOf("composition done").back();
+        // The cells of both pages as the preview draws them, paged on by Next.
+        std::vector<std::string> painted(2);
+        ASSERT_TRUE(testing_program::WaitUntil([&] {
+            painted[0] = PaintedAfter(composed, {"\"kind\":2", "\"page\":1", "\"items\":6", "\"skipped\":0"});
+            return !painted[0].empty() && CellsOf(painted[0]).size() == 6;
+        }, testing_program::kHangBound, 50ms)) << Events().Since();
+        KeepForReader(SettledShot(dialog), "print-sheet-3x2" + suffix + ".png");
+        Events().Mark();
+        ClickFromOutside(dialog, DialogControl("next"));
+        ASSERT_FALSE(WaitForEvent("print page shown", {"\"text\":\"2/2\""}).empty()) << Events().Since();
+        const std::string paged = Events().LinesOf("print page shown").back();
+        ASSERT_TRUE(testing_program::WaitUntil([&] {
+            painted[1] = PaintedAfter(paged, {"\"kind\":2", "\"page\":2", "\"items\":6", "\"skipped\":0"});
+            return !painted[1].empty() && CellsOf(painted[1]).size() == 6;
+        }, testing_program::kHangBound, 50ms)) << Events().Since();
+
+        Events().Mark();
+        ClickFromOutside(dialog, DialogControl("print"));
+        ASSERT_FALSE(WaitForEvent("print pressed", {"\"allowed\":true"}).empty()) << Events().Since();
+        const std::string gtkDialog = FindWindow(pid, "^Print$");
+        ASSERT_FALSE(gtkDialog.empty()) << Events().Since() << ReadFile(log_);
+        KeepForReader(SettledShot(gtkDialog), "print-sheet-3x2-gtk-dialog" + suffix + ".png");
+        Output("xdotool windowfocus --sync " + gtkDialog + " key alt+p");
+        const std::string ended = WaitForEvent("print job ended", {"\"kind\":2", "\"started\":true"});
+        ASSERT_FALSE(ended.empty()) << Events().Since() << ReadFile(log_);
+        EXPECT_NE(ended.find("\"pages\":2,\"cancelled\":false,\"failed\":false"), std::string::npos) << ended;
+        ASSERT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - Print")) << ReadFile(log_);
+        ASSERT_TRUE(testing_program::WaitUntil([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0; }, 10s));
+        const std::string info = Output("pdfinfo '" + pdf.string() + "'");
+        EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+        for (int page = 1; page <= 2; ++page) {
+            SCOPED_TRACE(page);
+            const fs::path prefix = root_ / ("sheet-page" + std::to_string(page));
+            Output("pdftoppm -r 100 -f " + std::to_string(page) + " -l " + std::to_string(page) + " -png -singlefile '" +
+                   pdf.string() + "' '" + prefix.string() + "'");
+            const wxImage printed(wxString(prefix.string() + ".png"));
+            ASSERT_TRUE(printed.IsOk()) << prefix;
+            const std::string& line = painted[size_t(page - 1)];
+            // The preview shows the paper whole: its pixels scale onto the PDF's page.
+            const double left = EventNumber(line, "left"), top = EventNumber(line, "top");
+            const double sx = printed.GetWidth() / double(EventNumber(line, "width")),
+                         sy = printed.GetHeight() / double(EventNumber(line, "height"));
+            for (const PaintedCell& cell : CellsOf(line)) {
+                SCOPED_TRACE(cell.name);
+                const auto colour = colours.find(cell.name);
+                ASSERT_NE(colour, colours.end());
+                const int x = int((cell.rect.x + cell.rect.width / 2.0 - left) * sx),
+                          y = int((cell.rect.y + cell.rect.height / 2.0 - top) * sy);
+                EXPECT_TRUE(PixelNear(printed, x, y, colour->second, 24))
+                    << x << "," << y << ": " << int(printed.GetRed(x, y)) << " " << int(printed.GetGreen(x, y)) << " "
+                    << int(printed.GetBlue(x, y));
+            }
+        }
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
+    ::unsetenv("CUPS_SERVER");
 }
 
 }  // namespace
