@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <string>
@@ -1354,6 +1355,51 @@ TEST_F(PrintProgramTest, AThreeByTwoContactSheetPrintedToFileShowsEachCellsColou
         }
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    }
+    ::unsetenv("CUPS_SERVER");
+}
+
+// File › Print… over six pictures, full page, on Print to File: the job held as its second page
+// begins, Cancel in its progress window stops it there: the job tells one page and its cancel,
+// the dialog ends, and no PDF is left. Both colour schemes, the progress window kept for
+// the reader.
+TEST_F(PrintProgramTest, CancelInTheProgressWindowDuringPage2EndsTheJobAndLeavesNoFile) {
+    ::setenv("CUPS_SERVER", (root_ / "no-cups.sock").c_str(), 1);
+    StoreUserDword(kPrintKey.c_str(), L"CurPrintFormat", 1);
+    const fs::path pdf = root_ / "home" / "Lumvue Pro.pdf";
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = scheme ? "-dark" : "";
+        std::error_code ignored;
+        fs::remove(pdf, ignored);
+        pid_t pid = 0;
+        const std::string dialog = OpenFilePrint(scheme, pid, 1, {"\"pages\":6"});
+        ASSERT_FALSE(dialog.empty());
+        std::ofstream(HoldFile("print page")).put('\n');
+        Events().Mark();
+        ClickFromOutside(dialog, DialogControl("print"));
+        ASSERT_FALSE(WaitForEvent("print pressed", {"\"allowed\":true"}).empty()) << Events().Since();
+        const std::string gtkDialog = FindWindow(pid, "^Print$");
+        ASSERT_FALSE(gtkDialog.empty()) << Events().Since() << ReadFile(log_);
+        Output("xdotool windowfocus --sync " + gtkDialog + " key alt+p");
+        ASSERT_FALSE(WaitForEvent("held", {"\"at\":\"print page\""}).empty()) << Events().Since() << ReadFile(log_);
+        const std::string progress = FindWindow(pid, "^Printing$");
+        ASSERT_FALSE(progress.empty()) << ReadFile(log_);
+        const wxImage shot = SettledShot(progress);
+        KeepForReader(shot, "print-job-progress" + suffix + ".png");
+        // Cancel is the window's bottom row, centred under the bar.
+        Output("xdotool mousemove --window " + progress + " " + std::to_string(shot.GetWidth() / 2) + " " +
+               std::to_string(shot.GetHeight() - 26) + " click 1");
+        const std::string ended = WaitForEvent("print job ended", {"\"kind\":1"});
+        fs::remove(HoldFile("print page"));
+        ASSERT_FALSE(ended.empty()) << Events().Since() << ReadFile(log_);
+        EXPECT_NE(ended.find("\"pages\":1,\"cancelled\":true,\"failed\":false"), std::string::npos) << ended;
+        EXPECT_TRUE(WaitForWindowGone(pid, "^Printing$")) << ReadFile(log_);
+        ASSERT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - Print")) << ReadFile(log_);
+        // GTK spools a job and sends it whole: the cancelled one leaves no file, not a part of one.
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+        EXPECT_FALSE(fs::exists(pdf));
     }
     ::unsetenv("CUPS_SERVER");
 }

@@ -57,6 +57,15 @@ public:
     }
     bool OnPrintPage(int page) override {
         if (m_stopped) return false;
+        // A program test holds the job as its second page begins, the progress window still
+        // answering, to press Cancel while the job runs.
+        if (page == 2) test_events::HoldWhileAsked("print page", [](void*) { return !ContinuePrinting(); });
+        // A Cancel pressed since the last page draws no more pages.
+        if (!ContinuePrinting()) {
+            m_stopped = true;
+            CancelOperation();
+            return false;
+        }
         const bool goOn = m_dlg.PrintPage(*GetDC(), m_first + page - 1, GetPaperRectPixels());
         ++m_printed;
         m_stopped = !goOn || !ContinuePrinting();
