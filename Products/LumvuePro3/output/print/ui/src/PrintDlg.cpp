@@ -152,7 +152,7 @@ int CPrintDlg::ShowModal() {
         if (!m_workers->IsCompositionDone()) loop.Run();
         m_hiddenLoop = nullptr;
         m_workers->Join();
-        return wxID_CANCEL;
+        return m_printedWithoutShowing ? wxID_OK : wxID_CANCEL;
     }
     return wxDialog::ShowModal();
 }
@@ -693,6 +693,7 @@ void CPrintDlg::PrintWithoutShowing() {
         .Add("kind", m_printKind)
         .Add("pages", m_noPages ? 0 : m_pageCount)
         .Add("failed", m_noPages);
+    PrintComposedWithoutShowing();
     if (m_hiddenLoop) m_hiddenLoop->Exit(0);
 }
 

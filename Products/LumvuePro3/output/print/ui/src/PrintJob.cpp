@@ -2,7 +2,11 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <memory>
+
 #include <wx/dcmemory.h>
+#include <wx/dcprint.h>
 #include <wx/gtk/print.h>
 #include <wx/print.h>
 
@@ -91,6 +95,97 @@ private:
 
     CPrintDlg& m_dlg;
     int m_first, m_count;
+};
+
+// A print that shows no window cannot reach GTK's file printer, which only its dialog offers:
+// GTK's own operation exports the pages to the print data's file instead, drawn on the toolkit's
+// printer context as wxPrinter draws them. The operation runs to its end on this thread.
+class ExportRun {
+public:
+    ExportRun(wxPrintout& printout, wxPrintData& data) : m_printout(printout), m_data(data) {}
+
+    bool Run(const wxString& file) {
+        m_data.ConvertToNative();
+        auto* native = dynamic_cast<wxGtkPrintNativeData*>(m_data.GetNativeData());
+        if (!native || file.empty()) return false;
+        m_native = native;
+        GtkPrintOperation* operation = gtk_print_operation_new();
+        native->SetPrintJob(operation);
+        GtkPrintSettings* settings = native->GetPrintConfig();
+        gtk_print_operation_set_print_settings(operation, settings);
+        GtkPageSetup* setup = gtk_page_setup_new();
+        if (GtkPaperSize* paper = gtk_print_settings_get_paper_size(settings)) {
+            gtk_page_setup_set_paper_size(setup, paper);
+            gtk_paper_size_free(paper);
+        }
+        gtk_page_setup_set_orientation(setup, gtk_print_settings_get_orientation(settings));
+        gtk_print_operation_set_default_page_setup(operation, setup);
+        g_object_unref(setup);
+        gtk_print_operation_set_export_filename(operation, file.utf8_str());
+        g_signal_connect(operation, "begin-print", G_CALLBACK(&ExportRun::OnBegin), this);
+        g_signal_connect(operation, "draw-page", G_CALLBACK(&ExportRun::OnDraw), this);
+        g_signal_connect(operation, "end-print", G_CALLBACK(&ExportRun::OnEnd), this);
+        GError* error = nullptr;
+        const GtkPrintOperationResult result =
+            gtk_print_operation_run(operation, GTK_PRINT_OPERATION_ACTION_EXPORT, nullptr, &error);
+        if (error) g_error_free(error);
+        native->SetPrintJob(nullptr);
+        native->SetPrintContext(nullptr);
+        m_printout.SetDC(nullptr);
+        m_dc.reset();
+        g_object_unref(operation);
+        return result == GTK_PRINT_OPERATION_RESULT_APPLY && m_begun;
+    }
+
+private:
+    static void OnBegin(GtkPrintOperation* operation, GtkPrintContext* context, gpointer self) {
+        auto& run = *static_cast<ExportRun*>(self);
+        // The print data takes the operation's settings, its resolution among them, which the
+        // context is made for.
+        run.m_native->SetPrintConfig(gtk_print_operation_get_print_settings(operation));
+        run.m_data.ConvertFromNative();
+        run.m_native->SetPrintContext(context);
+        run.m_dc = std::make_unique<wxPrinterDC>(run.m_data);
+        if (!run.m_dc->IsOk()) {
+            gtk_print_operation_cancel(operation);
+            return;
+        }
+        wxPrintout& printout = run.m_printout;
+        printout.SetPPIScreen(wxGetDisplayPPI().x, wxGetDisplayPPI().y);
+        const wxSize ppi = run.m_dc->GetPPI();
+        printout.SetPPIPrinter(ppi.x, ppi.y);
+        printout.SetDC(run.m_dc.get());
+        printout.SetPageSizePixels(run.m_dc->GetSize().x, run.m_dc->GetSize().y);
+        printout.SetPaperRectPixels(run.m_dc->GetPaperRect());
+        printout.OnPreparePrinting();
+        int minPage = 1, maxPage = 1, from = 1, to = 1;
+        printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+        gtk_print_operation_set_n_pages(operation, std::max(to - from + 1, 1));
+        printout.OnBeginPrinting();
+        run.m_from = from;
+        run.m_begun = printout.OnBeginDocument(from, to);
+        if (!run.m_begun) gtk_print_operation_cancel(operation);
+    }
+    static void OnDraw(GtkPrintOperation*, GtkPrintContext* context, gint page, gpointer self) {
+        auto& run = *static_cast<ExportRun*>(self);
+        if (!run.m_begun) return;
+        run.m_native->SetPrintContext(context);
+        run.m_dc->StartPage();
+        run.m_printout.OnPrintPage(run.m_from + page);
+        run.m_dc->EndPage();
+    }
+    static void OnEnd(GtkPrintOperation*, GtkPrintContext*, gpointer self) {
+        auto& run = *static_cast<ExportRun*>(self);
+        if (run.m_begun) run.m_printout.OnEndDocument();
+        run.m_printout.OnEndPrinting();
+    }
+
+    wxPrintout& m_printout;
+    wxPrintData& m_data;
+    wxGtkPrintNativeData* m_native = nullptr;
+    std::unique_ptr<wxPrinterDC> m_dc;
+    int m_from = 1;
+    bool m_begun = false;
 };
 
 }  // namespace
@@ -205,8 +300,13 @@ bool CPrintDlg::RunPrintJob(int first, int last) {
     wxPrinter printer(&dialogData);
     PrintJobPrintout printout(*this, first, last);
     printout.m_native = dynamic_cast<wxGtkPrintNativeData*>(data.GetNativeData());
-    // GTK finds its virtual file printer only through its own dialog, which names the file.
-    printer.Print(GetParent(), &printout, m_printerSettings->PrintsToFile());
+    if (!m_request.show && m_printerSettings->PrintsToFile()) {
+        ExportRun(printout, data).Run(data.GetFilename());
+    } else {
+        // GTK finds its virtual file printer only through its own dialog, which names the file;
+        // a print that shows nothing goes to the printer without it.
+        printer.Print(GetParent(), &printout, m_request.show && m_printerSettings->PrintsToFile());
+    }
     if (printout.m_started && !printout.m_ended) {
         // A job stopped by Cancel or a drawer ends without the toolkit's end of the document: the
         // progress window still goes (a context that is not open ends no document).
@@ -236,6 +336,19 @@ void CPrintDlg::DropDecodedImages() {
             CPrintImageLock lock(*m_images.GetAt(i));
             m_images.GetAt(i)->Reset(0);
         }
+}
+
+void CPrintDlg::PrintComposedWithoutShowing() {
+    // No question and no message: the stored printer and range, or nothing.
+    if (m_noPages || !m_printerSettings || m_printKind == kPrintContactSheetOutput || !m_printerSettings->IsPrinterReady())
+        return;
+    int first = 1, last = m_pageCount;
+    if (!m_printerSettings->GetPageRange(first, last)) return;
+    DropDecodedImages();
+    if (!RunPrintJob(first, last)) return;
+    m_printedWithoutShowing = true;
+    if (m_printKind == kPrintContactSheet) ContactSheetDetails()->SaveAllPresets();
+    else SaveFullPageSettings();
 }
 
 void CPrintDlg::OnPrint() {

@@ -1133,6 +1133,47 @@ TEST_F(PrintDlgTest, PrintToFileWritesTheRangesPagesAndTheNextDialogKeepsItsCopi
     });
 }
 
+// A request that shows nothing (the print component's show flag 0) composes and prints its full
+// page on the calling thread to Print to File, GTK's file printer reached without its dialog:
+// no window shows, the answer is OK and the PDF holds the one page with the picture's colour
+// where the page places it.
+TEST_F(PrintDlgTest, ARequestThatShowsNothingPrintsItsPageToAPdfWithoutAWindow) {
+    g_object_set(gtk_settings_get_default(), "gtk-print-backends", "file", nullptr);
+    const CDirRefTable items = FlatJpegs({"#2050c0"});
+    const fs::path pdf = folder_ / "Lumvue.pdf";
+    PrintRequest request = Request();
+    request.show = 0;
+    CPrintComponent component(folder_.wstring());
+    bool shown = false;
+    component.SetModalRunner([&](CPrintDlg& dlg) {
+        dlg.m_outputFolder = folder_.wstring();
+        dlg.Bind(wxEVT_SHOW, [&](wxShowEvent& event) { shown = shown || event.IsShown(); });
+        const int answer = dlg.ShowModal();
+        shown = shown || dlg.IsShown();
+        return answer;
+    });
+    EXPECT_EQ(component.PrintItems(request, nullptr, items, {CPrintDlgSettings::kLaunchFullPage, kPrintFullPage}), wxID_OK);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(CurrentPrintProgress(), nullptr);
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string info = wintest::RunProgram({"/usr/bin/pdfinfo", pdf.string()}).output;
+    EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("612 x 792 pts (letter)"), std::string::npos) << info;
+    const fs::path prefix = folder_ / "hidden";
+    ASSERT_EQ(wintest::RunProgram({"/usr/bin/pdftoppm", "-r", "36", "-png", "-singlefile", pdf.string(), prefix.string()})
+                  .exitCode,
+              0);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    const wxImage page(wxString(prefix.string() + ".png"));
+    ASSERT_TRUE(page.IsOk());
+    // The landscape picture fills the printable width from the top margin: its middle lies at
+    // the page's middle across and a quarter of the way down.
+    const int x = page.GetWidth() / 2, y = page.GetHeight() / 4;
+    EXPECT_NEAR(page.GetRed(x, y), 0x20, 12);
+    EXPECT_NEAR(page.GetGreen(x, y), 0x50, 12);
+    EXPECT_NEAR(page.GetBlue(x, y), 0xc0, 12);
+}
+
 TEST_F(PrintDlgTest, WithoutPicturesThePageCounterShowsNoPageAndEveryPageButtonIsOff) {
     const CDirRefTable none;
     Run(none, {CPrintDlgSettings::kLaunchFullPage, kPrintFullPage}, [&](CPrintDlg& dlg) {

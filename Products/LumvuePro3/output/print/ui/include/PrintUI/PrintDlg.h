@@ -165,6 +165,8 @@ public:
     // did not start (the toolkit's dialog cancelled, or a failure). A job cancelled after it
     // started answers true: it ends the dialog.
     bool RunPrintJob(int first, int last);
+    // A request that shows nothing prints its composed pages on this thread once they are done.
+    void PrintComposedWithoutShowing();
     bool IsPrintJobRunning() const { return m_printJobRunning; }
     // The header and footer of page `pageNumber` and the captions of its items, in the kind's
     // fonts and colours at their composed page pixels; `origin` is what the context's (0, 0)
@@ -243,6 +245,7 @@ private:
     wxTimer m_firstCompositionTimer;
     // The loop of a request that does not show.
     class wxGUIEventLoop* m_hiddenLoop = nullptr;
+    bool m_printedWithoutShowing = false;
 
     wxWindow* m_preview = nullptr;
     wxButton *m_print = nullptr, *m_reset = nullptr, *m_help = nullptr, *m_cancel = nullptr;
