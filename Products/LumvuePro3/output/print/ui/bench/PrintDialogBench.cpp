@@ -4,15 +4,20 @@
 // frame, matte, bevel and edge fade drawn at 300 dpi on A4 into a memory context, beside the
 // same cells drawn as plain graphics-context rectangles and bitmaps; and a full-page print of a
 // 24-megapixel JPEG at 300 dpi on A4 (decode, reduce, resample with filter 4), beside
-// libjpeg-turbo's decode at the nearest DCT scale and ResampleDIBEx. Run under xvfb-run.
+// libjpeg-turbo's decode at the nearest DCT scale and ResampleDIBEx; and one 3000 x 3000 sheet of
+// 35 thumbnails written by the output kind (drawn, JPEG at quality 90, atomic write), beside the
+// same page drawn, compressed by tjCompress2 and written plainly. Run under xvfb-run.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 #include <turbojpeg.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -303,5 +308,107 @@ void BM_TurboJpegScaledAndResampled(benchmark::State& state) {
     tjDestroy(tj);
 }
 BENCHMARK(BM_TurboJpegScaledAndResampled)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The output kind's sheet: 3000 x 3000 pixels, 35 thumbnails in five columns of seven rows.
+constexpr PrintPageMetrics kOutputSheet{{3000, 3000}, {96, 96}, {0, 0}};
+constexpr int kOutputQuality = 90;
+
+// The JPEG encoder's option block (its size, flags, quality, subsampling, progressive, spare),
+// allocated as the dialog frees it.
+void* JpegQualityBlock(int quality) {
+    struct Block {
+        uint32_t size, flags;
+        int32_t quality, subsampling, progressive, reserved;
+    };
+    auto* block = static_cast<Block*>(std::calloc(1, sizeof(Block)));
+    *block = {uint32_t(sizeof(Block)), 0, quality, 2 /* 4:2:0 */, 0, 0};
+    return block;
+}
+
+// The output kind over the 35 flat pictures, composed into one 3000 x 3000 sheet, then `body`
+// on the dialog.
+void OnComposedOutputSheet(Setting& s, const std::function<void(CPrintDlg&)>& body) {
+    CPrintComponent component;
+    component.SetModalRunner([&](CPrintDlg& dlg) {
+        dlg.CallAfter([&] {
+            auto& sheet = dlg.m_contactSheetSettings;
+            sheet.iThumbColumns = 5;
+            sheet.iThumbRows = 7;
+            sheet.fImageMap = 0;
+            // The output kind's page is its output size.
+            sheet.siOutputPage = kOutputSheet.paper;
+            dlg.UseOutputPageSize();
+            while (!dlg.Workers().ArePagesReady()) wxYield();
+            dlg.Workers().StartComposition(true);
+            while (!dlg.Workers().ArePagesReady()) wxYield();
+            dlg.StopPreviewThread();
+            body(dlg);
+            dlg.CancelDialog();
+        });
+        return dlg.ShowModal();
+    });
+    component.PrintItems(MakePrintRequest(L"Software\\Lumvue Bench", L"Bench"), nullptr, s.sheetItems,
+                         {CPrintDlgSettings::kLaunchContactSheetOutput, kPrintContactSheetOutput});
+}
+
+// One sheet written by the output kind's job: drawn, encoded as JPEG at quality 90 by the codec
+// plug-in and replaced atomically, its progress window shown. The earlier file is removed outside
+// the timing, so that no overwrite question comes.
+void BM_WriteOutputContactSheet(benchmark::State& state) {
+    Setting& s = Once();
+    if (!s.ok) return state.SkipWithError("no display or no JPEG tools");
+    const fs::path out = s.folder / "sheet.jpg";
+    OnComposedOutputSheet(s, [&](CPrintDlg& dlg) {
+        if (dlg.m_pageCount != 1 || dlg.m_page.paper.cx != kOutputSheet.paper.cx)
+            return state.SkipWithError("not one page of the sheet's size");
+        dlg.m_contactSheetSettings.dwFormatID = 0x0047504A;
+        dlg.m_outputFileName = out.wstring();
+        for (auto _ : state) {
+            state.PauseTiming();
+            std::error_code ignored;
+            fs::remove(out, ignored);
+            dlg.m_encoderSettings.reset(JpegQualityBlock(kOutputQuality));
+            state.ResumeTiming();
+            dlg.WriteContactSheetImages();
+        }
+        std::error_code ignored;
+        state.counters["bytes"] = double(fs::file_size(out, ignored));
+    });
+}
+BENCHMARK(BM_WriteOutputContactSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer: the same sheet drawn by DrawContactSheetPage into a bitmap of the same size, its
+// pixels compressed by libjpeg-turbo's tjCompress2 at the same quality and subsampling and put
+// in place by a plain write.
+void BM_DrawSheetTurboJpegAndWrite(benchmark::State& state) {
+    Setting& s = Once();
+    if (!s.ok) return state.SkipWithError("no display or no JPEG tools");
+    const fs::path out = s.folder / "peer-sheet.jpg";
+    OnComposedOutputSheet(s, [&](CPrintDlg& dlg) {
+        tjhandle tj = tjInitCompress();
+        unsigned long size = 0;
+        for (auto _ : state) {
+            wxBitmap bitmap(int(dlg.m_page.paper.cx), int(dlg.m_page.paper.cy), 24);
+            {
+                wxMemoryDC dc(bitmap);
+                dlg.DrawContactSheetPage(dc, 1, false);
+            }
+            const wxImage image = bitmap.ConvertToImage();
+            unsigned char* jpeg = nullptr;
+            size = 0;
+            tjCompress2(tj, image.GetData(), image.GetWidth(), 0, image.GetHeight(), TJPF_RGB, &jpeg, &size, TJSAMP_420,
+                        kOutputQuality, 0);
+            const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd >= 0) {
+                [[maybe_unused]] const ssize_t written = ::write(fd, jpeg, size);
+                ::close(fd);
+            }
+            tjFree(jpeg);
+        }
+        tjDestroy(tj);
+        state.counters["bytes"] = double(size);
+    });
+}
+BENCHMARK(BM_DrawSheetTurboJpegAndWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/rawbmp.h>
 
 #include <algorithm>
 #include <cstring>
@@ -62,20 +63,24 @@ int32_t OnEncodeProgress(void* context, int32_t position, int32_t range) {
     return p.cancelled ? 0 : 1;
 }
 
-// The pixels of a drawn bitmap as a 24-bit DIB.
-CDIBPtr DibOfBitmap(const wxBitmap& bitmap) {
-    const wxImage image = bitmap.ConvertToImage();
-    CDIBPtr dib = GetDIBManager()->CreateDIB(image.GetWidth(), image.GetHeight(), 24);
+// The pixels of a drawn bitmap as a 24-bit DIB, read in place: a sheet of megapixels is copied
+// once, not through an image first.
+CDIBPtr DibOfBitmap(wxBitmap& bitmap) {
+    wxNativePixelData pixels(bitmap);
+    if (!pixels) return CDIBPtr();
+    const int width = pixels.GetWidth(), height = pixels.GetHeight();
+    CDIBPtr dib = GetDIBManager()->CreateDIB(width, height, 24);
     if (dib.IsNull()) return dib;
-    const unsigned char* rgb = image.GetData();
-    for (int y = 0; y < image.GetHeight(); ++y) {
+    wxNativePixelData::Iterator row(pixels);
+    for (int y = 0; y < height; ++y) {
         uint8_t* line = dib->GetScanLine(dib->MemoryRowOf(y));
-        const unsigned char* from = rgb + size_t(y) * size_t(image.GetWidth()) * 3;
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            line[3 * x] = from[3 * x + 2];
-            line[3 * x + 1] = from[3 * x + 1];
-            line[3 * x + 2] = from[3 * x];
+        wxNativePixelData::Iterator p = row;
+        for (int x = 0; x < width; ++x, ++p) {
+            line[3 * x] = p.Blue();
+            line[3 * x + 1] = p.Green();
+            line[3 * x + 2] = p.Red();
         }
+        row.OffsetY(pixels, 1);
     }
     return dib;
 }
