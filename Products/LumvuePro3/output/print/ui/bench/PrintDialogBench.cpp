@@ -6,7 +6,9 @@
 // 24-megapixel JPEG at 300 dpi on A4 (decode, reduce, resample with filter 4), beside
 // libjpeg-turbo's decode at the nearest DCT scale and ResampleDIBEx; and one 3000 x 3000 sheet of
 // 35 thumbnails written by the output kind (drawn, JPEG at quality 90, atomic write), beside the
-// same page drawn, compressed by tjCompress2 and written plainly. Run under xvfb-run.
+// same page drawn, compressed by tjCompress2 and written plainly; and twenty full pages printed
+// without a window to GTK's file printer, beside the same pictures at the same places drawn by a
+// wxPrintout through wxPrinter. Run under xvfb-run.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
@@ -26,6 +28,7 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
+#include <wx/image.h>
 #include <wx/init.h>
 #include <wx/printdlg.h>
 
@@ -36,6 +39,7 @@
 #include "ImageLib/DIBManager.h"
 #include "ImageOps/GeometryOps.h"
 #include "PrintUI/PrintComponent.h"
+#include "PdfPrinting.h"
 #include "PrintUI/PrintDlg.h"
 
 namespace {
@@ -410,5 +414,107 @@ void BM_DrawSheetTurboJpegAndWrite(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_DrawSheetTurboJpegAndWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr int kPrintedPages = 20;
+
+// The first twenty pictures, a page each.
+CDirRefTable PrintedItems(const Setting& s) {
+    CDirRefTable items;
+    for (int i = 0; i < kPrintedPages; ++i) {
+        const fs::path file = s.folder / ("p" + std::to_string(i) + ".jpg");
+        FindData data;
+        data.name = file.filename().wstring();
+        items.Add(DirEntryRefCountPtr(new CDirEntry(file.wstring(), std::move(data))));
+    }
+    return items;
+}
+
+// Where the full-page kind placed each page's picture, in the page's pixels.
+struct PlacedPage {
+    fs::path file;
+    wxRect place;
+};
+struct PlacedPages {
+    std::vector<PlacedPage> pages;
+    int resolution = 0;
+};
+PlacedPages& Placed() {
+    static PlacedPages placed;
+    return placed;
+}
+
+// Twenty full pages printed by a request that shows no window, as the print component's show
+// flag 0 prints: composed, then each picture decoded at its printed size and drawn at the
+// printer's 300 dpi on GTK's file printer, exported to a PDF.
+void BM_PrintFullPagesToPdf(benchmark::State& state) {
+    Setting& s = Once();
+    if (!s.ok) return state.SkipWithError("no display or no JPEG tools");
+    g_object_set(gtk_settings_get_default(), "gtk-print-backends", "file", nullptr);
+    const CDirRefTable items = PrintedItems(s);
+    PrintRequest request = MakePrintRequest(L"Software\\Lumvue Bench", L"Bench");
+    request.show = 0;
+    CPrintComponent component;
+    int pages = 0;
+    component.SetModalRunner([&](CPrintDlg& dlg) {
+        dlg.m_outputFolder = s.folder.wstring();
+        const int answer = dlg.ShowModal();
+        pages = dlg.m_pageCount;
+        PlacedPages& placed = Placed();
+        placed.pages.clear();
+        placed.resolution = int(dlg.m_page.resolution.cy);
+        for (int n = 0; n < dlg.m_pages.GetCount(); ++n)
+            if (const CPrintDlg::PrintItemStruct* item = dlg.m_pages.GetAt(n)->GetAt(0))
+                placed.pages.push_back({fs::path(dlg.m_images.GetAt(item->sourceIndex)->m_path),
+                                        wxRect(item->x, item->y, item->width, item->height)});
+        return answer;
+    });
+    for (auto _ : state) {
+        if (component.PrintItems(request, nullptr, items, {CPrintDlgSettings::kLaunchFullPage, kPrintFullPage}) != wxID_OK)
+            return state.SkipWithError("nothing printed");
+    }
+    state.counters["pages"] = pages;
+    state.counters["dpi"] = Placed().resolution;
+}
+BENCHMARK(BM_PrintFullPagesToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer's document: each page's picture decoded by the toolkit, scaled to its place and drawn.
+class PlacedPicturesPrintout : public wxPrintout {
+public:
+    explicit PlacedPicturesPrintout(const PlacedPages& placed) : wxPrintout("Peer"), m_placed(placed) {}
+    bool HasPage(int page) override { return page >= 1 && page <= int(m_placed.pages.size()); }
+    void GetPageInfo(int* minPage, int* maxPage, int* from, int* to) override {
+        *minPage = *from = 1;
+        *maxPage = *to = int(m_placed.pages.size());
+    }
+    bool OnPrintPage(int page) override {
+        const PlacedPage& p = m_placed.pages[size_t(page - 1)];
+        wxDC& dc = *GetDC();
+        const double scale = double(dc.GetPPI().y) / m_placed.resolution;
+        const wxRect paper = GetPaperRectPixels();
+        wxImage picture(wxString(p.file.string()), wxBITMAP_TYPE_JPEG);
+        const wxSize size(int(p.place.width * scale), int(p.place.height * scale));
+        picture.Rescale(size.x, size.y, wxIMAGE_QUALITY_BICUBIC);
+        dc.DrawBitmap(wxBitmap(picture, 24), int(p.place.x * scale) + paper.x, int(p.place.y * scale) + paper.y);
+        return true;
+    }
+
+private:
+    const PlacedPages& m_placed;
+};
+
+// The peer: the same pictures at the same places drawn by a wxPrintout through wxPrinter on the
+// same file printer, its dialog answered at once.
+void BM_WxPrinterPlacedPicturesToPdf(benchmark::State& state) {
+    const PlacedPages& placed = Placed();
+    if (placed.pages.empty() || placed.resolution <= 0) return state.SkipWithError("the pages were not printed first");
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
+    const fs::path pdf = Once().folder / "peer.pdf";
+    for (auto _ : state) {
+        PlacedPicturesPrintout printout(placed);
+        if (!printtest::PrintToPdf(pdf, printout)) return state.SkipWithError("the toolkit printed nothing");
+    }
+    state.counters["pages"] = double(placed.pages.size());
+}
+BENCHMARK(BM_WxPrinterPlacedPicturesToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
