@@ -14,6 +14,8 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -1402,6 +1404,138 @@ TEST_F(PrintProgramTest, CancelInTheProgressWindowDuringPage2EndsTheJobAndLeaves
         EXPECT_FALSE(fs::exists(pdf));
     }
     ::unsetenv("CUPS_SERVER");
+}
+
+// Create › Contact Sheet… over twelve flat-colour pictures, all selected, two of them named with
+// an ampersand, a quotation mark and a number sign, at the stored output size of 1000 x 1000 in
+// two columns of two rows with the image map on: Create writes ContactSheet.jpg,
+// ContactSheet2.jpg and ContactSheet3.jpg, which djpeg decodes at 1000 x 1000 with each picture's
+// colour at the centre of the cell the preview drew it in, and a map beside each, whose image and
+// links Python's HTML parser reads back as the files' own names inside the sheet. Both colour
+// schemes.
+TEST_F(PrintProgramTest, CreateContactSheetWritesThreeNumberedSheetsWithTheirMaps) {
+    const std::wstring preset = kPrintKey + L"\\Presets\\OutputContactSheet\\Default";
+    const SIZE sheet{1000, 1000};
+    StoreBinary(preset, L"siOutputPage", &sheet, sizeof sheet);
+    StoreUserDword(preset.c_str(), L"iThumbColumns", 2);
+    StoreUserDword(preset.c_str(), L"iThumbRows", 2);
+    StoreUserDword(preset.c_str(), L"fImageMap", 1);
+    MakePictures({{"g", "#804020"}, {"h", "#208040"}, {"i", "#204080"}, {"j", "#808020"}, {"k & \"q\"", "#208080"},
+                  {"l #2", "#802080"}},
+                 {}, "160x120");
+    const std::map<std::string, wxColour> colours = {
+        {"a.jpg", wxColour(0xc0, 0x30, 0x30)}, {"b.jpg", wxColour(0x30, 0xa0, 0x30)},
+        {"c.jpg", wxColour(0x30, 0x30, 0xc0)}, {"d.jpg", wxColour(0xc0, 0xc0, 0x30)},
+        {"e.jpg", wxColour(0x30, 0xc0, 0xc0)}, {"f.jpg", wxColour(0xc0, 0x30, 0xc0)},
+        {"g.jpg", wxColour(0x80, 0x40, 0x20)}, {"h.jpg", wxColour(0x20, 0x80, 0x40)},
+        {"i.jpg", wxColour(0x20, 0x40, 0x80)}, {"j.jpg", wxColour(0x80, 0x80, 0x20)},
+        {"k & \"q\".jpg", wxColour(0x20, 0x80, 0x80)}, {"l #2.jpg", wxColour(0x80, 0x20, 0x80)}};
+    const fs::path pictures = root_ / "pictures";
+    const auto numbered = [](const std::string& stem, const std::string& extension, int n) {
+        return stem + (n == 1 ? std::string() : std::to_string(n)) + extension;
+    };
+    const fs::path script = root_ / "map.py";
+    std::ofstream(script) << R"(import sys, html.parser, urllib.parse
+class P(html.parser.HTMLParser):
+    def handle_starttag(self, tag, attrs):
+        a = dict(attrs)
+        if tag == 'img': print('img', urllib.parse.unquote(a['src']))
+        if tag == 'area': print('area', a['coords'], urllib.parse.unquote(a['href']))
+p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read()); p.close()
+)";
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNM)) wxImage::AddHandler(new wxPNMHandler);
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = scheme ? "-dark" : "";
+        for (int n = 1; n <= 3; ++n) {
+            std::error_code ignored;
+            fs::remove(pictures / numbered("ContactSheet", ".jpg", n), ignored);
+            fs::remove(pictures / numbered("ImageMap", ".htm", n), ignored);
+        }
+        pid_t pid = 0;
+        const std::string frame = StartSelectedInScheme(scheme, pid, 12);
+        ASSERT_FALSE(frame.empty());
+        ASSERT_TRUE(Events().OpenMenu(frame, "alt+c", "Create")) << Events().Since();
+        Events().Mark();
+        Output("xdotool key c");
+        ASSERT_FALSE(WaitForEvent("print dialog shown", {"\"mode\":3", "\"kind\":3"}).empty()) << Events().Since();
+        const std::string composed = WaitForEvent("composition done", {"\"kind\":3", "\"pages\":3"});
+        ASSERT_FALSE(composed.empty()) << Events().Since();
+        const std::string dialog = FindWindow(pid, "^Lumvue Pro - Create Contact Sheet$");
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+        // Each page's cells as the preview draws them, paged on by Next.
+        std::vector<std::string> painted(3);
+        std::string after = composed;
+        for (int n = 1; n <= 3; ++n) {
+            SCOPED_TRACE(n);
+            if (n > 1) {
+                Events().Mark();
+                ClickFromOutside(dialog, DialogControl("next"));
+                after = WaitForEvent("print page shown", {"\"text\":\"" + std::to_string(n) + "/3\""});
+                ASSERT_FALSE(after.empty()) << Events().Since();
+            }
+            ASSERT_TRUE(testing_program::WaitUntil([&] {
+                painted[size_t(n - 1)] =
+                    PaintedAfter(after, {"\"kind\":3", "\"page\":" + std::to_string(n) + ",", "\"skipped\":0"});
+                return !painted[size_t(n - 1)].empty() && CellsOf(painted[size_t(n - 1)]).size() == 4;
+            }, testing_program::kHangBound, 50ms)) << Events().Since();
+        }
+        KeepForReader(SettledShot(dialog), "print-output-three-sheets" + suffix + ".png");
+        Events().Mark();
+        ClickFromOutside(dialog, DialogControl("print"));
+        ASSERT_FALSE(WaitForEvent("print pressed", {"\"kind\":3", "\"allowed\":true"}).empty()) << Events().Since();
+        const std::string ended = WaitForEvent("print job ended", {"\"kind\":3"});
+        ASSERT_FALSE(ended.empty()) << Events().Since() << ReadFile(log_);
+        EXPECT_NE(ended.find("\"pages\":3,\"cancelled\":false,\"failed\":false"), std::string::npos) << ended;
+        ASSERT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - Create Contact Sheet$")) << ReadFile(log_);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+
+        for (int n = 1; n <= 3; ++n) {
+            const std::string image = numbered("ContactSheet", ".jpg", n);
+            SCOPED_TRACE(image);
+            const fs::path ppm = root_ / ("sheet" + std::to_string(n) + ".ppm");
+            Output("djpeg -pnm '" + (pictures / image).string() + "' > '" + ppm.string() + "'");
+            const wxImage read(wxString(ppm.string()), wxBITMAP_TYPE_PNM);
+            ASSERT_TRUE(read.IsOk());
+            ASSERT_EQ(read.GetWidth(), 1000);
+            ASSERT_EQ(read.GetHeight(), 1000);
+            const std::string& line = painted[size_t(n - 1)];
+            const double left = EventNumber(line, "left"), top = EventNumber(line, "top");
+            const double sx = 1000.0 / EventNumber(line, "width"), sy = 1000.0 / EventNumber(line, "height");
+            std::vector<std::string> names;
+            for (const PaintedCell& cell : CellsOf(line)) {
+                SCOPED_TRACE(cell.name);
+                names.push_back(cell.name);
+                const auto colour = colours.find(cell.name);
+                ASSERT_NE(colour, colours.end());
+                const int x = int((cell.rect.x + cell.rect.width / 2.0 - left) * sx),
+                          y = int((cell.rect.y + cell.rect.height / 2.0 - top) * sy);
+                EXPECT_TRUE(PixelNear(read, x, y, colour->second, 24))
+                    << x << "," << y << ": " << int(read.GetRed(x, y)) << " " << int(read.GetGreen(x, y)) << " "
+                    << int(read.GetBlue(x, y));
+            }
+            // The map names its sheet and links each cell's picture by its own name, its area
+            // inside the sheet.
+            const std::string parsed = Output("python3 '" + script.string() + "' '" +
+                                              (pictures / numbered("ImageMap", ".htm", n)).string() + "'");
+            std::istringstream lines(parsed);
+            std::string kind, first;
+            lines >> kind >> first;
+            EXPECT_EQ(kind + " " + first, "img " + image) << parsed;
+            std::vector<std::string> linked;
+            for (std::string area, coords, href; lines >> area >> coords && std::getline(lines, href);) {
+                EXPECT_EQ(area, "area") << parsed;
+                linked.push_back(href.substr(1));
+                int x1 = -1, y1 = -1, x2 = -1, y2 = -1;
+                ASSERT_EQ(std::sscanf(coords.c_str(), "%d,%d,%d,%d", &x1, &y1, &x2, &y2), 4) << coords;
+                EXPECT_TRUE(x1 >= 0 && y1 >= 0 && x1 < x2 && y1 < y2 && x2 <= 1000 && y2 <= 1000) << coords;
+            }
+            std::sort(names.begin(), names.end());
+            std::sort(linked.begin(), linked.end());
+            EXPECT_EQ(linked, names) << parsed;
+        }
+    }
 }
 
 }  // namespace
