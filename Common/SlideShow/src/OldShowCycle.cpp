@@ -167,6 +167,7 @@ void COldShowCycle::BeginTransition() {
         }
         m_host.Present(kNextSurface);
         Advance();
+        m_host.SlideShown(m_currentPosition, m_currentItem, false);
         PrepareNextSlide();
         StartItemAudio();
         return;
@@ -184,6 +185,7 @@ void COldShowCycle::FrameTick() {
         return;
     }
     Kill(OldShowTimer::Frame);
+    const bool transformed = m_hasTransform && !m_cutTick;
     m_cutTick = false;
     m_remaining = kEndDelayMs;
     m_inTransition = false;
@@ -198,6 +200,7 @@ void COldShowCycle::FrameTick() {
     }
     m_host.Present(kNextSurface);
     Advance();
+    m_host.SlideShown(m_currentPosition, m_currentItem, transformed);
     PrepareNextSlide();
     StartItemAudio();
 }

@@ -78,14 +78,14 @@ void CPlayBarModel::Command(int id) {
     case kBarBackId: Navigate(false); break;
     case kBarJumpId: Jump(); break;
     case kBarCloseId:
-        if (m_host.HasShow()) m_host.ShowClose();
+        if (m_host.HasShow()) m_host.ShowClose(ShowCloseReason::CloseButton);
         break;
     default: break;
     }
 }
 
 void CPlayBarModel::Char(int character) {
-    if (character == 0x1B && m_host.HasShow()) m_host.ShowClose();
+    if (character == 0x1B && m_host.HasShow()) m_host.ShowClose(ShowCloseReason::Escape);
 }
 
 std::vector<std::wstring> JumpMenuEntries(const StringTable& files) {

@@ -35,12 +35,12 @@ void CShowInput::KeyDown(ShowKey key) {
 
 bool CShowInput::Char(int character) {
     if (m_exitOnInput) {
-        m_target.InputClose();
+        m_target.InputClose(ShowCloseReason::Input);
         return true;
     }
     switch (character) {
         case 8: m_target.InputPrevious(); return true;
-        case 27: m_target.InputClose(); return true;
+        case 27: m_target.InputClose(ShowCloseReason::Escape); return true;
         case 32: m_target.InputNext(); return true;
         case 'P':
         case 'p': Toggle(); return true;
@@ -50,7 +50,7 @@ bool CShowInput::Char(int character) {
 
 void CShowInput::Wheel(int delta) {
     if (m_exitOnInput) {
-        m_target.InputClose();
+        m_target.InputClose(ShowCloseReason::Input);
     } else if (delta < 0) {
         m_target.InputNext();
     } else if (delta > 0) {
@@ -62,7 +62,7 @@ void CShowInput::LeftDown(int x, int y) { m_pressed = RectAt(x, y); }
 
 void CShowInput::LeftUp(int x, int y) {
     if (m_exitOnInput) {
-        m_target.InputClose();
+        m_target.InputClose(ShowCloseReason::Input);
         return;
     }
     const int pressed = m_pressed;
@@ -74,7 +74,7 @@ void CShowInput::LeftUp(int x, int y) {
     const int released = RectAt(x, y);
     if (released == 0 || released != pressed) return;
     if (released == 2) {
-        m_target.InputClose();
+        m_target.InputClose(ShowCloseReason::ExitLink);
     } else if (m_target.InputManual() || !m_target.HasControlWindow()) {
         m_target.InputGoTo(0);
     } else {
@@ -84,7 +84,7 @@ void CShowInput::LeftUp(int x, int y) {
 
 void CShowInput::RightUp() {
     if (m_exitOnInput) {
-        m_target.InputClose();
+        m_target.InputClose(ShowCloseReason::Input);
     } else if (!m_target.InputEndScreen()) {
         m_target.InputPrevious();
     }
@@ -92,7 +92,7 @@ void CShowInput::RightUp() {
 
 void CShowInput::MiddleDown() {
     if (m_exitOnInput) {
-        m_target.InputClose();
+        m_target.InputClose(ShowCloseReason::Input);
     } else {
         Toggle();
     }
@@ -106,7 +106,7 @@ void CShowInput::Move(int x, int y) {
             m_firstX = x;
             m_firstY = y;
         } else if (x != m_firstX || y != m_firstY) {
-            m_target.InputClose();
+            m_target.InputClose(ShowCloseReason::Input);
         }
         return;
     }

@@ -507,6 +507,7 @@ void CShowPlayback::TransitionEndLocked() {
         m_engine.RenderOneFrame();
         AppendNextLocked();
     }
+    m_engine.SlideShown(m_position, m_current);
     m_engine.ShowPosition(m_current + 1, m_engine.ItemCount());
     if (m_playState == 1) {
         m_displayClock.start = NowSeconds();

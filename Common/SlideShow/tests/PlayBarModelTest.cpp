@@ -34,7 +34,7 @@ public:
     void ShowPlayList(StringTable& files) override {
         for (const wchar_t* path : playList) files.Add(DuplicateString(path));
     }
-    void ShowClose() override { calls.push_back("close"); }
+    void ShowClose(ShowCloseReason) override { calls.push_back("close"); }
     void ShowSetMusicVolume(int v) override { music = v; }
     void ShowSetItemAudioVolume(int v) override { itemAudio = v; }
     void FocusShow() override { ++focus; }
@@ -309,7 +309,7 @@ public:
     void InputNext() override { calls.push_back("next"); }
     void InputPrevious() override { calls.push_back("previous"); }
     void InputGoTo(int position) override { calls.push_back("goto " + std::to_string(position)); }
-    void InputClose() override { calls.push_back("close"); }
+    void InputClose(ShowCloseReason) override { calls.push_back("close"); }
     bool HasControlWindow() override { return true; }
     void ControlPause() override { calls.push_back("bar pause"); }
     void ControlPlay() override { calls.push_back("bar play"); }

@@ -1,5 +1,6 @@
 // The slide show's input rules over a fake show: the exit-on-input mode, the keys and characters,
-// the buttons with and without a control window, and the cursor's hiding.
+// the buttons with and without a control window, the cursor's hiding, and why each close
+// closes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,7 +20,7 @@ public:
     void InputNext() override { actions.push_back("next"); }
     void InputPrevious() override { actions.push_back("previous"); }
     void InputGoTo(int position) override { actions.push_back("goto " + std::to_string(position)); }
-    void InputClose() override { actions.push_back("close"); }
+    void InputClose(ShowCloseReason reason) override { actions.push_back(std::string("close ") + ShowCloseReasonName(reason)); }
     bool HasControlWindow() override { return control; }
     void ControlPause() override { actions.push_back("pause"); }
     void ControlPlay() override { actions.push_back("play"); }
@@ -43,7 +44,7 @@ TEST(ShowInputTest, ExitOnInputMouseMovement) {
     };
     const Row rows[] = {
         {"the first message only records", {{10, 10}}, {}},
-        {"a second at another place closes", {{10, 10}, {11, 10}}, {"close"}},
+        {"a second at another place closes", {{10, 10}, {11, 10}}, {"close input"}},
         {"a second at the same place does not", {{10, 10}, {10, 10}}, {}},
         {"a return to the first place does not", {{10, 10}, {10, 10}, {10, 10}}, {}},
     };
@@ -76,13 +77,13 @@ TEST(ShowInputTest, KeysAndCharacters) {
         {true, 0, ShowKey::Right, 0, {"next"}, true},  // arrows still move the saver
         {true, 0, ShowKey::Left, 0, {"previous"}, true},
         {false, 0, ShowKey::Other, 8, {"previous"}, true},
-        {false, 0, ShowKey::Other, 27, {"close"}, true},
+        {false, 0, ShowKey::Other, 27, {"close escape"}, true},
         {false, 0, ShowKey::Other, 32, {"next"}, true},
         {false, 0, ShowKey::Other, 'p', {"pause"}, true},
         {false, 1, ShowKey::Other, 'P', {"play"}, true},
         {false, 0, ShowKey::Other, 'x', {}, false},
-        {true, 0, ShowKey::Other, 'x', {"close"}, true},  // any character closes the saver
-        {true, 0, ShowKey::Other, 32, {"close"}, true},
+        {true, 0, ShowKey::Other, 'x', {"close input"}, true},  // any character closes the saver
+        {true, 0, ShowKey::Other, 32, {"close input"}, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.exitOnInput << " " << int(row.key) << " " << row.character);
@@ -117,10 +118,10 @@ TEST(ShowInputTest, ButtonsAndWheel) {
         {"middle without a control window", false, false, false, Do::Middle, {}},
         {"wheel down", false, true, false, Do::WheelDown, {"next"}},
         {"wheel up", false, true, false, Do::WheelUp, {"previous"}},
-        {"saver: left", true, true, false, Do::LeftClick, {"close"}},
-        {"saver: right", true, true, false, Do::RightUp, {"close"}},
-        {"saver: middle", true, false, false, Do::Middle, {"close"}},
-        {"saver: wheel", true, true, false, Do::WheelUp, {"close"}},
+        {"saver: left", true, true, false, Do::LeftClick, {"close input"}},
+        {"saver: right", true, true, false, Do::RightUp, {"close input"}},
+        {"saver: middle", true, false, false, Do::Middle, {"close input"}},
+        {"saver: wheel", true, true, false, Do::WheelUp, {"close input"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -153,7 +154,7 @@ TEST(ShowInputTest, EndScreenTargets) {
         {"restart with a control window", false, true, 5, 5, {"play"}},
         {"restart of a manual show", true, true, 5, 5, {"goto 0"}},
         {"restart without a control window", false, false, 5, 5, {"goto 0"}},
-        {"end", false, true, 25, 25, {"close"}},
+        {"end", false, true, 25, 25, {"close exit link"}},
         {"pressed on one, released on the other", false, true, 5, 25, {}},
     };
     for (const Row& row : rows) {

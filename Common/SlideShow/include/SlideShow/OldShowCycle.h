@@ -74,6 +74,9 @@ public:
     // Closes the show (Start with fewer than two items).
     virtual void CloseShow() = 0;
     virtual void Media(OldShowMedia call) {}
+    // The item at `position` of the play order is on the screen, after the prepared transform's
+    // frames (`transformed`) or a cut; the first slide's comes with Start.
+    virtual void SlideShown(int /*position*/, int /*item*/, bool /*transformed*/) {}
     // The play bar's stop command without reset, which sets its buttons to stopped.
     virtual void BarStop() { }
 };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "SlideShow/ShowEvents.h"
 #include "Win/MulDiv.h"
 #include "Win/WinTypes.h"
 
@@ -55,7 +56,7 @@ public:
     virtual void ShowGoTo(int position) = 0;
     virtual bool ShowIsPlaying() = 0;
     virtual void ShowPlayList(StringTable& files) = 0;
-    virtual void ShowClose() = 0;
+    virtual void ShowClose(ShowCloseReason reason) = 0;
     virtual void ShowSetMusicVolume(int volume) = 0;
     virtual void ShowSetItemAudioVolume(int volume) = 0;
     virtual void FocusShow() = 0;

@@ -3,6 +3,7 @@
 // window turns its events into these calls; what they do goes to an IShowInputTarget.
 #pragma once
 
+#include "SlideShow/ShowEvents.h"
 #include "Win/WinTypes.h"
 
 enum class ShowKey { Pause, PageUp, Left, PageDown, Right, Other };
@@ -19,7 +20,7 @@ public:
     virtual void InputNext() = 0;
     virtual void InputPrevious() = 0;
     virtual void InputGoTo(int position) = 0;
-    virtual void InputClose() = 0;
+    virtual void InputClose(ShowCloseReason reason) = 0;
     // The control window's pause and play actions; false without a control window.
     virtual bool HasControlWindow() = 0;
     virtual void ControlPause() = 0;

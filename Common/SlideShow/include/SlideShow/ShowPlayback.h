@@ -100,6 +100,8 @@ public:
     virtual void SetEndTimer(int ms) = 0;
     virtual void KillEndTimer() = 0;
     virtual void ShowPosition(int position, int count) = 0;
+    // The item at `position` of the play order is on the screen: its transition has ended.
+    virtual void SlideShown(int /*position*/, int /*item*/) {}
     // Closes the show; never called with a playback lock held.
     virtual void Close() = 0;
 

@@ -23,6 +23,7 @@
 #include <wx/window.h>
 
 #include "Foundation/TestEvents.h"
+#include "Win/TextCodec.h"
 #include "SlideShow/DisplayGeometry.h"
 #include "SlideShow/SlideShowItem.h"
 #include "SlideShow/SlideShowOptions.h"
@@ -185,6 +186,7 @@ public:
     void KillEndTimer() override {
         if (wxThread::IsMain() && s.m_endTimer) s.m_endTimer->Stop();
     }
+    void SlideShown(int position, int item) override { s.TellSlideShown(position, item); }
     void ShowPosition(int position, int count) override {
         if (!s.m_window) return;
         auto* event = new wxThreadEvent(EVT_SLIDESHOW_COUNTER);
@@ -194,6 +196,7 @@ public:
     }
     // Asked for inside the window's own handlers: the close comes after them.
     void Close() override {
+        s.m_events.NoteClose(ShowCloseReason::End);
         if (s.m_window) {
             wxQueueEvent(s.m_window->GetEventHandler(), new wxThreadEvent(EVT_SLIDESHOW_CLOSE));
         } else {
@@ -264,7 +267,8 @@ public:
     void InputNext() override { s.Next(); }
     void InputPrevious() override { s.Previous(); }
     void InputGoTo(int position) override { s.GoTo(position); }
-    void InputClose() override {
+    void InputClose(ShowCloseReason reason) override {
+        s.m_events.NoteClose(reason);
         if (s.m_window) wxQueueEvent(s.m_window->GetEventHandler(), new wxThreadEvent(EVT_SLIDESHOW_CLOSE));
     }
     bool HasControlWindow() override { return !s.m_embedded && s.m_showControls; }
@@ -313,6 +317,7 @@ public:
     void Play(BOOL resume) override { s.Play(resume); }
     void Pause(BOOL pauseAudio) override { s.Pause(pauseAudio); }
     void Close() override {
+        s.m_events.NoteClose(ShowCloseReason::CloseButton);
         if (s.m_window) wxQueueEvent(s.m_window->GetEventHandler(), new wxThreadEvent(EVT_SLIDESHOW_CLOSE));
     }
     void SetSpeed(int ms) override { s.SetSpeed(ms); }
@@ -791,11 +796,14 @@ void CD3DSlideShow::OnShowWindow(wxShowEvent& event) {
     m_started = true;
     m_input = std::make_unique<CShowInput>(*m_inputTarget, m_embedded, m_exitOnInput != 0);
     if (!Start()) return;  // the playback has asked for the close
+    m_events.Started(GetItemCount(), GetDisplayKind());
+    TellSlideShown(m_playback->CurrentPosition(), m_playback->CurrentItem());
     // The first picture is on the screen before any transition tells the counter.
     if (m_panel) m_panel->SetCounter(m_playback->CurrentItem() + 1, GetItemCount());
     m_cursorTimer->StartOnce(kShowCursorTimerMs);
     if (!m_embedded && !m_exitOnInput)
         m_inhibitor = std::make_unique<CScreenSaverInhibitor>([this] {
+            m_events.NoteClose(ShowCloseReason::Suspend);
             if (m_window) wxQueueEvent(m_window->GetEventHandler(), new wxThreadEvent(EVT_SLIDESHOW_CLOSE));
         });
     Play(TRUE);
@@ -1139,6 +1147,12 @@ void CD3DSlideShow::StartTransitionLocked(const ShowTransitionSetup& setup) {
     ++g_transitionsMade[size_t(kind)];
     ++m_transitionsStarted;
     test_events::Event("slide transition").Add("class", slidetrans::TransitionClassName(kind)).Add("made", bool(transition));
+    m_transitionName.clear();
+    if (test_events::Enabled() && transition && !setup.endScreen) {
+        for (const SlideTransitionEntry& entry : m_transitions)
+            if (int(entry.type) == setup.type) m_transitionName = entry.name;
+        if (m_transitionName.empty()) m_transitionName = win::Utf8ToWide(slidetrans::TransitionClassName(kind));
+    }
     if (!transition) return;
     CSlideShowItem* item = m_items[size_t(setup.item)].get();
     const int W = m_device->GetWidth(), H = m_device->GetHeight();
@@ -1191,6 +1205,7 @@ void CD3DSlideShow::WriteBack() {
 void CD3DSlideShow::CleanUp() {
     if (m_cleanedUp) return;
     m_closing = true;
+    m_events.Closed();
     // The timers first, waiting for their callbacks: they use everything below.
     m_playback->CleanUp();
     StopFrameTick();
@@ -1216,6 +1231,22 @@ void CD3DSlideShow::CleanUp() {
     }
     m_cleanedUp = true;
     ++m_cleanUps;
+}
+
+void CD3DSlideShow::CloseFor(ShowCloseReason reason) {
+    m_events.NoteClose(reason);
+    Close();
+}
+
+// Under the playback's locks at a transition's end; the first slide's line comes from the start.
+void CD3DSlideShow::TellSlideShown(int position, int item) {
+    if (!test_events::Enabled() || item < 0 || size_t(item) >= m_items.size()) return;
+    std::wstring transition;
+    {
+        std::lock_guard hold(m_renderLock);
+        transition.swap(m_transitionName);
+    }
+    m_events.SlideShown(position, item, m_items[size_t(item)]->GetPath(), transition);
 }
 
 void CD3DSlideShow::Close() {

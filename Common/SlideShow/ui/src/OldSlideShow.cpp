@@ -68,6 +68,7 @@ public:
     void RebuildSurfaces() override { s.MakeSurfaces(); }
     bool MakeTransform(int index) override {
         s.m_transform = MakeTransitionTransform(s.m_transitions, index);
+        s.m_preparedTransition = s.m_transform ? s.m_transitions[size_t(index)].name : std::wstring();
         return s.m_transform != nullptr;
     }
     void ReleaseTransform() override { s.m_transform.reset(); }
@@ -113,8 +114,15 @@ public:
         }
         if (s.m_window) s.m_window->Refresh(false);
     }
-    void CloseShow() override { s.Post(kCloseShow, 0); }
+    void CloseShow() override {
+        s.m_events.NoteClose(ShowCloseReason::End);
+        s.Post(kCloseShow, 0);
+    }
     void Media(OldShowMedia call) override { s.MediaCall(call); }
+    void SlideShown(int position, int item, bool transformed) override {
+        if (CSlideShowItem* shown = Item(item))
+            s.m_events.SlideShown(position, item, shown->GetPath(), transformed ? s.m_preparedTransition : L"");
+    }
     void BarStop() override {
         if (s.m_bar) {
             s.m_bar->StopCommand(false, false);
@@ -133,7 +141,10 @@ public:
     void InputNext() override { s.Next(); }
     void InputPrevious() override { s.Previous(); }
     void InputGoTo(int position) override { s.GoTo(position); }
-    void InputClose() override { s.Post(kCloseShow, 0); }
+    void InputClose(ShowCloseReason reason) override {
+        s.m_events.NoteClose(reason);
+        s.Post(kCloseShow, 0);
+    }
     // P, Pause and the middle button toggle as the play bar's pause and play do, without showing
     // the bar.
     bool HasControlWindow() override { return true; }
@@ -531,8 +542,14 @@ void COldSlideShow::OnShowWindow(wxShowEvent& event) {
     m_started = true;
     m_input = std::make_unique<CShowInput>(*m_inputTarget, m_embedded, m_exitOnInput != 0);
     if (!m_embedded && !m_exitOnInput)
-        m_inhibitor = std::make_unique<CScreenSaverInhibitor>([this] { Post(kCloseShow, 0); });
+        m_inhibitor = std::make_unique<CScreenSaverInhibitor>([this] {
+            m_events.NoteClose(ShowCloseReason::Suspend);
+            Post(kCloseShow, 0);
+        });
     if (!Start()) return;
+    m_events.Started(GetItemCount(), GetDisplayKind());
+    if (CSlideShowItem* first = m_host->Item(m_cycle->CurrentItem()))
+        m_events.SlideShown(m_cycle->CurrentPosition(), m_cycle->CurrentItem(), first->GetPath(), L"");
     if (m_cursorTimer) m_cursorTimer->StartOnce(kShowCursorTimerMs);
     if (m_embedded || !m_bar) {
         Play(TRUE);
@@ -728,6 +745,11 @@ void COldSlideShow::StopTimers() {
     if (m_videoTimer) m_videoTimer->Stop();
 }
 
+void COldSlideShow::CloseFor(ShowCloseReason reason) {
+    m_events.NoteClose(reason);
+    Close();
+}
+
 void COldSlideShow::Close() {
     if (m_closing && m_released && !m_window) return;
     m_closing = true;
@@ -743,6 +765,7 @@ void COldSlideShow::Close() {
 // then the surfaces, items and lists.
 void COldSlideShow::Release() {
     if (m_released) return;
+    m_events.Closed();
     m_released = true;
     m_closing = true;
     m_cycle->Close();

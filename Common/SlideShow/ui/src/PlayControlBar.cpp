@@ -258,10 +258,10 @@ void CPlayControlBar::ShowGoTo(int position) { m_show->GoTo(position); }
 bool CPlayControlBar::ShowIsPlaying() { return m_show->IsPlaying() != 0; }
 void CPlayControlBar::ShowPlayList(StringTable& files) { m_show->GetPlayList(files); }
 // The show's close destroys this bar: the rest of the command must not touch it.
-void CPlayControlBar::ShowClose() {
+void CPlayControlBar::ShowClose(ShowCloseReason reason) {
     CSlideShow* show = m_show;
     m_show = nullptr;
-    show->Close();
+    show->CloseFor(reason);
 }
 void CPlayControlBar::ShowSetMusicVolume(int volume) { m_show->SetMusicVolume(volume); }
 void CPlayControlBar::ShowSetItemAudioVolume(int volume) { m_show->SetItemAudioVolume(volume); }

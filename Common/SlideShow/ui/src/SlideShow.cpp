@@ -41,6 +41,7 @@ BOOL CSlideShow::Play(BOOL) { return 0; }
 BOOL CSlideShow::Pause(BOOL) { return 0; }
 BOOL CSlideShow::IsPlaying() { return 0; }
 void CSlideShow::Close() {}
+void CSlideShow::CloseFor(ShowCloseReason) { Close(); }
 void CSlideShow::SetMusicVolume(int) {}
 void CSlideShow::SetItemAudioVolume(int) {}
 void CSlideShow::OnEndReached() {}

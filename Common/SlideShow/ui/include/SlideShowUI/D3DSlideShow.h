@@ -109,6 +109,7 @@ public:
     void SetMute(BOOL on);
     // Writes the delay, order and repeat back, cleans up and destroys the window; once.
     void Close() override;
+    void CloseFor(ShowCloseReason reason) override;
 
     // The control window's operations.
     int GetSequence() const { return m_sequence; }
@@ -283,4 +284,8 @@ private:
     uint64_t m_fadeHeldFor = 0;  // the frame tick's
     double m_lastFrame = 0;
     bool m_started = false;
+    CShowEventLog m_events{"GL"};
+    // The transition that brings the next slide, for its "slide shown" line; under the render lock.
+    std::wstring m_transitionName;
+    void TellSlideShown(int position, int item);
 };

@@ -93,6 +93,7 @@ public:
     void OnEndReached() override { m_cycle->OnEndReached(); }
     // Stops everything, releases and destroys the window; once.
     void Close() override;
+    void CloseFor(ShowCloseReason reason) override;
     void SetMusicVolume(int volume) override;
     void SetItemAudioVolume(int volume) override;
     void LinkAudioGroup(const std::vector<WORD>& itemIndexes) override;
@@ -147,6 +148,9 @@ private:
 
     std::vector<std::unique_ptr<CSlideShowItem>> m_items;
     std::vector<CpuTransitionEntry> m_transitions;
+    CShowEventLog m_events{"CPU"};
+    // The name of the transform the cycle prepared, for the "slide shown" line of its change.
+    std::wstring m_preparedTransition;
     int m_glitter;
 
     int m_cacheSize = 10;

@@ -84,7 +84,7 @@ private:
     void ShowGoTo(int position) override;
     bool ShowIsPlaying() override;
     void ShowPlayList(StringTable& files) override;
-    void ShowClose() override;
+    void ShowClose(ShowCloseReason reason) override;
     void ShowSetMusicVolume(int volume) override;
     void ShowSetItemAudioVolume(int volume) override;
     void FocusShow() override;

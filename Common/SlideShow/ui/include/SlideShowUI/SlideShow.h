@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "SlideShow/ShowEvents.h"
 #include "Win/WinTypes.h"
 
 class CSlideShowItem;
@@ -71,6 +72,8 @@ public:
     virtual BOOL Pause(BOOL pauseAudio);
     virtual BOOL IsPlaying();
     virtual void Close();
+    // Close, with the reason the show's event log tells; callers that only end a show use Close.
+    virtual void CloseFor(ShowCloseReason reason);
     virtual void SetMusicVolume(int volume);
     virtual void SetItemAudioVolume(int volume);
     virtual void OnEndReached();

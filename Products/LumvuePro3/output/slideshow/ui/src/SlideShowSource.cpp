@@ -81,14 +81,6 @@ std::vector<int> OfferedSourceChoices(int situation, bool basketChoice) {
     return choices;
 }
 
-bool IsVideoFileName(const std::wstring& path) {
-    const size_t dot = path.rfind(L'.');
-    if (dot == std::wstring::npos) return false;
-    static const wchar_t* const kVideo[] = {L"avi", L"mpeg", L"mpg", L"mpe", L"asf", L"wm", L"wmv"};
-    const std::wstring extension = Lower(path.substr(dot + 1));
-    return std::ranges::any_of(kVideo, [&](const wchar_t* video) { return extension == video; });
-}
-
 bool IsSinglePageTypeCode(int32_t code) {
     return code == TypeCode("PNG") || code == TypeCode("JPG") || code == TypeCode("BMP");
 }
@@ -175,15 +167,6 @@ SlideItemStyle SlideItemStyleFrom(const CSlideShowOptions& options) {
     style.footerFontColor = options.GetFooterFontColor();
     options.GetFooterFont(&style.footerFont);
     return style;
-}
-
-std::vector<UINT> SlideTransitionIndexes(const std::vector<std::wstring>& engineNames,
-                                         const std::vector<std::wstring>& chosen) {
-    std::vector<UINT> indexes;
-    for (size_t i = 0; i < engineNames.size(); ++i)
-        for (const std::wstring& name : chosen)
-            if (name == engineNames[i]) indexes.push_back(UINT(i));
-    return indexes;
 }
 
 CSlideItemBuilder::CSlideItemBuilder(CSlideShow& engine, SlideItemStyle style, Expander expand, bool useDirect3D)

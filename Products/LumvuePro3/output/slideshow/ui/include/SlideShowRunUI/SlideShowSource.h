@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Data/DirRefTable.h"
+#include "SlideShow/SlideFiles.h"
 #include "SlideShow/SlideShowOptions.h"
 #include "Win/WinTypes.h"
 
@@ -46,9 +47,6 @@ const SlideShowSourceChoice* FindSlideShowSourceChoice(int choice);
 // The situation's choices, with choice 8 after them when the basket offers it.
 std::vector<int> OfferedSourceChoices(int situation, bool basketChoice);
 
-// A video by its name: the part after the last "." is, in lower case, one of avi, mpeg, mpg,
-// mpe, asf, wm, wmv. A name without a "." is none.
-bool IsVideoFileName(const std::wstring& path);
 // The three-letter type codes that are always one item, whatever the page count says.
 bool IsSinglePageTypeCode(int32_t code);
 
@@ -87,10 +85,6 @@ struct SlideItemStyle {
     LOGFONTW headerFont{}, footerFont{};
 };
 SlideItemStyle SlideItemStyleFrom(const CSlideShowOptions& options);
-// The indexes of the engine's names that equal a chosen name: for each engine name in its
-// order, once for every equal chosen name.
-std::vector<UINT> SlideTransitionIndexes(const std::vector<std::wstring>& engineNames,
-                                         const std::vector<std::wstring>& chosen);
 
 // Builds the slide items of one show into the engine. The engine owns each item it takes.
 class CSlideItemBuilder {

@@ -1,0 +1,37 @@
+// The show's own lines in the test event log, written alike by both engines, so that a test
+// outside the program follows a show from its start through every slide on the screen to its
+// close and its reason. Unset, the log costs one test of a flag per line.
+#pragma once
+
+#include <string>
+
+enum class ShowCloseReason { Caller, Escape, Input, End, CloseButton, ExitLink, Suspend };
+
+// The reason as the log writes it ("escape", "end", "close button", ...).
+const char* ShowCloseReasonName(ShowCloseReason reason);
+
+class CShowEventLog {
+public:
+    // `engine`: "GL" or "CPU".
+    explicit CShowEventLog(const char* engine) : m_engine(engine) {}
+
+    // "slideshow started": the show's first slide is on the screen.
+    void Started(int items, int displayKind);
+    // "slide shown": the item at `position` of the play order is on the screen after the
+    // transition named (empty: a cut, or the first slide).
+    void SlideShown(int position, int item, const std::wstring& path, const std::wstring& transition);
+    // The first reason told wins: a close asked for by Escape stays Escape through the clean-up
+    // that follows it.
+    void NoteClose(ShowCloseReason reason);
+    // "slideshow closed", once and only after a start.
+    void Closed();
+
+    bool WasStarted() const { return m_started; }
+
+private:
+    const char* m_engine;
+    bool m_started = false;
+    bool m_closed = false;
+    bool m_reasonTold = false;
+    ShowCloseReason m_reason = ShowCloseReason::Caller;
+};

@@ -1,0 +1,49 @@
+#include "SlideShow/ShowEvents.h"
+
+#include <filesystem>
+
+#include "Foundation/TestEvents.h"
+#include "Win/TextCodec.h"
+
+const char* ShowCloseReasonName(ShowCloseReason reason) {
+    switch (reason) {
+        case ShowCloseReason::Escape: return "escape";
+        case ShowCloseReason::Input: return "input";
+        case ShowCloseReason::End: return "end";
+        case ShowCloseReason::CloseButton: return "close button";
+        case ShowCloseReason::ExitLink: return "exit link";
+        case ShowCloseReason::Suspend: return "suspend";
+        case ShowCloseReason::Caller: break;
+    }
+    return "caller";
+}
+
+void CShowEventLog::Started(int items, int displayKind) {
+    if (m_started) return;
+    m_started = true;
+    if (!test_events::Enabled()) return;
+    test_events::Event("slideshow started").Add("engine", m_engine).Add("items", items).Add("display kind", displayKind);
+}
+
+void CShowEventLog::SlideShown(int position, int item, const std::wstring& path, const std::wstring& transition) {
+    if (!m_started || m_closed || !test_events::Enabled()) return;
+    test_events::Event("slide shown")
+        .Add("engine", m_engine)
+        .Add("position", position)
+        .Add("item", item)
+        .Add("name", std::filesystem::path(win::WideToUtf8(path)).filename().string())
+        .Add("transition", win::WideToUtf8(transition));
+}
+
+void CShowEventLog::NoteClose(ShowCloseReason reason) {
+    if (m_reasonTold || m_closed) return;
+    m_reasonTold = true;
+    m_reason = reason;
+}
+
+void CShowEventLog::Closed() {
+    if (!m_started || m_closed) return;
+    m_closed = true;
+    if (test_events::Enabled())
+        test_events::Event("slideshow closed").Add("engine", m_engine).Add("reason", ShowCloseReasonName(m_reason));
+}
