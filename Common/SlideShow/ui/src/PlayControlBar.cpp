@@ -271,12 +271,19 @@ void CPlayControlBar::ReportVisible(bool visible) {
     if (m_report) m_report(visible);
 }
 
+// Told both ways, with where Next is on the screen, so that a test outside the program sees the
+// bar come and go and can press it.
 void CPlayControlBar::SetBarShown(bool shown) {
     if (shown == IsShown()) return;
     Show(shown);
-    if (!shown) return;
-    Raise();
-    LogBar("shown", shown ? 1 : 0);
+    if (shown) Raise();
+    if (!test_events::Enabled()) return;
+    test_events::Event event("playbar");
+    event.Add("what", "shown").Add("value", shown ? 1 : 0);
+    if (CCustomDrawButton* next = shown ? Button(kBarNextId) : nullptr) {
+        const wxRect r = next->GetScreenRect();
+        event.Add("next x", r.x + r.width / 2).Add("next y", r.y + r.height / 2);
+    }
 }
 
 void CPlayControlBar::StartHideTimer(int ms) { m_hideTimer.Start(std::max(ms, 1)); }

@@ -93,6 +93,35 @@ TEST_F(SlideShowProgramTest, TheBrowsersStartSlideShowPlaysTheSelection) {
     EndProgram(pid);
 }
 
+// With a display time of one second the GL show moves on by itself: its first three slides come
+// in forward order, each after the first through one of the chosen transitions; Escape ends it
+// for that reason.
+TEST_F(SlideShowProgramTest, TheStartedShowMovesOnByItselfInForwardOrderWithItsTransitions) {
+    StoreUserDword(kAppKey, L"SlideShowDelay", 1);
+    pid_t pid = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenBrowserSlideShows(pid, 2042));
+    Output("xdotool key s");
+    ASSERT_FALSE(WaitForEvent("slideshow started", {"\"engine\":\"GL\"", "\"items\":3"}).empty())
+        << Events().Since() << ReadFile(log_);
+    ASSERT_FALSE(WaitForEvent("slide shown", {"\"position\":2"}).empty()) << Events().Since();
+    const std::vector<std::string> slides = Events().LinesOf("slide shown");
+    ASSERT_GE(slides.size(), 3u);
+    const char* const names[] = {"a.jpg", "b.jpg", "c.jpg"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(slides[size_t(i)]);
+        EXPECT_EQ(EventNumber(slides[size_t(i)], "position"), i);
+        EXPECT_NE(slides[size_t(i)].find("\"name\":\"" + std::string(names[i]) + "\""), std::string::npos);
+        // The first slide comes with the start; the others through a named transition.
+        EXPECT_EQ(slides[size_t(i)].find("\"transition\":\"\"") == std::string::npos, i > 0);
+    }
+    const std::string show = FindWindow(pid, kShowTitle);
+    ASSERT_FALSE(show.empty()) << ReadFile(log_);
+    Output("xdotool windowfocus --sync " + show + " key Escape");
+    EXPECT_FALSE(WaitForEvent("slideshow closed", {"\"reason\":\"escape\""}).empty()) << Events().Since();
+    EXPECT_TRUE(WaitForWindowGone(pid, kShowTitle));
+    EndProgram(pid);
+}
+
 // The started show's control panel: hidden until the mouse moves over the show, then faded in to
 // its 210 of 255 above it; its next button moves the counter from the first picture to the second,
 // and Escape typed into the panel ends the show.
@@ -230,6 +259,57 @@ TEST_F(SlideShowProgramTest, TheCpuEngineForcedBySettingPlaysTheSelection) {
     Output("xdotool key s");
     ASSERT_FALSE(WaitForEvent("slide show started", {"\"cache\":50"}).empty()) << Events().Since() << ReadFile(log_);
     SeeShowAndEnd(pid, "program-cpu-slide-show.png");
+    EndProgram(pid);
+}
+
+// The CPU show with a long display time and no repeat, so that only the bar moves it on: a mouse
+// move brings its play bar, each Next shows the following picture, the last one brings the end
+// screen by itself; the bar hides once the pointer has left it, and the end screen's "Exit" ends
+// the show for that reason and leaves the frame.
+TEST_F(SlideShowProgramTest, TheCpuShowsPlayBarComesOnAMouseMoveItsNextAdvancesAndItsEndScreenExits) {
+    StoreUserDword(kAppKey, L"SlideShowForceCpuEngine", 1);
+    StoreUserDword(kAppKey, L"SlideShowShowSlideshowWarning", 0);
+    StoreUserDword(kAppKey, L"SlideShowDelay", 30);
+    StoreUserDword(kAppKey, L"SlideShowRepeat", 0);
+    pid_t pid = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenBrowserSlideShows(pid, 2042));
+    Output("xdotool key s");
+    ASSERT_FALSE(WaitForEvent("slideshow started", {"\"engine\":\"CPU\"", "\"items\":3"}).empty())
+        << Events().Since() << ReadFile(log_);
+    const std::string show = FindWindow(pid, kShowTitle);
+    ASSERT_FALSE(show.empty()) << ReadFile(log_);
+    std::string shown;
+    int step = 0;
+    ASSERT_TRUE(testing_program::WaitUntil(
+        [&] {
+            ++step;
+            Output("xdotool mousemove --sync " + std::to_string(300 + 10 * (step % 5)) + " 300");
+            for (const std::string& line : Events().LinesOf("playbar"))
+                if (line.find("\"next x\"") != std::string::npos) shown = line;
+            return !shown.empty();
+        },
+        testing_program::kHangBound))
+        << Events().Since();
+    KeepForReader(SettledShot(show), "program-cpu-slide-show-play-bar.png");
+    const int x = EventNumber(shown, "next x"), y = EventNumber(shown, "next y");
+    // Each click comes after a move of one pixel: a synchronous move to where the pointer already
+    // is would wait for a motion that never comes.
+    for (const char* name : {"b.jpg", "c.jpg"}) {
+        Events().Mark();
+        Output("xdotool mousemove --sync " + std::to_string(x + 1) + " " + std::to_string(y) + " mousemove --sync " +
+               std::to_string(x) + " " + std::to_string(y) + " click 1");
+        ASSERT_FALSE(WaitForEvent("slide shown", {"\"name\":\"" + std::string(name) + "\""}).empty()) << Events().Since();
+    }
+    const std::string end = WaitForEvent("slide end screen");
+    ASSERT_FALSE(end.empty()) << Events().Since();
+    const std::string exit = std::to_string(EventNumber(end, "exit x")) + " " + std::to_string(EventNumber(end, "exit y"));
+    Events().Mark();
+    Output("xdotool mousemove --sync " + exit);
+    ASSERT_FALSE(WaitForEvent("playbar", {"\"what\":\"shown\",\"value\":0"}).empty()) << Events().Since();
+    KeepForReader(SettledShot(show), "program-cpu-slide-show-end-screen.png");
+    Output("xdotool click 1");
+    EXPECT_FALSE(WaitForEvent("slideshow closed", {"\"reason\":\"exit link\""}).empty()) << Events().Since();
+    EXPECT_TRUE(WaitForWindowGone(pid, kShowTitle));
     EndProgram(pid);
 }
 
