@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include <cairo.h>
+
 #include <wx/bitmap.h>
+#include <wx/dc.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
@@ -128,6 +131,37 @@ wxBitmap SurfaceToBitmap(const CDIB& surface) {
         }
     }
     return wxBitmap(image, 24);
+}
+
+void PaintSurface(wxDC& dc, const CDIB& surface) {
+    const int w = surface.GetWidth(), h = surface.GetHeight();
+    auto* cr = static_cast<cairo_t*>(dc.GetImpl() ? dc.GetImpl()->GetCairoContext() : nullptr);
+    if (cr && w > 0 && h > 0 && surface.GetBitCount() == 32) {
+        // The rows in memory order, one stride apart; a bottom-up surface is turned over as drawn.
+        const bool bottomUp = surface.MemoryRowOf(0) != 0;
+        const uint8_t* first = surface.GetScanLine(0);
+        const int stride = h > 1 ? int(surface.GetScanLine(1) - first) : w * 4;
+        if (stride == cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, w)) {
+            cairo_surface_t* pixels =
+                cairo_image_surface_create_for_data(const_cast<uint8_t*>(first), CAIRO_FORMAT_RGB24, w, h, stride);
+            if (cairo_surface_status(pixels) == CAIRO_STATUS_SUCCESS) {
+                cairo_save(cr);
+                if (bottomUp) {
+                    cairo_translate(cr, 0, h);
+                    cairo_scale(cr, 1, -1);
+                }
+                cairo_set_source_surface(cr, pixels, 0, 0);
+                cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+                cairo_rectangle(cr, 0, 0, w, h);
+                cairo_fill(cr);
+                cairo_restore(cr);
+                cairo_surface_destroy(pixels);
+                return;
+            }
+            cairo_surface_destroy(pixels);
+        }
+    }
+    dc.DrawBitmap(SurfaceToBitmap(surface), 0, 0);
 }
 
 bool BitmapToSurface(const wxBitmap& bitmap, CDIB& surface) {

@@ -398,7 +398,7 @@ void COldSlideShow::OnPaint(wxPaintEvent&) {
         }
         return;
     }
-    dc.DrawBitmap(SurfaceToBitmap(*surface), 0, 0);
+    PaintSurface(dc, *surface);
 }
 
 // The newest frame of a playing video becomes the window's picture.

@@ -20,4 +20,9 @@ bool DrawSlideItemIntoSurface(CSlideShowItem& item, CDIB& surface, BOOL stretch,
 
 // A 32-bit surface (or a 24-bit picture) as a 24-bit bitmap to paint, and a bitmap's pixels into a surface of its size.
 wxBitmap SurfaceToBitmap(const CDIB& surface);
+// Paints a surface at (0, 0) of `dc`. A 32-bit surface's pixels (blue, green, red, unused) are
+// Cairo's RGB24 layout: where the DC draws with Cairo they are painted from the surface's own
+// memory, with no copy, which keeps a transition frame's paint as cheap as a bitmap's; other DCs
+// get SurfaceToBitmap.
+void PaintSurface(wxDC& dc, const CDIB& surface);
 bool BitmapToSurface(const wxBitmap& bitmap, CDIB& surface);
