@@ -3,6 +3,7 @@
 #include <syslog.h>
 
 #include "Media/MediaGraph.h"
+#include "SlideShow/ShowEvents.h"
 #include "SlideShow/ShowMedia.h"
 #include "SlideShow/SlideShowItem.h"
 #include "Win/TextCodec.h"
@@ -54,6 +55,7 @@ bool COldShowMedia::Load(const std::wstring& file, Holds holds) {
     }
     m_graph = std::move(graph);
     m_holds = holds;
+    if (!video) LogShowSoundOpened(holds == Holds::Music, file);
     return true;
 }
 

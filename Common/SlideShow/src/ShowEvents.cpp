@@ -18,6 +18,12 @@ const char* ShowCloseReasonName(ShowCloseReason reason) {
     return "caller";
 }
 
+void LogShowSoundOpened(bool music, const std::wstring& file) {
+    if (!test_events::Enabled()) return;
+    test_events::Event(music ? "music started" : "annotation started")
+        .Add("name", std::filesystem::path(win::WideToUtf8(file)).filename().string());
+}
+
 void CShowEventLog::Started(int items, int displayKind) {
     if (m_started) return;
     m_started = true;

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "Media/MediaGraph.h"
+#include "SlideShow/ShowEvents.h"
 #include "SlideShow/SlideShowItem.h"
 #include "Win/TextCodec.h"
 
@@ -146,6 +147,7 @@ bool CShowMedia::OpenAnnotation(int item) {
     CSlideShowItem* slide = m_host.MediaItem(item);
     if (!slide) return false;
     m_item = NewGraph(slide->GetAnnotationFile(), false);
+    if (m_item) LogShowSoundOpened(false, slide->GetAnnotationFile());
     return m_item != nullptr;
 }
 
@@ -163,6 +165,7 @@ bool CShowMedia::OpenMusic(const std::wstring& file) {
     CloseMusic();
     m_music = NewGraph(file, false);
     if (m_music) m_musicOpened = file;
+    if (m_music) LogShowSoundOpened(true, file);
     return m_music != nullptr;
 }
 

@@ -10,6 +10,10 @@ enum class ShowCloseReason { Caller, Escape, Input, End, CloseButton, ExitLink, 
 // The reason as the log writes it ("escape", "end", "close button", ...).
 const char* ShowCloseReasonName(ShowCloseReason reason);
 
+// "music started" or "annotation started": a graph for the show's music, or for an item's sound,
+// was made over `file` and is about to play. Both engines' media tell it.
+void LogShowSoundOpened(bool music, const std::wstring& file);
+
 class CShowEventLog {
 public:
     // `engine`: "GL" or "CPU".

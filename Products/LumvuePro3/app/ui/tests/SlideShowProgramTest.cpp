@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <string>
 
+#include "Foundation/RegistryKey.h"
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
+#include "Win/TextCodec.h"
 
 namespace SlideShowProgramTest_cpp {
 namespace {
@@ -309,6 +311,36 @@ TEST_F(SlideShowProgramTest, TheCpuShowsPlayBarComesOnAMouseMoveItsNextAdvancesA
     KeepForReader(SettledShot(show), "program-cpu-slide-show-end-screen.png");
     Output("xdotool click 1");
     EXPECT_FALSE(WaitForEvent("slideshow closed", {"\"reason\":\"exit link\""}).empty()) << Events().Since();
+    EXPECT_TRUE(WaitForWindowGone(pid, kShowTitle));
+    EndProgram(pid);
+}
+
+// A music folder of two one-second WAVs set on the advanced page's value: the first plays with the
+// show, the second when the first has ended.
+TEST_F(SlideShowProgramTest, TheMusicFolderPlaysItsFirstWavWithTheShowAndTheSecondAfterIt) {
+    SetEnvironment("LUMVUE_AUDIO_SINK", "fakesink sync=true");
+    const fs::path music = root_ / "music";
+    fs::create_directories(music);
+    for (const char* name : {"1.wav", "2.wav"}) {
+        Output("gst-launch-1.0 -q audiotestsrc num-buffers=10 samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=1 ! "
+               "wavenc ! filesink location='" + (music / name).string() + "'");
+        ASSERT_TRUE(fs::exists(music / name)) << name;
+    }
+    {
+        RegistryKey key;
+        ASSERT_EQ(key.CreateWriteKey(HKEY_CURRENT_USER, kAppKey), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetString(L"SlideShowMusicFolder", win::Utf8ToWide(music.string()).c_str()), ERROR_SUCCESS);
+    }
+    registry::CloseHives();
+    pid_t pid = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenBrowserSlideShows(pid, 2042));
+    Output("xdotool key s");
+    ASSERT_FALSE(WaitForEvent("slideshow started").empty()) << Events().Since() << ReadFile(log_);
+    ASSERT_FALSE(WaitForEvent("music started", {"\"name\":\"1.wav\""}).empty()) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("music started", {"\"name\":\"2.wav\""}).empty()) << Events().Since();
+    const std::string show = FindWindow(pid, kShowTitle);
+    ASSERT_FALSE(show.empty()) << ReadFile(log_);
+    Output("xdotool windowfocus --sync " + show + " key Escape");
     EXPECT_TRUE(WaitForWindowGone(pid, kShowTitle));
     EndProgram(pid);
 }
