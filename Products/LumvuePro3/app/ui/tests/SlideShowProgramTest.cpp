@@ -66,10 +66,10 @@ protected:
         Events().Mark();
     }
     // The viewer over the pictures with its Tools menu open.
-    void OpenViewerTools(pid_t& pid) {
+    void OpenViewerTools(pid_t& pid, const std::string& picture = "a") {
         Events().Mark();
-        pid = Start({"a.jpg"}, log_, root_ / "pictures");
-        const std::string viewer = FindWindow(pid, "a\\.jpg - Lumvue Pro$");
+        pid = Start({picture + ".jpg"}, log_, root_ / "pictures");
+        const std::string viewer = FindWindow(pid, picture + "\\.jpg - Lumvue Pro$");
         ASSERT_FALSE(viewer.empty()) << ReadFile(log_);
         ASSERT_FALSE(WaitForEvent("image painted").empty()) << Events().Since();
         ASSERT_TRUE(Events().OpenMenu(viewer, "alt+t", "Tools")) << Events().Since();
@@ -345,11 +345,16 @@ TEST_F(SlideShowProgramTest, TheMusicFolderPlaysItsFirstWavWithTheShowAndTheSeco
     EndProgram(pid);
 }
 
+// The viewer on its second picture: the show plays the viewer's list (the folder's three pictures,
+// from the list's first), and after Escape the viewer is there again on the same picture.
 TEST_F(SlideShowProgramTest, TheViewersSlideShowPlaysItsList) {
     pid_t pid = 0;
-    ASSERT_NO_FATAL_FAILURE(OpenViewerTools(pid));
+    ASSERT_NO_FATAL_FAILURE(OpenViewerTools(pid, "b"));
     Output("xdotool key s");
+    ASSERT_FALSE(WaitForEvent("slide shown", {"\"position\":0", "\"name\":\"a.jpg\""}).empty()) << Events().Since();
     SeeShowAndEnd(pid, "program-viewer-slide-show.png");
+    EXPECT_FALSE(WaitForEvent("slideshow closed", {"\"reason\":\"escape\""}).empty()) << Events().Since();
+    EXPECT_FALSE(FindWindow(pid, "^b\\.jpg - Lumvue Pro$").empty()) << Output("xdotool search --pid " + std::to_string(pid) + " --name .");
     EndProgram(pid);
 }
 
