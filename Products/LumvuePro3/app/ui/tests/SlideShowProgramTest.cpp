@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "Foundation/RegistryKey.h"
@@ -65,6 +66,25 @@ protected:
             << Events().Since();
         Events().Mark();
     }
+    // The browser's Start Slide Show over the three selected pictures, playing on `engine`.
+    void StartBrowserShow(pid_t& pid, const std::string& engine) {
+        ASSERT_NO_FATAL_FAILURE(OpenBrowserSlideShows(pid, 2042));
+        Output("xdotool key s");
+        ASSERT_FALSE(WaitForEvent("slideshow started", {"\"engine\":\"" + engine + "\"", "\"items\":3"}).empty())
+            << Events().Since() << ReadFile(log_);
+    }
+    // Moves the pointer over the show a few pixels at a time until `seen` answers true: the show's
+    // first motion only says where the pointer is, the next ones bring its controls.
+    static bool MoveOverShowUntil(const std::function<bool()>& seen) {
+        int step = 0;
+        return testing_program::WaitUntil(
+            [&] {
+                ++step;
+                Output("xdotool mousemove --sync " + std::to_string(300 + 10 * (step % 5)) + " 300");
+                return seen();
+            },
+            testing_program::kHangBound);
+    }
     // The viewer over the pictures with its Tools menu open.
     void OpenViewerTools(pid_t& pid, const std::string& picture = "a") {
         Events().Mark();
@@ -101,10 +121,7 @@ TEST_F(SlideShowProgramTest, TheBrowsersStartSlideShowPlaysTheSelection) {
 TEST_F(SlideShowProgramTest, TheStartedShowMovesOnByItselfInForwardOrderWithItsTransitions) {
     StoreUserDword(kAppKey, L"SlideShowDelay", 1);
     pid_t pid = 0;
-    ASSERT_NO_FATAL_FAILURE(OpenBrowserSlideShows(pid, 2042));
-    Output("xdotool key s");
-    ASSERT_FALSE(WaitForEvent("slideshow started", {"\"engine\":\"GL\"", "\"items\":3"}).empty())
-        << Events().Since() << ReadFile(log_);
+    ASSERT_NO_FATAL_FAILURE(StartBrowserShow(pid, "GL"));
     ASSERT_FALSE(WaitForEvent("slide shown", {"\"position\":2"}).empty()) << Events().Since();
     const std::vector<std::string> slides = Events().LinesOf("slide shown");
     ASSERT_GE(slides.size(), 3u);
@@ -134,18 +151,11 @@ TEST_F(SlideShowProgramTest, TheStartedShowsControlPanelFadesInOnAMouseMoveAndGo
     ASSERT_FALSE(WaitForEvent("control panel counter", {"\"current\":1,\"total\":3"}).empty()) << Events().Since();
     const std::string show = FindWindow(pid, kShowTitle);
     ASSERT_FALSE(show.empty()) << ReadFile(log_);
-    // The show's first motion only says where the pointer is; the next ones fade the panel in.
-    int step = 0;
-    ASSERT_TRUE(testing_program::WaitUntil(
-        [&] {
-            ++step;
-            Output("xdotool mousemove --sync " + std::to_string(300 + 10 * (step % 5)) + " 300");
-            for (const std::string& line : Events().LinesOf("control panel alpha"))
-                if (line.find("\"alpha\":210") != std::string::npos) return true;
-            return false;
-        },
-        testing_program::kHangBound))
-        << Events().Since();
+    ASSERT_TRUE(MoveOverShowUntil([&] {
+        for (const std::string& line : Events().LinesOf("control panel alpha"))
+            if (line.find("\"alpha\":210") != std::string::npos) return true;
+        return false;
+    })) << Events().Since();
     const std::string panel = FindWindow(pid, "^Slide Show Controls$");
     ASSERT_FALSE(panel.empty()) << ReadFile(log_);
     KeepForReader(SettledShot(panel), "program-slide-show-control-panel.png");
@@ -257,9 +267,7 @@ TEST_F(SlideShowProgramTest, TheCpuEngineForcedBySettingPlaysTheSelection) {
     StoreUserDword(kAppKey, L"SlideShowForceCpuEngine", 1);
     StoreUserDword(kAppKey, L"SlideShowShowSlideshowWarning", 0);
     pid_t pid = 0;
-    ASSERT_NO_FATAL_FAILURE(OpenBrowserSlideShows(pid, 2042));
-    Output("xdotool key s");
-    ASSERT_FALSE(WaitForEvent("slide show started", {"\"cache\":50"}).empty()) << Events().Since() << ReadFile(log_);
+    ASSERT_NO_FATAL_FAILURE(StartBrowserShow(pid, "CPU"));
     SeeShowAndEnd(pid, "program-cpu-slide-show.png");
     EndProgram(pid);
 }
@@ -274,24 +282,15 @@ TEST_F(SlideShowProgramTest, TheCpuShowsPlayBarComesOnAMouseMoveItsNextAdvancesA
     StoreUserDword(kAppKey, L"SlideShowDelay", 30);
     StoreUserDword(kAppKey, L"SlideShowRepeat", 0);
     pid_t pid = 0;
-    ASSERT_NO_FATAL_FAILURE(OpenBrowserSlideShows(pid, 2042));
-    Output("xdotool key s");
-    ASSERT_FALSE(WaitForEvent("slideshow started", {"\"engine\":\"CPU\"", "\"items\":3"}).empty())
-        << Events().Since() << ReadFile(log_);
+    ASSERT_NO_FATAL_FAILURE(StartBrowserShow(pid, "CPU"));
     const std::string show = FindWindow(pid, kShowTitle);
     ASSERT_FALSE(show.empty()) << ReadFile(log_);
     std::string shown;
-    int step = 0;
-    ASSERT_TRUE(testing_program::WaitUntil(
-        [&] {
-            ++step;
-            Output("xdotool mousemove --sync " + std::to_string(300 + 10 * (step % 5)) + " 300");
-            for (const std::string& line : Events().LinesOf("playbar"))
-                if (line.find("\"next x\"") != std::string::npos) shown = line;
-            return !shown.empty();
-        },
-        testing_program::kHangBound))
-        << Events().Since();
+    ASSERT_TRUE(MoveOverShowUntil([&] {
+        for (const std::string& line : Events().LinesOf("playbar"))
+            if (line.find("\"next x\"") != std::string::npos) shown = line;
+        return !shown.empty();
+    })) << Events().Since();
     KeepForReader(SettledShot(show), "program-cpu-slide-show-play-bar.png");
     const int x = EventNumber(shown, "next x"), y = EventNumber(shown, "next y");
     // Each click comes after a move of one pixel: a synchronous move to where the pointer already
@@ -333,9 +332,7 @@ TEST_F(SlideShowProgramTest, TheMusicFolderPlaysItsFirstWavWithTheShowAndTheSeco
     }
     registry::CloseHives();
     pid_t pid = 0;
-    ASSERT_NO_FATAL_FAILURE(OpenBrowserSlideShows(pid, 2042));
-    Output("xdotool key s");
-    ASSERT_FALSE(WaitForEvent("slideshow started").empty()) << Events().Since() << ReadFile(log_);
+    ASSERT_NO_FATAL_FAILURE(StartBrowserShow(pid, "GL"));
     ASSERT_FALSE(WaitForEvent("music started", {"\"name\":\"1.wav\""}).empty()) << Events().Since();
     ASSERT_FALSE(WaitForEvent("music started", {"\"name\":\"2.wav\""}).empty()) << Events().Since();
     const std::string show = FindWindow(pid, kShowTitle);
