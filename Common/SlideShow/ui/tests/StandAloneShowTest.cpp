@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,23 @@ TEST_F(StandAloneShowTest, TheSaversPrefixReadsTheSaversValuesAndWritesNoMusicFo
     std::wstring value;
     EXPECT_NE(key.QueryStringValue(L"TindleMusicFolder", value), ERROR_SUCCESS);
     EXPECT_NE(key.QueryStringValue(L"SlideShowMusicFolder", value), ERROR_SUCCESS);
+}
+
+// Every page of a three-page TIFF is a slide; a file named as a picture that holds text is passed
+// over with its name on the error output, and the show plays the rest.
+TEST_F(StandAloneShowTest, AManyPagePictureGivesASlideAPageAndAnUnreadableFileIsPassedOver) {
+    const fs::path pages = root_ / "pages";
+    fs::create_directories(pages);
+    Output("convert -size 64x48 xc:red xc:green xc:blue '" + (pages / "three.tif").string() + "'");
+    ASSERT_TRUE(fs::exists(pages / "three.tif"));
+    std::ofstream(pages / "broken.jpg") << "not a picture";
+    const pid_t pid = Start({"--engine", "cpu", "--window", "640x480", pages.string(), (pictures_ / "a.jpg").string()}, log_);
+    ASSERT_FALSE(WaitForEvent("slideshow started", {"\"items\":4"}).empty()) << Events().Since() << ReadFile(log_);
+    const std::string show = FindWindow(pid, kShowTitle);
+    ASSERT_FALSE(show.empty()) << ReadFile(log_);
+    Output("xdotool windowfocus --sync " + show + " key Escape");
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    EXPECT_NE(ReadFile(log_).find("broken.jpg: not a picture this program reads"), std::string::npos) << ReadFile(log_);
 }
 
 TEST_F(StandAloneShowTest, AWrongCommandLineIsRefusedWithStatusTwo) {
