@@ -28,7 +28,10 @@ void CShowEventLog::Started(int items, int displayKind) {
     if (m_started) return;
     m_started = true;
     if (!test_events::Enabled()) return;
-    test_events::Event("slideshow started").Add("engine", m_engine).Add("items", items).Add("display kind", displayKind);
+    test_events::Event("slideshow started")
+        .Add("engine", m_engine)
+        .Add("items", items)
+        .Add("display kind", displayKind);
 }
 
 void CShowEventLog::SlideShown(int position, int item, const std::wstring& path, const std::wstring& transition) {

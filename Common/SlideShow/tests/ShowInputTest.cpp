@@ -20,7 +20,9 @@ public:
     void InputNext() override { actions.push_back("next"); }
     void InputPrevious() override { actions.push_back("previous"); }
     void InputGoTo(int position) override { actions.push_back("goto " + std::to_string(position)); }
-    void InputClose(ShowCloseReason reason) override { actions.push_back(std::string("close ") + ShowCloseReasonName(reason)); }
+    void InputClose(ShowCloseReason reason) override {
+        actions.push_back(std::string("close ") + ShowCloseReasonName(reason));
+    }
     bool HasControlWindow() override { return control; }
     void ControlPause() override { actions.push_back("pause"); }
     void ControlPlay() override { actions.push_back("play"); }

@@ -303,8 +303,8 @@ bool SlideShowProgram::StartShow(const Arguments& arguments) {
 
     if (arguments.width > 0) {
         const wxRect screen = wxDisplay().GetGeometry();
-        const RECT rect{screen.x + (screen.width - arguments.width) / 2, screen.y + (screen.height - arguments.height) / 2,
-                        0, 0};
+        const RECT rect{screen.x + (screen.width - arguments.width) / 2,
+                        screen.y + (screen.height - arguments.height) / 2, 0, 0};
         const RECT placed{rect.left, rect.top, rect.left + arguments.width, rect.top + arguments.height};
         if (!m_show->CreateInWindow(nullptr, placed, wxID_ANY, FALSE, nullptr)) return false;
         // The show's own frame, made hidden: showing it starts the show.

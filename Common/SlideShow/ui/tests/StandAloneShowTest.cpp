@@ -54,7 +54,8 @@ protected:
 
 TEST_F(StandAloneShowTest, ItsReadmeLinePlaysThePicturesFolderFullScreen) {
     const std::string bin = fs::path(LUMVUE_SLIDESHOW_PROGRAM).parent_path().string();
-    const pid_t pid = Start({"-c", "PATH='" + bin + "':\"$PATH\" exec lumvue-slideshow ~/Pictures"}, log_, {}, "/bin/sh");
+    const pid_t pid =
+        Start({"-c", "PATH='" + bin + "':\"$PATH\" exec lumvue-slideshow ~/Pictures"}, log_, {}, "/bin/sh");
     ASSERT_FALSE(WaitForEvent("slideshow started", {"\"items\":3"}).empty()) << Events().Since() << ReadFile(log_);
     const std::string show = FindWindow(pid, kShowTitle);
     ASSERT_FALSE(show.empty()) << ReadFile(log_);
@@ -73,8 +74,9 @@ TEST_F(StandAloneShowTest, EachEnginePlaysTheFolderInAWindowAndEndsOnEscape) {
         Events().Mark();
         const pid_t pid = Start({"--engine", engine, "--delay", "1", "--window", "640x480", pictures_.string()}, log_);
         const std::string name = engine == "gl" ? "GL" : "CPU";
-        ASSERT_FALSE(WaitForEvent("slide shown", {"\"engine\":\"" + name + "\"", "\"position\":1", "\"name\":\"b.jpg\""})
-                         .empty())
+        ASSERT_FALSE(
+            WaitForEvent("slide shown", {"\"engine\":\"" + name + "\"", "\"position\":1", "\"name\":\"b.jpg\""})
+                .empty())
             << Events().Since() << ReadFile(log_);
         SeeShowAndEscape(pid, name);
     }
@@ -110,12 +112,14 @@ TEST_F(StandAloneShowTest, TheSaversPrefixReadsTheSaversValuesAndWritesNoMusicFo
     std::wstring twoImages;
     ASSERT_TRUE(texts.LoadString(kTwoImagesLayoutText, twoImages));
     {
-        CSlideShowOptions saver(CPlugInManager::kApplicationKey, kScreenSaverValuePrefix, CSlideShowOptions::ScreenSaverCopy);
+        CSlideShowOptions saver(CPlugInManager::kApplicationKey, kScreenSaverValuePrefix,
+                                CSlideShowOptions::ScreenSaverCopy);
         saver.SetTheme(twoImages);
     }
     registry::CloseHives();
     const pid_t pid = Start({"--prefix", "Tindle", "--engine", "gl", "--window", "640x480", pictures_.string()}, log_);
-    ASSERT_FALSE(WaitForEvent("slideshow started", {"\"display kind\":2"}).empty()) << Events().Since() << ReadFile(log_);
+    ASSERT_FALSE(WaitForEvent("slideshow started", {"\"display kind\":2"}).empty())
+        << Events().Since() << ReadFile(log_);
     const std::string show = FindWindow(pid, kShowTitle);
     ASSERT_FALSE(show.empty()) << ReadFile(log_);
     Output("xdotool windowfocus --sync " + show + " key Escape");
@@ -136,7 +140,8 @@ TEST_F(StandAloneShowTest, AManyPagePictureGivesASlideAPageAndAnUnreadableFileIs
     Output("convert -size 64x48 xc:red xc:green xc:blue '" + (pages / "three.tif").string() + "'");
     ASSERT_TRUE(fs::exists(pages / "three.tif"));
     std::ofstream(pages / "broken.jpg") << "not a picture";
-    const pid_t pid = Start({"--engine", "cpu", "--window", "640x480", pages.string(), (pictures_ / "a.jpg").string()}, log_);
+    const pid_t pid =
+        Start({"--engine", "cpu", "--window", "640x480", pages.string(), (pictures_ / "a.jpg").string()}, log_);
     ASSERT_FALSE(WaitForEvent("slideshow started", {"\"items\":4"}).empty()) << Events().Since() << ReadFile(log_);
     const std::string show = FindWindow(pid, kShowTitle);
     ASSERT_FALSE(show.empty()) << ReadFile(log_);
@@ -148,7 +153,7 @@ TEST_F(StandAloneShowTest, AManyPagePictureGivesASlideAPageAndAnUnreadableFileIs
 TEST_F(StandAloneShowTest, AWrongCommandLineIsRefusedWithStatusTwo) {
     const std::vector<std::vector<std::string>> rows = {
         {"--engine", "vulkan", "x"}, {"--layout", "9", "x"}, {"--delay", "0", "x"}, {"--window", "640", "x"},
-        {"--prefix", "Other", "x"},  {"--bogus", "x"},       {"--delay"},          {},
+        {"--prefix", "Other", "x"},  {"--bogus", "x"},       {"--delay"},           {},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(Run(row), 2) << (row.empty() ? "" : row[0]);

@@ -48,7 +48,8 @@ TEST(SurfacePaintTest, RowsLandWhereTheBitmapPutsThem) {
         }
         const wxImage painted = target.ConvertToImage();
         const wxImage expected = SurfaceToBitmap(*surface).ConvertToImage();
-        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{kW - 1, kH / 2 - 1}, std::pair{0, kH / 2}, std::pair{kW - 1, kH - 1}}) {
+        for (const auto& [x, y] :
+             {std::pair{0, 0}, std::pair{kW - 1, kH / 2 - 1}, std::pair{0, kH / 2}, std::pair{kW - 1, kH - 1}}) {
             SCOPED_TRACE(testing::Message() << x << "," << y);
             EXPECT_EQ(painted.GetRed(x, y), expected.GetRed(x, y));
             EXPECT_EQ(painted.GetGreen(x, y), expected.GetGreen(x, y));

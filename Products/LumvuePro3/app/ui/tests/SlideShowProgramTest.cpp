@@ -299,11 +299,13 @@ TEST_F(SlideShowProgramTest, TheCpuShowsPlayBarComesOnAMouseMoveItsNextAdvancesA
         Events().Mark();
         Output("xdotool mousemove --sync " + std::to_string(x + 1) + " " + std::to_string(y) + " mousemove --sync " +
                std::to_string(x) + " " + std::to_string(y) + " click 1");
-        ASSERT_FALSE(WaitForEvent("slide shown", {"\"name\":\"" + std::string(name) + "\""}).empty()) << Events().Since();
+        ASSERT_FALSE(WaitForEvent("slide shown", {"\"name\":\"" + std::string(name) + "\""}).empty())
+            << Events().Since();
     }
     const std::string end = WaitForEvent("slide end screen");
     ASSERT_FALSE(end.empty()) << Events().Since();
-    const std::string exit = std::to_string(EventNumber(end, "exit x")) + " " + std::to_string(EventNumber(end, "exit y"));
+    const std::string exit =
+        std::to_string(EventNumber(end, "exit x")) + " " + std::to_string(EventNumber(end, "exit y"));
     Events().Mark();
     Output("xdotool mousemove --sync " + exit);
     ASSERT_FALSE(WaitForEvent("playbar", {"\"what\":\"shown\",\"value\":0"}).empty()) << Events().Since();
@@ -321,8 +323,8 @@ TEST_F(SlideShowProgramTest, TheMusicFolderPlaysItsFirstWavWithTheShowAndTheSeco
     const fs::path music = root_ / "music";
     fs::create_directories(music);
     for (const char* name : {"1.wav", "2.wav"}) {
-        Output("gst-launch-1.0 -q audiotestsrc num-buffers=10 samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=1 ! "
-               "wavenc ! filesink location='" + (music / name).string() + "'");
+        const std::string second = "audiotestsrc num-buffers=10 samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=1";
+        Output("gst-launch-1.0 -q " + second + " ! wavenc ! filesink location='" + (music / name).string() + "'");
         ASSERT_TRUE(fs::exists(music / name)) << name;
     }
     {
@@ -351,7 +353,8 @@ TEST_F(SlideShowProgramTest, TheViewersSlideShowPlaysItsList) {
     ASSERT_FALSE(WaitForEvent("slide shown", {"\"position\":0", "\"name\":\"a.jpg\""}).empty()) << Events().Since();
     SeeShowAndEnd(pid, "program-viewer-slide-show.png");
     EXPECT_FALSE(WaitForEvent("slideshow closed", {"\"reason\":\"escape\""}).empty()) << Events().Since();
-    EXPECT_FALSE(FindWindow(pid, "^b\\.jpg - Lumvue Pro$").empty()) << Output("xdotool search --pid " + std::to_string(pid) + " --name .");
+    EXPECT_FALSE(FindWindow(pid, "^b\\.jpg - Lumvue Pro$").empty())
+        << Output("xdotool search --pid " + std::to_string(pid) + " --name .");
     EndProgram(pid);
 }
 
