@@ -55,10 +55,10 @@ protected:
         Events().Mark();
         Output("xdotool windowfocus --sync " + dialog + " key Return");
     }
-    // The browser over the three pictures, all selected, with Tools › Slide Shows open and
+    // The browser over the `files` pictures, all selected, with Tools › Slide Shows open and
     // `command` enabled in it.
-    void OpenBrowserSlideShows(pid_t& pid, int command) {
-        const std::string frame = StartAndSelectAll(log_, 3, pid);
+    void OpenBrowserSlideShows(pid_t& pid, int command, int files = 3) {
+        const std::string frame = StartAndSelectAll(log_, files, pid);
         ASSERT_FALSE(frame.empty());
         PressMenuKey(frame, "alt+t");
         PressSubmenuKey("i");
@@ -66,11 +66,13 @@ protected:
             << Events().Since();
         Events().Mark();
     }
-    // The browser's Start Slide Show over the three selected pictures, playing on `engine`.
-    void StartBrowserShow(pid_t& pid, const std::string& engine) {
-        ASSERT_NO_FATAL_FAILURE(OpenBrowserSlideShows(pid, 2042));
+    // The browser's Start Slide Show over the `files` selected pictures, playing `items` slides on
+    // `engine`.
+    void StartBrowserShow(pid_t& pid, const std::string& engine, int files = 3, int items = 3) {
+        ASSERT_NO_FATAL_FAILURE(OpenBrowserSlideShows(pid, 2042, files));
         Output("xdotool key s");
-        ASSERT_FALSE(WaitForEvent("slideshow started", {"\"engine\":\"" + engine + "\"", "\"items\":3"}).empty())
+        const std::string slides = "\"items\":" + std::to_string(items);
+        ASSERT_FALSE(WaitForEvent("slideshow started", {"\"engine\":\"" + engine + "\"", slides}).empty())
             << Events().Since() << ReadFile(log_);
     }
     // Moves the pointer over the show a few pixels at a time until `seen` answers true: the show's
@@ -137,6 +139,25 @@ TEST_F(SlideShowProgramTest, TheStartedShowMovesOnByItselfInForwardOrderWithItsT
     ASSERT_FALSE(show.empty()) << ReadFile(log_);
     Output("xdotool windowfocus --sync " + show + " key Escape");
     EXPECT_FALSE(WaitForEvent("slideshow closed", {"\"reason\":\"escape\""}).empty()) << Events().Since();
+    EXPECT_TRUE(WaitForWindowGone(pid, kShowTitle));
+    EndProgram(pid);
+}
+
+// A three-page TIFF beside the three JPEGs gives a slide a page, shown after them in play order.
+TEST_F(SlideShowProgramTest, AThreePageTiffGivesThreeSlides) {
+    StoreUserDword(kAppKey, L"SlideShowDelay", 1);
+    Output("convert -size 160x120 xc:'#c0c030' xc:'#30c0c0' xc:'#c030c0' '" + (root_ / "pictures" / "d.tif").string() +
+           "'");
+    pid_t pid = 0;
+    ASSERT_NO_FATAL_FAILURE(StartBrowserShow(pid, "GL", 4, 6));
+    ASSERT_FALSE(WaitForEvent("slide shown", {"\"position\":5", "\"name\":\"d.tif\""}).empty()) << Events().Since();
+    int pages = 0;
+    for (const std::string& line : Events().LinesOf("slide shown"))
+        if (line.find("\"name\":\"d.tif\"") != std::string::npos) ++pages;
+    EXPECT_EQ(pages, 3) << Events().Since();
+    const std::string show = FindWindow(pid, kShowTitle);
+    ASSERT_FALSE(show.empty()) << ReadFile(log_);
+    Output("xdotool windowfocus --sync " + show + " key Escape");
     EXPECT_TRUE(WaitForWindowGone(pid, kShowTitle));
     EndProgram(pid);
 }
