@@ -74,3 +74,38 @@ DirEntryRefCountPtr CDirEntry::GetParent(int32_t) {
     data.attributes |= kAttrDirectory;
     return DirEntryRefCountPtr(new CDirEntry(folder, std::move(data)));
 }
+
+namespace {
+
+// The item that answers the audio questions: a shortcut's target when asked to, else the item.
+DirEntryRefCountPtr AudioItem(CDirEntry& item, bool useTarget) {
+    if (useTarget && item.IsShortcut()) {
+        const DirEntryRefCountPtr target = item.ResolveShortcut();
+        if (!target.IsNull() && target.GetPointer() != &item) return target;
+        return {};
+    }
+    return DirEntryRefCountPtr(&item);
+}
+
+}  // namespace
+
+bool CDirEntry::HasEmbeddedAudio(int32_t, bool useTarget) {
+    const DirEntryRefCountPtr item = AudioItem(*this, useTarget);
+    if (item.IsNull() || item->IsFolder()) return false;
+    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    return asset && asset->HasInfoFlag4();
+}
+
+bool CDirEntry::CheckAudioFile(int32_t, int32_t, bool checkTarget) {
+    const DirEntryRefCountPtr item = AudioItem(*this, checkTarget);
+    if (item.IsNull() || item->IsFolder()) return false;
+    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    return asset && asset->HasSound(false, false);
+}
+
+bool CDirEntry::CopyFile(const std::wstring& newPath) {
+    const DirEntryRefCountPtr item = AudioItem(*this, true);
+    if (item.IsNull() || item->IsFolder() || newPath.empty()) return false;
+    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    return asset && asset->ExportSound(newPath);
+}

@@ -233,6 +233,14 @@ public:
     // The path of the file to open: with flag 2 a shortcut answers with its target's. False
     // when there is none. (The last two values are not read.)
     virtual bool GetFilePath(std::wstring& out, int32_t flags, int32_t, int32_t);
+    // The audio annotation: embedded in the picture (its decoder's info flag 4, kept in the
+    // asset's record) or a ".wav" beside it (looked for once, then kept). With `useTarget`
+    // (`checkTarget` for the ".wav") a shortcut's target answers. The other values are not read.
+    bool HasEmbeddedAudio(int32_t, bool useTarget);
+    bool CheckAudioFile(int32_t, int32_t, bool checkTarget);
+    // Copies the annotation whole (the embedded recording first, else the ".wav") to `newPath`,
+    // which is replaced only when the copy is complete. A shortcut's target answers.
+    bool CopyFile(const std::wstring& newPath);
     // The item's file can be read now: neither its catalog nor its folder is unavailable. (The
     // values are not read.)
     virtual bool IsAvailable(int32_t, int32_t);
