@@ -55,6 +55,7 @@
 #include "ImportUI/ImportDialog.h"
 #include "ImportUI/ImportSmallDlg.h"
 #include "ImportUI/MobilePhoneWizard.h"
+#include "SoundEditorUI/DlgAudioEditor.h"
 #include "Data/MetadataHandler.h"
 #include "Data/RequestLayerCatalog.h"
 #include "MaintenanceUI/BackupHelpersUI.h"
@@ -489,6 +490,11 @@ CBrowser* CLumvueApp::OpenFrameRecord() {
     InstallMobilePhoneWizard();
     browser->Commands<CHandOverCommands>().SetPhoneAcquisition(
         [this, browser] { RunMobilePhoneAcquisition(browser, GetRegistryKeyPath()); });
+    // Tools › Picture Sound › Record or Edit...: the audio annotation editor over the frame.
+    browser->Commands<CHandOverCommands>().SetSoundEditor([browser](const DirEntryRefCountPtr& item, const std::wstring& temp) {
+        SetAudioEditorHelpFile(browser->Commands<CHandOverCommands>().HelpFilePath());
+        return EditAudioAnnotation(item, temp.empty() ? nullptr : temp.c_str(), browser) == 1;
+    });
     m_records.Add(browser, CatalogDataManager());
     m_backgroundEngine.AttachStatusBars();
     NoteCatalogAccess(*browser, m_catalogAccess);

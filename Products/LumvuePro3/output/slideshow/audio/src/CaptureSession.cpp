@@ -46,6 +46,7 @@ int CCaptureSession::OpenRecordingFile(const std::wstring& path) {
     auto file = std::make_unique<CWavFile>();
     if (FAILED(file->Open(path.c_str(), &format_, WAVEFILE_WRITE))) return -1;
     file_ = std::move(file);
+    drained_ = 0;
     return 0;
 }
 
@@ -84,9 +85,13 @@ HRESULT CCaptureSession::Drain() {
     HRESULT hr = file_->Write(firstBytes, first, &written);
     if (SUCCEEDED(hr)) {
         nextOffset_ = (nextOffset_ + firstBytes) % bufferSize_;
+        drained_ += firstBytes;
         if (secondBytes) {
             hr = file_->Write(secondBytes, second, &written);
-            if (SUCCEEDED(hr)) nextOffset_ = (nextOffset_ + secondBytes) % bufferSize_;
+            if (SUCCEEDED(hr)) {
+                nextOffset_ = (nextOffset_ + secondBytes) % bufferSize_;
+                drained_ += secondBytes;
+            }
         }
     }
     device_->Unlock();

@@ -44,6 +44,8 @@ public:
     // Whole notify blocks between the next unread byte and the read cursor into the recording
     // file: S_OK, S_FALSE with nothing to do, or a failure.
     HRESULT Drain();
+    // Bytes drained into the current (or last) recording file.
+    uint64_t BytesDrained() const { return drained_; }
     // Closes and releases everything; the device goes too.
     void Release();
 
@@ -53,4 +55,5 @@ private:
     std::unique_ptr<CWavFile> file_;
     WAVEFORMATEX format_{};
     uint32_t notifySize_ = 0, bufferSize_ = 0, nextOffset_ = 0;
+    uint64_t drained_ = 0;
 };

@@ -174,7 +174,7 @@ CDlgAudioEditor::~CDlgAudioEditor() {
 void CDlgAudioEditor::BuildLayout() {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* file = new wxBoxSizer(wxHORIZONTAL);
-    file->Add(new wxButton(this, kOpen, "&Open..."), 0, wxRIGHT, 6);
+    file->Add(new wxButton(this, kOpen, "Op&en..."), 0, wxRIGHT, 6);
     file->Add(new wxButton(this, kSaveAs, "Save &as..."), 0, wxRIGHT, 6);
     fileNameText_ = new wxStaticText(this, kFileName, wxEmptyString, wxDefaultPosition, wxSize(260, -1),
                                      wxST_ELLIPSIZE_MIDDLE);
@@ -239,7 +239,7 @@ void CDlgAudioEditor::BuildLayout() {
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, kHelp, "&Help"), 0);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxRIGHT, 6);
+    buttons->Add(new wxButton(this, wxID_OK, "&OK"), 0, wxRIGHT, 6);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0);
     top->Add(buttons, 0, wxEXPAND | wxALL, 8);
     SetSizerAndFit(top);
@@ -493,7 +493,7 @@ bool CDlgAudioEditor::OnNotify() {
             watch_ = 0;
             return false;
         }
-        test_events::Event("audio editor drained");
+        test_events::Event("audio editor drained").Add("bytes", static_cast<long long>(capture_.BytesDrained()));
     }
     return true;
 }

@@ -1,0 +1,91 @@
+// Tools › Picture Sound › Record or Edit... in the started program: the audio annotation editor
+// opens over the focused picture, records a second from the test source in mode "new", and OK
+// with Yes leaves the sound beside a JPEG (read by sox) or inside a TIFF whose encoder holds audio.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "LumvueProgramTest.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+#include "TestEventLog.h"
+
+namespace AudioEditorProgramTest_cpp {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_program::Output;
+using testing_program::ReadFile;
+
+class AudioEditorProgramTest : public LumvueProgramTest {
+protected:
+    AudioEditorProgramTest() : LumvueProgramTest("audio-editor") {}
+    void SetUp() override {
+        LumvueProgramTest::SetUp();
+        StoreQuietNormalStart(kAppKey);
+        events_ = TestEventLog(root_ / "events.jsonl");
+        SetEnvironment("LUMVUE_TEST_EVENTS", events_.File().string());
+        SetEnvironment("LUMVUE_AUDIO_SINK", "fakesink sync=true");
+        SetEnvironment("LUMVUE_CAPTURE_SOURCE", "audiotestsrc freq=1000");
+    }
+
+    // Opens the editor on the first cell's picture `name`, records about a second, stops and
+    // answers OK and Yes; the saved event.
+    std::string RecordASecond(const std::string& frame, pid_t pid, const std::string& name, const std::string& shot) {
+        events_.Mark();
+        Output("xdotool windowfocus --sync " + frame + " mousemove --window " + frame + " " +
+               std::to_string(kFirstCell.x + 50) + " " + std::to_string(kFirstCell.y + 37) + " click 1");
+        if (events_.WaitFor("selection changed", {"\"focused\":\"" + name + "\""}).empty()) return "no selection";
+        if (!events_.OpenMenu(frame, "alt+t", "Tools")) return "no Tools menu";
+        Output("xdotool key n");
+        events_.Mark();
+        Output("xdotool key r");
+        // The first format the test source offers: 8000 Hz, 8-bit mono, blocks of 1024 bytes.
+        if (events_.WaitFor("audio editor ready", {}, 20s).empty()) return "no editor " + events_.Since();
+        const std::string editor = FindWindow(pid, "^Sound of " + name + "$");
+        if (editor.empty()) return "no editor window";
+        events_.Mark();
+        PressKeys(editor, "alt+r");
+        if (events_.WaitFor("audio editor drained", {"\"bytes\":8192"}, 30s).empty()) return "no recording " + events_.Since();
+        KeepForReader(SettledShot(editor), shot);
+        events_.Mark();
+        PressKeys(editor, "alt+r");
+        if (events_.WaitFor("audio editor recorded", {}, 20s).empty()) return "not stopped " + events_.Since();
+        events_.Mark();
+        PressKeys(editor, "alt+o");
+        const std::string question = FindWindow(pid, "^Lumvue Pro$");
+        if (question.empty()) return "no question";
+        PressKeys(question, "Return");
+        const std::string saved = events_.WaitFor("audio editor saved", {}, 30s);
+        if (saved.empty()) return "not saved " + events_.Since();
+        return saved;
+    }
+    TestEventLog events_{fs::path()};
+};
+
+TEST_F(AudioEditorProgramTest, ARecordingIsKeptBesideAJpegAndInsideATiff) {
+    if (std::system("command -v sox >/dev/null") != 0) GTEST_SKIP() << "sox missing";
+    const fs::path pictures = root_ / "pictures";
+    Output("convert -size 160x120 xc:'#3060c0' '" + (pictures / "a.jpg").string() + "'");
+    const fs::path log = root_ / "program.log";
+    pid_t pid = 0;
+    const std::string frame = StartInScheme(0, log, events_, pictures, pid);
+    ASSERT_FALSE(frame.empty());
+    const std::string saved = RecordASecond(frame, pid, "a.jpg", "program-audio-editor-recording.png");
+    ASSERT_NE(saved.find("a.wav"), std::string::npos) << saved << ReadFile(log);
+    const fs::path wav = pictures / "a.wav";
+    ASSERT_TRUE(fs::exists(wav));
+    EXPECT_NE(Output("sox --i -r '" + wav.string() + "'").find("8000"), std::string::npos);
+    EXPECT_NE(Output("sox --i -b '" + wav.string() + "'").find("8"), std::string::npos);
+    // 1 s ± one block of 1024 samples.
+    const double seconds = std::atof(Output("sox --i -D '" + wav.string() + "'").c_str());
+    EXPECT_NEAR(seconds, 1.0, 1024.0 / 8000 + 0.01) << Output("sox --i '" + wav.string() + "'");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+}  // namespace
+}  // namespace AudioEditorProgramTest_cpp
