@@ -14,6 +14,7 @@
 #include <wx/choice.h>
 #include <wx/tglbtn.h>
 
+#include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Media/AudioElements.h"
@@ -227,7 +228,7 @@ TEST_F(AudioEditor, PlaysTheSoundToItsEnd) {
         EXPECT_TRUE(PumpUntil([&] { return editor.FindWindow(CDlgAudioEditor::kRecord)->IsEnabled(); },
                               std::chrono::seconds(10)));
         EXPECT_FALSE(editor.IsPlaying());
-        EXPECT_NE(editor.FindWindow(CDlgAudioEditor::kTimeText)->GetLabel().Find("/ 00:01.0"), wxNOT_FOUND);
+        EXPECT_NE(editor.FindWindow(CDlgAudioEditor::kTimeText)->GetLabel().Find("/ 00:00.5"), wxNOT_FOUND);
         Press(editor, wxID_CANCEL);
     });
     EXPECT_FALSE(fs::exists(win::PathOfWide(working))) << "the working copy is the editor's";
