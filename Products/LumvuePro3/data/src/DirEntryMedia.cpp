@@ -77,35 +77,30 @@ DirEntryRefCountPtr CDirEntry::GetParent(int32_t) {
 
 namespace {
 
-// The item that answers the audio questions: a shortcut's target when asked to, else the item.
-DirEntryRefCountPtr AudioItem(CDirEntry& item, bool useTarget) {
+// The asset that answers the audio questions: a shortcut's target's when asked to, else the
+// item's own; none for a folder or a shortcut without a target.
+std::shared_ptr<CAsset> AudioAsset(CDirEntry& item, bool useTarget) {
     if (useTarget && item.IsShortcut()) {
         const DirEntryRefCountPtr target = item.ResolveShortcut();
-        if (!target.IsNull() && target.GetPointer() != &item) return target;
-        return {};
+        if (target.IsNull() || target.GetPointer() == &item || target->IsFolder()) return nullptr;
+        return target->GetAsset();
     }
-    return DirEntryRefCountPtr(&item);
+    return item.IsFolder() ? nullptr : item.GetAsset();
 }
 
 }  // namespace
 
 bool CDirEntry::HasEmbeddedAudio(int32_t, bool useTarget) {
-    const DirEntryRefCountPtr item = AudioItem(*this, useTarget);
-    if (item.IsNull() || item->IsFolder()) return false;
-    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    const std::shared_ptr<CAsset> asset = AudioAsset(*this, useTarget);
     return asset && asset->HasInfoFlag4();
 }
 
 bool CDirEntry::CheckAudioFile(int32_t, int32_t, bool checkTarget) {
-    const DirEntryRefCountPtr item = AudioItem(*this, checkTarget);
-    if (item.IsNull() || item->IsFolder()) return false;
-    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    const std::shared_ptr<CAsset> asset = AudioAsset(*this, checkTarget);
     return asset && asset->HasSound(false, false);
 }
 
 bool CDirEntry::CopyFile(const std::wstring& newPath) {
-    const DirEntryRefCountPtr item = AudioItem(*this, true);
-    if (item.IsNull() || item->IsFolder() || newPath.empty()) return false;
-    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    const std::shared_ptr<CAsset> asset = newPath.empty() ? nullptr : AudioAsset(*this, true);
     return asset && asset->ExportSound(newPath);
 }

@@ -1,6 +1,7 @@
 // Tools › Picture Sound › Record or Edit... in the started program: the audio annotation editor
 // opens over the focused picture, records a second from the test source in mode "new", and OK
-// with Yes leaves the sound beside a JPEG (read by sox) or inside a TIFF whose encoder holds audio.
+// with Yes leaves the sound beside the picture (read by sox), a JPEG in the light scheme and a
+// TIFF in the dark one. No encoder of ours holds audio yet, so nothing is embedded.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -66,7 +67,7 @@ protected:
     TestEventLog events_{fs::path()};
 };
 
-TEST_F(AudioEditorProgramTest, ARecordingIsKeptBesideAJpegAndInsideATiff) {
+TEST_F(AudioEditorProgramTest, ARecordingIsKeptBesideAJpegAndATiff) {
     if (std::system("command -v sox >/dev/null") != 0) GTEST_SKIP() << "sox missing";
     const fs::path pictures = root_ / "pictures";
     Output("convert -size 160x120 xc:'#3060c0' '" + (pictures / "a.jpg").string() + "'");
@@ -83,6 +84,22 @@ TEST_F(AudioEditorProgramTest, ARecordingIsKeptBesideAJpegAndInsideATiff) {
     // 1 s ± one block of 1024 samples.
     const double seconds = std::atof(Output("sox --i -D '" + wav.string() + "'").c_str());
     EXPECT_NEAR(seconds, 1.0, 1024.0 / 8000 + 0.01) << Output("sox --i '" + wav.string() + "'");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+
+    // A TIFF in the dark scheme.
+    fs::remove(pictures / "a.jpg");
+    fs::remove(wav);
+    const fs::path tiff = pictures / "b.tif";
+    Output("convert -size 160x120 xc:'#c06030' '" + tiff.string() + "'");
+    const fs::path log2 = root_ / "program-tiff.log";
+    const std::string frame2 = StartInScheme(2, log2, events_, pictures, pid);
+    ASSERT_FALSE(frame2.empty());
+    events_.Mark();
+    const std::string savedTiff = RecordASecond(frame2, pid, "b.tif", "program-audio-editor-recording-dark.png");
+    ASSERT_NE(savedTiff.find("b.wav"), std::string::npos) << savedTiff << ReadFile(log2);
+    EXPECT_TRUE(events_.Since().find("audio editor embedded") == std::string::npos) << events_.Since();
+    EXPECT_NE(Output("sox --i -r '" + (pictures / "b.wav").string() + "'").find("8000"), std::string::npos);
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }

@@ -5,12 +5,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "ScratchFolder.h"
 #include "SoundEngine/Adpcm.h"
+#include "SoundEngine/SoundEdits.h"
 #include "SoundEngine/WavFile.h"
 #include "Win/WidePath.h"
 #include "WinTesting/RunProgram.h"
@@ -107,5 +109,43 @@ void BM_PlainReadLoop(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fs::file_size(LargeWav())));
 }
 BENCHMARK(BM_PlainReadLoop)->Unit(benchmark::kMillisecond);
+
+// Mixing a recording over 60 s of 44.1 kHz 16-bit stereo, beside a plain saturating add over the
+// same buffers.
+const std::vector<uint8_t>& MixBuffer(int seed) {
+    static std::vector<uint8_t> buffers[2];
+    std::vector<uint8_t>& b = buffers[seed];
+    if (b.empty()) {
+        b.resize(size_t(60) * 44100 * 4);
+        uint32_t x = 12345u + uint32_t(seed);
+        for (uint8_t& v : b) v = uint8_t((x = x * 1103515245u + 12345u) >> 24);
+    }
+    return b;
+}
+
+void BM_MixRecording(benchmark::State& state) {
+    const WAVEFORMATEX format = MakePcmFormat(2, 44100, 16);
+    std::vector<uint8_t> sound = MixBuffer(0);
+    const std::vector<uint8_t>& recording = MixBuffer(1);
+    for (auto _ : state) {
+        MixSamples(sound, {0, sound.size()}, recording, format, format, false);
+        benchmark::DoNotOptimize(sound.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(sound.size()));
+}
+BENCHMARK(BM_MixRecording)->Unit(benchmark::kMillisecond);
+
+void BM_PlainSaturatingAdd(benchmark::State& state) {
+    std::vector<uint8_t> sound = MixBuffer(0);
+    const std::vector<uint8_t>& recording = MixBuffer(1);
+    for (auto _ : state) {
+        auto* a = reinterpret_cast<int16_t*>(sound.data());
+        const auto* b = reinterpret_cast<const int16_t*>(recording.data());
+        for (size_t i = 0; i < sound.size() / 2; ++i) a[i] = int16_t(std::clamp(int32_t(a[i]) + int32_t(b[i]), -32768, 32767));
+        benchmark::DoNotOptimize(sound.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(sound.size()));
+}
+BENCHMARK(BM_PlainSaturatingAdd)->Unit(benchmark::kMillisecond);
 
 }  // namespace
