@@ -9,6 +9,7 @@
 
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
+#include "Data/DirEntry.h"
 #include "Data/FileFolder.h"
 #include "Foundation/DevelopSettingsText.h"
 #include "Win/TextCodec.h"
@@ -144,6 +145,33 @@ TEST(AssetCompanions, SoundBesideTheFileOnly) {
     EXPECT_FALSE(asset.HasSound(false, true));
     EXPECT_FALSE(asset.DeleteSound());
     EXPECT_FALSE(asset.ExportSound(folder.Path("out2.wav")));
+}
+
+// The item's audio questions, asked again and again of one item (each asks its asset without
+// taking a hold of the item), and the copy of its ".wav".
+TEST(AssetCompanions, FileItemsAnswerForTheirSound) {
+    Folder folder;
+    CDataManager manager;
+    manager.SetImageTest([](const std::wstring&) { return true; });
+    folder.Make("a.jpg");
+    folder.Make("a.wav", "RIFF-sound");
+    folder.Make("b.jpg");
+    const DirEntryRefCountPtr a = manager.GetDirEntry(folder.Path("a.jpg"));
+    const DirEntryRefCountPtr b = manager.GetDirEntry(folder.Path("b.jpg"));
+    ASSERT_FALSE(a.IsNull());
+    ASSERT_FALSE(b.IsNull());
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_TRUE(a->CheckAudioFile(0, 0, true));
+        EXPECT_FALSE(a->HasEmbeddedAudio(0, true));
+        EXPECT_FALSE(b->CheckAudioFile(0, 0, true));
+        EXPECT_FALSE(b->HasEmbeddedAudio(0, true));
+    }
+    EXPECT_TRUE(a->CopyFile(folder.Path("copy.wav")));
+    EXPECT_EQ(ReadAll(folder.root / "copy.wav"), "RIFF-sound");
+    EXPECT_FALSE(b->CopyFile(folder.Path("none.wav")));
+    EXPECT_FALSE(fs::exists(folder.root / "none.wav"));
+    EXPECT_FALSE(a->CopyFile(L""));
+    EXPECT_EQ(a->GetName(), L"a.jpg");  // the item is still whole
 }
 
 TEST(AssetCompanions, DevelopStateByMode) {
