@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -107,6 +108,8 @@ protected:
         });
         const int result = dialog.DoModal();
         *waiting = false;
+        // The helper's timer goes with the calls still queued.
+        EXPECT_TRUE(PumpUntil([] { return !wxTheApp->HasPendingEvents(); }));
         return result;
     }
     static void Press(wxWindow& dialog, int id) {

@@ -6,6 +6,7 @@
 
 #include <gtk/gtk.h>
 
+#include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/sizer.h>
 
@@ -70,6 +71,8 @@ void RunSliders(Steps steps) {
     });
     dialog.ShowModal();
     *waiting = false;
+    // The helper's timer goes with the calls still queued.
+    EXPECT_TRUE(PumpUntil([] { return !wxTheApp->HasPendingEvents(); }));
 }
 
 TEST(MacSlider, TheLeftButtonJumpsToThePointerAndPostsTrackThenPosition) {
