@@ -26,6 +26,7 @@
 #include "SoundEditorUI/MyMacSliderCtrl.h"
 #include "SoundEngine/CaptureFormats.h"
 #include "SoundEngine/SoundEdits.h"
+#include "SlideShowDialogTesting.h"
 #include "SoundFixtures.h"
 #include "Win/TempFolder.h"
 
@@ -34,6 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace soundtest;
+using slideshow_dialog_testing::ShootDialog;
 using testing_frame::PumpUntil;
 
 struct Bundle {
@@ -154,19 +156,6 @@ protected:
         wxCommandEvent changed(wxEVT_CHOICE, CDlgAudioEditor::kFormatList);
         changed.SetEventObject(list);
         list->GetEventHandler()->ProcessEvent(changed);
-    }
-    static void ShootDialog(wxDialog& dialog, bool dark, const std::string& name) {
-        wxImage shot;
-        const bool settled = PumpUntil([&] {
-            dialog.Refresh();
-            shot = dialog.IsShownOnScreen() ? CaptureScreenArea(dialog.GetScreenRect()) : wxImage();
-            if (!shot.IsOk()) return false;
-            const int grey = (shot.GetRed(4, 4) + shot.GetGreen(4, 4) + shot.GetBlue(4, 4)) / 3;
-            return dark ? grey < 100 : grey > 160;
-        });
-        EXPECT_TRUE(settled) << name;
-        if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"); dir && shot.IsOk())
-            shot.SaveFile(std::string(dir) + "/" + name, wxBITMAP_TYPE_PNG);
     }
 
     Bundle bundle_;
