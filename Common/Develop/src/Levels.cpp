@@ -123,15 +123,40 @@ void LookUpBytes(const uint8_t* in, uint8_t* out, int count, const uint8_t* tabl
 
 // The colour samples of 64-bit pixels through the table, alpha kept. A pixel is read and
 // written as one 64-bit word: one load and one store a pixel instead of four of each.
+inline uint64_t LookUpDeepPixel(uint64_t pixel, const uint16_t* table) {
+    return uint64_t(table[pixel & 0xFFFF]) | uint64_t(table[(pixel >> 16) & 0xFFFF]) << 16 |
+           uint64_t(table[(pixel >> 32) & 0xFFFF]) << 32 | (pixel & 0xFFFF000000000000u);
+}
+
 void LookUpDeepPixels(const uint16_t* in, uint16_t* out, int pixels, const uint16_t* table) {
     for (int x = 0; x < pixels; ++x, in += 4, out += 4) {
         uint64_t pixel;
         std::memcpy(&pixel, in, 8);
-        const uint64_t result = uint64_t(table[pixel & 0xFFFF]) | uint64_t(table[(pixel >> 16) & 0xFFFF]) << 16 |
-                                uint64_t(table[(pixel >> 32) & 0xFFFF]) << 32 | (pixel & 0xFFFF000000000000u);
+        const uint64_t result = LookUpDeepPixel(pixel, table);
         std::memcpy(out, &result, 8);
     }
 }
+
+#if defined(__x86_64__)
+// The same for a result too large to stay in the cache until it is read again: its words go
+// straight to memory, so the cache never first reads in the lines it is about to overwrite
+// (a third of the traffic of a point operation that the memory bounds on all cores). The fence
+// makes the row visible before the row loop reports it done.
+void LookUpDeepPixelsStreaming(const uint16_t* in, uint16_t* out, int pixels, const uint16_t* table) {
+    for (int x = 0; x < pixels; ++x, in += 4, out += 4) {
+        uint64_t pixel;
+        std::memcpy(&pixel, in, 8);
+        _mm_stream_si64(reinterpret_cast<long long*>(out), static_cast<long long>(LookUpDeepPixel(pixel, table)));
+    }
+    _mm_sfence();
+}
+#endif
+
+// Bytes of a result past which it is written around the cache. Fixed rather than read from the
+// system: a virtual machine reports its host's caches (hundreds of megabytes summed over all
+// dies), while the result's next reader (the display's scaler, the next operation) starts again
+// at its first row, long gone from the cache of one die by then.
+constexpr uint64_t kStreamingBytes = uint64_t(32) << 20;
 
 }  // namespace
 
@@ -198,6 +223,7 @@ int ApplyToneLevels(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sourceB
     const bool plain = sat == 1 && !clipMarks;
     const std::vector<uint8_t> narrowTable = deep ? std::vector<uint8_t>() : std::vector<uint8_t>(T, T + n);
     const std::vector<uint16_t> deepTable = deep ? std::vector<uint16_t>(T, T + n) : std::vector<uint16_t>();
+    const bool stream = deep && r.stride * uint64_t(r.height) > kStreamingBytes;
     const bool finished = MapRows(s, progress, userData, [&](int y) {
         const uint8_t* in = s.Row(y);
         uint8_t* out = r.Row(y);
@@ -206,6 +232,11 @@ int ApplyToneLevels(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sourceB
             return;
         }
         if (plain) {
+#if defined(__x86_64__)
+            if (stream)
+                return LookUpDeepPixelsStreaming(reinterpret_cast<const uint16_t*>(in), reinterpret_cast<uint16_t*>(out),
+                                                 s.width, deepTable.data());
+#endif
             LookUpDeepPixels(reinterpret_cast<const uint16_t*>(in), reinterpret_cast<uint16_t*>(out), s.width,
                              deepTable.data());
             return;

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace LevelsTest_cpp {
 namespace {
@@ -186,6 +189,42 @@ TEST(Levels, RowThreadsAndTheTableOnlyRowsEqualThePerPixelRows) {
             if (bits != 8) {
                 EXPECT_TRUE(SameBytes(run(0, 0), run(0, 1)));
             }
+        }
+}
+
+// A 64-bit result of more than 32 MiB is written around the cache; every pixel of such a
+// picture must still be the levels of its source, computed here from the formula, with the alpha
+// word kept.
+TEST(Levels, DeepPictureLargerThanTheCacheMapsEveryPixel) {
+    const int width = 1001;  // odd, so rows do not start on a common boundary
+    const int height = int((size_t(32) << 20) / (size_t(width) * 8) + 7);
+    ToneLevels tone;
+    tone.black = 20 * 257, tone.white = 230 * 257, tone.gamma = 1.4;
+    auto expected = [&](int v) {
+        const double f = std::clamp(double(v - tone.black) / (tone.white - tone.black), 0.0, 1.0);
+        return int(65535 * std::pow(f, 1 / tone.gamma) + 0.5);
+    };
+    // Blue, green, red, alpha: the ends, either side of black and white, and values between.
+    const uint16_t cases[][4] = {{0, 0, 0, 0},
+                                 {65535, 65535, 65535, 65535},
+                                 {5139, 5140, 5141, 1},
+                                 {59109, 59110, 59111, 40000},
+                                 {32768, 1000, 60000, 12345},
+                                 {7777, 44444, 22222, 65534}};
+    constexpr int kCases = int(std::size(cases));
+    CDIBPtr source = Blank(width, height, 64);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            std::memcpy(P64(source, x, y), cases[(x + y) % kCases], 8);
+    CDIBPtr out = Like(source);
+    ASSERT_EQ(Tone(source, out, tone), 1);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint16_t* in = cases[(x + y) % kCases];
+            const uint16_t* got = P64(out, x, y);
+            for (int c = 0; c < 3; ++c)
+                ASSERT_NEAR(got[c], expected(in[c]), 1) << x << "," << y << " channel " << c;
+            ASSERT_EQ(got[3], in[3]) << x << "," << y;
         }
 }
 
