@@ -507,6 +507,16 @@ bool AverageHalves24(const uint8_t* sourceBits, uint64_t sourceStride, uint8_t* 
                      FilterProgressFunc progress, void* data) {
     ColumnProgress report(progress, data, endRow - firstRow);
     const int width = int(left.size());
+    // The box halving pairs columns 2x + d and 2x + d + 1 for the same d everywhere but perhaps at
+    // the first result column, whose pair is mirrored at the edge. Those runs average every byte
+    // of the rows with its neighbour three bytes on in one loop along the row that vectorises, and
+    // keep the bytes of every other pixel, instead of two indirect reads for every sample.
+    const int d = width > 1 ? left[1] - 2 : 0;
+    bool regular = width > 1;
+    for (int x = 1; x < width && regular; ++x)
+        regular = left[size_t(x)] == 2 * x + d && right[size_t(x)] == 2 * x + d + 1 && 2 * x + d >= 0;
+    const int firstRegular = regular ? 1 : width;
+    const int means = regular ? 6 * (width - 1) - 3 : 0;  // up to the last pair's first pixel's last byte
     return ForEachRow(endRow - firstRow, int64_t(width) * (endRow - firstRow) >= 65536, [&](int k, bool) {
         const int y = firstRow + k;
         int32_t top = 0, bottom = 0;
@@ -514,10 +524,26 @@ bool AverageHalves24(const uint8_t* sourceBits, uint64_t sourceStride, uint8_t* 
         const uint8_t* p = sourceBits + uint64_t(top) * sourceStride;
         const uint8_t* q = sourceBits + uint64_t(bottom) * sourceStride;
         uint8_t* out = resultBits + uint64_t(y) * resultStride;
-        for (int x = 0; x < width; ++x, out += 3) {
+        auto mean = [](int a, int b, int c, int e) { return uint8_t((((a + b) >> 1) + ((c + e) >> 1)) >> 1); };
+        for (int x = 0; x < firstRegular; ++x) {
             const size_t a = size_t(left[size_t(x)]) * 3, b = size_t(right[size_t(x)]) * 3;
             for (int c = 0; c < 3; ++c)
-                out[c] = uint8_t((((p[a + c] + p[b + c]) >> 1) + ((q[a + c] + q[b + c]) >> 1)) >> 1);
+                out[3 * x + c] = mean(p[a + c], p[b + c], q[a + c], q[b + c]);
+        }
+        if (regular) {
+            thread_local std::vector<uint8_t> row;
+            row.resize(size_t(means));
+            uint8_t* m = row.data();
+            const uint8_t* p1 = p + 3 * size_t(2 + d);
+            const uint8_t* q1 = q + 3 * size_t(2 + d);
+#pragma omp simd
+            for (int i = 0; i < means; ++i)
+                m[i] = uint8_t((((p1[i] + p1[i + 3]) >> 1) + ((q1[i] + q1[i + 3]) >> 1)) >> 1);
+            // The count as a value: a byte store may alias what the lambda reaches by reference.
+            const int count = width - 1;
+            uint8_t* o = out + 3;
+            for (int x = 0; x < count; ++x)
+                std::memcpy(o + 3 * size_t(x), m + 6 * size_t(x), 3);
         }
         return report.ColumnsDone(1);
     });

@@ -265,6 +265,18 @@ TEST(Resample, Rgb24MatchesThePlainReferenceExactly) {
     }
 }
 
+// The box halving's averages along whole rows, at the narrowest results (one and two columns)
+// and at widths whose rows end off a word boundary, equal the plain reference.
+TEST(Resample, BoxHalvingOfNarrowAndOddStridedPicturesMatchesTheReference) {
+    for (auto [w, h] : {std::pair{2, 2}, std::pair{4, 2}, std::pair{6, 4}, std::pair{10, 6}, std::pair{34, 18}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        const CDIBPtr source = Noise(w, h, 24, 7);
+        const CDIBPtr got = Resize(source, w / 2, h / 2, 0);
+        ASSERT_FALSE(got.IsNull());
+        EXPECT_TRUE(SamePixels(got, ReferenceResize24(source, w / 2, h / 2, 0)));
+    }
+}
+
 TEST(Resample, ContributionListsMirrorEdgesAndReachWide) {
     ResampleContributionList list;
     // 5 -> 5 with the bell: output 0 reaches -1 (read as 1), output 4 reaches 5 (read as 4).
