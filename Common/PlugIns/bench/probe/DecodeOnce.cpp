@@ -3,7 +3,9 @@
 // plug-ins, then the file, mapped as the image documents map it, is decoded once, in the program
 // or (--isolated) in a plug-in worker as the program does by default, at its own size or for the
 // target size given (a RAW file then develops at half size, as a viewer's screen asks). Exit
-// status 0 when the decode gave a picture. The benchmarks run it as a whole process beside djpeg
+// status 0 when the decode gave a picture. As the image documents do, the pages of a file of
+// 8 MiB or more that a decode in the program has read past are given back as it reports its
+// rows, and at once for a decoder in a worker, which holds its own copy of the bytes. The benchmarks run it as a whole process beside djpeg
 // and dcraw_emu.
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -18,6 +20,39 @@
 
 #include "PlugIns/PlugInManager.h"
 #include "Win/TextCodec.h"
+
+namespace {
+
+constexpr size_t kPassedFilesFrom = size_t(8) << 20;
+// A margin behind the decoder, in steps: each call stops the process's other threads to flush
+// their address caches.
+constexpr size_t kGiveBackMargin = size_t(1) << 20, kGiveBackStep = size_t(1) << 20;
+
+// The mapped file, whose pages before the decoder's share of its rows go back to the page cache
+// (a read-only shared mapping's pages come back unchanged when touched again).
+struct Mapping {
+    uint8_t* view;
+    size_t size;
+    size_t givenBack = 0;
+
+    void Passed(size_t bytes) {
+        const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+        const size_t end = bytes < size ? bytes : size;
+        if (end < kGiveBackMargin + kGiveBackStep) return;
+        const size_t upTo = (end - kGiveBackMargin) / page * page;
+        if (upTo < givenBack + kGiveBackStep) return;
+        ::madvise(view + givenBack, upTo - givenBack, MADV_DONTNEED);
+        givenBack = upTo;
+    }
+    static int32_t Report(void* self, int32_t position, int32_t range) {
+        auto* m = static_cast<Mapping*>(self);
+        if (range > 0 && position > 0)
+            m->Passed(size_t(uint64_t(m->size) * uint64_t(position < range ? position : range) / uint64_t(range)));
+        return 1;
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const bool isolated = argc > 1 && std::strcmp(argv[1], "--isolated") == 0;
@@ -55,6 +90,15 @@ int main(int argc, char** argv) {
         request.targetWidth = std::atoi(argv[first + 2]);
         request.targetHeight = std::atoi(argv[first + 3]);
         request.decodeMode = 1;
+    }
+    Mapping mapping{static_cast<uint8_t*>(view), size_t(st.st_size)};
+    if (mapping.size >= kPassedFilesFrom) {
+        if (isolated) {
+            mapping.Passed(mapping.size);
+        } else {
+            request.progress = &Mapping::Report;
+            request.progressContext = &mapping;
+        }
     }
     IDP_DecodeResult result{};
     const int32_t status = decoder->PageDecode(handle, &request, &result);
