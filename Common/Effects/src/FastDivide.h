@@ -44,6 +44,18 @@ void DivideRun(const uint32_t* sums, T* out, int count, uint32_t divisor, uint32
     const unsigned __int128 m = divisor ? (((unsigned __int128)1 << k) + divisor - 1) / divisor : 0;
     if (divisor == 0 || k >= 96 || m >= ((unsigned __int128)1 << 32)) return DivideRun(sums, out, count, divisor);
     const uint64_t multiplier = uint64_t(m);
+    // Sums below 2^16 with a multiplier below 2^16 and k from 16 to 32: the high half of a 16-bit
+    // product, shifted on, in eight lanes a vector where the 64-bit products take two (a small
+    // blur's sums are this small).
+    if (uint64_t(largest) * divisor < 65536 && k >= 16 && k <= 32 && multiplier < 65536) {
+        const uint32_t low = uint32_t(multiplier), shift = uint32_t(k - 16);
+#pragma omp simd
+        for (int i = 0; i < count; ++i) {
+            const uint16_t high = uint16_t((uint32_t(uint16_t(sums[i])) * low) >> 16);
+            out[i] = T(high >> shift);
+        }
+        return;
+    }
 #pragma omp simd
     for (int i = 0; i < count; ++i)
         out[i] = T((uint64_t(sums[i]) * multiplier) >> k);

@@ -121,14 +121,15 @@ std::vector<T> ReferenceBoxes(const CDIBPtr& image, int radius) {
 }  // namespace
 
 // The running-sum blur equals the tap-by-tap one bit for bit: radii beyond the image, one-pixel
-// lines, odd sizes, every depth, and on the row threads at several thread counts.
+// lines, odd sizes, every depth, and on the row threads at several thread counts. Radius 6 is the
+// largest whose 8-bit sums stay below 2^16, 7 the first past it.
 TEST(SquaredTentBlur, RunningSumsEqualTapByTapSums) {
     struct Size {
         int w, h;
     };
     for (int bits : {8, 24, 16, 64})
         for (Size size : {Size{1, 1}, Size{1, 9}, Size{9, 1}, Size{3, 5}, Size{13, 11}, Size{301, 257}})
-            for (int radius : {1, 2, 5, 20, 100}) {
+            for (int radius : {1, 2, 5, 6, 7, 20, 100}) {
                 const CDIBPtr source = Noise(size.w, size.h, bits, uint32_t(radius + bits));
                 const bool deep = bits == 16 || bits == 64;
                 const auto want8 = deep ? std::vector<uint8_t>() : ReferenceTent<uint8_t>(source, radius);
