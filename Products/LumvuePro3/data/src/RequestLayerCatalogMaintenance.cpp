@@ -392,6 +392,81 @@ int32_t CRequestLayerCatalog::ImportCatalogFromCD(const std::wstring& folder, CD
     });
 }
 
+// ---- the conversion of older catalogs ----
+
+int32_t CRequestLayerCatalog::ConvertOlderCatalog(const OlderCatalogConversion& conversion, const ConversionReport& report) {
+    CAsyncConvertDatabaseArgs args;
+    args.Value = conversion.kind;
+    args.Text1 = conversion.source;
+    args.Text2 = conversion.second;
+    args.ConverterIDs = conversion.ids;
+    args.HasConverterIDs = true;
+    const JobReport text = [&report](int32_t status, int percent, const std::wstring& line) {
+        if (report) report(status, percent, line, nullptr);
+        return true;
+    };
+    return WaitForReportedJob(
+        [&](std::unique_ptr<CLocalDatabase>& handle, CMaintenanceCallback callback) {
+            args.Callback = [callback, report](const CRequestStatus& status, std::vector<std::wstring> listFiles,
+                                               const std::wstring& message, int done) {
+                // The list comes alone; the job's end still reaches the waiter with its code.
+                if (!listFiles.empty() && report) report(status.Code, std::clamp(status.Percent, 0, 100), std::wstring(), &listFiles);
+                if (!listFiles.empty() && !done) return 0;
+                return callback(status, listFiles.empty() ? message : std::wstring(), CQueryPayload(), 0, done);
+            };
+            return m_requests.AsyncConvertDatabase(handle, std::move(args));
+        },
+        text);
+}
+
+int32_t CRequestLayerCatalog::GetConvertFolderRoots(int32_t kind, const std::wstring& source,
+                                                    std::vector<CDBFolderRootRec>& roots) {
+    roots.clear();
+    if (source.empty()) return CDBS_INVALID_ARGUMENT;
+    CDBFolderRootList list;
+    const int32_t status =
+        Run([&](Requests& r, CLocalDatabase* db) { return r.GetConvertFolderRootList(db, kind, source.c_str(), &list); });
+    if (status == CDBR_SUCCESS)
+        for (CDBFolderRootRec* root = list.GetFirst(); root; root = list.GetNext()) roots.push_back(*root);
+    return status;
+}
+
+int32_t CRequestLayerCatalog::MergeHeldCatalog(ICatalog& source, int32_t mode, const std::map<std::wstring, int64_t>& roots,
+                                               const std::map<std::wstring, int32_t>& imageTypes,
+                                               const JobReport& report) {
+    // The source is read through the connection its object holds: without a hold there is none.
+    auto* other = dynamic_cast<CRequestLayerCatalog*>(&source);
+    if (!other || other == this) return CDBS_INVALID_ARGUMENT;
+    CAsyncImportCatalogFromConnectionArgs args;
+    {
+        std::shared_lock lock(other->m_handleLock);
+        if (other->m_heldKind != kHoldFirst) return CDBR_NOT_HELD;
+        args.SourceConnection = other->m_db->GetBoundConnection();
+    }
+    args.SourcePath = other->m_path;
+    args.Flags = uint16_t(mode);
+    // The job writes the map of the roots it merged; ours stays the caller's.
+    std::map<std::wstring, int64_t> merged = roots;
+    args.RootMap = &merged;
+    const int32_t types = Run([&](Requests& r, CLocalDatabase* db) { return r.SetImageTypeMap(db, &imageTypes); });
+    if (types != CDBR_SUCCESS) return types;
+    return WaitForReportedJob(
+        [&](std::unique_ptr<CLocalDatabase>& handle, CMaintenanceCallback callback) {
+            args.Callback = std::move(callback);
+            return m_requests.AsyncImportCatalogFromConnection(handle, std::move(args));
+        },
+        report);
+}
+
+int32_t CRequestLayerCatalog::GetRescanAssetIDs(std::vector<int64_t>& ids) {
+    ids.clear();
+    std::unique_ptr<CDBIDVector> found;
+    const int32_t status = Run([&](Requests& r, CLocalDatabase* db) { return r.GetReScanVector(db, &found); });
+    if (status == CDBR_SUCCESS && found)
+        for (int i = 0; i < found->GetCount(); ++i) ids.push_back(found->GetAt(i));
+    return status;
+}
+
 // ---- searches ----
 
 int32_t CRequestLayerCatalog::PostFullTextSearch(const std::wstring& catalog, int64_t value, const std::wstring& text,

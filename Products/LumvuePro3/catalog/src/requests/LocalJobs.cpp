@@ -289,15 +289,22 @@ void CLocalProtocols::AsyncConvertDatabase(CAssetDatabase* db, CAsyncConvertData
     request.Kind = args.Value;
     request.SourcePath = args.Text1;
     request.SecondPath = args.Text2;
-    spec.Work = Maintenance([request](CDBMaintenanceInterface* s, CQueryResultQueue* queue) {
+    // The converters read their field and list ids from the caller's record, which the job keeps.
+    auto ids = std::make_shared<CDBConverterIDs>(args.ConverterIDs);
+    request.Option = 1;
+    spec.Work = Maintenance([request, ids](CDBMaintenanceInterface* s, CQueryResultQueue* queue) {
         CDBConvertRequest posted = request;
+        posted.IDs = ids.get();
         posted.Queue = queue;
         return s->ConvertDatabase(posted);
     });
     auto message = std::make_shared<std::wstring>();
-    spec.Report = [&args, message](const CRequestStatus& status, CQueryPayload payload, int done) {
-        if (const std::wstring* text = payload.Get<std::wstring>()) *message = *text;
-        return args.Callback ? args.Callback(status, {}, *message, done) : 0;
+    spec.Report = [callback = args.Callback, message](const CRequestStatus& status, CQueryPayload payload, int done) {
+        // A converter hands its list files over as a list of paths; other reports carry text.
+        std::vector<std::wstring> listFiles;
+        if (const auto* files = payload.Get<std::vector<std::wstring>>()) listFiles = *files;
+        else if (const std::wstring* text = payload.Get<std::wstring>()) *message = *text;
+        return callback ? callback(status, std::move(listFiles), *message, done) : 0;
     };
     RunJob(db, spec);
 }

@@ -17,6 +17,7 @@
 
 class CDataManager;
 class CDirRefTable;
+class CMetadataHandler;
 class CPlugInManager;
 class ICatalog;
 
@@ -430,10 +431,12 @@ public:
     static constexpr int32_t kPresentCatalogKind = 13;
 
 private:
-    void FillConverterIDs(CDBConverterIDs& ids);
-
     CCatalogLink& m_link;
 };
+
+// The ids a conversion hands to the converters, from the metadata handler's fields and groups;
+// all 0 without a handler.
+void FillConverterIDs(const CMetadataHandler* handler, CDBConverterIDs& ids);
 
 // Local time and UTC through FILETIME, by the rules of the zone for that date.
 bool LocalTimeToUtc(const SYSTEMTIME& local, SYSTEMTIME& utc);

@@ -380,4 +380,32 @@ public:
     virtual int32_t ImportCatalogFromCD(const std::wstring& /*folder*/, CDBFolderRootRec&, int32_t /*flags*/) {
         return 512;
     }
+
+    // The conversion of a catalog of an earlier edition (kind 1 to 12, its source path and, for
+    // kind 2, the extension folder) into this catalog, which the caller made and holds
+    // (HoldConnection), as a job: `report` hears each report on the job's thread, and the
+    // converter's list files (one path per line each) whenever it hands them over.
+    struct OlderCatalogConversion {
+        int32_t kind = 0;
+        std::wstring source, second;
+        CDBConverterIDs ids;
+    };
+    using ConversionReport = std::function<void(int32_t status, int percent, const std::wstring& text,
+                                                const std::vector<std::wstring>* listFiles)>;
+    virtual int32_t ConvertOlderCatalog(const OlderCatalogConversion&, const ConversionReport&) { return 512; }
+    // The folder roots of a catalog of an earlier edition, read through its kind's converter.
+    virtual int32_t GetConvertFolderRoots(int32_t /*kind*/, const std::wstring& /*source*/,
+                                          std::vector<CDBFolderRootRec>&) {
+        return 512;
+    }
+    // The merge of `source`, a catalog object of another catalog whose connection it holds
+    // (HoldConnection), into this one through that very connection (mode 2, or 6 to mark the
+    // merged assets for a scan); the landed merge works on a copy exchanged whole, so a failed
+    // one leaves this catalog as it was.
+    virtual int32_t MergeHeldCatalog(ICatalog& /*source*/, int32_t /*mode*/, const std::map<std::wstring, int64_t>& /*roots*/,
+                                     const std::map<std::wstring, int32_t>& /*imageTypes*/, const JobReport&) {
+        return 512;
+    }
+    // The assets a merge marked for a scan.
+    virtual int32_t GetRescanAssetIDs(std::vector<int64_t>&) { return 512; }
 };

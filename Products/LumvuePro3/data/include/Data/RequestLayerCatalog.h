@@ -205,6 +205,11 @@ public:
     int32_t ConvertDatabase(const std::wstring& target, int32_t kind, const CDBConverterIDs&,
                             const std::wstring& source) override;
     int32_t ImportCatalogFromCD(const std::wstring& folder, CDBFolderRootRec&, int32_t flags) override;
+    int32_t ConvertOlderCatalog(const OlderCatalogConversion&, const ConversionReport&) override;
+    int32_t GetConvertFolderRoots(int32_t kind, const std::wstring& source, std::vector<CDBFolderRootRec>&) override;
+    int32_t MergeHeldCatalog(ICatalog& source, int32_t mode, const std::map<std::wstring, int64_t>& roots,
+                             const std::map<std::wstring, int32_t>& imageTypes, const JobReport&) override;
+    int32_t GetRescanAssetIDs(std::vector<int64_t>&) override;
     int32_t PostFullTextSearch(const std::wstring& catalog, int64_t value, const std::wstring& text,
                                const std::vector<int32_t>& values) override;
     int32_t GetAutoCategoryItems(int64_t fieldID, std::vector<std::wstring>&) override;
