@@ -147,10 +147,12 @@ bool CDiscCatalogImport::ImportNorrithCatalog(const std::wstring& folder, const 
     return status == kCatalogCreated;
 }
 
-void DeleteFolderFiles(const std::wstring& folder) {
+int EmptyFolder(const std::wstring& folder) {
     const std::string path = Utf8(WithoutTrailingSlashes(folder));
     const int dirFd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dirFd < 0) return;  // missing, or not a real folder
+    // Missing is empty; a symbolic link or a file in its place is nothing of ours to empty.
+    if (dirFd < 0) return errno == ENOENT ? 1 : 0;
+    bool all = true;
     const int listFd = dup(dirFd);
     if (DIR* dir = listFd >= 0 ? fdopendir(listFd) : nullptr) {
         std::vector<std::string> names;
@@ -159,11 +161,22 @@ void DeleteFolderFiles(const std::wstring& folder) {
             if (name != "." && name != "..") names.push_back(name);
         }
         closedir(dir);
-        // A symbolic link is removed itself; a subfolder stays (unlinkat refuses it).
-        for (const std::string& name : names) unlinkat(dirFd, name.c_str(), 0);
-    } else if (listFd >= 0) {
-        close(listFd);
+        for (const std::string& name : names) {
+            // A symbolic link is removed itself; a subfolder stays.
+            struct stat info {};
+            if (fstatat(dirFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)) continue;
+            if (unlinkat(dirFd, name.c_str(), 0) != 0 && errno != ENOENT) all = false;
+        }
+    } else {
+        if (listFd >= 0) close(listFd);
+        all = false;
     }
     close(dirFd);
-    rmdir(path.c_str());
+    return all ? 1 : 0;
+}
+
+void DeleteFolderFiles(const std::wstring& folder) {
+    EmptyFolder(folder);
+    // Refused for a link or a folder that kept a subfolder.
+    rmdir(Utf8(WithoutTrailingSlashes(folder)).c_str());
 }

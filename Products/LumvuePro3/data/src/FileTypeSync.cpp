@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <cstring>
+#include <functional>
 #include <set>
 
 #include "Data/AssetStoreParts.h"
@@ -89,7 +90,8 @@ std::vector<std::vector<PlugInFormatMetadata>> EncoderMetadataFormats(CPlugInMan
     return all;
 }
 
-bool CPlugInTypeSync::AddPlugInFormatsToLookupList(CPlugInManager& plugIns, int64_t listID) {
+bool AddDecoderFormatsToLookupList(CPlugInManager& plugIns, int64_t listID,
+                                   const std::function<bool(CDBLookupListItemRec& item)>& add) {
     bool all = true;
     for (ID_PlugIn* decoder : DecodersInOrder(plugIns)) {
         for (const IDP_FormatInfo& format : decoder->GetFormats()) {
@@ -97,10 +99,15 @@ bool CPlugInTypeSync::AddPlugInFormatsToLookupList(CPlugInManager& plugIns, int6
             item.ListID = listID;
             item.Key = std::to_string(int32_t(format.formatId));
             item.Value = FieldText(format.description);
-            all = m_lookupLists.AddLookupListItem(item) && all;
+            all = add(item) && all;
         }
     }
     return all;
+}
+
+bool CPlugInTypeSync::AddPlugInFormatsToLookupList(CPlugInManager& plugIns, int64_t listID) {
+    return AddDecoderFormatsToLookupList(plugIns, listID,
+                                         [this](CDBLookupListItemRec& item) { return m_lookupLists.AddLookupListItem(item); });
 }
 
 void CPlugInTypeSync::SyncFileTypesWithPlugIns(CPlugInManager& plugIns, const PlugInFieldSets& sets) {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -434,6 +435,11 @@ private:
     CCatalogLink& m_link;
 };
 
+// One lookup item per decoder format ("%d" of the format id, its description), each handed to
+// `add` (the list of any catalog); true when every add succeeded.
+bool AddDecoderFormatsToLookupList(CPlugInManager& plugIns, int64_t listID,
+                                   const std::function<bool(CDBLookupListItemRec& item)>& add);
+
 // The ids a conversion hands to the converters, from the metadata handler's fields and groups;
 // all 0 without a handler.
 void FillConverterIDs(const CMetadataHandler* handler, CDBConverterIDs& ids);
@@ -447,3 +453,7 @@ SYSTEMTIME ParseDateTimeText(const std::wstring& text);
 // Removes every file directly in `folder`, then the folder when it is empty. Works through
 // the folder's descriptor: no symbolic link is followed, subfolders stay.
 void DeleteFolderFiles(const std::wstring& folder);
+// Removes every file and link directly in `folder` (subfolders stay), through the folder's
+// descriptor: 1 when all went or the folder does not exist; 0 when one stayed or the path is a
+// symbolic link or no folder, which is then left alone.
+int EmptyFolder(const std::wstring& folder);
