@@ -76,8 +76,9 @@ int32_t CDiscCatalogImport::VersionKind(uint32_t major, uint32_t minor) {
     }
 }
 
-void FillConverterIDs(const CMetadataHandler* handler, CDBConverterIDs& ids) {
+void CDiscCatalogImport::FillConverterIDs(CDBConverterIDs& ids) {
     ids = {};
+    CMetadataHandler* handler = m_link.manager ? m_link.manager->GetMetadataHandler() : nullptr;
     if (!handler) return;
     static constexpr int32_t kFields[] = {17, 39, 18, 19, 76, 8, 10, 41, 40, 22, 20, 42, 43, 44};
     int n = 0;
@@ -131,7 +132,7 @@ bool CDiscCatalogImport::ImportNorrithCatalog(const std::wstring& folder, const 
     std::wstring readFrom = folder, tempPath;
     if (kind < kPresentCatalogKind) {
         CDBConverterIDs ids;
-        FillConverterIDs(m_link.manager ? m_link.manager->GetMetadataHandler() : nullptr, ids);
+        FillConverterIDs(ids);
         if (!ConvertToTempCatalog(folder, kind, ids, tempPath)) return false;
         readFrom = tempPath;
     }

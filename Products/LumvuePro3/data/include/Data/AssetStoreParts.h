@@ -18,7 +18,6 @@
 
 class CDataManager;
 class CDirRefTable;
-class CMetadataHandler;
 class CPlugInManager;
 class ICatalog;
 
@@ -432,6 +431,8 @@ public:
     static constexpr int32_t kPresentCatalogKind = 13;
 
 private:
+    void FillConverterIDs(CDBConverterIDs& ids);
+
     CCatalogLink& m_link;
 };
 
@@ -439,10 +440,6 @@ private:
 // `add` (the list of any catalog); true when every add succeeded.
 bool AddDecoderFormatsToLookupList(CPlugInManager& plugIns, int64_t listID,
                                    const std::function<bool(CDBLookupListItemRec& item)>& add);
-
-// The ids a conversion hands to the converters, from the metadata handler's fields and groups;
-// all 0 without a handler.
-void FillConverterIDs(const CMetadataHandler* handler, CDBConverterIDs& ids);
 
 // Local time and UTC through FILETIME, by the rules of the zone for that date.
 bool LocalTimeToUtc(const SYSTEMTIME& local, SYSTEMTIME& utc);
