@@ -467,6 +467,10 @@ int32_t CRequestLayerCatalog::GetRescanAssetIDs(std::vector<int64_t>& ids) {
     return status;
 }
 
+int32_t CRequestLayerCatalog::DeleteCatalog() {
+    return Run([](Requests& r, CLocalDatabase* db) { return r.DeleteCatalog(db); });
+}
+
 // ---- searches ----
 
 int32_t CRequestLayerCatalog::PostFullTextSearch(const std::wstring& catalog, int64_t value, const std::wstring& text,

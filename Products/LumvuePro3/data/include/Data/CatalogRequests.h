@@ -408,4 +408,6 @@ public:
     }
     // The assets a merge marked for a scan.
     virtual int32_t GetRescanAssetIDs(std::vector<int64_t>&) { return 512; }
+    // Deletes this catalog's tables (exclusive: through a hold of it).
+    virtual int32_t DeleteCatalog() { return 512; }
 };

@@ -210,6 +210,7 @@ public:
     int32_t MergeHeldCatalog(ICatalog& source, int32_t mode, const std::map<std::wstring, int64_t>& roots,
                              const std::map<std::wstring, int32_t>& imageTypes, const JobReport&) override;
     int32_t GetRescanAssetIDs(std::vector<int64_t>&) override;
+    int32_t DeleteCatalog() override;
     int32_t PostFullTextSearch(const std::wstring& catalog, int64_t value, const std::wstring& text,
                                const std::vector<int32_t>& values) override;
     int32_t GetAutoCategoryItems(int64_t fieldID, std::vector<std::wstring>&) override;

@@ -5,6 +5,7 @@
 // its worker (Maintenance/MaintenanceProgress.h) without changing the frame.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -45,6 +46,9 @@ struct MaintenanceWizardState {
     int rescan = 0;          // kind 4
     int confirmConversion = 0;
     int sourceKind = 0;      // kind 4: the chosen source, 1 to 12
+    // Kind 4: where each kind of older catalog was found (index = kind; a folder for kinds
+    // 3 to 12, the image database file for kinds 1 and 2; empty: none).
+    std::array<std::wstring, 13> sources;
     std::map<int64_t, std::wstring> rootPaths;  // kind 3
     int importFlags = 0;     // kind 2: the caller's import options
     // What the workers work with, set by the caller: the run's own catalog object, the volume
