@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CMetadataHandler;
 class CPlugInManager;
 class CVolumeQuery;
 class ICatalog;
@@ -60,6 +61,11 @@ struct MaintenanceWizardState {
     std::wstring maintenanceKey;
     const CPlugInManager* plugIns = nullptr;
     std::function<bool(const std::wstring& path)> confirmItem;
+    // Kind 4: the current catalog's metadata handler (the converter ids), the scan of a batch
+    // of merged assets again and the category made of one list file (empty: none).
+    const CMetadataHandler* metadata = nullptr;
+    std::function<void(const std::vector<int64_t>& assetIDs)> rescanAssets;
+    std::function<bool(const std::wstring& listFile)> listFileCategory;
     // Set by the worker.
     int result = kMaintenanceSucceeded;
     std::wstring failureText;

@@ -2,6 +2,7 @@
 
 #include "Maintenance/Backup.h"
 #include "Maintenance/BackupReminder.h"
+#include "Maintenance/CatalogConversion.h"
 #include "Maintenance/Restore.h"
 #include "MaintenanceUI/BackupHelpersUI.h"
 #include "MaintenanceUI/MaintenanceWizard.h"
@@ -33,6 +34,9 @@ void CDBMaintenance::UseServices(const DBMaintenanceServices& services) {
     m_state.catalog = services.catalog;
     m_state.plugIns = services.plugIns;
     m_state.confirmItem = services.confirmOrphan;
+    m_state.metadata = services.metadata;
+    m_state.rescanAssets = services.rescanAssets;
+    m_state.listFileCategory = services.listFileCategory;
 }
 
 const wxFont& CDBMaintenance::CreateTitleFont() {
@@ -92,6 +96,11 @@ int CDBMaintenance::OptimizeCatalog(wxWindow* parent) {
 int CDBMaintenance::ConvertCatalog(wxWindow* parent, int confirmConversion) {
     m_state.confirmConversion = confirmConversion;
     return RunWizard(parent, kConvertWizard);
+}
+
+int CDBMaintenance::HasEarlierCatalogs() {
+    MaintenanceWizardState probe;
+    return FindEarlierCatalogs(probe);
 }
 
 int CDBMaintenance::RunWizard(wxWindow* parent, int kind) {

@@ -401,6 +401,17 @@ std::wstring ApplicationKeyOf(const std::wstring& maintenanceKey) {
 
 }  // namespace
 
+CCatalogImport::MapDrives UserDriveMapping(const char* eventName) {
+    return [eventName](const std::vector<CDBFolderRootRec>& source, const std::vector<CDBFolderRootRec>& current,
+                       DriveMap& map) {
+        OnUserInterfaceThread([&] {
+            CMapImportedDrivesDlg dialog(ShownSheet(), source, current, map, DriveMapMode::Conversion);
+            test_events::Event(eventName).Add("roots", int(source.size()));
+            dialog.ShowModal();
+        });
+    };
+}
+
 int RunImportWorker(MaintenanceWorkerContext& context) {
     MaintenanceWizardState& state = *context.state;
     if (!state.catalog || !context.page) {
@@ -409,14 +420,7 @@ int RunImportWorker(MaintenanceWorkerContext& context) {
     }
     CCatalogImport import(*state.catalog, state.catalogFolder, ApplicationKeyOf(state.maintenanceKey), state.plugIns,
                           VolumesOf(state));
-    import.SetMapDrives([](const std::vector<CDBFolderRootRec>& source, const std::vector<CDBFolderRootRec>& current,
-                           DriveMap& map) {
-        OnUserInterfaceThread([&] {
-            CMapImportedDrivesDlg dialog(ShownSheet(), source, current, map, DriveMapMode::Conversion);
-            test_events::Event("import drive map").Add("roots", int(source.size()));
-            dialog.ShowModal();
-        });
-    });
+    import.SetMapDrives(UserDriveMapping("import drive map"));
     CatalogImportChoice choice;
     choice.fileMode = state.mode == 1;
     choice.source = state.path;
@@ -440,6 +444,7 @@ int RunImportWorker(MaintenanceWorkerContext& context) {
 
 void RegisterMaintenanceKinds() {
     RegisterMaintenanceWorkers();
+    RegisterConversionPages();
     SetMaintenanceWorker(kImportWizard, RunImportWorker);
     SetMaintenancePageFactory(kExportWizard, [](CMaintenanceWizard& sheet, const MaintenancePageSpec& page) -> CWizard97Page* {
         if (page.templateId == kExportSecondPage) return new CExportDestinationPage(sheet, page);

@@ -18,9 +18,11 @@
 #include "Foundation/ResourceModule.h"
 #include "FoundationUI/HtmlHelp.h"
 #include "Maintenance/BackupReminder.h"
+#include "Maintenance/CatalogConversion.h"
 #include "Maintenance/ExportWizardFlow.h"
 #include "Maintenance/MaintenanceWorkers.h"
 #include "MaintenanceUI/BackupHelpersUI.h"
+#include "MaintenanceUI/ConversionPages.h"
 
 wxDEFINE_EVENT(EVT_MAINTENANCE_PROGRESS, wxThreadEvent);
 
@@ -201,6 +203,12 @@ bool CMaintenanceWelcomePage::OnSetActive() {
     return CMaintenancePage::OnSetActive();
 }
 
+int CMaintenanceWelcomePage::OnWizardNext() {
+    // The source page offers what is found now.
+    if (State().kind == kConvertWizard) FindEarlierCatalogs(State());
+    return CMaintenancePage::OnWizardNext();
+}
+
 // ---- summary ----
 
 CMaintenanceSummaryPage::CMaintenanceSummaryPage(CMaintenanceWizard& sheet, const MaintenancePageSpec& page)
@@ -223,12 +231,18 @@ bool CMaintenanceSummaryPage::OnSetActive() {
         lines[3] = "  " + wxString(state.path);
         break;
     case kOptimizeWizard: ShowSummary(OptimiseSummaryOf(state.optimize != 0, state.orphans != 0), lines); break;
-    default: break;  // the conversion fills its own lines from its option page
+    case kConvertWizard: ConversionSummaryLines(state, lines); break;
+    default: break;
     }
     for (int i = 0; i < 5; ++i) SetPageText(this, kFirstLine + i, lines[i].ToStdWstring());
     Body()->Layout();
     Sheet().SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     return CMaintenancePage::OnSetActive();
+}
+
+int CMaintenanceSummaryPage::OnWizardNext() {
+    if (State().kind == kConvertWizard && !ConfirmConversion(Wizard())) return -1;
+    return CMaintenancePage::OnWizardNext();
 }
 
 // ---- progress ----

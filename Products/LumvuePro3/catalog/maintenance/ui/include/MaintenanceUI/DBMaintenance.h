@@ -17,6 +17,7 @@
 
 class CBackup;
 class CBackupQuestions;
+class CMetadataHandler;
 class CPlugInManager;
 class CRestore;
 class CRestoreDialogs;
@@ -34,6 +35,11 @@ struct DBMaintenanceServices {
     std::function<void(CBackup& backup, int finished)> backupEnded;
     // The optimisation's check that a missing file's item is one of the data manager's pictures.
     std::function<bool(const std::wstring& path)> confirmOrphan;
+    // The conversion's: the metadata handler (its converter ids), the scan of a batch of merged
+    // assets again, and the category made of one of the converter's list files.
+    const CMetadataHandler* metadata = nullptr;
+    std::function<void(const std::vector<int64_t>& assetIDs)> rescanAssets;
+    std::function<bool(const std::wstring& listFile)> listFileCategory;
 };
 
 // The two flags of the folder maintenance dialog.
@@ -85,8 +91,8 @@ public:
     // Shows the reminder; stores now whatever the user chose. 1 when the user chose to back up
     // now; `keepReminder` 0 when the user switched the reminder off.
     int ShowBackupReminder(wxWindow* parent, const std::wstring& keyPath, int& keepReminder);
-    // A catalog of an earlier edition exists; the conversion's search is not there yet, so none.
-    int HasEarlierCatalogs() const { return 0; }
+    // 1 when the conversion's search finds a catalog of an earlier edition (its slots are not kept).
+    static int HasEarlierCatalogs();
 
     const wxFont& CreateTitleFont();
     const std::wstring& CatalogFolder() const { return m_catalogFolder; }

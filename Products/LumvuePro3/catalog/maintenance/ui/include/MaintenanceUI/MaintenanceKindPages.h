@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "Maintenance/CatalogImport.h"
 #include "Maintenance/ExportWizardFlow.h"
 #include "MaintenanceUI/MaintenanceWizard.h"
 
@@ -97,6 +98,12 @@ private:
 // `path`, `mode` 1 for a file, `optimize`), the drive mapping dialog shown over `owner` on the
 // user-interface thread while the worker waits. The finish page gets the failure's text.
 int RunImportWorker(MaintenanceWorkerContext& context);
+// The drive mapping dialog over the sheet, shown on the user-interface thread while the
+// calling worker waits (its conversion mode, without the duplicate check); `eventName` is
+// the test log's.
+CCatalogImport::MapDrives UserDriveMapping(const char* eventName);
+// The conversion's source and option pages and its worker (ConversionPages.h).
+void RegisterConversionPages();
 
 // The pages of kinds 1 to 3 and their workers (the program at start-up, tests as they need).
 void RegisterMaintenanceKinds();

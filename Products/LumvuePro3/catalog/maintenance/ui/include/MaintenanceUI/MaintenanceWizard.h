@@ -87,6 +87,7 @@ public:
     enum : int { kTitle = 6264, kText = 6262 };
     CMaintenanceWelcomePage(CMaintenanceWizard& sheet, const MaintenancePageSpec& page);
     bool OnSetActive() override;
+    int OnWizardNext() override;
 };
 
 class CMaintenanceSummaryPage : public CMaintenancePage {
@@ -94,6 +95,7 @@ public:
     enum : int { kFirstLine = 6081, kList = 6085 };
     CMaintenanceSummaryPage(CMaintenanceWizard& sheet, const MaintenancePageSpec& page);
     bool OnSetActive() override;
+    int OnWizardNext() override;
 };
 
 class CMaintenanceProgressPage : public CMaintenancePage {
