@@ -33,6 +33,22 @@ int32_t CBrowseAndScanManager::RescanCatalogued(uint64_t key, const CScanParam* 
     return param ? ScanItemsNow(param, nullptr, &items, false, false, std::move(quit)) : 1;
 }
 
+int32_t CBrowseAndScanManager::RescanAssetsByID(const std::vector<int64_t>& assetIDs, const CScanParam& param,
+                                                CThreadStore::QuitPtr quit) {
+    if (!m_manager || !m_manager->GetAssetStore()) return 0;
+    if (assetIDs.empty()) return 1;
+    AssetQuery query;
+    query.ids = assetIDs;
+    AssetRecordList records;
+    if (m_manager->GetAssetStore()->GetCatalog().GetAssetList(query, records) != kCatalogCreated) return 0;
+    CDirRefTable items;
+    for (const auto& record : records)
+        if (record)
+            if (DirEntryRefCountPtr item = ItemFromRecord(*m_manager, *record)) items.Add(item);
+    if (items.GetCount() == 0) return 1;
+    return ScanItemsNow(&param, nullptr, &items, false, false, std::move(quit));
+}
+
 int32_t CBrowseAndScanManager::RegroupMasterList(int32_t field, int32_t dateMode, bool descending, int32_t sortField,
                                                  bool sortDescending, const GroupTableSink& take) {
     auto table = std::make_unique<CGroupTable>(field, dateMode, descending);

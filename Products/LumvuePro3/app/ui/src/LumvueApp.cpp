@@ -14,6 +14,7 @@
 
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include "Browser/CatalogCommands.h"
 #include "Browser/SyncJobs.h"
 #include "BatchClassicUI/RenameWizard.h"
 #include "BrowserUI/Browser.h"
@@ -59,6 +60,7 @@
 #include "Data/MetadataHandler.h"
 #include "Data/RequestLayerCatalog.h"
 #include "MaintenanceUI/BackupHelpersUI.h"
+#include "MaintenanceUI/DBMaintenance.h"
 #include "MaintenanceUI/MaintenanceKindPages.h"
 #include "LumvueAppUI/BackgroundEngineHost.h"
 #include "LumvueAppUI/CatalogAccessNote.h"
@@ -1076,6 +1078,10 @@ bool CLumvueApp::ShowAboutBox(wxWindow* owner) {
     return true;
 }
 
+bool CLumvueApp::RunStartupWizard(wxWindow* owner) {
+    return RunStartupWizard(owner, false, CDBMaintenance::HasEarlierCatalogs() != 0);
+}
+
 bool CLumvueApp::RunStartupWizard(wxWindow* parent, bool viewer, bool foundCatalog) {
     CBrowser* first = GetBrowserFrameAt(0);
     CStartupWizardDlg wizard(parent, viewer, foundCatalog, first ? first->GetOptions() : nullptr, m_globalOptions.get(),
@@ -1085,6 +1091,12 @@ bool CLumvueApp::RunStartupWizard(wxWindow* parent, bool viewer, bool foundCatal
     wizard.SetFrameAction([this, parent](int command) {
         CBrowser* browser = GetBrowserFrame(dynamic_cast<wxFrame*>(parent));
         if (command == kStartupCatalogFoldersCommand && browser) RunScanWizard(browser, nullptr);
+        // The conversion is the frame's Database > Convert Catalog...
+        if (command == kStartupConvertCatalogCommand && browser) {
+            wxCommandEvent convert(wxEVT_MENU, kConvertDatabaseCommand);
+            convert.SetEventObject(browser);
+            browser->GetEventHandler()->ProcessEvent(convert);
+        }
     });
     wizard.AddPanels();
     wizard.ShowModal();

@@ -56,6 +56,7 @@
 #include "Win/TextCodec.h"
 #include "FoundationUI/ProgressWindow.h"
 #include "AppInterface/ILumvueApp.h"
+#include "BrowserTrees/ImageListFile.h"
 #include "Options/BrowserOptions.h"
 #include "Options/FileListOptions.h"
 #include "Options/Options.h"
@@ -76,9 +77,7 @@ constexpr UINT kRppImportProgressTitle = 12000, kRppExportProgressTitle = 12001,
 
 wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
 
-// The commands whose wizards are not there yet, disabled with the menu help that says so.
-constexpr int kCommandsWaitingForWizards[] = {kConvertDatabaseCommand};
-constexpr const wchar_t* kWaitingForWizardHelp = L"Not available yet: this command's wizard is still to come";
+constexpr const wchar_t* kConvertCatalogHelp = L"Brings the catalog of an earlier edition into this catalog";
 constexpr const wchar_t* kEmbedIntoSelectionHelp =
     L"Writes the catalog information into the files of the selected catalogued pictures";
 
@@ -162,7 +161,7 @@ void AddCatalogMenus(MenuModel& menus) {
         MenuItem::Command(kBackupCommand, L"&Backup..."),
         MenuItem::Command(kRestoreCommand, L"&Restore..."),
         MenuItem::Command(kImportDatabaseCommand, L"&Import Catalog..."),
-        MenuItem::Command(kConvertDatabaseCommand, L"Con&vert Catalog...").WithHelp(kWaitingForWizardHelp),
+        MenuItem::Command(kConvertDatabaseCommand, L"Con&vert Catalog...").WithHelp(kConvertCatalogHelp),
         MenuItem::Command(kOptimizeCommand, L"&Optimize..."),
         MenuItem::Command(kFolderMaintenanceCommand, L"Folder &Maintenance..."),
         MenuItem::Command(kExportDatabaseInformationCommand, L"E&xport Catalog Information..."),
@@ -432,6 +431,39 @@ void CCatalogCommands::RunImportCatalog() {
         CDBMaintenance maintenance = MaintenanceOver(*catalog);
         const bool done = maintenance.ImportCatalog(JobWindowParent(), 0) != 0 && maintenance.Succeeded();
         test_events::Event("import catalog").Add("done", done ? 1 : 0);
+        // The merged catalog is opened by the program started again.
+        return ExclusiveOutcome{MaintenanceNeedsRestart(*operation, done, false, false), operation->restartMessage};
+    });
+}
+
+// -- Convert Catalog ---------------------------------------------------------------------------
+
+void CCatalogCommands::RunConvertCatalog() {
+    const MaintenanceOperation* operation = FindMaintenanceOperation(kConvertDatabaseCommand);
+    CDataManager* data = host_.DataManager();
+    if (!operation || !data || !data->GetAssetStore()) return;
+    RunExclusiveCatalogOperation(kConvertDatabaseCommand, [&] {
+        std::unique_ptr<ICatalog> catalog = OpenRunCatalog("The earlier catalog could not be converted into this one");
+        if (!catalog) return ExclusiveOutcome{};
+        CDBMaintenance maintenance = Maintenance();
+        DBMaintenanceServices services;
+        services.catalog = catalog.get();
+        services.plugIns = data->GetPlugInManager();
+        services.metadata = data->GetMetadataHandler();
+        // The merged pictures are scanned again as catalogued ones, their files read anew.
+        IBrowser& browser = host_.Browser();
+        services.rescanAssets = [&browser](const std::vector<int64_t>& assetIDs) {
+            if (CBrowseAndScanManager* manager = browser.GetBrowseManager())
+                manager->RescanAssetsByID(assetIDs, CScanParam(), CThreadStore::QuitPtr(new CThreadStore::CQuitThread));
+        };
+        services.listFileCategory = [&browser](const std::wstring& listFile) {
+            ImageListImport result;
+            ILumvueApp* app = GetLumvueApp();
+            return app && app->ImportImageListFile(&browser, listFile, result);
+        };
+        maintenance.UseServices(services);
+        const bool done = maintenance.ConvertCatalog(JobWindowParent(), 1) != 0 && maintenance.Succeeded();
+        test_events::Event("convert catalog").Add("done", done ? 1 : 0);
         // The merged catalog is opened by the program started again.
         return ExclusiveOutcome{MaintenanceNeedsRestart(*operation, done, false, false), operation->restartMessage};
     });
@@ -877,8 +909,9 @@ CCatalogCommands::CCatalogCommands(IBrowserCommandHost& host) : CBoundCommandGro
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunFolderMaintenanceDialog(); }, kFolderMaintenanceCommand);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(host_.DataManager() && host_.DataManager()->HasAssetStore()); },
          kFolderMaintenanceCommand);
-    for (const int command : kCommandsWaitingForWizards)
-        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, command);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunConvertCatalog(); }, kConvertDatabaseCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(host_.DataManager() && host_.DataManager()->HasAssetStore()); },
+         kConvertDatabaseCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ImportDescriptions({}, false); }, kImportDescriptionCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ExportDescriptions({}); }, kExportDescriptionCommand);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(host_.BrowsedFolders().GetCount() == 1); },

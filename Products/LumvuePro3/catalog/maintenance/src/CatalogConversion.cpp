@@ -195,7 +195,8 @@ void StatusText(CProgressPageLink* page, unsigned id) {
     page->Post({kProgressStatusText, 0, 0, id ? std::optional(LoadResourceString(nullptr, id)) : std::nullopt});
 }
 
-// Step 5: the converted assets keep no rating of the old catalog.
+// Step 5: the assets of file type 1 (folders) keep no rating of the old catalog: the
+// catalog's ratings are the pictures'.
 void ClearRatings(ICatalog& temporary, int64_t ratingField) {
     AssetQuery query;
     query.phrases.emplace_back("2", 1, L"1", nullptr, nullptr);
@@ -291,8 +292,10 @@ int PrepareConversion(MaintenanceWizardState& state, ConversionRun& run) {
     if (cache.empty() || !ClearLeftOverWorkFolders(cache)) return 0;
     if (!MakeWorkFolder(cache, run.workFolder)) return 0;
     FillConversionIDs(run.metadata, run.ids);
-    const MetadataField* rating = run.metadata ? run.metadata->GetField(21) : nullptr;
-    run.ratingField = rating ? rating->GetDBID() : 0;
+    if (run.metadata) {
+        const MetadataField* rating = run.metadata->GetField(21);
+        run.ratingField = rating ? rating->GetDBID() : 0;
+    }
 
     const std::wstring work = WithoutTrailingSlashes(run.workFolder);
     run.temporary = run.catalog ? run.catalog->OpenOtherCatalog(work) : nullptr;

@@ -12,6 +12,7 @@
 #include "Catalog/xml/XMLVykDatabase.h"
 #include "Maintenance/CatalogImport.h"
 #include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
 #include "ScratchFolder.h"
 #include "Win/WidePath.h"
 

@@ -123,6 +123,10 @@ public:
     // scan settings are given. Answers the scan's result, else 1; 0 when the catalog fails.
     int32_t RescanCatalogued(uint64_t key, const CScanParam* param, CThreadStore::QuitPtr quit,
                              CDirRefTable* items = nullptr);
+    // The assets of `assetIDs` as items (an ID the catalog no longer knows is passed over),
+    // scanned again here with `param` (kind 0, reporting nothing). Answers the scan's result;
+    // 1 when no item was made, 0 when the catalog fails.
+    int32_t RescanAssetsByID(const std::vector<int64_t>& assetIDs, const CScanParam& param, CThreadStore::QuitPtr quit);
     // Groups every master-list entry into a new table by `field` (date mode, direction),
     // sorts each group's items by `sortField`, and hands the table to `take`, which owns it.
     using GroupTableSink = std::function<void(std::unique_ptr<class CGroupTable>)>;

@@ -186,7 +186,8 @@ public:
     // The start-up wizard, modal over `parent`, with the first frame's option container: the
     // browser's (both flags clear, or a found catalog at start) or the viewer's.
     bool RunStartupWizard(wxWindow* parent, bool viewer, bool foundCatalog);
-    bool RunStartupWizard(wxWindow* owner) override { return RunStartupWizard(owner, false, false); }
+    // The conversion page shows when the conversion's search finds a catalog of an earlier edition.
+    bool RunStartupWizard(wxWindow* owner) override;
     static constexpr unsigned kProductNameText = 100;
     static constexpr int kCopyrightYear = 2026;
     static constexpr unsigned kAboutLogoBitmap = 6510;

@@ -63,6 +63,7 @@ public:
     // Database › Import Catalog: another catalog folder or an XML catalog merged through the
     // import wizard, the program restarted on the merged catalog.
     void RunImportCatalog();
+    void RunConvertCatalog();
     // Database › Export Catalog Information: the export wizard with the selected items' assets.
     void RunExportCatalog();
     // The captions of a description file (`chosen`, else the one the user picks, below its

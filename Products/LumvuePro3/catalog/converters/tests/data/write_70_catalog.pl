@@ -1,7 +1,8 @@
 #!/usr/bin/perl
 # Writes a catalog of the 7.0 edition with Perl's XBase module, a writer independent of our
 # engine: write_70_catalog.pl <folder> [major=1] [minor=0] [nothumbs=1] [nosize=1] [empty=Table]
-# [assets=<extra assets in a Local folder>]. Text is Windows-1252, as that edition wrote it.
+# [assets=<extra assets in a Local folder>] [rating=<rating of the first asset>]
+# [folderrating=<rating of a folder's asset>]. Text is Windows-1252, as that edition wrote it.
 use strict;
 use warnings;
 use FindBin;
@@ -37,16 +38,18 @@ push @assetFields, f('SIZE', 'N', 20) unless $opt{nosize};
 my $t2000 = 946730096;  # 2000-01-01 12:34:56 UTC
 sub asset {
     my ($aid, $folder, $name, %a) = @_;
-    my @r = ($aid, $folder, 5, $name, $a{crc} // 77, 0, 640, 480, 24, 1, $a{rating} // 0, $t2000, $t2000,
+    my @r = ($aid, $folder, $a{type} // 5, $name, $a{crc} // 77, 0, 640, 480, 24, 1, $a{rating} // 0, $t2000, $t2000,
              $a{modified} // $t2000, $a{vykdate} // $t2000, $a{exif} // $t2000, 0, -1, $a{caption} // '', '', '');
     push @r, 123456 unless $opt{nosize};
     return \@r;
 }
-my @assets = (asset(1000, 11, "caf\xe9.jpg   ", caption => "Caf\xe9 au lait"),
+my @assets = (asset(1000, 11, "caf\xe9.jpg   ", caption => "Caf\xe9 au lait", rating => $opt{rating} // 0),
               asset(1001, 11, 'blank.jpg', modified => $BLANK, vykdate => $BLANK),
               [$DEL, @{asset(1002, 11, 'gone.jpg')}],
               asset(2000, 21, 'disc1.jpg'), asset(2001, 21, 'disc2.jpg'));
 push @assets, asset(3000 + $_, 11, "extra$_.jpg") for 1 .. ($opt{assets} // 0);
+# A folder's own asset (file type 1) with a rating.
+push @assets, asset(1003, 11, 'album', type => 1, rating => $opt{folderrating}) if $opt{folderrating};
 make('Asset', \@assetFields, @assets);
 
 make('JoinFieldSetFileType', [f('FSD_ID', @$id), f('FILE_TP_ID', @$id)], [1, 5]);

@@ -103,7 +103,7 @@ struct ConversionRun {
     std::wstring sourcePath, extensionFolder;
     int kind = 0;
     CDBConverterIDs ids;
-    int64_t ratingField = 0;  // the catalog field of metadata slot 21
+    int64_t ratingField = 0;  // the catalog field of metadata slot 21 (set from `metadata` when given)
     std::vector<std::wstring> listFiles;
     std::unique_ptr<ICatalog> temporary;
     int32_t status = 513;

@@ -12,6 +12,7 @@
 #include "Catalog/tables/VolumeQuery.h"
 #include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceModule.h"
+#include "FoundationUI/UiThread.h"
 #include "Maintenance/CatalogConversion.h"
 #include "MaintenanceUI/BackupHelpersUI.h"
 #include "MaintenanceUI/MaintenanceKindPages.h"
@@ -225,7 +226,13 @@ int RunConversionWorker(MaintenanceWorkerContext& context) {
     run.metadata = state.metadata;
     run.mapDrives = UserDriveMapping("conversion drive map");
     run.rescan = state.rescanAssets;
-    run.listFileCategory = state.listFileCategory;
+    // A category is made in the frame's category tree, which lives on the user-interface thread.
+    if (const auto make = state.listFileCategory)
+        run.listFileCategory = [make](const std::wstring& listFile) {
+            bool made = false;
+            RunOnUiThreadAndWait([&] { made = make(listFile); });
+            return made;
+        };
     RunConversion(state, run);
     test_events::Event("conversion run").Add("status", int(run.status)).Add("result", state.result)
         .Add("listFiles", int(run.listFiles.size()));

@@ -2,9 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -17,6 +15,7 @@
 
 #include "Catalog/tables/VolumeQuery.h"
 #include "Foundation/ResourceModule.h"
+#include "FoundationUI/UiThread.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Maintenance/CatalogImport.h"
 #include "Maintenance/MaintenanceWorkers.h"
@@ -369,22 +368,6 @@ private:
     CProgressPageLink& m_page;
 };
 
-// Runs `work` on the user-interface thread and waits for its end; no lock is held meanwhile
-// but the wait's own.
-void OnUserInterfaceThread(const std::function<void()>& work) {
-    std::mutex lock;
-    std::condition_variable ended;
-    bool done = false;
-    wxTheApp->CallAfter([&] {
-        work();
-        std::lock_guard hold(lock);
-        done = true;
-        ended.notify_all();
-    });
-    std::unique_lock hold(lock);
-    ended.wait(hold, [&] { return done; });
-}
-
 // The sheet on the screen, the owner of the import's dialogs.
 wxWindow* ShownSheet() {
     for (wxWindow* window : wxTopLevelWindows)
@@ -404,7 +387,8 @@ std::wstring ApplicationKeyOf(const std::wstring& maintenanceKey) {
 CCatalogImport::MapDrives UserDriveMapping(const char* eventName) {
     return [eventName](const std::vector<CDBFolderRootRec>& source, const std::vector<CDBFolderRootRec>& current,
                        DriveMap& map) {
-        OnUserInterfaceThread([&] {
+        // The dialog runs on the user-interface thread; the worker waits holding no lock of ours.
+        RunOnUiThreadAndWait([&] {
             CMapImportedDrivesDlg dialog(ShownSheet(), source, current, map, DriveMapMode::Conversion);
             test_events::Event(eventName).Add("roots", int(source.size()));
             dialog.ShowModal();
