@@ -16,6 +16,10 @@ using Requests = CDatabaseRequestManager;
 
 namespace {
 
+void AppendRoots(CDBFolderRootList& list, std::vector<CDBFolderRootRec>& roots) {
+    for (CDBFolderRootRec* root = list.GetFirst(); root; root = list.GetNext()) roots.push_back(*root);
+}
+
 constexpr int kBackupWholeCatalog = 1;  // the copy's mode: the catalog's files, no category root alone
 
 }  // namespace
@@ -303,8 +307,7 @@ int32_t CRequestLayerCatalog::GetImportFolderRoots(int32_t kind, const std::wstr
     const int32_t status = Run([&](Requests& r, CLocalDatabase* db) {
         return r.GetImportLocalFolderRootList(db, source.c_str(), kind, &list);
     });
-    if (status == CDBR_SUCCESS)
-        for (CDBFolderRootRec* root = list.GetFirst(); root; root = list.GetNext()) roots.push_back(*root);
+    if (status == CDBR_SUCCESS) AppendRoots(list, roots);
     return status;
 }
 
@@ -426,8 +429,7 @@ int32_t CRequestLayerCatalog::GetConvertFolderRoots(int32_t kind, const std::wst
     CDBFolderRootList list;
     const int32_t status =
         Run([&](Requests& r, CLocalDatabase* db) { return r.GetConvertFolderRootList(db, kind, source.c_str(), &list); });
-    if (status == CDBR_SUCCESS)
-        for (CDBFolderRootRec* root = list.GetFirst(); root; root = list.GetNext()) roots.push_back(*root);
+    if (status == CDBR_SUCCESS) AppendRoots(list, roots);
     return status;
 }
 

@@ -291,8 +291,9 @@ int PrepareConversion(MaintenanceWizardState& state, ConversionRun& run) {
     run.workFolder.clear();
     if (cache.empty() || !ClearLeftOverWorkFolders(cache)) return 0;
     if (!MakeWorkFolder(cache, run.workFolder)) return 0;
-    FillConversionIDs(run.metadata, run.ids);
+    // Without a handler the caller's ids stand.
     if (run.metadata) {
+        FillConversionIDs(run.metadata, run.ids);
         const MetadataField* rating = run.metadata->GetField(21);
         run.ratingField = rating ? rating->GetDBID() : 0;
     }
@@ -350,7 +351,9 @@ void RunConversion(MaintenanceWizardState& state, ConversionRun& run) {
     std::map<std::wstring, int64_t> roots;
     std::vector<CDBFolderRootRec> oldRoots, currentRoots;
     status = prepared && run.temporary ? temporary.Take(run.temporary.get(), work) : kWorkFolderNotMade;
-    if (status == kCatalogDone) status = run.temporary->GetConvertFolderRoots(run.kind, run.sourcePath, oldRoots);
+    // A 5.x catalog's volumes are those of its image database, which the oldest kind reads.
+    if (status == kCatalogDone)
+        status = run.temporary->GetConvertFolderRoots(run.kind == 2 ? 1 : run.kind, run.sourcePath, oldRoots);
     if (status == kCatalogDone) status = current.Take(run.catalog, state.catalogFolder);
     if (status == kCatalogDone) {
         AddLocalDriveRoots(*run.catalog, volumes);
@@ -368,6 +371,8 @@ void RunConversion(MaintenanceWizardState& state, ConversionRun& run) {
         conversion.kind = run.kind;
         conversion.source = run.sourcePath;
         conversion.second = run.extensionFolder;
+        // The 5.x converter reads its extension folder as the source, the image database second.
+        if (run.kind == 2) std::swap(conversion.source, conversion.second);
         conversion.ids = run.ids;
         status = run.temporary->ConvertOlderCatalog(
             conversion, [&](int32_t code, int percent, const std::wstring& text, const std::vector<std::wstring>* list) {

@@ -36,6 +36,14 @@ void SetValue(const wchar_t* key, const wchar_t* value, const std::wstring& text
     ASSERT_EQ(open.SetString(value, text.c_str()), ERROR_SUCCESS);
 }
 
+// Every file of a folder tree with its bytes.
+std::map<std::string, std::string> FilesOf(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files[entry.path().string()] = ReadFileBytes(entry.path());
+    return files;
+}
+
 class ConversionProbe : public ScratchRegistryTest {
 protected:
     fs::path Data() const { return scratch_.path() / "data"; }
@@ -169,11 +177,11 @@ protected:
         ASSERT_EQ(status, 0) << out;
     }
     // The run of `kind` over the old catalog; the drive map's dialog pairs nothing.
-    void Run(int kind, int rescan = 0) {
+    void Run(int kind, int rescan = 0, const fs::path& source = {}) {
         state_.kind = kConvertWizard;
         state_.catalogFolder = WithTrailingSeparator((scratch_.path() / "Current").wstring());
         state_.sourceKind = kind;
-        state_.sources[size_t(kind)] = old_.wstring();
+        state_.sources[size_t(kind)] = (source.empty() ? old_ : source).wstring();
         state_.rescan = rescan;
         run_.catalog = &current_.Catalog();
         run_.page = page_.Link();
@@ -183,6 +191,7 @@ protected:
                                 DriveMap&) { mapped_ += int(source.size()); };
         run_.rescan = [this](const std::vector<int64_t>& ids) { rescanned_.push_back(ids); };
         run_.ratingField = FieldOfColumn("RATING");
+        FillImageDatabaseIDs();
         RunConversion(state_, run_);
     }
     // The catalog field stored in `column` of the assets, as the metadata handler knows it.
@@ -197,6 +206,28 @@ protected:
         }
         ADD_FAILURE() << column;
         return 0;
+    }
+    // What the metadata handler hands the image database's converters: the keyword field and
+    // its list, the image-type list and the two field sets every file type gets.
+    void FillImageDatabaseIDs() {
+        ICatalog& catalog = current_.Catalog();
+        std::vector<CDBFieldSetDefnRec> sets;
+        ASSERT_EQ(catalog.GetFieldSetDefnList(sets), 513);
+        ASSERT_GE(sets.size(), 2u);
+        run_.ids.IDs[18] = sets[0].ID;
+        run_.ids.IDs[19] = sets[1].ID;
+        for (const CDBFieldSetDefnRec& set : sets) {
+            std::vector<CDBFieldSetFieldRec> fields;
+            catalog.GetFieldSetFieldsOf(set.ID, fields);
+            for (const CDBFieldSetFieldRec& field : fields)
+                if (field.DisplayName == L"Keywords") run_.ids.IDs[12] = field.ID, run_.ids.IDs[15] = field.LookupListID;
+        }
+        std::vector<CDBLookupListRec> lists;
+        ASSERT_EQ(catalog.GetLookupListList(lists), 513);
+        for (const CDBLookupListRec& list : lists)
+            if (list.Name == L"ImageType") run_.ids.IDs[16] = list.ID;
+        ASSERT_NE(run_.ids.IDs[12], 0);
+        ASSERT_NE(run_.ids.IDs[16], 0);
     }
     // "NAME=..." of the current catalog's live assets, through dbfread.
     std::set<std::string> AssetNames() {
@@ -236,6 +267,7 @@ protected:
 
 TEST_F(ConversionRunTest, ASevenCatalogIsMergedBesideThePicturesOfTheCatalog) {
     WriteOld("write_70_catalog.pl", "rating=3 folderrating=4");
+    const std::map<std::string, std::string> oldFiles = FilesOf(old_);
     Run(4);
     EXPECT_EQ(run_.status, 513);
     EXPECT_EQ(state_.result, kMaintenanceSucceeded) << state_.failureText;
@@ -249,8 +281,63 @@ TEST_F(ConversionRunTest, ASevenCatalogIsMergedBesideThePicturesOfTheCatalog) {
     EXPECT_TRUE(names.count("NAME=album RATING=0")) << ::testing::PrintToString(names);
     EXPECT_TRUE(names.count("NAME=blank.jpg RATING=0")) << ::testing::PrintToString(names);
     EXPECT_TRUE(CacheHoldsNoWorkFolder());
-    // The old catalog is only read.
-    EXPECT_TRUE(fs::exists(old_ / "Config.dbf"));
+    // The old catalog is only read, and nothing is written beside it.
+    EXPECT_EQ(FilesOf(old_), oldFiles);
+}
+
+// The earlier generations, each written by its converter's writer, merged the same way; the
+// 5.x catalog's categories go below the root the preparation made.
+TEST_F(ConversionRunTest, SixAndFiveCatalogsAreMergedToo) {
+    const auto imageDB = [this] {
+        fs::create_directories(old_);
+        int status = 0;
+        const std::string out = cattest::RunCommand(
+            "/usr/bin/python3 " + Converters() + "/write_image_db.py " + (old_ / "ImageDB.ddf").string() + " 2>&1", status);
+        ASSERT_EQ(status, 0) << out;
+    };
+    const struct {
+        const char* name;
+        int kind, convertedAs;
+        std::function<void()> write;
+        std::string picture;
+    } cases[] = {
+        {"6.x", 3, 3, [this] { WriteOld("write_6x_catalog.pl"); }, "NAME=b.jpg RATING=0"},
+        // Without its extension folder the image database is converted as the oldest kind.
+        {"5.x without extensions", 2, 1, imageDB, "NAME=caf\xc3\xa9.jpg RATING=0"},
+        {"5.x", 2, 2,
+         [&] {
+             imageDB();
+             int status = 0;
+             const std::string out = cattest::RunCommand("/usr/bin/perl " + Converters() + "/write_5x_extensions.pl " +
+                                                             (old_ / "ExtendedDB").string() + " 2>&1",
+                                                         status);
+             ASSERT_EQ(status, 0) << out;
+         },
+         "NAME=caf\xc3\xa9.jpg RATING=0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(old_);
+        c.write();
+        const fs::path source = c.kind == 2 ? old_ / "ImageDB.ddf" : old_;
+        const std::map<std::string, std::string> oldFiles = FilesOf(old_);
+        state_ = {};
+        run_.listFiles.clear();
+        page_.Clear();
+        Run(c.kind, 0, source);
+        EXPECT_EQ(run_.status, 513);
+        EXPECT_EQ(state_.result, kMaintenanceSucceeded) << state_.failureText;
+        EXPECT_EQ(run_.kind, c.convertedAs);
+        // The 5.x categories' root is made either way.
+        if (c.kind == 2) {
+            EXPECT_NE(run_.ids.IDs[17], 0);
+        }
+        const std::set<std::string> names = AssetNames();
+        EXPECT_TRUE(names.count("NAME=mine.lvjpg RATING=0")) << ::testing::PrintToString(names);
+        EXPECT_TRUE(names.count(c.picture)) << ::testing::PrintToString(names);
+        EXPECT_TRUE(CacheHoldsNoWorkFolder());
+        EXPECT_EQ(FilesOf(old_), oldFiles);
+    }
 }
 
 TEST_F(ConversionRunTest, ANewerCatalogTellsSoAndLeavesNoWorkFolder) {

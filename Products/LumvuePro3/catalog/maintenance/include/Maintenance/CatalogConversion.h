@@ -87,7 +87,7 @@ struct ConversionRun {
     CProgressPageLink* page = nullptr;
     const CVolumeQuery* volumes = nullptr;  // null: the system's
     CPlugInManager* plugIns = nullptr;      // the decoders: the image-type list and map
-    const CMetadataHandler* metadata = nullptr;
+    const CMetadataHandler* metadata = nullptr;  // null: `ids` and `ratingField` as the caller set them
     // Where the private work folder is made; empty: $XDG_CACHE_HOME/lumvue.
     std::wstring cacheFolder;
     // The user pairs the old catalog's roots that have no counterpart (on the user-interface

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "ControlsUI/PropertySheetWithHelp.h"
@@ -58,6 +59,18 @@ protected:
     template <class Control>
     static Control* Find(CPropertySheetWithHelp& sheet, int id) {
         return dynamic_cast<Control*>(sheet.GetCurrentPage()->FindWindow(id));
+    }
+    // Runs `sheet`, `steps` once it shows; the sheet is cancelled after them.
+    static void RunShown(CPropertySheetWithHelp& sheet, const std::function<void()>& steps) {
+        bool walked = false;
+        sheet.CallAfter([&] {
+            ASSERT_TRUE(testing_frame::PumpUntil([&] { return sheet.IsShownOnScreen(); }));
+            steps();
+            walked = true;
+            if (sheet.IsModal()) sheet.EndModal(wxID_CANCEL);
+        });
+        sheet.RunWizard97();
+        EXPECT_TRUE(walked);
     }
     static int Shown(CPropertySheetWithHelp& sheet) {
         auto* page = dynamic_cast<CWizard97Page*>(sheet.GetCurrentPage());

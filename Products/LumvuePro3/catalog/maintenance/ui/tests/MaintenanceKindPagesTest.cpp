@@ -88,18 +88,6 @@ protected:
         if (auto* box = Find<wxCheckBox>(sheet, id)) return box->GetValue();
         return Find<wxRadioButton>(sheet, id)->GetValue();
     }
-    // Runs `sheet`, `steps` once it shows; the sheet is cancelled after them.
-    static void RunShown(CMaintenanceWizard& sheet, const std::function<void()>& steps) {
-        bool walked = false;
-        sheet.CallAfter([&] {
-            ASSERT_TRUE(PumpUntil([&] { return sheet.IsShownOnScreen(); }));
-            steps();
-            walked = true;
-            if (sheet.IsModal()) sheet.EndModal(wxID_CANCEL);
-        });
-        sheet.RunWizard97();
-        EXPECT_TRUE(walked);
-    }
     ScratchFolder scratch_;
     fs::path catalog_, other_;
     CNullCatalog null_;
