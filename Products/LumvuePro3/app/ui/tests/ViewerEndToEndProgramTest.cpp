@@ -503,13 +503,13 @@ TEST_F(ViewerEndToEndProgramTest, TheMenusOfferWhatWorksWithASelectionAndWithout
         {"Database", "Rebuild Thumbnails", false, true},
         // A picture is no archive.
         {"Edit", "Extract to Folder...", false, false},
-        // Waiting for their windows.
-        {"Database", "Convert Catalog...", false, false},
+        // Waiting for its window.
         {"View", "Burn Basket", false, false},
         // Always there.
         {"Database", "Restore...", true, true},
         {"Database", "Folder Maintenance...", true, true},
         {"Database", "Import Catalog...", true, true},
+        {"Database", "Convert Catalog...", true, true},
         {"File", "Open\u2026", true, true},
         {"File", "New Folder", true, true},
         {"File", "Exit", true, true},

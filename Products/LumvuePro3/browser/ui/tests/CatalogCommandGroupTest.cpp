@@ -28,9 +28,8 @@ protected:
 
 }  // namespace
 
-// Without a catalog the catalog's jobs are off, and the command whose wizard is still to come is
-// off whatever the frame has.
-TEST_F(CatalogCommandGroup, TheJobsNeedACatalogAndTheWizardsStillToComeStayOff) {
+// Without a catalog the catalog's jobs are off; with one the maintenance wizards go with it.
+TEST_F(CatalogCommandGroup, TheJobsNeedACatalog) {
     const std::pair<int, bool> detached[] = {
         {kBackupCommand, false},         {kOptimizeCommand, false},          {kRestoreCommand, false},
         {kImportDatabaseCommand, false}, {kConvertDatabaseCommand, false},   {kFolderMaintenanceCommand, false},
@@ -38,9 +37,9 @@ TEST_F(CatalogCommandGroup, TheJobsNeedACatalogAndTheWizardsStillToComeStayOff) 
     };
     for (const auto& [command, enabled] : detached) EXPECT_EQ(::Enabled(group_, command), enabled) << command;
     host_.data = &data_;
-    EXPECT_FALSE(::Enabled(group_, kConvertDatabaseCommand));
-    // Restore, Folder Maintenance, Import Catalog and Export Catalog Information go with the
-    // catalog, as Backup does.
+    // Restore, Folder Maintenance, Import and Convert Catalog and Export Catalog Information go
+    // with the catalog, as Backup does.
+    EXPECT_EQ(::Enabled(group_, kConvertDatabaseCommand), ::Enabled(group_, kBackupCommand));
     EXPECT_EQ(::Enabled(group_, kExportDatabaseInformationCommand), ::Enabled(group_, kBackupCommand));
     EXPECT_EQ(::Enabled(group_, kRestoreCommand), ::Enabled(group_, kBackupCommand));
     EXPECT_EQ(::Enabled(group_, kFolderMaintenanceCommand), ::Enabled(group_, kBackupCommand));

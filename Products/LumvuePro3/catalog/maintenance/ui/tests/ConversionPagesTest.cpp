@@ -106,6 +106,7 @@ TEST_F(ConversionPages, WithNothingFoundTheSourcePageOpensOnSixAndRefusesWhatIsN
             ASSERT_EQ(Shown(sheet), kConvertSourcePage);
             EXPECT_EQ(ChosenKind(sheet), 3);
             EXPECT_TRUE(sheet.GetNextButton()->IsEnabled());
+            testing_frame::Pump();
             Shoot(sheet, std::string("conversion-source-") + look);
             // An 8.0 folder without Config.dbf stays on the page.
             Select(sheet, 5);
@@ -120,6 +121,7 @@ TEST_F(ConversionPages, WithNothingFoundTheSourcePageOpensOnSixAndRefusesWhatIsN
             EXPECT_TRUE(Find<wxCheckBox>(sheet, CConversionOptionsPage::kOptimise)->GetValue());
             EXPECT_FALSE(Find<wxCheckBox>(sheet, CConversionOptionsPage::kRescan)->GetValue());
             Find<wxCheckBox>(sheet, CConversionOptionsPage::kRescan)->SetValue(true);
+            testing_frame::Pump();
             Shoot(sheet, std::string("conversion-options-") + look);
             Press(sheet, wxID_FORWARD);
             EXPECT_EQ(Shown(sheet), kMaintenanceSummaryPage);
@@ -169,10 +171,14 @@ TEST_F(ConversionPages, TheProgressPageShowsTheConversionsRows) {
         SCOPED_TRACE(look);
         ASSERT_TRUE(SetThemeVariant(variant));
         MaintenanceWizardState state = State();
-        state.sourceKind = 4;
-        state.sources[4] = (scratch_.path() / "old").wstring();
-        Touch(scratch_.path() / "old" / "Config.dbf");
+        // Found by the welcome page's search.
+        Touch(scratch_.path() / "data" / "Vyk Systems" / "Catalogs" / "70" / "Default" / "Config.dbf");
         std::atomic<bool> release{false}, posted{false};
+        // The worker ends whatever the steps found.
+        struct Release {
+            std::atomic<bool>& flag;
+            ~Release() { flag = true; }
+        };
         SetMaintenanceWorker(kConvertWizard, [&](MaintenanceWorkerContext& context) {
             context.page->PostRow(0, ProgressRowState::done);
             context.page->PostRow(1, ProgressRowState::running);
@@ -183,7 +189,10 @@ TEST_F(ConversionPages, TheProgressPageShowsTheConversionsRows) {
             return 1;
         });
         CMaintenanceWizard sheet(nullptr, state);
+        std::vector<unsigned> warned;
+        sheet.SetMessageBox([&](unsigned id, unsigned) { warned.push_back(id); });
         RunShown(sheet, [&] {
+            const Release ends{release};
             for (int page = 0; page < 3; ++page) Press(sheet, wxID_FORWARD);
             // The source page took the slot, the option page its boxes.
             Press(sheet, wxID_FORWARD);
@@ -194,7 +203,8 @@ TEST_F(ConversionPages, TheProgressPageShowsTheConversionsRows) {
             release = true;
             ASSERT_TRUE(PumpUntil([&] { return Shown(sheet) == kMaintenanceFinishPage; }));
         });
-        release = true;
+        EXPECT_TRUE(warned.empty());
+        EXPECT_EQ(state.sourceKind, 4);
     }
 }
 
