@@ -152,7 +152,7 @@ int CConversionSourcePage::OnWizardNext() {
 }
 
 void CConversionSourcePage::Describe(test_events::Event& event) {
-    event.Add("kind", State().sourceKind).Add("path", m_path->GetValue().utf8_string())
+    event.Add("sourceKind", State().sourceKind).Add("path", m_path->GetValue().utf8_string())
         .Add("codePage", m_codePage->GetValue().utf8_string());
     for (const auto& [key, id] : {std::pair<const char*, int>{"kindControl", kKind}, {"pathControl", kPath},
                                   {"browseControl", kBrowse}, {"codePageControl", kCodePage}})
