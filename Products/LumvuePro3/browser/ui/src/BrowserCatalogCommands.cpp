@@ -1,8 +1,7 @@
 // The Database menu of the browser frame: the exclusive catalog operations, folder maintenance,
 // the export of catalog information, and the files beside the images (descriptions and RAW
-// parameters). Backup, Restore, Import Catalog, Optimize and Export Catalog Information run their
-// wizards, Folder Maintenance its dialog. Convert Catalog needs a wizard that is not there yet:
-// it stays disabled, and its menu help says so.
+// parameters). Backup, Restore, Import Catalog, Convert Catalog, Optimize and Export Catalog
+// Information run their wizards, Folder Maintenance its dialog.
 #include <ctime>
 #include <filesystem>
 #include <string_view>
