@@ -316,8 +316,6 @@ bool SlideShowProgram::StartShow(const Arguments& arguments) {
 
 }  // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(SlideShowProgram);
-
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     Arguments arguments;
@@ -331,6 +329,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     g_arguments = &arguments;
+    // The program's one application object, which wxEntry takes over and deletes at its end.
+    wxApp::SetInstance(new SlideShowProgram);
     const int code = wxEntry(argc, argv);
     return g_status != 0 ? g_status : code < 0 ? 1 : code;
 }
