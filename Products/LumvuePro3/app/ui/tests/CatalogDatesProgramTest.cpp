@@ -184,19 +184,7 @@ protected:
     std::string MarchPainted() {
         return events_.WaitFor("calendar sheet painted", {"\"year\":2005,\"month\":3,"}, 30s);
     }
-    // View › Calendar twice: the pane stands behind the folder tree's tab, and the first toggle
-    // hides it, the second shows it in front. Each toggle is done once the menu has closed and
-    // the panes' new layout is painted: a second toggle in the same moment leaves the folders'
-    // tab in front.
-    void ShowCalendar(const std::string& frame) {
-        for (int i = 0; i < 2; ++i) {
-            ActAndSettle(frame, [&] {
-                ASSERT_TRUE(events_.OpenMenu(frame, "alt+v", "View")) << events_.Since();
-                Output("xdotool key l Return");
-                EXPECT_FALSE(events_.WaitFor("menu closed", {"\"title\":\"View\""}).empty()) << events_.Since();
-            });
-        }
-    }
+    void ShowCalendar(const std::string& frame) { LumvueProgramTest::ShowCalendar(frame, events_); }
 
     fs::path log_;
     TestEventLog events_{fs::path()};

@@ -199,6 +199,19 @@ protected:
         PressSubmenuKey("b");
         return viewer;
     }
+    // View › Calendar twice, as `events` sees it: the pane stands behind the folder tree's tab, and
+    // the first toggle hides it, the second shows it in front. Each toggle is done once the menu
+    // has closed and the panes' new layout is painted: a second toggle in the same moment leaves
+    // the folders' tab in front.
+    void ShowCalendar(const std::string& frame, TestEventLog& events) {
+        for (int i = 0; i < 2; ++i) {
+            ActAndSettle(frame, [&] {
+                ASSERT_TRUE(events.OpenMenu(frame, "alt+v", "View")) << events.Since();
+                testing_program::Output("xdotool key l Return");
+                EXPECT_FALSE(events.WaitFor("menu closed", {"\"title\":\"View\""}).empty()) << events.Since();
+            });
+        }
+    }
     // A click at `at` in `window` with the pointer coming from outside the control there: GTK takes
     // no click on a button that became sensitive under a pointer resting on it.
     static void ClickFromOutside(const std::string& window, const wxPoint& at) {

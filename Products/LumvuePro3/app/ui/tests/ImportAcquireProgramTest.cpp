@@ -1,0 +1,465 @@
+// Photos coming in through the started program's File › Acquire menu, end to end: a card of 24
+// dated photos imported from its folder into dated subfolders, renamed by their date taken, backed
+// up, tagged with a caption and two keywords and moved (20 marked, 4 left), checked with exiftool,
+// then browsed by day in the calendar's events list, whose description typed for a day a second
+// start shows;
+// the same import onto a destination that fills up part-way keeps every original that did not
+// come in and lists the failures; the scanner wizard makes one TIFF of three scans over SANE's test
+// backend; the phone wizard copies a phone folder and, a second time, only the photos added since.
+// Shot in the light and the dark scheme.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Import/MobilePhoneSync.h"
+#include "ImportProgramSteps.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+
+namespace ImportAcquireProgramTest_cpp {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_program::Output;
+using testing_program::ReadFile;
+
+// The card's days: ten photos each on the first two (marked), four on the third (left on the card).
+struct Day {
+    int first, last;
+    const char* taken;  // EXIF "yyyy:MM:dd hh:mm:ss" of the day's first photo
+    const char* folder;  // where the import puts them: yyyy/MM/dd
+};
+constexpr Day kDays[] = {{1, 10, "2026:11:30 09:00:00", "2026/11/30"},
+                         {11, 20, "2026:12:01 10:00:00", "2026/12/01"},
+                         {21, 24, "2026:12:02 11:00:00", "2026/12/02"}};
+constexpr int kMarked = 20;
+
+std::string CardName(int n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "IMG_%04d.JPG", n);
+    return name;
+}
+
+std::vector<fs::path> FilesIn(const fs::path& folder) {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->is_regular_file()) found.push_back(it->path());
+    return found;
+}
+
+class ImportAcquireProgramTest : public ImportDialogProgramTest, public testing::WithParamInterface<int> {
+protected:
+    ImportAcquireProgramTest() : ImportDialogProgramTest("import-acquire") {}
+
+    void SetUp() override {
+        ImportDialogProgramTest::SetUp();
+        log_ = root_ / "program.log";
+        card_ = root_ / "card";
+        StoreQuietNormalStart(kAppKey);
+        StoreColorScheme(kAppKey, DWORD(GetParam()));
+        // The calendar opens on its events list.
+        StoreUserDword(kAppKey, L"CalendarViewMode", 0);
+        SetEnvironment("GTK_THEME", GetParam() == 0 ? "Adwaita" : "Adwaita:dark");
+    }
+    void TearDown() override {
+        if (!mounted_.empty()) ::umount2(mounted_.c_str(), MNT_DETACH);
+        ImportDialogProgramTest::TearDown();
+    }
+    std::string Scheme() const { return GetParam() == 0 ? "light" : "dark"; }
+
+    // The card's DCIM folder: 24 photos of 320x240, each second one a colour of its own, dated
+    // by its day a minute apart; IMG_0002 stands on its side (6) and IMG_0003 the other way (8).
+    fs::path MakeCard() {
+        const fs::path dcim = card_ / "DCIM" / "100TEST";
+        fs::create_directories(dcim);
+        for (const Day& day : kDays)
+            for (int n = day.first; n <= day.last; ++n) {
+                const fs::path file = dcim / CardName(n);
+                MakePicture(file, "rgb(" + std::to_string(10 * n) + ",120," + std::to_string(250 - 10 * n) + ")",
+                            "320x240");
+                std::string taken = day.taken;
+                taken.replace(14, 2, (n - day.first < 10 ? "0" : "") + std::to_string(n - day.first));
+                Output("exiftool -q -overwrite_original -DateTimeOriginal='" + taken + "' '-FileModifyDate=" + taken +
+                       "' '" + file.string() + "'");
+            }
+        Output("exiftool -q -overwrite_original -n -Orientation=6 '" + (dcim / CardName(2)).string() + "'");
+        Output("exiftool -q -overwrite_original -n -Orientation=8 '" + (dcim / CardName(3)).string() + "'");
+        return dcim;
+    }
+
+    // The offline pane's row opened by a click on its value and Return, `text` typed and committed.
+    bool EnterOffline(const std::string& dialog, const std::string& shown, const std::string& row, int field,
+                      const std::string& text) {
+        Output("xdotool windowfocus --sync " + dialog);
+        Events().Mark();
+        ClickAt(dialog, ShownAt(shown, row));
+        Output("xdotool key Return");
+        if (WaitForEvent("offline editor opened", {"\"field\":" + std::to_string(field)}).empty()) return false;
+        Events().Mark();
+        Output("xdotool type --delay 20 '" + text + "'");
+        Output("xdotool key Return");
+        return !WaitForEvent("offline values changed", {"\"tab\":3"}).empty();
+    }
+
+    // The dialog over the card set up as a person does it for this card: subfolders by the files'
+    // dates as yyyy\MM\dd, renaming by the date taken, the backup box, deleting the originals, a
+    // caption and the keywords "trip" and "beach", and the first two days' 20 photos marked.
+    void SetUpTheImport(const std::string& dialog, const std::string& shown) {
+        // Organising on, the mode box three down (nested folders by the files' dates).
+        Events().Mark();
+        ClickFromOutside(dialog, ShownAt(shown, "organise"));
+        ASSERT_FALSE(WaitForEvent("import subfolders listed", {"\"mode\":0"}).empty()) << Events().Since();
+        Events().Mark();
+        Output("xdotool key Tab Down Down Down");
+        const std::string listed = WaitForEvent("import subfolders listed", {"\"mode\":3"});
+        ASSERT_FALSE(listed.empty()) << Events().Since();
+        EXPECT_NE(listed.find("\"text\":\"yyyy\\\\MM\\\\dd\""), std::string::npos) << listed;
+        // Renaming on (its mnemonic): the default template names a photo by its date taken.
+        Events().Mark();
+        PressKeys(dialog, "alt+n");
+        const std::string renamed = WaitForEvent("import rename shown", {"\"on\":true"});
+        ASSERT_FALSE(renamed.empty()) << Events().Since();
+        EXPECT_NE(renamed.find("\"selected\":\"<Image:Date/time original> - *\""), std::string::npos) << renamed;
+        // The backup box and the originals' deletion.
+        ClickFromOutside(dialog, ShownAt(shown, "backup"));
+        PressKeys(dialog, "alt+d");
+        ASSERT_TRUE(EnterOffline(dialog, shown, "caption", 376, "Sea front")) << Events().Since();
+        ASSERT_TRUE(EnterOffline(dialog, shown, "keywords", 358, "trip;beach")) << Events().Since();
+        // The first 20 files in the list (sorted by name: the first two days).
+        ClickAt(dialog, ShownAt(shown, "list"));
+        Events().Mark();
+        std::string keys = "xdotool key Home";
+        for (int i = 1; i < kMarked; ++i) keys += " shift+Down";
+        Output(keys + " space");
+        ASSERT_FALSE(WaitForEvent("import marks", {"\"count\":" + std::to_string(kMarked)}).empty()) << Events().Since();
+    }
+
+    // The catalog's Asset table as dbfread reads it once the program has ended: its names.
+    std::set<std::string> CataloguedNames() {
+        const fs::path catalog = root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default/Asset.dbf";
+        const std::string out = Output(
+            "/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\nfor r in DBF(sys.argv[1], encoding='utf-8', "
+            "ignore_missing_memofile=True):\n print(r['NAME'].rstrip())\" '" +
+            catalog.string() + "' 2>/dev/null");
+        std::set<std::string> names;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) names.insert(line);
+        return names;
+    }
+
+    fs::path log_, card_, mounted_;
+};
+
+TEST_P(ImportAcquireProgramTest, TheCardComesInByDateRenamedBackedUpTaggedAndMoved) {
+    const fs::path dcim = MakeCard();
+    const fs::path destination = root_ / "imported", backup = root_ / "backup";
+    ASSERT_TRUE(StoreDestination(destination));
+    fs::create_directories(backup);
+    ASSERT_TRUE(SaveFolderHistory(kAppKey, kBackupHistoryValue, {CPidl(GetItemIdListFromPath(backup.wstring().c_str()), FALSE)}));
+    registry::CloseHives();
+
+    pid_t pid = 0;
+    std::string shown;
+    const std::string dialog = StartAndImportFromFolder(log_, dcim, 24, pid, shown);
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+    SetUpTheImport(dialog, shown);
+    if (HasFatalFailure()) return;
+    Keep(dialog, "import-acquire-dialog-" + Scheme() + ".png");
+    ASSERT_TRUE(PressImport(dialog, shown)) << Events().Since() << ReadFile(log_);
+    const std::string progress = FindWindow(pid, "^Import");
+    if (!progress.empty()) Keep(progress, "import-acquire-done-" + Scheme() + ".png");
+
+    // View › Calendar: the events list shows the two imported days; a click on the first lists
+    // its ten photos, and a description typed for it is kept in the catalog.
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty());
+    Events().Mark();
+    ShowCalendar(frame, Events());
+    std::string rows = WaitForEvent("events list rows", {"\"day\":\"2026-11-30\"", "\"day\":\"2026-12-1\""});
+    ASSERT_FALSE(rows.empty()) << Events().Since();
+    const size_t first = rows.find("\"day\":\"2026-11-30\"");
+    const std::string card = rows.substr(first, rows.find('}', first) - first);
+    Events().Mark();
+    Output("xdotool mousemove " + std::to_string(EventNumber(card, "x")) + " " + std::to_string(EventNumber(card, "y")) +
+           " click 1");
+    ASSERT_FALSE(WaitForEvent("listing complete", {"\"count\":10"}).empty()) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("events list rows", {"\"selected\":true"}).empty()) << Events().Since();
+    Output("xdotool key Return");
+    ASSERT_FALSE(WaitForEvent("events list editing", {"\"day\":30"}).empty()) << Events().Since();
+    Output("xdotool key ctrl+a");
+    TypeText(frame, "Sea front walk");
+    Events().Mark();
+    Output("xdotool key Return");
+    ASSERT_FALSE(WaitForEvent("events list edited", {"\"cancelled\":0", "\"saved\":1"}).empty()) << Events().Since();
+    Keep(frame, "import-acquire-calendar-" + Scheme() + ".png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+
+    // A second start shows the calendar in its mode with the description.
+    Events().Mark();
+    const pid_t again = Start({}, log_);
+    const std::string second = FindFrame(again);
+    ASSERT_FALSE(second.empty()) << ReadFile(log_);
+    ShowCalendar(second, Events());
+    EXPECT_FALSE(WaitForEvent("events list rows", {"\"description\":\"Sea front walk\""}).empty()) << Events().Since();
+    Keep(second, "import-acquire-calendar-again-" + Scheme() + ".png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(again), 0) << ReadFile(log_);
+
+    // Each marked photo under its day, named by its date taken, with the caption and both
+    // keywords as exiftool reads them.
+    std::set<std::string> imported;
+    for (const fs::path& file : FilesIn(destination)) imported.insert(fs::relative(file, destination).string());
+    EXPECT_EQ(imported.size(), size_t(kMarked)) << testing::PrintToString(imported);
+    for (const Day& day : kDays)
+        for (int n = day.first; n <= day.last && n <= kMarked; ++n) {
+            SCOPED_TRACE(CardName(n));
+            const fs::path folder = destination / day.folder;
+            std::string found;
+            for (const fs::path& file : FilesIn(folder))
+                if (file.filename().string().size() > CardName(n).size() &&
+                    file.filename().string().ends_with(" - " + CardName(n)))
+                    found = file.string();
+            ASSERT_FALSE(found.empty()) << testing::PrintToString(imported);
+            // The name starts with the date taken.
+            EXPECT_EQ(fs::path(found).filename().string().substr(0, 4), std::string(day.taken).substr(0, 4));
+            const std::string tags =
+                Output("exiftool -s -s -s -IPTC:Caption-Abstract -IPTC:Keywords '" + found + "'");
+            EXPECT_NE(tags.find("Sea front"), std::string::npos) << tags;
+            EXPECT_NE(tags.find("trip"), std::string::npos) << tags;
+            EXPECT_NE(tags.find("beach"), std::string::npos) << tags;
+            if (n == 2 || n == 3) {
+                // Turned upright: no orientation left to apply, and its sides swapped.
+                EXPECT_EQ(Output("exiftool -s -s -s -n -Orientation '" + found + "'"), "1\n");
+                EXPECT_EQ(Output("exiftool -s -s -s -ImageSize '" + found + "'"), "240x320\n");
+            }
+        }
+    // The backups are every marked photo, read-only.
+    const std::vector<fs::path> backups = FilesIn(backup);
+    EXPECT_EQ(backups.size(), size_t(kMarked));
+    for (const fs::path& file : backups) {
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0) << file;
+        EXPECT_EQ(info.st_mode & 0222, 0u) << file;
+    }
+    // The 20 marked originals went; the 4 of the third day stay.
+    std::set<std::string> left;
+    for (const fs::path& file : FilesIn(dcim)) left.insert(file.filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{CardName(21), CardName(22), CardName(23), CardName(24)}));
+    // The catalog holds every imported photo.
+    if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") == "0\n") {
+        const std::set<std::string> names = CataloguedNames();
+        for (const std::string& file : imported)
+            EXPECT_TRUE(names.count(fs::path(file).filename().string())) << file;
+    }
+}
+
+// A destination that fills up part-way (a small tmpfs mounted for the test): what came in stays,
+// every original whose copy did not come in whole stays on the card, and the error dialog comes.
+TEST_P(ImportAcquireProgramTest, ADestinationThatFillsUpKeepsTheOriginalsNotImported) {
+    const fs::path dcim = MakeCard();
+    const fs::path destination = root_ / "small";
+    fs::create_directories(destination);
+    // Room for a few of the photos and their folders, not for twenty.
+    if (::mount("tmpfs", destination.c_str(), "tmpfs", 0, "size=160k") != 0)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    mounted_ = destination;
+    const fs::path backup = root_ / "backup";
+    ASSERT_TRUE(StoreDestination(destination));
+    fs::create_directories(backup);
+    ASSERT_TRUE(SaveFolderHistory(kAppKey, kBackupHistoryValue, {CPidl(GetItemIdListFromPath(backup.wstring().c_str()), FALSE)}));
+    registry::CloseHives();
+
+    pid_t pid = 0;
+    std::string shown;
+    const std::string dialog = StartAndImportFromFolder(log_, dcim, 24, pid, shown);
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+    SetUpTheImport(dialog, shown);
+    if (HasFatalFailure()) return;
+    Events().Mark();
+    ClickFromOutside(dialog, ShownAt(shown, "import"));
+    const std::string finished = WaitForEvent("import finished", {}, 120s);
+    ASSERT_FALSE(finished.empty()) << Events().Since() << ReadFile(log_);
+    EXPECT_GT(EventNumber(finished, "errors"), 0) << finished;
+    const std::string errors = FindWindow(pid, "^Import Errors$");
+    ASSERT_FALSE(errors.empty()) << Events().Since();
+    Keep(errors, "import-acquire-errors-" + Scheme() + ".png");
+
+    // Every marked photo is either whole at the destination (and gone from the card) or still on
+    // the card; none is lost, and some did not fit.
+    std::set<std::string> arrived;
+    for (const fs::path& file : FilesIn(destination)) {
+        const std::string name = file.filename().string();
+        const size_t dash = name.rfind(" - ");
+        if (dash == std::string::npos) continue;
+        // A whole copy reads as a JPEG to the end.
+        if (Output("exiftool -s -s -s -Error -Warning '" + file.string() + "'").empty())
+            arrived.insert(name.substr(dash + 3));
+    }
+    std::set<std::string> left;
+    for (const fs::path& file : FilesIn(dcim)) left.insert(file.filename().string());
+    EXPECT_LT(arrived.size(), size_t(kMarked)) << "the file system was meant to fill up";
+    for (int n = 1; n <= 24; ++n) {
+        SCOPED_TRACE(CardName(n));
+        EXPECT_TRUE(arrived.count(CardName(n)) || left.count(CardName(n)));
+        if (n > kMarked) {
+            EXPECT_TRUE(left.count(CardName(n)));
+        }
+    }
+    EXPECT_TRUE(CloseWindow(errors));
+    EXPECT_EQ(Run({"/kill"}), 0);
+    Wait(pid);
+}
+
+// The phone wizard twice over a phone folder of ten photos in two subfolders: the first run copies
+// the ten, the second, after two photos were added, only those two; the destination then holds 12.
+TEST_P(ImportAcquireProgramTest, ThePhoneWizardCopiesOnlyTheNewPhotosTheSecondTime) {
+    const fs::path phone = root_ / "phone", destination = root_ / "pictures" / "phone";
+    for (int i = 0; i < 10; ++i) {
+        const fs::path folder = phone / (i < 5 ? "Camera" : "Screenshots");
+        fs::create_directories(folder);
+        MakePicture(folder / ("P" + std::to_string(i) + ".jpg"), "rgb(" + std::to_string(20 * i) + ",80,160)", "160x120");
+    }
+    {
+        CMobilePhoneSyncSettings settings(HKEY_CURRENT_USER, kAppKey);
+        settings.sourceFolder = phone.wstring();
+        settings.destinationFolder = destination.wstring();
+        settings.enableBrowseToFolder = 1;
+    }
+    registry::CloseHives();
+
+    const auto copyWithTheWizard = [&](int copied, const std::string& name) {
+        Events().Mark();
+        const pid_t pid = Start({}, log_);
+        const std::string frame = FindFrame(pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+        PressMenuKey(frame, "alt+f");
+        PressSubmenuKey("q");
+        Events().Mark();
+        Output("xdotool key m");
+        ASSERT_FALSE(WaitForEvent("phone wizard page", {"\"page\":\"welcome\""}).empty()) << Events().Since();
+        const std::string wizard = FindWindow(pid, "^Mobile Phone Wizard$");
+        ASSERT_FALSE(wizard.empty()) << Events().Since();
+        Events().Mark();
+        PressKeys(wizard, "alt+n");
+        ASSERT_FALSE(WaitForEvent("phone wizard page", {"\"page\":\"copy\"", "\"copied\":" + std::to_string(copied) + ","})
+                         .empty())
+            << Events().Since() << ReadFile(log_);
+        Keep(wizard, "import-acquire-phone-" + name + "-" + Scheme() + ".png");
+        Events().Mark();
+        PressKeys(wizard, "alt+n");
+        ASSERT_FALSE(WaitForEvent("phone wizard page", {"\"page\":\"finish\""}).empty()) << Events().Since();
+        Events().Mark();
+        PressKeys(wizard, "alt+f");
+        ASSERT_FALSE(WaitForEvent("listing complete", {"\"count\":" + std::to_string(copied)}).empty())
+            << Events().Since() << ReadFile(log_);
+        EXPECT_TRUE(WaitForWindowGone(pid, "^Mobile Phone Wizard$"));
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    };
+    copyWithTheWizard(10, "first");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(FilesIn(destination).size(), 10u);
+    MakePicture(phone / "Camera" / "P10.jpg", "#d0d020", "160x120");
+    MakePicture(phone / "Screenshots" / "P11.jpg", "#20d0d0", "160x120");
+    copyWithTheWizard(2, "second");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(FilesIn(destination).size(), 12u);
+}
+
+// The scanner wizard over SANE's test backend in multi-page mode: three scans become the pages of
+// one TIFF (as tiffinfo reads it), and Finish makes the frame show it.
+TEST_P(ImportAcquireProgramTest, ThreeScansBecomeOneTiffOfThreePages) {
+    const fs::path sane = root_ / "sane", pictures = root_ / "scans";
+    fs::create_directories(sane);
+    fs::create_directories(pictures);
+    std::ofstream(sane / "dll.conf") << "test\n";
+    std::ofstream(sane / "test.conf") << "number_of_devices 1\nresolution 50\n";
+    SetEnvironment("SANE_CONFIG_DIR", sane.string());
+    std::ofstream(root_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
+    {
+        // The scanner and mode of the run before: several scans into one file, named as before,
+        // straight into the pictures folder.
+        RegistryKey key;
+        ASSERT_EQ(key.Open(HKEY_CURRENT_USER, kAppKey), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetString(L"AcquireTWAINSource", L"Noname frontend-tester"), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetDWORD(L"TwainWizardMultiScan", 1), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetDWORD(L"TwainWizardMultiPage", 1), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetString(L"TwainWizardFilename", L"Scan ###"), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetDWORD(L"TwainWizardSequence", 1), ERROR_SUCCESS);
+        const uint8_t emptyName[] = {0, 0, 0, 0};
+        ASSERT_EQ(key.SetValue(L"TwainNewFolder", emptyName, sizeof emptyName, REG_BINARY), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetDWORD(L"TwainNewFolderMode", 0), ERROR_SUCCESS);
+        key.Close();
+        registry::CloseHives();
+    }
+    Events().Mark();
+    const pid_t pid = Start({}, log_);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    PressMenuKey(frame, "alt+f");
+    PressSubmenuKey("q");
+    Events().Mark();
+    Output("xdotool key w");
+    ASSERT_FALSE(WaitForEvent("acquire wizard page", {"\"page\":117", "\"next\":true"}).empty())
+        << Events().Since() << ReadFile(log_);
+    const std::string wizard = FindWindow(pid, "^Lumvue Pro Wizard$");
+    ASSERT_FALSE(wizard.empty()) << Events().Since();
+    for (const int page : {202, 203, 205}) {
+        Events().Mark();
+        PressKeys(wizard, "alt+n");
+        ASSERT_FALSE(WaitForEvent("acquire wizard page", {"\"page\":" + std::to_string(page)}).empty())
+            << page << "\n" << Events().Since();
+    }
+    const std::string scanner = FindWindow(pid, "^Noname frontend-tester$");
+    ASSERT_FALSE(scanner.empty()) << Events().Since() << ReadFile(log_);
+    for (const int count : {1, 2, 3}) {
+        Events().Mark();
+        PressKeys(scanner, "alt+s");
+        ASSERT_FALSE(WaitForEvent("acquire images received", {"\"count\":" + std::to_string(count)}).empty())
+            << Events().Since() << ReadFile(log_);
+    }
+    Events().Mark();
+    PressKeys(scanner, "alt+c");
+    ASSERT_FALSE(WaitForEvent("acquire wizard page", {"\"page\":205", "\"next\":true"}).empty()) << Events().Since();
+    Keep(wizard, "import-acquire-scan-pages-" + Scheme() + ".png");
+    Events().Mark();
+    PressKeys(wizard, "alt+n");
+    const std::string assembled = WaitForEvent("acquire pages assembled");
+    ASSERT_FALSE(assembled.empty()) << Events().Since() << ReadFile(log_);
+    EXPECT_NE(assembled.find("\"code\":0,"), std::string::npos) << assembled;
+    ASSERT_FALSE(WaitForEvent("acquire wizard page", {"\"page\":121"}).empty()) << Events().Since();
+    Events().Mark();
+    PressKeys(wizard, "alt+f");
+    EXPECT_FALSE(WaitForEvent("selection changed", {"\"focused\":\"Scan 001.tif\""}).empty())
+        << Events().Since() << ReadFile(log_);
+    Keep(frame, "import-acquire-scan-frame-" + Scheme() + ".png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+    // One file of three pages, as libtiff's own tool reads it.
+    const fs::path tiff = pictures / "Scan 001.tif";
+    ASSERT_TRUE(fs::exists(tiff)) << testing::PrintToString(FilesIn(pictures));
+    const std::string info = Output("tiffinfo '" + tiff.string() + "' 2>&1");
+    size_t pages = 0;
+    for (size_t at = info.find("TIFF Directory at offset"); at != std::string::npos;
+         at = info.find("TIFF Directory at offset", at + 1))
+        ++pages;
+    EXPECT_EQ(pages, 3u) << info;
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, ImportAcquireProgramTest, testing::Values(0, 2),
+                         [](const testing::TestParamInfo<int>& info) { return info.param == 0 ? "Light" : "Dark"; });
+
+}  // namespace
+}  // namespace ImportAcquireProgramTest_cpp
