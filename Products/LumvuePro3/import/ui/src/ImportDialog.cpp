@@ -1002,7 +1002,8 @@ int OpenImportDialog(IBrowser* frame, int sourceKind, wxWindow* parent, const Im
                           import = centre(wxID_OK), organise = centre(CImportOrganiseControls::kOrganiseId),
                           backup = centre(CImportDialog::kBackupOnId), presets = centre(CImportDialog::kImportPresetsId),
                           save = centre(CImportDialog::kSaveImportPresetId),
-                          erase = centre(CImportDialog::kDeleteImportPresetId);
+                          erase = centre(CImportDialog::kDeleteImportPresetId),
+                          originals = centre(CImportDialog::kDeleteId);
             // The offline pane's caption and IPTC keyword cells.
             const COfflinePropsMetadataDlg* metadata = window->GetPropertyPane()->GetMetadataTab();
             const wxPoint caption = window->ScreenToClient(metadata->GetValueCentreOnScreen(376)),
@@ -1024,6 +1025,8 @@ int OpenImportDialog(IBrowser* frame, int sourceKind, wxWindow* parent, const Im
                 .Add("save_y", save.y)
                 .Add("delete_x", erase.x)
                 .Add("delete_y", erase.y)
+                .Add("originals_x", originals.x)
+                .Add("originals_y", originals.y)
                 .Add("caption_x", caption.x)
                 .Add("caption_y", caption.y)
                 .Add("keywords_x", keywords.x)
