@@ -7,12 +7,12 @@
 
 #include "ProgramTesting/ProgramHarness.h"
 
-// The picture names of a catalog's asset table as Debian's dbfread reads them (deleted records
-// left out), sorted and joined by spaces.
+// The JPEG names (of either case) of a catalog's asset table as Debian's dbfread reads them
+// (deleted records left out), sorted and joined by spaces.
 inline std::string CatalogPictures(const std::filesystem::path& catalog) {
     const std::string script = "import sys\nfrom dbfread import DBF\n"
                                "rows = [str(r['NAME']).strip() for r in DBF(sys.argv[1], ignore_missing_memofile=True, "
-                               "char_decode_errors='replace') if str(r['NAME']).strip().endswith('.jpg')]\n"
+                               "char_decode_errors='replace') if str(r['NAME']).strip().lower().endswith('.jpg')]\n"
                                "print(' '.join(sorted(rows)))\n";
     return testing_program::Output("/usr/bin/python3 -c \"" + script + "\" '" + (catalog / "Asset.dbf").string() +
                                    "' 2>&1");

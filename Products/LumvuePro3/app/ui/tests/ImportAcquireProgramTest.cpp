@@ -16,11 +16,11 @@
 #include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../../../import/tests/TodayText.h"
+#include "CatalogPictures.h"
 #include "Import/MobilePhoneSync.h"
 #include "ImportProgramSteps.h"
 #include "ProgramTesting/ProgramHarness.h"
@@ -96,20 +96,6 @@ protected:
         return dcim;
     }
 
-    // The offline pane's row opened by a click on its value and Return, `text` typed and committed.
-    bool EnterOffline(const std::string& dialog, const std::string& shown, const std::string& row, int field,
-                      const std::string& text) {
-        Output("xdotool windowfocus --sync " + dialog);
-        Events().Mark();
-        ClickAt(dialog, ShownAt(shown, row));
-        Output("xdotool key Return");
-        if (WaitForEvent("offline editor opened", {"\"field\":" + std::to_string(field)}).empty()) return false;
-        Events().Mark();
-        Output("xdotool type --delay 20 '" + text + "'");
-        Output("xdotool key Return");
-        return !WaitForEvent("offline values changed", {"\"tab\":3"}).empty();
-    }
-
     // The dialog over the card set up as a person does it for this card: a caption and the
     // keywords "trip" and "beach", the backup box, deleting the originals, subfolders by the
     // files' dates as yyyy\MM\dd, renaming by the date taken through a template made in the
@@ -159,19 +145,6 @@ protected:
         Events().Mark();
         Output("xdotool key End shift+Left shift+Left shift+Left space");
         ASSERT_FALSE(WaitForEvent("import marks", {"\"count\":" + std::to_string(kMarked)}).empty()) << Events().Since();
-    }
-
-    // The catalog's Asset table as dbfread reads it once the program has ended: its names.
-    std::set<std::string> CataloguedNames() {
-        const fs::path catalog = root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default/Asset.dbf";
-        const std::string out = Output(
-            "/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\nfor r in DBF(sys.argv[1], encoding='utf-8', "
-            "ignore_missing_memofile=True):\n print(r['NAME'].rstrip())\" '" +
-            catalog.string() + "' 2>/dev/null");
-        std::set<std::string> names;
-        std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);) names.insert(line);
-        return names;
     }
 
     pid_t Pid() const { return pid_; }
@@ -279,9 +252,9 @@ TEST_P(ImportAcquireProgramTest, TheCardComesInByDateRenamedBackedUpTaggedAndMov
     EXPECT_EQ(left, (std::set<std::string>{CardName(21), CardName(22), CardName(23), CardName(24)}));
     // The catalog holds every imported photo.
     if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") == "0\n") {
-        const std::set<std::string> names = CataloguedNames();
+        const std::string names = CatalogPictures(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default");
         for (const std::string& file : imported)
-            EXPECT_TRUE(names.count(fs::path(file).filename().string())) << file;
+            EXPECT_NE(names.find(fs::path(file).filename().string()), std::string::npos) << file << "\n" << names;
     }
 }
 

@@ -49,21 +49,6 @@ protected:
         ASSERT_TRUE(StoreDestination(destination_));
     }
     std::string Scheme() const { return GetParam() == 0 ? "light" : "dark"; }
-    // The row's editor opened by a click on its value and Return, `text` typed and committed.
-    bool Enter(const std::string& dialog, const std::string& shown, const std::string& row, int field,
-               const std::string& text) {
-        // The dialog has the keyboard before the click, so that no later focus change closes the editor.
-        Output("xdotool windowfocus --sync " + dialog);
-        Events().Mark();
-        ClickAt(dialog, ShownAt(shown, row));
-        Output("xdotool key Return");
-        if (WaitForEvent("offline editor opened", {"\"field\":" + std::to_string(field)}).empty()) return false;
-        Events().Mark();
-        Output("xdotool type --delay 20 '" + text + "'");
-        Output("xdotool key Return");
-        return !WaitForEvent("offline values changed", {"\"tab\":3"}).empty();
-    }
-
     fs::path log_, card_, destination_;
 };
 
@@ -88,8 +73,8 @@ TEST_P(ImportOfflinePaneProgramTest, TheCaptionAndKeywordGoIntoTheFourMarkedFile
     ClickAt(dialog, ShownAt(tabs, "metadata"));
     ASSERT_FALSE(WaitForEvent("offline tab shown", {"\"tab\":1"}).empty()) << Events().Since();
 
-    ASSERT_TRUE(Enter(dialog, shown, "caption", 376, "Harbour at dusk")) << Events().Since();
-    ASSERT_TRUE(Enter(dialog, shown, "keywords", 358, "pier")) << Events().Since();
+    ASSERT_TRUE(EnterOffline(dialog, shown, "caption", 376, "Harbour at dusk")) << Events().Since();
+    ASSERT_TRUE(EnterOffline(dialog, shown, "keywords", 358, "pier")) << Events().Since();
 
     // The first four files marked.
     const wxPoint list = ShownAt(shown, "list");

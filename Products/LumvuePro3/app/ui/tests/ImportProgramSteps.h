@@ -79,6 +79,23 @@ protected:
         return !WaitForEvent("import marks", {"\"count\":" + std::to_string(count)}).empty();
     }
 
+    // The offline pane's row `row` (its place in the shown event) opened by a click on its value
+    // and Return, `text` typed and committed; false when the editor of `field` or the change did
+    // not come. The dialog has the keyboard before the click, so that no later focus change
+    // closes the editor.
+    bool EnterOffline(const std::string& dialog, const std::string& shown, const std::string& row, int field,
+                      const std::string& text) {
+        testing_program::Output("xdotool windowfocus --sync " + dialog);
+        Events().Mark();
+        ClickAt(dialog, ShownAt(shown, row));
+        testing_program::Output("xdotool key Return");
+        if (WaitForEvent("offline editor opened", {"\"field\":" + std::to_string(field)}).empty()) return false;
+        Events().Mark();
+        testing_program::Output("xdotool type --delay 20 '" + text + "'");
+        testing_program::Output("xdotool key Return");
+        return !WaitForEvent("offline values changed", {"\"tab\":3"}).empty();
+    }
+
     // Import pressed; the progress window takes the import over. False when it did not end
     // without errors.
     bool PressImport(const std::string& dialog, const std::string& shown) {
