@@ -1,12 +1,12 @@
 // Photos coming in through the started program's File › Acquire menu, end to end: a card of 24
-// dated photos imported from its folder into dated subfolders, renamed by their date taken, backed
-// up, tagged with a caption and two keywords and moved (20 marked, 4 left), checked with exiftool,
-// then browsed by day in the calendar's events list, whose description typed for a day a second
-// start shows;
-// the same import onto a destination that fills up part-way keeps every original that did not
-// come in and lists the failures; the scanner wizard makes one TIFF of three scans over SANE's test
-// backend; the phone wizard copies a phone folder and, a second time, only the photos added since.
-// Shot in the light and the dark scheme.
+// dated photos imported from its folder into dated subfolders, renamed through a template of the
+// date taken, backed up, tagged with a caption and two keywords and moved (20 marked, 4 left),
+// checked with exiftool and dbfread, then browsed by day in the calendar's events list, whose
+// description typed for a day a second start shows; the same import onto a destination that
+// fills up part-way keeps every original that did not come in and lists the failures; the
+// scanner wizard makes one TIFF of three scans over SANE's test backend; the phone wizard copies a
+// phone folder and, a second time, only the photos added since. Shot in the light and the dark
+// scheme.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -14,7 +14,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
