@@ -10,7 +10,7 @@
 
 #include "Develop/RegisterAllFilters.h"
 #include "Develop/UnsharpMask.h"
-#include "Edit/SharpnessPages.h"
+#include "SharpnessOperation/SharpnessState.h"
 #include "ImageLib/DIBManager.h"
 
 namespace {

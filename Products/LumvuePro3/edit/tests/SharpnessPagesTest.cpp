@@ -12,7 +12,7 @@
 #include "Develop/UnsharpMask.h"
 #include "Edit/IntSettingsText.h"
 #include "Edit/PageFilterRun.h"
-#include "Edit/SharpnessPages.h"
+#include "SharpnessOperation/SharpnessState.h"
 #include "Effects/CellEffects.h"
 #include "Effects/GaussianBlur.h"
 #include "Effects/SpinZoomBlur.h"

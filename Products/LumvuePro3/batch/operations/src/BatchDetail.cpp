@@ -95,10 +95,12 @@ bool RegisterBatchLCEReader() { return RegisterBatchReader(L"LCE", &BatchLCEImpl
 // ---- Sharpness -------------------------------------------------------------------------
 
 void CBatchSharpness::SetDefaults() {
-    m_nAmount = 100;
-    m_nThreshold = 10;
-    m_nRadius = 5;
-    m_bSoftenThreshold = 1;
+    // The unsharp mask operation's starting values, which the editor's page starts with too.
+    const UnsharpState start;
+    m_nAmount = start.amount;
+    m_nThreshold = start.threshold;
+    m_nRadius = start.radius;
+    m_bSoftenThreshold = start.softThreshold;
 }
 
 void CBatchSharpness::CopyFrom(const CBatchSharpness* source) {
@@ -136,6 +138,10 @@ void BatchSharpnessImpl::ReadSettings() {
     ReadInt(L"@Threshold", [&s](int32_t v) { s.SetThreshold(v); });
     ReadActivated();
     ReadBool(L"@SoftenThreshold", [&s](int32_t v) { s.SetSoftenThreshold(v); });
+}
+
+UnsharpState ReadBatchSharpness(const CBatchSharpness& settings) {
+    return {settings.GetAmount(), settings.GetRadius(), settings.GetThreshold(), settings.GetSoftenThreshold()};
 }
 
 bool RegisterBatchSharpnessReader() { return RegisterBatchReader(L"Sharpness", &BatchSharpnessImpl::Make); }

@@ -166,14 +166,8 @@ int32_t CBatchFilterSharpness::Apply(const CDIBPtr& source, CDIBPtr& target, int
         target = manager ? manager->CopyDIB(source) : CDIBPtr();
         return target.IsNull() ? 0 : 1;
     }
-    CUnsharpMaskParams params;
-    params.amount = sharpness->GetAmount();
-    params.radius = radius;
-    params.threshold = sharpness->GetThreshold();
-    params.softThreshold = sharpness->GetSoftenThreshold();
-    params.progressFunc = progress;
-    params.progressData = progressContext;
-    m_unsharpMask.SetKeepState(0);
-    target = m_unsharpMask.Run(source, params);
+    // Each picture of a run is another source, so the mask's blur is never kept between them.
+    target = RenderUnsharp(m_unsharpMask, false, source, ReadBatchSharpness(*sharpness), scaleNumerator,
+                           scaleDenominator, progress, progressContext);
     return target.IsNull() ? 0 : 1;
 }

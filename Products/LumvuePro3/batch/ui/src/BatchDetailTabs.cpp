@@ -40,9 +40,11 @@ void CDialogBatchSharpness::OnInitDialog() {
     const CBatchSharpness& start = m_record ? *m_record : defaults;
     m_body = MakeScrollingTabBody(this);
     auto* top = new wxBoxSizer(wxVERTICAL);
-    m_amount = AddTabSlider(m_body, top, kAmount, L"Amount", 1, 300, start.GetAmount());
-    m_radius = AddTabSlider(m_body, top, kRadius, L"Radius", 1, 30, start.GetRadius());
-    m_threshold = AddTabSlider(m_body, top, kThreshold, L"Threshold", 1, 250, start.GetThreshold());
+    // The unsharp mask operation's ranges, the editor page's too.
+    m_amount = AddTabSlider(m_body, top, kAmount, L"Amount", kUnsharpAmountMin, kUnsharpAmountMax, start.GetAmount());
+    m_radius = AddTabSlider(m_body, top, kRadius, L"Radius", kUnsharpRadiusMin, kUnsharpRadiusMax, start.GetRadius());
+    m_threshold = AddTabSlider(m_body, top, kThreshold, L"Threshold", kUnsharpThresholdMin, kUnsharpThresholdMax,
+                               start.GetThreshold());
     m_soften = new wxCheckBox(m_body, kSoftenThreshold, L"Soften below the threshold");
     m_soften->SetValue(start.GetSoftenThreshold() != 0);
     top->Add(m_soften, 0, wxALL, 8);

@@ -5,7 +5,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "Edit/SharpnessPages.h"
+#include "SharpnessOperation/SharpnessState.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageLib/BitDepth.h"
 #include "ImageLib/ImageFilter.h"

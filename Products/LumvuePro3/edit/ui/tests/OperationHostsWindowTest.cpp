@@ -1,7 +1,8 @@
-// Each shared image operation (levels, brightness and contrast, curves) rendered by every host that offers
-// it: through the editor's page in its group's sheet, as the edit manager runs it, and through the
-// batch step on the settings the batch tab stores, as a run applies it. The same settings give the
-// same bytes on each format both hosts take.
+// Each shared image operation (levels, brightness and contrast, curves, sharpen, the unsharp mask and the
+// blurs) rendered by every host that offers it: through the editor's page in its group's sheet, as
+// the edit manager runs it, and through the batch step on the settings the batch tab stores, as a
+// run applies it; an operation without a batch step through its module's render instead. The same
+// settings give the same bytes on each format the hosts take.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,17 +12,23 @@
 
 #include <wx/frame.h>
 
+#include "BatchOperations/BatchDetail.h"
 #include "BatchOperations/BatchExposure.h"
+#include "BatchOperations/BatchFilterDetail.h"
 #include "BatchOperations/BatchFilterExposure.h"
 #include "BatchWizard/BatchExposureRules.h"
 #include "BrightnessOperation/BrightnessState.h"
 #include "CurvesOperation/CurveSet.h"
+#include "Develop/RegisterAllFilters.h"
+#include "Effects/StreakEffects.h"
 #include "EditUI/ExposureFilterPages.h"
 #include "EditUI/ExposureLevelsDlg.h"
 #include "EditUI/FilterGroupDialogs.h"
+#include "EditUI/NoiseSharpnessPages.h"
 #include "ImageLibTesting/TestImages.h"
 #include "LevelsOperation/LevelsState.h"
 #include "PageWindowTesting.h"
+#include "SharpnessOperation/SharpnessState.h"
 
 namespace OperationHostsWindowTest_cpp {
 namespace {
@@ -55,21 +62,22 @@ CurveSet Curves(bool perColour) {
 }
 
 // The batch step on `record`, which holds the tab's settings.
-CDIBPtr ThroughTheBatch(CBatchExposure& record, const CDIBPtr& source) {
-    CBatchFilterExposure filter;
+template <class Filter = CBatchFilterExposure>
+CDIBPtr ThroughTheBatch(CBatchProOperation& record, const CDIBPtr& source) {
+    Filter filter;
     CDIBPtr out;
     if (!filter.Apply(source, out, 1, 1, 0, 0, 0, nullptr, nullptr, nullptr, &record, {}, nullptr)) out.Release();
     return out;
 }
 
 // One operation: the editor's group with the page's name, the page's settings text, and the batch
-// step on the same settings.
+// step on the same settings (or, for an operation the batch does not offer, the module's render).
 struct Operation {
     const char* name;
     std::function<std::unique_ptr<CFilterGroupDialog>(int pixelFormat)> group;
     const char* page;
     std::wstring settings;
-    std::function<CDIBPtr(const CDIBPtr& source)> batch;
+    std::function<CDIBPtr(const CDIBPtr& source)> otherHost;
 };
 
 std::vector<Operation> Operations() {
@@ -118,6 +126,39 @@ std::vector<Operation> Operations() {
                              return ThroughTheBatch(record, source);
                          }};
     };
+    auto sharpness = [](int format) -> std::unique_ptr<CFilterGroupDialog> {
+        return std::make_unique<CSharpnessDlg>(format, -1);
+    };
+    auto sharpen = [&](const char* name, const SharpSimpleState& settings) {
+        return Operation{name, sharpness, "CSharpnessSimpleDlg", WriteSharpSimpleSettings(settings),
+                         [settings](const CDIBPtr& source) {
+                             return RenderSharpSimple(source, settings, 1, 1, nullptr, nullptr);
+                         }};
+    };
+    // The batch sharpness tab stores the four values the editor's page shows.
+    auto unsharp = [&](const char* name, const UnsharpState& settings) {
+        return Operation{name, sharpness, "CSharpnessUnsharpMaskDlg", WriteUnsharpSettings(settings),
+                         [settings](const CDIBPtr& source) {
+                             CBatchSharpness record;
+                             record.SetAmount(settings.amount);
+                             record.SetRadius(settings.radius);
+                             record.SetThreshold(settings.threshold);
+                             record.SetSoftenThreshold(settings.softThreshold);
+                             return ThroughTheBatch<CBatchFilterSharpness>(record, source);
+                         }};
+    };
+    // A kind with its strength, the centre off the middle so that spin and zoom show it.
+    auto blur = [&](const char* name, int kind, int strength, int angle) {
+        BlurState settings;
+        SelectBlurKind(settings, kind);
+        settings.strength = strength, settings.angle = angle;
+        settings.horizontal = 300, settings.vertical = 650;
+        return Operation{name, sharpness, "CSharpnessBlurDlg", WriteBlurSettings(settings),
+                         [settings](const CDIBPtr& source) {
+                             CLinearBlur linear;
+                             return RenderBlur(linear, false, source, settings, 1, 1, nullptr, nullptr);
+                         }};
+    };
     return {
         levels("levels: the identity", LevelsState{}),
         levels("levels: luminance gamma 2.7", Luminance(0, 2.7, 255)),
@@ -130,6 +171,16 @@ std::vector<Operation> Operations() {
         curves("curves: the identity", CurveSet{}),
         curves("curves: an S on the composite", Curves(false)),
         curves("curves: a curve per colour", Curves(true)),
+        sharpen("sharpen: sharper", {60}),
+        sharpen("sharpen: softer", {-45}),
+        unsharp("unsharp mask: the defaults", UnsharpState{}),
+        unsharp("unsharp mask: strong, hard threshold", {250, 3, 4, 0}),
+        unsharp("unsharp mask: wide, soft threshold", {80, 12, 30, 1}),
+        blur("blur: Gaussian", kBlurGaussian, 4, 0),
+        blur("blur: linear at 30 degrees", kBlurLinear, 6, 30),
+        blur("blur: spin", kBlurSpin, 20, 0),
+        blur("blur: spread", kBlurSpread, 3, 0),
+        blur("blur: zoom", kBlurZoom, 40, 0),
     };
 }
 
@@ -138,6 +189,9 @@ struct OperationHostsWindowTest : ::testing::Test {
         ASSERT_TRUE(registry.Begin("operation-hosts"));
         RegisterExposureFilterPages();
         RegisterExposureBrightnessAutoPages();
+        RegisterNoiseSharpnessPages();
+        // The unsharp mask blurs through the filter registry's Gaussian blur.
+        RegisterAllFilters();
         frame = ShowPageFrame("operations", wxPoint(0, 0), wxSize(320, 640), 0);
         ASSERT_NE(frame, nullptr);
     }
@@ -179,11 +233,11 @@ TEST_F(OperationHostsWindowTest, EveryHostRendersTheSameBytes) {
         for (const CDIBPtr& source : sources) {
             SCOPED_TRACE(testing::Message() << operation.name << " at " << source->GetBitCount() << " bits");
             const CDIBPtr editor = ThroughTheEditor(operation, source);
-            const CDIBPtr batch = operation.batch(source);
+            const CDIBPtr other = operation.otherHost(source);
             ASSERT_FALSE(editor.IsNull());
-            ASSERT_FALSE(batch.IsNull());
+            ASSERT_FALSE(other.IsNull());
             EXPECT_EQ(editor->GetPixelFormat(), source->GetPixelFormat());
-            EXPECT_TRUE(testimg::SameBytes(editor, batch));
+            EXPECT_TRUE(testimg::SameBytes(editor, other));
         }
     }
 }

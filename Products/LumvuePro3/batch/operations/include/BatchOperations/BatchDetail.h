@@ -10,6 +10,7 @@
 
 #include "BatchProfiles/BatchProOperation.h"
 #include "BatchProfiles/BatchReader.h"
+#include "SharpnessOperation/SharpnessState.h"
 
 class CBatchLCE : public CBatchProOperation {
 public:
@@ -76,9 +77,9 @@ public:
     void SetSoftenThreshold(int32_t value) { m_bSoftenThreshold = value; }
 
 private:
-    int32_t m_nAmount = 100;
-    int32_t m_nThreshold = 10;
-    int32_t m_nRadius = 5;
+    int32_t m_nAmount = kUnsharpAmountDefault;
+    int32_t m_nThreshold = kUnsharpThresholdDefault;
+    int32_t m_nRadius = kUnsharpRadiusDefault;
     int32_t m_bSoftenThreshold = 1;
 };
 
@@ -115,6 +116,10 @@ private:
     int32_t m_nRadius = 15;
     int32_t m_nColorNoiseReduction = 50;
 };
+
+// The sharpness record as the unsharp mask operation's settings, its values as they stand: the
+// filter applies what the profile holds, as it always has.
+UnsharpState ReadBatchSharpness(const CBatchSharpness& settings);
 
 // The readers of the "LCE", "Sharpness" and "NoiseRemoval" elements.
 class BatchLCEImpl : public CBatchOperationReader {

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "Edit/SharpnessPages.h"
+#include "SharpnessOperation/SharpnessState.h"
 #include "EditUI/TabFilterPage.h"
 
 class CSafeFancySlider;

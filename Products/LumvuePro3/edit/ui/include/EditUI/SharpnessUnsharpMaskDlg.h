@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "Edit/SharpnessPages.h"
+#include "SharpnessOperation/SharpnessState.h"
 #include "EditUI/TabFilterPage.h"
 
 class CImageFilter;

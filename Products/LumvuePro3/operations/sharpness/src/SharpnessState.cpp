@@ -1,4 +1,4 @@
-#include "Edit/SharpnessPages.h"
+#include "SharpnessOperation/SharpnessState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,5 @@
-// The sharpness group's three pages without their windows: simple sharpening (a signed strength
+// The sharpen, unsharp mask and blur operations, the sharpness group's three pages without their
+// windows: simple sharpening (a signed strength
 // that sharpens or softens), the unsharp mask (amount, radius, threshold, soft threshold) with the
 // crop of its detail preview, and the blur page's five kinds (Gaussian, linear, spin, spread, zoom)
 // with each kind's last strength and the centre picked on the picture; their "SharpSimple",
@@ -11,9 +12,15 @@
 
 #include "ImageLib/DIB.h"
 #include "ImageLib/FilterParams.h"
+#include "Operations/OperationTable.h"
 #include "Win/WinTypes.h"
 
 class CImageFilter;
+
+inline constexpr const operation_table::OperationRow& kSharpenRow = operation_table::Row(operation_table::kSharpen);
+inline constexpr const operation_table::OperationRow& kUnsharpMaskRow =
+    operation_table::Row(operation_table::kUnsharpMask);
+inline constexpr const operation_table::OperationRow& kBlurRow = operation_table::Row(operation_table::kBlur);
 
 // ---- simple sharpening ----
 
