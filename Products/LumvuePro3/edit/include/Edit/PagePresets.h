@@ -3,6 +3,7 @@
 // adds its built-in presets. The preset controls implement both.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -34,6 +35,17 @@ public:
 // terminator in the byte count. The texts must live as long as the list may read them.
 void AddDefaultPresetTexts(IDefaultConfigListSet* list, const unsigned* nameIds, const std::wstring* texts,
                            size_t count);
+// A page's answer to the preset strip: its built-in texts `made` kept in `kept` (the page's own, so
+// that they live as long as the list may read them) and added under the names of `nameIds`; 0
+// without a list, which keeps `kept` as it was.
+template <size_t N>
+int AddDefaultPresetArray(IDefaultConfigListSet* list, const unsigned (&nameIds)[N], std::array<std::wstring, N>& kept,
+                          std::array<std::wstring, N> made) {
+    if (!list) return 0;
+    kept = std::move(made);
+    AddDefaultPresetTexts(list, nameIds, kept.data(), N);
+    return 1;
+}
 
 class IPagePresets {
 public:

@@ -198,18 +198,14 @@ std::wstring CSharpnessBlurDlg::GetDescription() { return LimitTitle(LoadResourc
 void CSharpnessBlurDlg::GetSettings(std::wstring& text) { text = WriteBlurSettings(m_state); }
 
 void CSharpnessBlurDlg::LoadSettings(CPresetItem* item, int) {
-    if (!item) return;
-    if (!ReadBlurSettings(PresetText(*item), m_state)) return;  // not a settings text: the values stay
+    if (!item || !ReadBlurSettings(PresetText(*item), m_state)) return;  // not a settings text: the values stay
     ShowState();
     KindChanged();
     Refresh0();
 }
 
 int CSharpnessBlurDlg::AddDefaultPresets(IDefaultConfigListSet* list) {
-    if (!list) return 0;
-    m_presetTexts = DefaultBlurPresets();
-    AddDefaultPresetTexts(list, kBlurPresetNames, m_presetTexts.data(), m_presetTexts.size());
-    return 1;
+    return AddDefaultPresetArray(list, kBlurPresetNames, m_presetTexts, DefaultBlurPresets());
 }
 
 void CSharpnessBlurDlg::Reset() {

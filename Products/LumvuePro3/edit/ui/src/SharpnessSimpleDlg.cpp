@@ -61,17 +61,13 @@ std::wstring CSharpnessSimpleDlg::GetTitle(int flag) {
 void CSharpnessSimpleDlg::GetSettings(std::wstring& text) { text = WriteSharpSimpleSettings(m_state); }
 
 void CSharpnessSimpleDlg::LoadSettings(CPresetItem* item, int) {
-    if (!item) return;
-    if (!ReadSharpSimpleSettings(PresetText(*item), m_state)) return;  // not a settings text: the value stays
+    if (!item || !ReadSharpSimpleSettings(PresetText(*item), m_state)) return;  // not a settings text: the value stays
     if (m_strength) m_strength->SetValue(m_state.strength);
     Refresh0();
 }
 
 int CSharpnessSimpleDlg::AddDefaultPresets(IDefaultConfigListSet* list) {
-    if (!list) return 0;
-    m_presetTexts = DefaultSharpSimplePresets();
-    AddDefaultPresetTexts(list, kSharpSimplePresetNames, m_presetTexts.data(), m_presetTexts.size());
-    return 1;
+    return AddDefaultPresetArray(list, kSharpSimplePresetNames, m_presetTexts, DefaultSharpSimplePresets());
 }
 
 void CSharpnessSimpleDlg::Reset() {

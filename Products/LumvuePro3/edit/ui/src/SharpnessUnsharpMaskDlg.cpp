@@ -113,17 +113,13 @@ std::wstring CSharpnessUnsharpMaskDlg::GetDescription() {
 void CSharpnessUnsharpMaskDlg::GetSettings(std::wstring& text) { text = WriteUnsharpSettings(m_state); }
 
 void CSharpnessUnsharpMaskDlg::LoadSettings(CPresetItem* item, int) {
-    if (!item) return;
-    if (!ReadUnsharpSettings(PresetText(*item), m_state)) return;  // not a settings text: the values stay
+    if (!item || !ReadUnsharpSettings(PresetText(*item), m_state)) return;  // not a settings text: the values stay
     ShowState();
     Refresh0();
 }
 
 int CSharpnessUnsharpMaskDlg::AddDefaultPresets(IDefaultConfigListSet* list) {
-    if (!list) return 0;
-    m_presetTexts = DefaultUnsharpPresets();
-    AddDefaultPresetTexts(list, kUnsharpPresetNames, m_presetTexts.data(), m_presetTexts.size());
-    return 1;
+    return AddDefaultPresetArray(list, kUnsharpPresetNames, m_presetTexts, DefaultUnsharpPresets());
 }
 
 void CSharpnessUnsharpMaskDlg::Reset() {
