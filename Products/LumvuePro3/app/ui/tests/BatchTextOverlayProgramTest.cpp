@@ -76,14 +76,6 @@ protected:
         }, 20s);
         return report;
     }
-    // The string value of `key` in an event line.
-    static std::string EventText(const std::string& line, const std::string& key) {
-        const std::string start = "\"" + key + "\":\"";
-        const size_t from = line.find(start);
-        if (from == std::string::npos) return {};
-        const size_t end = line.find('"', from + start.size());
-        return end == std::string::npos ? std::string() : line.substr(from + start.size(), end - from - start.size());
-    }
 
     fs::path source_;
 };

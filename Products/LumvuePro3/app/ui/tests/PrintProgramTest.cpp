@@ -261,6 +261,67 @@ protected:
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     }
+    // Twelve pictures (six more, two named with an ampersand, a quotation mark and a number
+    // sign) and the output kind's preset of 1000 x 1000 pixels in two columns of two rows with
+    // the image map on: three sheets.
+    void StoreThreeSheetsOfTwelve() {
+        const std::wstring preset = kPrintKey + L"\\Presets\\OutputContactSheet\\Default";
+        const SIZE sheet{1000, 1000};
+        StoreBinary(preset, L"siOutputPage", &sheet, sizeof sheet);
+        StoreUserDword(preset.c_str(), L"iThumbColumns", 2);
+        StoreUserDword(preset.c_str(), L"iThumbRows", 2);
+        StoreUserDword(preset.c_str(), L"fImageMap", 1);
+        MakePictures({{"g", "#804020"}, {"h", "#208040"}, {"i", "#204080"}, {"j", "#808020"},
+                      {"k & \"q\"", "#208080"}, {"l #2", "#802080"}},
+                     {}, "160x120");
+    }
+    // The program started in colour scheme `scheme` with its twelve pictures selected, then
+    // Create › Contact Sheet… composed to three pages, its output tab placed; the dialog's window.
+    std::string OpenCreateContactSheet(int scheme, pid_t& pid) {
+        const std::string frame = StartSelectedInScheme(scheme, pid, 12);
+        if (frame.empty()) return Failed("no frame");
+        if (!Events().OpenMenu(frame, "alt+c", "Create")) return Failed("no Create menu");
+        Events().Mark();
+        Output("xdotool key c");
+        if (WaitForEvent("print dialog shown", {"\"mode\":3", "\"kind\":3"}).empty()) return Failed("no dialog");
+        if (WaitForEvent("composition done", {"\"kind\":3", "\"pages\":3"}).empty()) return Failed("no composition");
+        if (WaitForEvent("print output tab placed").empty()) return Failed("no output tab");
+        if (WaitForEvent("print focus moved").empty()) return Failed("no focus on Create");
+        const std::string dialog = FindWindow(pid, "^Lumvue Pro - Create Contact Sheet$");
+        if (dialog.empty()) return Failed("no window " + ReadFile(log_));
+        return dialog;
+    }
+    // Where the output tab last placed its control `name`.
+    wxPoint OutputControl(const std::string& name) {
+        const std::string placed = LatestOf("print output tab placed");
+        return {EventNumber(placed, name + "X"), EventNumber(placed, name + "Y")};
+    }
+    // `path` typed over the output tab's name `field` ("image" or "map"), clicked where the tab
+    // placed it, as a person does; waited for until the dialog holds it.
+    void TypeOutputName(const std::string& dialog, const std::string& field, const fs::path& path) {
+        ClickFromOutside(dialog, OutputControl(field));
+        Events().Mark();
+        PressKeys(dialog, "ctrl+a");
+        TypeText(dialog, path.string());
+        ASSERT_FALSE(WaitForEvent("print output names", {"\"" + field + "\":\"" + path.string() + "\""}).empty())
+            << Events().Since();
+    }
+    // Create pressed on the output tab, after the mark.
+    void PressCreate(const std::string& dialog) {
+        Events().Mark();
+        ClickFromOutside(dialog, DialogControl("print"));
+        ASSERT_FALSE(WaitForEvent("print pressed", {"\"kind\":3", "\"allowed\":true"}).empty()) << Events().Since();
+    }
+    // The overwrite question naming the file `name` waited for (kept for the reader as `shot`
+    // when given) and answered with `key`.
+    void AnswerOverwrite(pid_t pid, const std::string& name, const std::string& key, const std::string& shot = {}) {
+        ASSERT_FALSE(WaitForEvent("overwrite question shown", {"/" + name + "\\\""}).empty()) << name << "\n"
+                                                                                              << Events().Since();
+        const std::string question = FindWindow(pid, "^Replace File$");
+        ASSERT_FALSE(question.empty()) << ReadFile(log_);
+        if (!shot.empty()) KeepForReader(SettledShot(question), shot);
+        PressKeys(question, key);
+    }
     std::string Failed(const std::string& what) {
         ADD_FAILURE() << what << "\n" << Events().Since();
         return {};
@@ -1414,15 +1475,7 @@ TEST_F(PrintProgramTest, CancelInTheProgressWindowDuringPage2EndsTheJobAndLeaves
 // links Python's HTML parser reads back as the files' own names inside the sheet. Both colour
 // schemes.
 TEST_F(PrintProgramTest, CreateContactSheetWritesThreeNumberedSheetsWithTheirMaps) {
-    const std::wstring preset = kPrintKey + L"\\Presets\\OutputContactSheet\\Default";
-    const SIZE sheet{1000, 1000};
-    StoreBinary(preset, L"siOutputPage", &sheet, sizeof sheet);
-    StoreUserDword(preset.c_str(), L"iThumbColumns", 2);
-    StoreUserDword(preset.c_str(), L"iThumbRows", 2);
-    StoreUserDword(preset.c_str(), L"fImageMap", 1);
-    MakePictures({{"g", "#804020"}, {"h", "#208040"}, {"i", "#204080"}, {"j", "#808020"}, {"k & \"q\"", "#208080"},
-                  {"l #2", "#802080"}},
-                 {}, "160x120");
+    StoreThreeSheetsOfTwelve();
     const std::map<std::string, wxColour> colours = {
         {"a.jpg", wxColour(0xc0, 0x30, 0x30)}, {"b.jpg", wxColour(0x30, 0xa0, 0x30)},
         {"c.jpg", wxColour(0x30, 0x30, 0xc0)}, {"d.jpg", wxColour(0xc0, 0xc0, 0x30)},
@@ -1535,6 +1588,165 @@ p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read()); p.close()
             std::sort(linked.begin(), linked.end());
             EXPECT_EQ(linked, names) << parsed;
         }
+    }
+}
+
+// Create › Contact Sheet… over twelve pictures in three sheets with their maps: names typed
+// over both fields are written (sheet.jpg .. sheet3.jpg, sheet.htm .. sheet3.htm) and both
+// histories hold them at the next opening, which shows them. Create then asks before replacing
+// each file: Yes to all on the second image writes the third without asking, while the maps keep
+// asking on their own; every file is written anew. Both colour schemes, the question kept for the
+// reader.
+TEST_F(PrintProgramTest, CreateContactSheetKeepsBothNamesAndAsksBeforeReplacingImagesAndMapsApart) {
+    StoreThreeSheetsOfTwelve();
+    // The sheets go to a folder of their own: beside the pictures they would join the listing.
+    const fs::path sheets = root_ / "sheets";
+    fs::create_directories(sheets);
+    const auto numbered = [](const std::string& stem, const std::string& extension, int n) {
+        return stem + (n == 1 ? std::string() : std::to_string(n)) + extension;
+    };
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = scheme ? "-dark" : "";
+        for (int n = 1; n <= 3; ++n)
+            for (const char* extension : {".jpg", ".htm"}) fs::remove(sheets / numbered("sheet", extension, n));
+        // The histories start empty each round: the first opening shows the default names.
+        HKEY histories = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, (kPrintKey + L"\\OutputContactSheet").c_str(), 0, KEY_ALL_ACCESS,
+                          &histories) == ERROR_SUCCESS) {
+            for (const wchar_t* value : {L"ContactSheetFN", L"ImageMapFN"}) RegDeleteValueW(histories, value);
+            RegCloseKey(histories);
+        }
+        pid_t pid = 0;
+        std::string dialog = OpenCreateContactSheet(scheme, pid);
+        ASSERT_FALSE(dialog.empty());
+        EXPECT_EQ(EventText(LatestOf("print output tab placed"), "imageName"),
+                  (root_ / "pictures" / "ContactSheet.jpg").string());
+        ASSERT_NO_FATAL_FAILURE(TypeOutputName(dialog, "image", sheets / "sheet.jpg"));
+        ASSERT_NO_FATAL_FAILURE(TypeOutputName(dialog, "map", sheets / "sheet.htm"));
+        ASSERT_NO_FATAL_FAILURE(PressCreate(dialog));
+        std::string ended = WaitForEvent("print job ended", {"\"kind\":3"});
+        EXPECT_NE(ended.find("\"pages\":3,\"cancelled\":false,\"failed\":false"), std::string::npos) << ended;
+        EXPECT_TRUE(Events().LinesOf("overwrite question shown").empty()) << Events().Since();
+        ASSERT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - Create Contact Sheet$")) << ReadFile(log_);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+        // Older bytes under every name, to tell a written file from one left alone.
+        for (int n = 1; n <= 3; ++n)
+            for (const char* extension : {".jpg", ".htm"}) {
+                ASSERT_TRUE(fs::exists(sheets / numbered("sheet", extension, n))) << n << extension;
+                std::ofstream(sheets / numbered("sheet", extension, n), std::ios::trunc) << "older";
+            }
+
+        dialog = OpenCreateContactSheet(scheme, pid);
+        ASSERT_FALSE(dialog.empty());
+        const std::string placed = LatestOf("print output tab placed");
+        EXPECT_EQ(EventText(placed, "imageName"), (sheets / "sheet.jpg").string()) << placed;
+        EXPECT_EQ(EventText(placed, "mapName"), (sheets / "sheet.htm").string()) << placed;
+        EXPECT_NE(placed.find("\"imageHistory\":[{\"name\":\"" + (sheets / "sheet.jpg").string() + "\"}"),
+                  std::string::npos) << placed;
+        EXPECT_NE(placed.find("\"mapHistory\":[{\"name\":\"" + (sheets / "sheet.htm").string() + "\"}"),
+                  std::string::npos) << placed;
+        KeepForReader(SettledShot(dialog), "print-output-names-kept" + suffix + ".png");
+        ASSERT_NO_FATAL_FAILURE(PressCreate(dialog));
+        ASSERT_NO_FATAL_FAILURE(AnswerOverwrite(pid, "sheet.jpg", "alt+y", "print-output-replace" + suffix + ".png"));
+        ASSERT_NO_FATAL_FAILURE(AnswerOverwrite(pid, "sheet.htm", "alt+y"));
+        ASSERT_NO_FATAL_FAILURE(AnswerOverwrite(pid, "sheet2.jpg", "alt+a"));
+        ASSERT_NO_FATAL_FAILURE(AnswerOverwrite(pid, "sheet2.htm", "alt+y"));
+        ASSERT_NO_FATAL_FAILURE(AnswerOverwrite(pid, "sheet3.htm", "alt+y"));
+        ended = WaitForEvent("print job ended", {"\"kind\":3"});
+        ASSERT_FALSE(ended.empty()) << Events().Since() << ReadFile(log_);
+        EXPECT_NE(ended.find("\"pages\":3,\"cancelled\":false,\"failed\":false"), std::string::npos) << ended;
+        // Five questions: the third image was answered by Yes to all.
+        const std::vector<std::string> asked = Events().LinesOf("overwrite question shown");
+        EXPECT_EQ(asked.size(), 5u) << Events().Since();
+        ASSERT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - Create Contact Sheet$")) << ReadFile(log_);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+        for (int n = 1; n <= 3; ++n) {
+            SCOPED_TRACE(n);
+            const std::string header = Output("djpeg -pnm '" + (sheets / numbered("sheet", ".jpg", n)).string() +
+                                              "' | head -c 15");
+            EXPECT_EQ(header.substr(0, 12), "P6\n1000 1000") << header;
+            EXPECT_NE(ReadFile(sheets / numbered("sheet", ".htm", n)).find("usemap=\"#LumvueImageMap\""),
+                      std::string::npos);
+        }
+    }
+}
+
+// Create › Contact Sheet… with the image named sheet.png while the format is JPEG: Create asks
+// to change the extension and Yes writes sheet.jpg .. sheet3.jpg, which the next opening shows.
+// That run, every file replaced, is held while the encoder writes sheet2.jpg, and Cancel in its
+// progress window ends it: sheet2.jpg keeps its earlier bytes and no temporary file is left
+// beside it. Both colour schemes, the question and the progress window kept for the reader.
+TEST_F(PrintProgramTest, CreateContactSheetChangesAWrongExtensionAndCancelWhileEncodingKeepsTheEarlierFile) {
+    StoreThreeSheetsOfTwelve();
+    const fs::path sheets = root_ / "sheets";
+    const auto listing = [&] {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(sheets))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    for (const int scheme : {0, 2}) {
+        SCOPED_TRACE(scheme);
+        const std::string suffix = scheme ? "-dark" : "";
+        fs::remove_all(sheets);
+        fs::create_directories(sheets);
+        pid_t pid = 0;
+        std::string dialog = OpenCreateContactSheet(scheme, pid);
+        ASSERT_FALSE(dialog.empty());
+        ASSERT_NO_FATAL_FAILURE(TypeOutputName(dialog, "image", sheets / "sheet.png"));
+        ASSERT_NO_FATAL_FAILURE(TypeOutputName(dialog, "map", sheets / "ImageMap.htm"));
+        ASSERT_NO_FATAL_FAILURE(PressCreate(dialog));
+        ASSERT_FALSE(WaitForEvent("message shown", {"does not end with the extension"}).empty()) << Events().Since();
+        const std::string question = FindWindow(pid, "^Create Contact Sheet$");
+        ASSERT_FALSE(question.empty()) << ReadFile(log_);
+        KeepForReader(SettledShot(question), "print-output-extension" + suffix + ".png");
+        ASSERT_TRUE(testing_program::AnswerQuestion(question, "alt+y")) << Events().Since();
+        std::string ended = WaitForEvent("print job ended", {"\"kind\":3"});
+        ASSERT_FALSE(ended.empty()) << Events().Since() << ReadFile(log_);
+        EXPECT_NE(ended.find("\"pages\":3,\"cancelled\":false,\"failed\":false"), std::string::npos) << ended;
+        ASSERT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - Create Contact Sheet$")) << ReadFile(log_);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+        for (const char* name : {"sheet.jpg", "sheet2.jpg", "sheet3.jpg"})
+            EXPECT_EQ(Output("djpeg -pnm '" + (sheets / name).string() + "' | head -c 12"), "P6\n1000 1000") << name;
+        EXPECT_FALSE(fs::exists(sheets / "sheet.png"));
+        EXPECT_FALSE(fs::exists(sheets / "sheet2.png"));
+
+        // Earlier bytes under sheet2.jpg that a new sheet cannot have: a picture's own.
+        const fs::path earlier = root_ / "pictures" / "a.jpg";
+        fs::copy_file(earlier, sheets / "sheet2.jpg", fs::copy_options::overwrite_existing);
+        const std::vector<std::string> before = listing();
+        dialog = OpenCreateContactSheet(scheme, pid);
+        ASSERT_FALSE(dialog.empty());
+        EXPECT_EQ(EventText(LatestOf("print output tab placed"), "imageName"), (sheets / "sheet.jpg").string());
+        std::ofstream(HoldFile("print encode")).put('\n');
+        ASSERT_NO_FATAL_FAILURE(PressCreate(dialog));
+        ASSERT_NO_FATAL_FAILURE(AnswerOverwrite(pid, "sheet.jpg", "alt+a"));
+        ASSERT_NO_FATAL_FAILURE(AnswerOverwrite(pid, "ImageMap.htm", "alt+a"));
+        ASSERT_FALSE(WaitForEvent("held", {"\"at\":\"print encode\""}).empty()) << Events().Since() << ReadFile(log_);
+        const std::string progress = FindWindow(pid, "^Creating Contact Sheet$");
+        ASSERT_FALSE(progress.empty()) << ReadFile(log_);
+        const wxImage shot = SettledShot(progress);
+        KeepForReader(shot, "print-output-progress" + suffix + ".png");
+        // Cancel is the window's bottom row, centred under the bar.
+        ClickAt(progress, {shot.GetWidth() / 2, shot.GetHeight() - 26});
+        ended = WaitForEvent("print job ended", {"\"kind\":3"});
+        fs::remove(HoldFile("print encode"));
+        ASSERT_FALSE(ended.empty()) << Events().Since() << ReadFile(log_);
+        EXPECT_NE(ended.find("\"pages\":1,\"cancelled\":true,\"failed\":false"), std::string::npos) << ended;
+        EXPECT_TRUE(WaitForWindowGone(pid, "^Creating Contact Sheet$")) << ReadFile(log_);
+        ASSERT_TRUE(WaitForWindowGone(pid, "^Lumvue Pro - Create Contact Sheet$")) << ReadFile(log_);
+        EXPECT_EQ(Run({"/kill"}), 0);
+        EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+        EXPECT_EQ(Output("cmp '" + earlier.string() + "' '" + (sheets / "sheet2.jpg").string() +
+                         "' && echo same"),
+                  "same\n");
+        // The same names as before the run: no temporary file beside them.
+        EXPECT_EQ(listing(), before);
     }
 }
 

@@ -108,3 +108,11 @@ inline int EventNumber(const std::string& line, const std::string& key, int fall
     const size_t at = line.find("\"" + key + "\":");
     return at == std::string::npos ? fallback : std::atoi(line.c_str() + at + key.size() + 3);
 }
+// A text field of an event's JSON line as written (its escapes kept); empty when it is missing.
+inline std::string EventText(const std::string& line, const std::string& key) {
+    const std::string start = "\"" + key + "\":\"";
+    const size_t from = line.find(start);
+    if (from == std::string::npos) return {};
+    const size_t end = line.find('"', from + start.size());
+    return end == std::string::npos ? std::string() : line.substr(from + start.size(), end - from - start.size());
+}

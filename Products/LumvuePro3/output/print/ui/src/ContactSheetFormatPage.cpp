@@ -847,8 +847,13 @@ COverwriteWarning::COverwriteWarning(wxWindow* owner)
     column->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 12);
     SetSizer(column);
     SetEscapeId(IDCANCEL);
-    Bind(wxEVT_SHOW, [](wxShowEvent& event) {
-        if (event.IsShown()) test_events::Event("overwrite question shown");
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        if (event.IsShown()) {
+            // Wrapping turned spaces into line ends; the text is told as it was asked.
+            wxString text = m_text->GetLabel();
+            text.Replace("\n", " ");
+            test_events::Event("overwrite question shown").Add("text", text.utf8_string());
+        }
         event.Skip();
     });
 }

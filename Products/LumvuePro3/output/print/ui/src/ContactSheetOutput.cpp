@@ -49,11 +49,18 @@ int Message(wxWindow* owner, const std::wstring& text, UINT type) {
 // The encoder's progress maps into page n - 1 .. n of the run and polls Cancel.
 struct EncodeProgress {
     int page = 1, pageCount = 1;
-    bool cancelled = false;
+    bool cancelled = false, held = false;
 };
 
 int32_t OnEncodeProgress(void* context, int32_t position, int32_t range) {
     auto& p = *static_cast<EncodeProgress*>(context);
+    // A program test holds the run once the encoder writes the second page's file (the second
+    // half of the saver's range), the progress window still answering, to press Cancel while the
+    // file is half made.
+    if (p.page == 2 && !p.held && range > 0 && int64_t(position) * 2 >= range) {
+        p.held = true;
+        test_events::HoldWhileAsked("print encode", [](void*) { return !ContinuePrinting(); });
+    }
     if (ProgressWindow* window = CurrentPrintProgress()) {
         const int64_t whole = int64_t(range > 0 ? range : 1) * p.pageCount;
         const int64_t at = int64_t(range > 0 ? range : 1) * (p.page - 1) + std::clamp<int64_t>(position, 0, range);

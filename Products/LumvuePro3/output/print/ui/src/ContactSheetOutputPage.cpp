@@ -126,6 +126,10 @@ CContactSheetOutputDlg::CContactSheetOutputDlg(wxWindow* parent, CPrintDlg* owne
         combo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) { OnNameChanged(); event.Skip(); });
         combo->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) { OnNameChanged(); event.Skip(); });
     }
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        CallAfter([this] { ReportLayout(); });
+        event.Skip();
+    });
     if (!m_pPrintDlg) return;
     FillControls();
     m_bReady = 1;
@@ -134,6 +138,30 @@ CContactSheetOutputDlg::CContactSheetOutputDlg(wxWindow* parent, CPrintDlg* owne
 wxTextCtrl* CContactSheetOutputDlg::Edit(int id) const { return static_cast<wxTextCtrl*>(FindWindow(id)); }
 
 std::wstring CContactSheetOutputDlg::HistoryKey() const { return m_pPrintDlg->PrintKey() + L"\\OutputContactSheet"; }
+
+void CContactSheetOutputDlg::ReportLayout() const {
+    if (!test_events::Enabled() || !m_pPrintDlg || !IsShownOnScreen()) return;
+    test_events::Event placed("print output tab placed");
+    const std::pair<const char*, int> controls[] = {
+        {"width", kWidthEdit},       {"height", kHeightEdit},         {"top", kTopEdit},
+        {"left", kLeftEdit},         {"format", kFormatList},         {"settings", kEncoderSettings},
+        {"image", kImageName},       {"imageBrowse", kImageBrowse},   {"mapCheck", kImageMapCheck},
+        {"map", kMapName},           {"mapBrowse", kMapBrowse}};
+    for (const auto& [name, id] : controls) {
+        const wxPoint at = m_pPrintDlg->CentreInClientArea(FindWindow(id));
+        placed.Add(std::string(name) + "X", at.x).Add(std::string(name) + "Y", at.y);
+    }
+    const auto history = [](const wxComboBox* combo) {
+        test_events::List entries;
+        for (unsigned i = 0; i < combo->GetCount(); ++i)
+            entries.Next().Add("name", win::WideToUtf8(combo->GetString(i).ToStdWstring()));
+        return entries;
+    };
+    placed.Add("imageName", win::WideToUtf8(m_imageName->GetValue().ToStdWstring()))
+        .Add("mapName", win::WideToUtf8(m_mapName->GetValue().ToStdWstring()))
+        .Add("imageHistory", history(m_imageName))
+        .Add("mapHistory", history(m_mapName));
+}
 
 void CContactSheetOutputDlg::SetEditNumber(int edit, long value) {
     m_filling = true;
@@ -322,6 +350,9 @@ void CContactSheetOutputDlg::OnNameChanged() {
     if (m_filling || !m_pPrintDlg) return;
     m_pPrintDlg->m_outputFileName = m_imageName->GetValue().ToStdWstring();
     m_pPrintDlg->m_imageMapFileName = m_mapName->GetValue().ToStdWstring();
+    test_events::Event("print output names")
+        .Add("image", win::WideToUtf8(m_pPrintDlg->m_outputFileName))
+        .Add("map", win::WideToUtf8(m_pPrintDlg->m_imageMapFileName));
     // The map's box does not take part: an unused map name still has to be there.
     m_pPrintDlg->EnablePrintButton(!m_imageName->GetValue().empty() && !m_mapName->GetValue().empty());
 }

@@ -232,6 +232,7 @@ void CPrintDlg::PrepareDialog() {
                     ReportTabs(m_settingsTabs, "print settings tabs laid out");
                     m_sizesPage->ReportLayout();
                     if (m_printerSettings) m_printerSettings->ReportLayout();
+                    if (m_outputPage) m_outputPage->ReportLayout();
                     test_events::Event("print dialog shown").Add("mode", m_nLaunchMode).Add("kind", m_printKind);
                 });
             }

@@ -37,6 +37,9 @@ public:
     void SetImageFileName(const std::wstring& path);
     // The format list's chosen format changed: the name takes the format's extension.
     void OnFormatChanged();
+    // Tells the program's tests where the controls are, in the print dialog's client area, and
+    // what the name fields and their histories hold.
+    void ReportLayout() const;
 
     int m_bReady = 0;
 
