@@ -126,6 +126,7 @@ CContactSheetOutputDlg::CContactSheetOutputDlg(wxWindow* parent, CPrintDlg* owne
         combo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) { OnNameChanged(); event.Skip(); });
         combo->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) { OnNameChanged(); event.Skip(); });
     }
+    // The sizer places the controls after the size event: they are told once it has.
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         CallAfter([this] { ReportLayout(); });
         event.Skip();
