@@ -1,0 +1,193 @@
+// The first start of a user who kept a 7.0 catalog in its default folder below the test's data
+// folder (written by the converters' Perl script): the start-up wizard opens on its page about
+// the earlier catalog, whose button opens the conversion wizard; the search has chosen the 7.0
+// catalog on the source page, the run goes to the finish page, and after the restart the merged
+// catalog (read by dbfread) holds the old catalog's pictures beside the user's own. Shots of the
+// start-up wizard's page in the light and the dark scheme, and of the source page, go to LUMVUE_SHOT_DIR.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CatalogPictures.h"
+#include "LumvueProgramTest.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "QuietStart.h"
+
+namespace StartupConversionProgramTest_cpp {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_program::Output;
+using testing_program::ReadFile;
+
+class StartupConversionProgramTest : public LumvueProgramTest {
+protected:
+    StartupConversionProgramTest() : LumvueProgramTest("startup-conversion-program") {}
+    void SetUp() override {
+        LumvueProgramTest::SetUp();
+        StoreQuietNormalStart(kAppKey);
+        // A new user's start: the wizard is on.
+        StoreUserDword(kAppKey, L"ShowStartupWizard", 1);
+        // WebKit in the wizard: no GL under Xvfb, and no sandbox where user namespaces are off.
+        SetEnvironment("WEBKIT_DISABLE_COMPOSITING_MODE", "1");
+        if (std::system("bwrap --ro-bind / / true >/dev/null 2>&1") != 0)
+            SetEnvironment("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1");
+    }
+    // The start-up wizard's window once it shows its page about the earlier catalog.
+    std::string WaitForConversionPage(pid_t pid) {
+        if (WaitForEvent("startup wizard page", {"\"page\":0,"}, 30s).empty()) return {};
+        return FindWindow(pid, "Welcome to Lumvue Pro");
+    }
+    // The middle of the page's button, found in the wizard's look once the page has loaded (its
+    // white background stands where the web view's dark one was): the only solid block of the
+    // button's colour on the page, right of the menu (whose current entry has that colour too).
+    // The page is a web view, so no event tells where WebKit laid the button out.
+    std::optional<wxPoint> ConvertButton(const std::string& wizard) {
+        constexpr int kMenuRight = 200, kRun = 40;
+        const auto is = [](const wxImage& shot, int x, int y, unsigned char grey) {
+            return shot.GetRed(x, y) == grey && shot.GetGreen(x, y) == grey && shot.GetBlue(x, y) == grey;
+        };
+        std::optional<wxPoint> found;
+        WaitForShot(wizard, [&](const wxImage& shot) {
+            if (shot.GetWidth() <= kMenuRight + 10 || !is(shot, kMenuRight + 5, 5, 0xff)) return false;
+            int top = -1, bottom = -1, left = -1;
+            for (int y = 0; y < shot.GetHeight(); ++y) {
+                // A block on the white page: a run of the colour with white before it.
+                for (int x = kMenuRight + 1, run = 0; x < shot.GetWidth(); ++x) {
+                    run = is(shot, x, y, 0x40) ? run + 1 : 0;
+                    if (run == 1 && !is(shot, x - 1, y, 0xff)) run = -shot.GetWidth();
+                    if (run == kRun) {
+                        if (top < 0) top = y, left = x - kRun + 1;
+                        bottom = y;
+                    }
+                }
+            }
+            if (top < 0 || bottom - top < 10) return false;
+            found = wxPoint(left + 10, (top + bottom) / 2);
+            return true;
+        });
+        return found;
+    }
+};
+
+TEST_F(StartupConversionProgramTest, TheFirstStartConvertsASevenCatalogFoundInItsDefaultFolder) {
+    if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n") GTEST_SKIP() << "python3-dbfread missing";
+    const fs::path pictures = root_ / "home/Pictures";
+    fs::create_directories(pictures);
+    Output("convert -size 64x48 xc:'#3060c0' '" + (pictures / "one.jpg").string() + "'");
+    const fs::path old = root_ / "data/Vyk Systems/Catalogs/70/Default";
+    fs::create_directories(old);
+    const std::string written = Output("/usr/bin/perl '" + std::string(LUMVUE_BUNDLE) +
+                                       "/../../Products/LumvuePro3/catalog/converters/tests/data/write_70_catalog.pl' '" +
+                                       old.string() + "' 2>&1; echo $?");
+    ASSERT_TRUE(written.ends_with("0\n")) << written;
+    registry::CloseHives();
+    std::ofstream(root_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
+    StoreColorScheme(kAppKey, 0);
+
+    const fs::path log = root_ / "first.log";
+    Events().Mark();
+    const pid_t pid = Start({}, log);
+    // The first start: the wizard opens on the earlier catalog's page, which only a found
+    // catalog brings.
+    const std::string startup = WaitForConversionPage(pid);
+    ASSERT_FALSE(startup.empty()) << Events().Since() << ReadFile(log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    const std::optional<wxPoint> button = ConvertButton(startup);
+    ASSERT_TRUE(button) << "the page's button";
+    KeepForReader(SettledShot(startup), "startup-conversion-light.png");
+
+    const auto place = [](const std::string& shown, const std::string& key) {
+        return wxPoint(EventNumber(shown, key + "x"), EventNumber(shown, key + "y"));
+    };
+    const auto page = [&](int id, std::vector<std::string> with = {}) {
+        with.insert(with.begin(), "\"page\":" + std::to_string(id));
+        return WaitForEvent("maintenance wizard page", with);
+    };
+    Events().Mark();
+    ClickFromOutside(startup, *button);
+    const std::string wizard = FindWindow(pid, "^Convert Catalog$");
+    ASSERT_FALSE(wizard.empty()) << Events().Since() << ReadFile(log);
+    std::string shown = page(6002);
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    ClickFromOutside(wizard, place(shown, "next"));
+    // The search found the 7.0 catalog in its default folder and chose its kind.
+    shown = page(11450, {"\"sourceKind\":4"});
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    KeepForReader(SettledShot(wizard), "startup-conversion-source-light.png");
+    ClickFromOutside(wizard, place(shown, "next"));
+    shown = page(6302);
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    ClickFromOutside(wizard, place(shown, "next"));
+    shown = page(6013);
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    ClickFromOutside(wizard, place(shown, "next"));
+    // The frame asks before the catalog changes; the question bears the wizard's title.
+    ASSERT_FALSE(WaitForEvent("maintenance question", {"\"id\":11453"}).empty()) << Events().Since();
+    std::string question;
+    ASSERT_TRUE(testing_program::WaitUntil([&] {
+        const std::string ids = Output("xdotool search --onlyvisible --pid " + std::to_string(pid) +
+                                       " --name '^Convert Catalog$' 2>/dev/null");
+        std::istringstream lines(ids);
+        for (std::string id; std::getline(lines, id);)
+            if (!id.empty() && id != wizard) question = id;
+        return !question.empty();
+    }, 20s));
+    ASSERT_TRUE(testing_program::AnswerQuestion(question)) << ReadFile(log);
+    // The old catalog's disc has no counterpart here: the drive mapping dialog is closed as it is.
+    const std::string mapping = WaitForEvent("drive mapping shown", {}, 30s);
+    ASSERT_FALSE(mapping.empty()) << Events().Since();
+    const std::string dialog = FindWindow(pid, "^Drives of the restored catalog$");
+    ASSERT_FALSE(dialog.empty()) << Events().Since();
+    ClickFromOutside(dialog, place(mapping, "ok"));
+    ASSERT_TRUE(WaitForWindowGone(pid, "^Drives of the restored catalog$")) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("conversion run", {"\"status\":513"}, 90s).empty()) << Events().Since() << ReadFile(log);
+    shown = page(6003, {"\"result\":0"});
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    ClickFromOutside(wizard, place(shown, "next"));  // Finish
+    ASSERT_FALSE(WaitForEvent("convert catalog", {"\"done\":1"}).empty()) << Events().Since() << ReadFile(log);
+    ASSERT_FALSE(WaitForEvent("message shown", {"Lumvue Pro will now close and start again"}).empty()) << Events().Since();
+    Events().Mark();
+    ASSERT_TRUE(testing_program::AnswerQuestion(FindWindow(pid, "^Lumvue Pro$"))) << ReadFile(log);
+    const std::string again = FrameAfterRestart(pid, frame);
+    ASSERT_FALSE(again.empty()) << ReadFile(log);
+    // The old catalog is still there (it is only read), so the wizard that is still on opens
+    // on its page again; closed, it leaves the frame on its listing.
+    const std::string second = WaitForConversionPage(pid);
+    ASSERT_FALSE(second.empty()) << Events().Since() << ReadFile(log);
+    Output("timeout 5 xdotool windowfocus --sync " + second + " key Escape");
+    ASSERT_TRUE(WaitForWindowGone(pid, "Welcome to Lumvue Pro")) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since() << ReadFile(log);
+    ExpectClosesAndEnds(again, pid, log);
+    const std::string merged = CatalogPictures(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default");
+    EXPECT_NE(merged.find("one.jpg"), std::string::npos) << merged;
+    for (const char* name : {"blank.jpg", "disc1.jpg", "disc2.jpg"}) EXPECT_NE(merged.find(name), std::string::npos) << merged;
+    EXPECT_EQ(merged.find("gone.jpg"), std::string::npos) << "a deleted record of the old catalog: " << merged;
+
+    // The same page in the dark scheme.
+    StoreColorScheme(kAppKey, 2);
+    const fs::path dark = root_ / "dark.log";
+    Events().Mark();
+    const pid_t next = Start({}, dark);
+    const std::string shownDark = WaitForConversionPage(next);
+    ASSERT_FALSE(shownDark.empty()) << Events().Since() << ReadFile(dark);
+    ASSERT_TRUE(ConvertButton(shownDark)) << "the page's button";
+    KeepForReader(SettledShot(shownDark), "startup-conversion-dark.png");
+    Output("timeout 5 xdotool windowfocus --sync " + shownDark + " key Escape");
+    ASSERT_TRUE(WaitForWindowGone(next, "Welcome to Lumvue Pro")) << Events().Since();
+    const std::string darkFrame = FindFrame(next);
+    ASSERT_FALSE(darkFrame.empty()) << ReadFile(dark);
+    ExpectClosesAndEnds(darkFrame, next, dark);
+}
+
+}  // namespace
+}  // namespace StartupConversionProgramTest_cpp
