@@ -167,6 +167,18 @@ TEST_F(StartupConversionProgramTest, TheFirstStartConvertsASevenCatalogFoundInIt
     Output("timeout 5 xdotool windowfocus --sync " + second + " key Escape");
     ASSERT_TRUE(WaitForWindowGone(pid, "Welcome to Lumvue Pro")) << Events().Since();
     ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since() << ReadFile(log);
+    // The browser shows the converted pictures: the old catalog's disc stands below the
+    // catalogued discs, and its folder lists the disc's two pictures from the merged catalog.
+    ActAndSettle(again, [&] { Output("xdotool mousemove --window " + again + " 33 185 click 1"); });
+    KeepForReader(SettledShot(again), "startup-conversion-restarted-light.png");
+    Events().Mark();
+    Output("xdotool mousemove --window " + again + " 116 206 click 1");
+    ASSERT_FALSE(WaitForEvent("listing complete", {"\"folder\":\"Holiday CD\"", "\"name\":\"disc\""}).empty())
+        << Events().Since();
+    Events().Mark();
+    Output("xdotool mousemove --window " + again + " 327 180 click --repeat 2 1");
+    ASSERT_FALSE(WaitForEvent("listing complete", {"\"name\":\"disc1.jpg\"", "\"name\":\"disc2.jpg\""}).empty())
+        << Events().Since();
     ExpectClosesAndEnds(again, pid, log);
     const std::string merged = CatalogPictures(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default");
     EXPECT_NE(merged.find("one.jpg"), std::string::npos) << merged;
