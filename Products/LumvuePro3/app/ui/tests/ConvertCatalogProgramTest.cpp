@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CatalogPictures.h"
+#include "ConversionWizardSteps.h"
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
@@ -25,10 +26,10 @@ using namespace std::chrono_literals;
 using testing_program::Output;
 using testing_program::ReadFile;
 
-class ConvertCatalogProgramTest : public LumvueProgramTest {
+class ConvertCatalogProgramTest : public ConversionWizardProgramTest {
 protected:
     void SetUp() override {
-        LumvueProgramTest::SetUp();
+        ConversionWizardProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
     }
 };
@@ -52,60 +53,14 @@ TEST_F(ConvertCatalogProgramTest, ASixCatalogIsConvertedAndTheProgramSaysItStart
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since();
-    const auto place = [](const std::string& shown, const std::string& key) {
-        return wxPoint(EventNumber(shown, key + "x"), EventNumber(shown, key + "y"));
-    };
-
     Events().Mark();
     PressMenuKey(frame, "alt+d");
     Output("xdotool key v");  // Database › Convert Catalog
     const std::string wizard = FindWindow(pid, "^Convert Catalog$");
     ASSERT_FALSE(wizard.empty()) << ReadFile(log);
-    const auto page = [&](int id, std::vector<std::string> with = {}) {
-        with.insert(with.begin(), "\"page\":" + std::to_string(id));
-        return WaitForEvent("maintenance wizard page", with);
-    };
-    std::string shown = page(6002);
-    ASSERT_FALSE(shown.empty()) << Events().Since();
-    ClickFromOutside(wizard, place(shown, "next"));
     // The search found the 6.x catalog in its default folder.
-    shown = page(11450, {"\"sourceKind\":3"});
-    ASSERT_FALSE(shown.empty()) << Events().Since();
-    ClickFromOutside(wizard, place(shown, "next"));
-    shown = page(6302);
-    ASSERT_FALSE(shown.empty()) << Events().Since();
-    ClickFromOutside(wizard, place(shown, "next"));
-    shown = page(6013);
-    ASSERT_FALSE(shown.empty()) << Events().Since();
-    ClickFromOutside(wizard, place(shown, "next"));
-    // The frame asks before the catalog changes.
-    ASSERT_FALSE(WaitForEvent("maintenance question", {"\"id\":11453"}).empty()) << Events().Since();
-    // The question bears the wizard's title: it is the other window of that name.
-    std::string question;
-    ASSERT_TRUE(testing_program::WaitUntil([&] {
-        const std::string ids = Output("xdotool search --onlyvisible --pid " + std::to_string(pid) +
-                                       " --name '^Convert Catalog$' 2>/dev/null");
-        std::istringstream lines(ids);
-        for (std::string id; std::getline(lines, id);)
-            if (!id.empty() && id != wizard) question = id;
-        return !question.empty();
-    }, 20s));
-    ASSERT_TRUE(testing_program::AnswerQuestion(question)) << ReadFile(log);
-    // The old catalog's roots have no counterpart here: the drive mapping dialog is closed as it is.
-    const std::string mapping = WaitForEvent("drive mapping shown", {}, 30s);
-    ASSERT_FALSE(mapping.empty()) << Events().Since();
-    const std::string dialog = FindWindow(pid, "^Drives of the restored catalog$");
-    ASSERT_FALSE(dialog.empty()) << Events().Since();
-    ClickFromOutside(dialog, place(mapping, "ok"));
-    ASSERT_TRUE(WaitForWindowGone(pid, "^Drives of the restored catalog$")) << Events().Since();
-    ASSERT_FALSE(WaitForEvent("conversion run", {"\"status\":513"}, 90s).empty()) << Events().Since() << ReadFile(log);
-    shown = page(6003, {"\"result\":0"});
-    ASSERT_FALSE(shown.empty()) << Events().Since();
-    ClickFromOutside(wizard, place(shown, "next"));  // Finish
-    ASSERT_FALSE(WaitForEvent("convert catalog", {"\"done\":1"}).empty()) << Events().Since() << ReadFile(log);
-    ASSERT_FALSE(WaitForEvent("message shown", {"Lumvue Pro will now close and start again"}).empty()) << Events().Since();
-    Events().Mark();
-    ASSERT_TRUE(testing_program::AnswerQuestion(FindWindow(pid, "^Lumvue Pro$"))) << ReadFile(log);
+    ConvertThroughWizard(pid, wizard, 3, log);
+    if (HasFatalFailure()) return;
     const std::string again = FrameAfterRestart(pid, frame);
     ASSERT_FALSE(again.empty()) << ReadFile(log);
     ASSERT_FALSE(WaitForEvent("listing complete").empty()) << Events().Since() << ReadFile(log);

@@ -35,6 +35,15 @@ protected:
         StoreUserDword(kAppKey, L"ShowStartupWizard", 0);
     }
 
+    // A new user's start: the start-up wizard is on. Its pages are web views: WebKit gets no GL
+    // under Xvfb, and no sandbox where user namespaces are off.
+    void TurnStartupWizardOn() {
+        StoreUserDword(kAppKey, L"ShowStartupWizard", 1);
+        SetEnvironment("WEBKIT_DISABLE_COMPOSITING_MODE", "1");
+        if (std::system("bwrap --ro-bind / / true >/dev/null 2>&1") != 0)
+            SetEnvironment("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1");
+    }
+
     // Starts openbox on the test's display, the window manager CI runs the programs under; TearDown
     // ends it. False when it is not installed or has not taken the screen within 10 s.
     bool StartWindowManager() {

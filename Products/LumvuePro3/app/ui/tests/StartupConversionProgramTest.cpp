@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "CatalogPictures.h"
+#include "ConversionWizardSteps.h"
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
@@ -28,18 +29,13 @@ using namespace std::chrono_literals;
 using testing_program::Output;
 using testing_program::ReadFile;
 
-class StartupConversionProgramTest : public LumvueProgramTest {
+class StartupConversionProgramTest : public ConversionWizardProgramTest {
 protected:
-    StartupConversionProgramTest() : LumvueProgramTest("startup-conversion-program") {}
+    StartupConversionProgramTest() : ConversionWizardProgramTest("startup-conversion-program") {}
     void SetUp() override {
         LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
-        // A new user's start: the wizard is on.
-        StoreUserDword(kAppKey, L"ShowStartupWizard", 1);
-        // WebKit in the wizard: no GL under Xvfb, and no sandbox where user namespaces are off.
-        SetEnvironment("WEBKIT_DISABLE_COMPOSITING_MODE", "1");
-        if (std::system("bwrap --ro-bind / / true >/dev/null 2>&1") != 0)
-            SetEnvironment("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1");
+        TurnStartupWizardOn();
     }
     // The start-up wizard's window once it shows its page about the earlier catalog.
     std::string WaitForConversionPage(pid_t pid) {
@@ -106,58 +102,14 @@ TEST_F(StartupConversionProgramTest, TheFirstStartConvertsASevenCatalogFoundInIt
     ASSERT_TRUE(button) << "the page's button";
     KeepForReader(SettledShot(startup), "startup-conversion-light.png");
 
-    const auto place = [](const std::string& shown, const std::string& key) {
-        return wxPoint(EventNumber(shown, key + "x"), EventNumber(shown, key + "y"));
-    };
-    const auto page = [&](int id, std::vector<std::string> with = {}) {
-        with.insert(with.begin(), "\"page\":" + std::to_string(id));
-        return WaitForEvent("maintenance wizard page", with);
-    };
     Events().Mark();
     ClickFromOutside(startup, *button);
     const std::string wizard = FindWindow(pid, "^Convert Catalog$");
     ASSERT_FALSE(wizard.empty()) << Events().Since() << ReadFile(log);
-    std::string shown = page(6002);
-    ASSERT_FALSE(shown.empty()) << Events().Since();
-    ClickFromOutside(wizard, place(shown, "next"));
     // The search found the 7.0 catalog in its default folder and chose its kind.
-    shown = page(11450, {"\"sourceKind\":4"});
-    ASSERT_FALSE(shown.empty()) << Events().Since();
-    KeepForReader(SettledShot(wizard), "startup-conversion-source-light.png");
-    ClickFromOutside(wizard, place(shown, "next"));
-    shown = page(6302);
-    ASSERT_FALSE(shown.empty()) << Events().Since();
-    ClickFromOutside(wizard, place(shown, "next"));
-    shown = page(6013);
-    ASSERT_FALSE(shown.empty()) << Events().Since();
-    ClickFromOutside(wizard, place(shown, "next"));
-    // The frame asks before the catalog changes; the question bears the wizard's title.
-    ASSERT_FALSE(WaitForEvent("maintenance question", {"\"id\":11453"}).empty()) << Events().Since();
-    std::string question;
-    ASSERT_TRUE(testing_program::WaitUntil([&] {
-        const std::string ids = Output("xdotool search --onlyvisible --pid " + std::to_string(pid) +
-                                       " --name '^Convert Catalog$' 2>/dev/null");
-        std::istringstream lines(ids);
-        for (std::string id; std::getline(lines, id);)
-            if (!id.empty() && id != wizard) question = id;
-        return !question.empty();
-    }, 20s));
-    ASSERT_TRUE(testing_program::AnswerQuestion(question)) << ReadFile(log);
-    // The old catalog's disc has no counterpart here: the drive mapping dialog is closed as it is.
-    const std::string mapping = WaitForEvent("drive mapping shown", {}, 30s);
-    ASSERT_FALSE(mapping.empty()) << Events().Since();
-    const std::string dialog = FindWindow(pid, "^Drives of the restored catalog$");
-    ASSERT_FALSE(dialog.empty()) << Events().Since();
-    ClickFromOutside(dialog, place(mapping, "ok"));
-    ASSERT_TRUE(WaitForWindowGone(pid, "^Drives of the restored catalog$")) << Events().Since();
-    ASSERT_FALSE(WaitForEvent("conversion run", {"\"status\":513"}, 90s).empty()) << Events().Since() << ReadFile(log);
-    shown = page(6003, {"\"result\":0"});
-    ASSERT_FALSE(shown.empty()) << Events().Since();
-    ClickFromOutside(wizard, place(shown, "next"));  // Finish
-    ASSERT_FALSE(WaitForEvent("convert catalog", {"\"done\":1"}).empty()) << Events().Since() << ReadFile(log);
-    ASSERT_FALSE(WaitForEvent("message shown", {"Lumvue Pro will now close and start again"}).empty()) << Events().Since();
-    Events().Mark();
-    ASSERT_TRUE(testing_program::AnswerQuestion(FindWindow(pid, "^Lumvue Pro$"))) << ReadFile(log);
+    ConvertThroughWizard(pid, wizard, 4, log,
+                         [&] { KeepForReader(SettledShot(wizard), "startup-conversion-source-light.png"); });
+    if (HasFatalFailure()) return;
     const std::string again = FrameAfterRestart(pid, frame);
     ASSERT_FALSE(again.empty()) << ReadFile(log);
     // The old catalog is still there (it is only read), so the wizard that is still on opens

@@ -33,12 +33,7 @@ protected:
     void SetUp() override {
         LumvueProgramTest::SetUp();
         StoreQuietNormalStart(kAppKey);
-        // A new user's start: the wizard is on.
-        StoreUserDword(kAppKey, L"ShowStartupWizard", 1);
-        // WebKit in the wizard: no GL under Xvfb, and no sandbox where user namespaces are off.
-        SetEnvironment("WEBKIT_DISABLE_COMPOSITING_MODE", "1");
-        if (std::system("bwrap --ro-bind / / true >/dev/null 2>&1") != 0)
-            SetEnvironment("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1");
+        TurnStartupWizardOn();
     }
 
     // The wizard's window, once its page `page` is shown.
