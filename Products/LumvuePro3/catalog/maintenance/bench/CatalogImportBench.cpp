@@ -10,6 +10,7 @@
 #include "BackupTestCatalog.h"
 #include "Maintenance/CatalogImport.h"
 #include "ScratchFolder.h"
+#include "UntimedCatalog.h"
 
 namespace {
 
@@ -45,13 +46,8 @@ Source& TheSource() {
     return source;
 }
 
-// A new catalog for one run, made with the timing paused.
 std::unique_ptr<BackupTestCatalog> NewCatalog(benchmark::State& state, Source& source) {
-    state.PauseTiming();
-    auto catalog = std::make_unique<BackupTestCatalog>();
-    const bool opened = catalog->Open(source.scratch.path() / ("current" + std::to_string(source.runs++)));
-    state.ResumeTiming();
-    return opened ? std::move(catalog) : nullptr;
+    return NewUntimedCatalog(state, source.scratch.path(), source.runs);
 }
 
 void ImportRun(benchmark::State& state) {
