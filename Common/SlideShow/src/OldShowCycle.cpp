@@ -358,13 +358,7 @@ void COldShowCycle::OnGraphComplete() {
     if (m_playItemAudio) {
         m_host.Media(OldShowMedia::StopVideo);
         m_host.Media(OldShowMedia::ReleaseGraph);
-        if (!m_autoAdvance) return;
-        m_imageOnScreen = true;
-        if (m_nextPosition != 0) {
-            ChangeAfterMedia();
-        } else {
-            Finish();
-        }
+        MoveOnAfterMedia();
         return;
     }
     if (m_hasMusic && m_imageOnScreen) {
@@ -416,6 +410,10 @@ void COldShowCycle::OnGraphComplete() {
     }
     // A video ended.
     m_host.Media(OldShowMedia::ReleaseGraph);
+    MoveOnAfterMedia();
+}
+
+void COldShowCycle::MoveOnAfterMedia() {
     if (!m_autoAdvance) return;
     m_imageOnScreen = true;
     if (m_nextPosition != 0) {

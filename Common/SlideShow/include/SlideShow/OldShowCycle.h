@@ -185,6 +185,9 @@ private:
     void Finish();
     void ShowEndScreen();
     void ChangeAfterMedia();
+    // After an item's sound or a video ended: on to the next slide, or the end of a show that
+    // went round, unless the show waits for the user.
+    void MoveOnAfterMedia();
     enum class Jump { Next, Previous, GoTo };
     bool JumpTo(Jump kind, int position);
     void ApplySequence();
