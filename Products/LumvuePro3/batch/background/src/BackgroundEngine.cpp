@@ -167,7 +167,7 @@ bool CBackgroundEngine::StartTask(const BackgroundTaskPtr& task) {
         ThreadLib::SetPriority(thread, CThreadStore::kWorkerPriority);
         if (ThreadLib::StartThread(thread)) return true;
         // Never past its gate: it runs nothing, and nobody may wait for it.
-        ThreadLib::KillThread(thread);
+        task->AbandonWorker();
         m_threads.RemoveThread(thread);
     }
     if (task->GetKind() == 2)

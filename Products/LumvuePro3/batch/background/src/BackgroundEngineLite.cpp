@@ -75,8 +75,15 @@ bool CBackgroundEngineLite::StartWorker() {
         std::lock_guard lock(m_lock);
         m_worker = thread;
     }
-    ThreadLib::StartThread(thread);
-    return true;
+    if (ThreadLib::StartThread(thread)) return true;
+    // Never past its gate, it would never end the run: the window is told at once.
+    ThreadLib::KillThread(thread);
+    {
+        std::lock_guard lock(m_lock);
+        m_worker = 0;
+    }
+    Post(WM_BGEL_ALL_DONE, 0, 0);
+    return false;
 }
 
 uint32_t CBackgroundEngineLite::WorkerMain(void* data) {
@@ -123,10 +130,10 @@ void CBackgroundEngineLite::StartNext() {
         m_waiting.pop_front();
         m_current = task;
         if (const uint32_t thread = task->StartThread()) {
-            ThreadLib::StartThread(thread);
-            return;
+            if (ThreadLib::StartThread(thread)) return;
+            task->AbandonWorker();
         }
-        // A worker that cannot be created fails its task; the run goes on with the next.
+        // A worker that cannot be created or started fails its task; the run goes on with the next.
         m_current.reset();
         Post(WM_BGEL_TASK_STATUS, task->GetId(), kTaskStatusFailed);
         Post(WM_BGEL_TASK_REMOVED, task->GetId(), 0);

@@ -47,11 +47,20 @@ uint32_t CBackgroundTask::CreateWorker(const wchar_t* threadName) {
     }
     ThreadLib::SetThreadName(thread, threadName);
     m_thread = thread;
+    m_unstartedShare.store(share, std::memory_order_release);
     return thread;
+}
+
+void CBackgroundTask::AbandonWorker() {
+    if (m_thread != 0) ThreadLib::KillThread(m_thread);
+    // The thread layer runs no procedure of a thread killed behind its start gate, so the share
+    // is ours to free.
+    delete m_unstartedShare.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 uint32_t CBackgroundTask::WorkerMain(void* data) {
     const std::unique_ptr<BackgroundTaskPtr> share(static_cast<BackgroundTaskPtr*>(data));
+    (*share)->m_unstartedShare.store(nullptr, std::memory_order_release);
     (*share)->RunWorker();
     return 0;
 }

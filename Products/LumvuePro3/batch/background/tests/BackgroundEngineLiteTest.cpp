@@ -94,16 +94,20 @@ TEST(LiteEngine, TasksRunInOrderAndFailuresAreListed) {
 
 // The runs that would never end as first designed: the window closes in each.
 TEST(LiteEngine, EveryRunEndsWithAllDone) {
-    {
-        SCOPED_TRACE("a task whose worker cannot be created fails, and the next runs");
+    for (const bool made : {false, true}) {
+        SCOPED_TRACE(made ? "a task whose worker cannot start fails, and the next runs"
+                          : "a task whose worker cannot be created fails, and the next runs");
         Windows windows;
         CBackgroundEngineLite engine(&windows);
         const auto tasks = Queue(engine, {true, true});
-        std::atomic<bool> broken{true};
-        static std::atomic<bool>* s_broken = &broken;
+        std::atomic<int> broken{made ? 2 : 1};  // 2: made, then gone before its start
+        static std::atomic<int>* s_broken = &broken;
         const auto previous = CBackgroundTask::SetThreadCreator([](ThreadLib::ThreadProc proc, void* data) {
-            if (s_broken->exchange(false)) return 0u;
-            return ThreadLib::CreateSuspendedThread(proc, data, 1);
+            const int how = s_broken->exchange(0);
+            if (how == 1) return 0u;
+            const uint32_t thread = ThreadLib::CreateSuspendedThread(proc, data, 1);
+            if (how == 2) ThreadLib::KillThread(thread);
+            return thread;
         });
         engine.Run();
         CBackgroundTask::SetThreadCreator(previous);
@@ -112,6 +116,7 @@ TEST(LiteEngine, EveryRunEndsWithAllDone) {
         EXPECT_EQ(Heard(windows.dialog.Messages()),
                   (std::vector<std::string>{"+" + a, "+" + b, a + ":7", "-" + a, b + ":1", b + ":4", "-" + b, "done"}));
         EXPECT_EQ(windows.shownLog.size(), 1u);
+        EXPECT_EQ(tasks[0].use_count(), 1);  // the worker that never ran let it go
     }
     {
         SCOPED_TRACE("a stop ends the task that runs and starts no other");

@@ -257,24 +257,34 @@ TEST_F(EngineTest, ProgressReachesWindowsInOrder) {
 }
 
 uint32_t NoThread(ThreadLib::ThreadProc, void*) { return 0; }
+// A worker made and gone before its start: the engine's start of it fails.
+uint32_t UnstartableThread(ThreadLib::ThreadProc proc, void* data) {
+    const uint32_t thread = ThreadLib::CreateSuspendedThread(proc, data, 1);
+    ThreadLib::KillThread(thread);
+    return thread;
+}
 
 TEST_F(EngineTest, ATaskWithoutAWorkerFailsAndIsReported) {
     struct Case {
         const char* what;
         bool fromQueue;
+        CBackgroundTask::ThreadCreator creator;
     };
-    for (const Case c : {Case{"submitted", false}, Case{"started from the queue", true}}) {
+    for (const Case c : {Case{"submitted, no worker", false, &NoThread},
+                         Case{"started from the queue, no worker", true, &NoThread},
+                         Case{"submitted, a worker that cannot start", false, &UnstartableThread},
+                         Case{"started from the queue, a worker that cannot start", true, &UnstartableThread}}) {
         SCOPED_TRACE(c.what);
         std::shared_ptr<GateTask> blocker = c.fromQueue ? Submit(kProxyTaskType, 0) : nullptr;
         auto task = std::make_shared<GateTask>(m_engine.get(), kProxyTaskType, 0);
         auto behind = std::make_shared<GateTask>(m_engine.get(), kProxyTaskType, 0);
         m_tasks.push_back(behind);
-        const auto previous = CBackgroundTask::SetThreadCreator(&NoThread);
+        const auto previous = CBackgroundTask::SetThreadCreator(c.creator);
         EXPECT_EQ(m_engine->AddTask(task), c.fromQueue);  // queued: its start comes later
         if (c.fromQueue) {
             CBackgroundTask::SetThreadCreator(previous);
             EXPECT_TRUE(m_engine->AddTask(behind));
-            CBackgroundTask::SetThreadCreator(&NoThread);
+            CBackgroundTask::SetThreadCreator(c.creator);
             blocker->Finish(true);
             ASSERT_TRUE(Ended(blocker, kTaskStatusFinished));
         }
@@ -283,11 +293,12 @@ TEST_F(EngineTest, ATaskWithoutAWorkerFailsAndIsReported) {
         EXPECT_EQ(MessageLog::Count(m_status.Messages(), WM_BGE_TASK_STATUS, task->GetId(), kTaskStatusFailed), 1);
         EXPECT_EQ(m_status.Count(WM_BGE_TASK_REMOVED, task->GetId()), 1);
         EXPECT_FALSE(m_engine->HasTask(task->GetId()));
-        EXPECT_EQ(task.use_count(), 1);  // nobody else holds it
+        EXPECT_EQ(task.use_count(), 1);  // nobody else holds it, not even the worker that never ran
         if (c.fromQueue) {
             // The walk went on past the failed task (it failed to start, which left the
             // worker creator broken for `behind` too), and the engine is not stuck busy.
             ASSERT_TRUE(Ended(behind, kTaskStatusFailed));
+            EXPECT_EQ(behind.use_count(), 2);  // this test and the fixture
         }
         EXPECT_EQ(m_engine->GetState(), CBackgroundEngine::kStateIdle);
     }

@@ -89,6 +89,9 @@ public:
 
     // Creates the worker behind its start gate and returns its thread id; 0 when it cannot.
     virtual uint32_t StartThread() = 0;
+    // For a worker made by StartThread whose start then failed: ends its thread, which never ran,
+    // and lets go of the worker's share of the task, which would otherwise hold it for ever.
+    void AbandonWorker();
     // The task's type equals `type` and its item is the same file item as `item`.
     virtual bool MatchesItem(int type, const DirEntryRefCountPtr& item) const;
     virtual int GetProgress() const { return m_progress.load(std::memory_order_relaxed); }
@@ -144,6 +147,8 @@ private:
     CThreadStore::QuitPtr m_quit;
     std::atomic<int> m_progress{0};
     std::atomic<int> m_status{0};
+    // The worker's share of the task until the worker runs; an abandoned worker's is freed here.
+    std::atomic<std::shared_ptr<CBackgroundTask>*> m_unstartedShare{nullptr};
 };
 
 using BackgroundTaskPtr = std::shared_ptr<CBackgroundTask>;
