@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -138,9 +139,8 @@ TEST_F(BackgroundEngineProgramTest, PastedSettingsOnARawPictureQueueItsThumbnail
     registry::CloseHives();
 
     SyntheticDngDescription raw;
-    // Large enough that its developed thumbnail takes a while: the status bar shows the task.
-    raw.width = 1600;
-    raw.height = 1200;
+    raw.width = 640;
+    raw.height = 480;
     ASSERT_TRUE(WriteBayerDng((folder_ / "scene.dng").string(), raw));
     OfferExposure("0.65");
     ASSERT_GT(xclip_, 0);
@@ -156,7 +156,8 @@ TEST_F(BackgroundEngineProgramTest, PastedSettingsOnARawPictureQueueItsThumbnail
     EXPECT_TRUE(HasTask(L"Task00001")) << "kept for its own catalog";
 
     // Image › Develop › Paste: the settings are stored with the RAW picture, and its thumbnail
-    // task runs on the engine and ends.
+    // task runs on the engine, held until the pane has been clicked, and ends.
+    std::ofstream(HoldFile("proxy render")).put('\n');
     const std::string running = PasteInTheViewer(viewer);
     ASSERT_FALSE(running.empty()) << Events().Since() << ReadFile(log);
     // Pane 1001 of the viewer's status bar turns while the task runs; a click on it shows the
@@ -177,6 +178,7 @@ TEST_F(BackgroundEngineProgramTest, PastedSettingsOnARawPictureQueueItsThumbnail
                std::to_string(number("y") + number("height") / 2) + " click 1");
         shown = WaitForEvent("background tasks shown", {}, 2s);
     }
+    fs::remove(HoldFile("proxy render"));
     ASSERT_FALSE(shown.empty()) << Events().Since();
     const std::string tasksWindow = FindWindow(pid, "^Background Tasks$");
     ASSERT_FALSE(tasksWindow.empty());

@@ -7,6 +7,7 @@
 #include "Data/DirRefTable.h"
 #include "Data/ImageProxyUtil.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/TestEvents.h"
 
 CRIPGenerationTask::CRIPGenerationTask(CBackgroundEngineBase* engine, DirEntryRefCountPtr item, int32_t width,
                                        int32_t value2, int32_t value3, int32_t value4)
@@ -59,6 +60,9 @@ bool CRIPGenerationTask::LoadSettings(HKEY key) {
 }
 
 bool CRIPGenerationTask::Work() {
+    // A program test keeps the task running while it looks at the windows that show it.
+    test_events::HoldWhileAsked("proxy render",
+                                [](void* task) { return static_cast<CRIPGenerationTask*>(task)->IsQuitRequested(); }, this);
     CImageProxyUtil proxy(m_manager);
     return proxy.MakeProxy(GetItem(), m_width, m_value2, m_value3, m_value4, &OnRenderProgress, this);
 }
