@@ -732,6 +732,7 @@ void CD3DSlideShow::FrameTick() {
     }
     RenderFrame(elapsed);
     HoldMidFade();
+    TellHeld(elapsed);
     std::lock_guard hold(m_tickLock);
     m_tick = m_closing ? 0 : m_timers.Arm(kFrameTickMs, [this] { FrameTick(); });
 }
@@ -747,6 +748,21 @@ void CD3DSlideShow::HoldMidFade() {
     test_events::Event("slide fade drawn").Add("weight", weight).Add("end screen", endScreen);
     // The items' fades and the end screen's hold apart, so that a test can wait for either.
     test_events::HoldWhileAsked(endScreen ? "slide end fade" : "slide fade");
+}
+
+// A program test checks that a paused show stays where it is by the show's own clock: each display
+// time that passes while paused is told, so the test waits for a count rather than sleeping.
+void CD3DSlideShow::TellHeld(double elapsed) {
+    if (!test_events::Enabled() || m_closing) return;
+    if (m_playback->PlayState() == 0) {
+        m_heldSeconds = 0;
+        return;
+    }
+    const double display = std::max(GetFirstDisplayTime(), 1) / 1000.0;
+    const int before = int(m_heldSeconds / display);
+    m_heldSeconds += elapsed;
+    const int after = int(m_heldSeconds / display);
+    if (after > before) test_events::Event("slideshow held").Add("engine", "GL").Add("display times", after);
 }
 
 void CD3DSlideShow::StopFrameTick() {

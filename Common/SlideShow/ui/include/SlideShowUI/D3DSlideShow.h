@@ -206,6 +206,7 @@ private:
     HRESULT DrawVideoLocked();
     void FrameTick();
     void HoldMidFade();
+    void TellHeld(double elapsed);
     void ArmFrameTick();
     void StopFrameTick();
     void UpdateScreenSaver();
@@ -282,6 +283,7 @@ private:
     std::atomic<int> m_fadeWeightDrawn{-1};
     std::atomic<uint64_t> m_transitionsStarted{0};
     uint64_t m_fadeHeldFor = 0;  // the frame tick's
+    double m_heldSeconds = 0;    // the frame tick's: how long the show has stayed paused
     double m_lastFrame = 0;
     bool m_started = false;
     CShowEventLog m_events{"GL"};

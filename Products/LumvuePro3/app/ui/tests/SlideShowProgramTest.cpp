@@ -5,11 +5,16 @@
 // list, and the CPU engine when a setting forces it; Escape ends the show and the frame stays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "FakeScreenSaver.h"
 #include "Foundation/RegistryKey.h"
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
@@ -87,6 +92,50 @@ protected:
             },
             testing_program::kHangBound);
     }
+    // The started show's control panel once a mouse move over the show has faded it in to its
+    // 210 of 255; its place on the screen.
+    wxRect ShowControlPanel(pid_t pid) {
+        const bool faded = MoveOverShowUntil([&] {
+            for (const std::string& line : Events().LinesOf("control panel alpha"))
+                if (line.find("\"alpha\":210") != std::string::npos) return true;
+            return false;
+        });
+        EXPECT_TRUE(faded) << Events().Since();
+        panel_ = FindWindow(pid, "^Slide Show Controls$");
+        EXPECT_FALSE(panel_.empty()) << ReadFile(log_);
+        if (!faded || panel_.empty()) return {};
+        const std::string geometry = Output("xdotool getwindowgeometry --shell " + panel_);
+        const auto value = [&](const std::string& name) {
+            const size_t at = geometry.find(name + "=");
+            return at == std::string::npos ? -1 : std::stoi(geometry.substr(at + name.size() + 1));
+        };
+        return wxRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+    }
+    // A click on the shown control panel `panel` at `dx` from the middle of its buttons (the play
+    // button is centred 20 above the bottom of the 80-pixel panel; next, 32 pixels wide as the
+    // play button, lies 10 pixels right of it).
+    static void ClickPanelButton(const wxRect& panel, int dx) {
+        Output("xdotool mousemove --sync " + std::to_string(panel.x + panel.width / 2 + dx) + " " +
+               std::to_string(panel.y + 44) + " click 1");
+    }
+    // A music folder of two one-second WAVs (made by the test's own sound source), set as the
+    // show's "MusicFolder"; the sounds go to a clocked silent sink.
+    void StoreMusicFolder() {
+        SetEnvironment("LUMVUE_AUDIO_SINK", "fakesink sync=true");
+        const fs::path music = root_ / "music";
+        fs::create_directories(music);
+        for (const char* name : {"1.wav", "2.wav"}) {
+            const std::string second = "audiotestsrc num-buffers=10 samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=1";
+            Output("gst-launch-1.0 -q " + second + " ! wavenc ! filesink location='" + (music / name).string() + "'");
+            ASSERT_TRUE(fs::exists(music / name)) << name;
+        }
+        {
+            RegistryKey key;
+            ASSERT_EQ(key.CreateWriteKey(HKEY_CURRENT_USER, kAppKey), ERROR_SUCCESS);
+            ASSERT_EQ(key.SetString(L"SlideShowMusicFolder", win::Utf8ToWide(music.string()).c_str()), ERROR_SUCCESS);
+        }
+        registry::CloseHives();
+    }
     // The viewer over the pictures with its Tools menu open.
     void OpenViewerTools(pid_t& pid, const std::string& picture = "a") {
         Events().Mark();
@@ -102,7 +151,39 @@ protected:
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     }
     fs::path log_;
+    std::string panel_;  // the control panel's window, once ShowControlPanel found it
 };
+
+// The threads of process `pid` by their names (GStreamer names each of its streaming threads
+// after its element and pad, "wavparse0:sink").
+std::vector<std::string> ThreadNames(pid_t pid) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        names.push_back(name);
+    }
+    return names;
+}
+// The threads of `pid` but GLib's D-Bus worker, which the first bus connection starts and which
+// stays for the process's life whatever the connection's owner does.
+size_t ThreadsButTheBusWorker(pid_t pid) {
+    const std::vector<std::string> names = ThreadNames(pid);
+    return size_t(std::count_if(names.begin(), names.end(), [](const std::string& name) { return name != "gdbus"; }));
+}
+size_t StreamingThreads(pid_t pid) {
+    const std::vector<std::string> names = ThreadNames(pid);
+    return size_t(std::count_if(names.begin(), names.end(),
+                                [](const std::string& name) { return name.find(':') != std::string::npos; }));
+}
+// The names in `folder`, its sub-folders' included.
+std::set<std::string> FilesIn(const fs::path& folder) {
+    std::set<std::string> files;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(folder, error)) files.insert(entry.path().string());
+    return files;
+}
 
 constexpr const char* kBasicOnly = "\"pages\":[{\"name\":\"basic\"},{\"name\":\"advanced\"},{\"name\":\"text\"}]";
 constexpr const char* kSourceAndBasic = "\"pages\":[{\"name\":\"source\"},{\"name\":\"basic\"},{\"name\":\"advanced\"},{\"name\":\"text\"}]";
@@ -170,29 +251,10 @@ TEST_F(SlideShowProgramTest, TheStartedShowsControlPanelFadesInOnAMouseMoveAndGo
     ASSERT_NO_FATAL_FAILURE(OpenBrowserSlideShows(pid, 2042));
     Output("xdotool key s");
     ASSERT_FALSE(WaitForEvent("control panel counter", {"\"current\":1,\"total\":3"}).empty()) << Events().Since();
-    const std::string show = FindWindow(pid, kShowTitle);
-    ASSERT_FALSE(show.empty()) << ReadFile(log_);
-    ASSERT_TRUE(MoveOverShowUntil([&] {
-        for (const std::string& line : Events().LinesOf("control panel alpha"))
-            if (line.find("\"alpha\":210") != std::string::npos) return true;
-        return false;
-    })) << Events().Since();
-    const std::string panel = FindWindow(pid, "^Slide Show Controls$");
-    ASSERT_FALSE(panel.empty()) << ReadFile(log_);
-    KeepForReader(SettledShot(panel), "program-slide-show-control-panel.png");
-    // Its play button is centred 20 above the bottom of the 80-pixel panel, and next, 32 pixels
-    // wide as the play button, lies 10 pixels right of it.
-    const std::string geometry = Output("xdotool getwindowgeometry --shell " + panel);
-    const auto value = [&](const std::string& name) {
-        const size_t at = geometry.find(name + "=");
-        return at == std::string::npos ? -1 : std::stoi(geometry.substr(at + name.size() + 1));
-    };
-    const int x = value("X"), y = value("Y"), width = value("WIDTH");
-    ASSERT_GT(width, 0) << geometry;
-    const auto click = [&](int dx) {
-        Output("xdotool mousemove --sync " + std::to_string(x + width / 2 + dx) + " " + std::to_string(y + 44) +
-               " click 1");
-    };
+    const wxRect panel = ShowControlPanel(pid);
+    ASSERT_GT(panel.width, 0);
+    KeepForReader(SettledShot(panel_), "program-slide-show-control-panel.png");
+    const auto click = [&](int dx) { ClickPanelButton(panel, dx); };
     // Paused first, so that only the click on next moves the show on from where it is.
     click(0);
     ASSERT_FALSE(WaitForEvent("control panel released", {"\"paused\":1"}).empty()) << Events().Since();
@@ -204,8 +266,73 @@ TEST_F(SlideShowProgramTest, TheStartedShowsControlPanelFadesInOnAMouseMoveAndGo
     click(16 + 10 + 16);
     const std::string following = "\"current\":" + std::to_string(current % 3 + 1) + ",\"total\":3";
     ASSERT_FALSE(WaitForEvent("control panel counter", {following}).empty()) << Events().Since();
-    Output("xdotool windowfocus --sync " + panel + " key Escape");
+    Output("xdotool windowfocus --sync " + panel_ + " key Escape");
     EXPECT_TRUE(WaitForWindowGone(pid, kShowTitle));
+    EndProgram(pid);
+}
+
+// With a display time of one second, the control panel's pause holds the show: while three
+// display times pass by the show's own clock no slide comes; its next then moves on, and its
+// close ends the show for that reason.
+TEST_F(SlideShowProgramTest, TheControlPanelsPauseHoldsTheShowItsNextMovesOnAndItsCloseEndsIt) {
+    StoreUserDword(kAppKey, L"SlideShowDelay", 1);
+    pid_t pid = 0;
+    ASSERT_NO_FATAL_FAILURE(StartBrowserShow(pid, "GL"));
+    const wxRect panel = ShowControlPanel(pid);
+    ASSERT_GT(panel.width, 0);
+    ClickPanelButton(panel, 0);
+    ASSERT_FALSE(WaitForEvent("control panel released", {"\"paused\":1"}).empty()) << Events().Since();
+    // A transition under way when the pause came has been told by the first display time held.
+    ASSERT_FALSE(WaitForEvent("slideshow held", {"\"display times\":1"}).empty()) << Events().Since();
+    Events().Mark();
+    ASSERT_FALSE(WaitForEvent("slideshow held", {"\"display times\":4"}).empty()) << Events().Since();
+    EXPECT_TRUE(Events().LinesOf("slide shown").empty()) << Events().Since();
+    Events().Mark();
+    ClickPanelButton(panel, 16 + 10 + 16);
+    ASSERT_FALSE(WaitForEvent("slide shown").empty()) << Events().Since();
+    Events().Mark();
+    Output("xdotool mousemove --sync " + std::to_string(panel.x + panel.width - 30) + " " +
+           std::to_string(panel.y + panel.height / 2) + " click 1");
+    EXPECT_FALSE(WaitForEvent("slideshow closed", {"\"reason\":\"close button\""}).empty()) << Events().Since();
+    EXPECT_TRUE(WaitForWindowGone(pid, kShowTitle));
+    EndProgram(pid);
+}
+
+// On a private session bus with a stand-in for the desktop's saver: the show asks it to stay away
+// while it plays (with its music) and lets it go at its end; then no streaming thread of the
+// show's sounds, no thread of its own and no file in the program's temporary folder remains.
+TEST_F(SlideShowProgramTest, TheShowHoldsTheDesktopsSaverOffWhileItPlaysAndLeavesNothingBehind) {
+    fake_screen_saver::PrivateSessionBus bus;
+    ASSERT_FALSE(bus.Address().empty()) << "no dbus-daemon";
+    SetEnvironment("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    fake_screen_saver::FakeSaver saver(bus.Address());
+    ASSERT_NO_FATAL_FAILURE(StoreMusicFolder());
+    pid_t pid = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenBrowserSlideShows(pid, 2042));
+    const size_t threadsBefore = ThreadsButTheBusWorker(pid);
+    const std::set<std::string> filesBefore = FilesIn(root_ / "tmp");
+    Output("xdotool key s");
+    ASSERT_FALSE(WaitForEvent("slideshow started", {"\"engine\":\"GL\""}).empty()) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("music started", {"\"name\":\"1.wav\""}).empty()) << Events().Since();
+    const std::vector<std::string> inhibited{"Inhibit Lumvue"};
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return saver.Calls() == inhibited; }, testing_program::kHangBound))
+        << testing::PrintToString(saver.Calls());
+    // The check below sees the sound's threads at all: while the music plays they are there.
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return StreamingThreads(pid) > 0; }, testing_program::kHangBound))
+        << testing::PrintToString(ThreadNames(pid));
+    const std::string show = FindWindow(pid, kShowTitle);
+    ASSERT_FALSE(show.empty()) << ReadFile(log_);
+    Output("xdotool windowfocus --sync " + show + " key Escape");
+    ASSERT_FALSE(WaitForEvent("slideshow closed", {"\"reason\":\"escape\""}).empty()) << Events().Since();
+    EXPECT_TRUE(WaitForWindowGone(pid, kShowTitle));
+    const std::vector<std::string> released{"Inhibit Lumvue", "UnInhibit 4711"};
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return saver.Calls() == released; }, testing_program::kHangBound))
+        << testing::PrintToString(saver.Calls());
+    EXPECT_TRUE(testing_program::WaitUntil(
+        [&] { return StreamingThreads(pid) == 0 && ThreadsButTheBusWorker(pid) <= threadsBefore; },
+        testing_program::kHangBound))
+        << threadsBefore << " threads before the show, now " << testing::PrintToString(ThreadNames(pid));
+    EXPECT_EQ(FilesIn(root_ / "tmp"), filesBefore);
     EndProgram(pid);
 }
 
@@ -340,20 +467,7 @@ TEST_F(SlideShowProgramTest, TheCpuShowsPlayBarComesOnAMouseMoveItsNextAdvancesA
 // A music folder of two one-second WAVs set on the advanced page's value: the first plays with the
 // show, the second when the first has ended.
 TEST_F(SlideShowProgramTest, TheMusicFolderPlaysItsFirstWavWithTheShowAndTheSecondAfterIt) {
-    SetEnvironment("LUMVUE_AUDIO_SINK", "fakesink sync=true");
-    const fs::path music = root_ / "music";
-    fs::create_directories(music);
-    for (const char* name : {"1.wav", "2.wav"}) {
-        const std::string second = "audiotestsrc num-buffers=10 samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=1";
-        Output("gst-launch-1.0 -q " + second + " ! wavenc ! filesink location='" + (music / name).string() + "'");
-        ASSERT_TRUE(fs::exists(music / name)) << name;
-    }
-    {
-        RegistryKey key;
-        ASSERT_EQ(key.CreateWriteKey(HKEY_CURRENT_USER, kAppKey), ERROR_SUCCESS);
-        ASSERT_EQ(key.SetString(L"SlideShowMusicFolder", win::Utf8ToWide(music.string()).c_str()), ERROR_SUCCESS);
-    }
-    registry::CloseHives();
+    ASSERT_NO_FATAL_FAILURE(StoreMusicFolder());
     pid_t pid = 0;
     ASSERT_NO_FATAL_FAILURE(StartBrowserShow(pid, "GL"));
     ASSERT_FALSE(WaitForEvent("music started", {"\"name\":\"1.wav\""}).empty()) << Events().Since();
