@@ -124,8 +124,13 @@ void CSlideshowControlWnd::SetCounter(int current, int total) {
         test_events::Event("control panel counter").Add("current", current).Add("total", total);
 }
 
+// Each movement that brings the panel also puts it on top again: a click on the show (a window
+// manager's click-to-raise, or the toolkit's own restacking of the full-screen window) can have
+// put the show over it, and nothing else keeps a panel above its show where no manager runs.
 void CSlideshowControlWnd::StartFadeIn() {
-    if (m_shownSetting) m_model.StartFadeIn();
+    if (!m_shownSetting) return;
+    m_model.StartFadeIn();
+    if (IsShown()) Raise();
 }
 
 void CSlideshowControlWnd::SetControlsShown(bool shown) {

@@ -21,6 +21,10 @@
 #include "QuietStart.h"
 #include "Win/TextCodec.h"
 
+// Last: Xlib's macros (None, Bool, Status) would change the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
 namespace SlideShowProgramTest_cpp {
 namespace {
 namespace {
@@ -177,6 +181,48 @@ size_t StreamingThreads(pid_t pid) {
     return size_t(std::count_if(names.begin(), names.end(),
                                 [](const std::string& name) { return name.find(':') != std::string::npos; }));
 }
+// Where the top-level window that holds X window `window` (decimal id) stands among the root's
+// children, bottom first (a window manager's frame counts for the window it holds); -1 when the
+// window is not there.
+int StackingIndex(const std::string& window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return -1;
+    const Window root = DefaultRootWindow(display);
+    Window at = Window(std::stoul(window)), top = 0;
+    for (int depth = 0; depth < 16 && at && !top; ++depth) {
+        Window rootOf = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, at, &rootOf, &parent, &children, &count)) break;
+        if (children) XFree(children);
+        if (parent == root) top = at;
+        at = parent;
+    }
+    int index = -1;
+    Window rootOf = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (top && XQueryTree(display, root, &rootOf, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i)
+            if (children[i] == top) index = int(i);
+        if (children) XFree(children);
+    }
+    XCloseDisplay(display);
+    return index;
+}
+
+// The monitors of the test's display as RandR 1.5 gives them (what the toolkit's displays are).
+std::vector<wxRect> Monitors() {
+    std::vector<wxRect> monitors;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return monitors;
+    int count = 0;
+    if (XRRMonitorInfo* info = XRRGetMonitors(display, DefaultRootWindow(display), True, &count)) {
+        for (int i = 0; i < count; ++i) monitors.emplace_back(info[i].x, info[i].y, info[i].width, info[i].height);
+        XRRFreeMonitors(info);
+    }
+    XCloseDisplay(display);
+    return monitors;
+}
+
 // The names in `folder`, its sub-folders' included.
 std::set<std::string> FilesIn(const fs::path& folder) {
     std::set<std::string> files;
@@ -294,6 +340,58 @@ TEST_F(SlideShowProgramTest, TheControlPanelsPauseHoldsTheShowItsNextMovesOnAndI
     Output("xdotool mousemove --sync " + std::to_string(panel.x + panel.width - 30) + " " +
            std::to_string(panel.y + panel.height / 2) + " click 1");
     EXPECT_FALSE(WaitForEvent("slideshow closed", {"\"reason\":\"close button\""}).empty()) << Events().Since();
+    EXPECT_TRUE(WaitForWindowGone(pid, kShowTitle));
+    EndProgram(pid);
+}
+
+// The control panel comes above the full-screen show whenever it fades in: without a window
+// manager, and under one (openbox, which raises a window that is clicked), also after a click on
+// the show beside it.
+TEST_F(SlideShowProgramTest, TheControlPanelStaysAboveTheShowWithAndWithoutAWindowManager) {
+    for (const bool manager : {false, true}) {
+        SCOPED_TRACE(manager ? "under openbox" : "without a window manager");
+        if (manager) {
+            ASSERT_TRUE(StartWindowManager()) << "openbox did not take the screen";
+        }
+        pid_t pid = 0;
+        ASSERT_NO_FATAL_FAILURE(StartBrowserShow(pid, "GL"));
+        const std::string show = FindWindow(pid, kShowTitle);
+        ASSERT_FALSE(show.empty()) << ReadFile(log_);
+        const wxRect panel = ShowControlPanel(pid);
+        ASSERT_GT(panel.width, 0);
+        EXPECT_GT(StackingIndex(panel_), StackingIndex(show));
+        // A click on the show beside the panel (which a window manager answers by raising the
+        // show); once the panel has faded in again it is above the show again.
+        Output("xdotool mousemove --sync " + std::to_string(panel.x + panel.width / 2) + " " +
+               std::to_string(std::max(panel.y - 100, 10)) + " click 1");
+        EXPECT_TRUE(MoveOverShowUntil([&] {
+            return testing_program::IsWindowViewable(panel_) && StackingIndex(panel_) > StackingIndex(show);
+        })) << Output("xwininfo -root -children");
+        Output("xdotool windowfocus --sync " + show + " key Escape");
+        EXPECT_TRUE(WaitForWindowGone(pid, kShowTitle));
+        EndProgram(pid);
+    }
+}
+
+// The show covers the display nearest the frame that started it: the frame moved onto the second
+// of two monitors side by side, the show's window is that monitor's.
+TEST_F(SlideShowProgramTest, TheShowCoversTheDisplayNearestTheFrame) {
+    const std::vector<wxRect> monitors = Monitors();
+    if (monitors.size() < 2)
+        GTEST_SKIP() << "the test's X server has one monitor: Xvfb has a single output, and the toolkit counts "
+                        "no RandR monitor without an output";
+    pid_t pid = 0;
+    const std::string frame = StartAndSelectAll(log_, 3, pid);
+    ASSERT_FALSE(frame.empty());
+    Output("xdotool windowmove --sync " + frame + " " + std::to_string(monitors[1].x + 20) + " " +
+           std::to_string(monitors[1].y + 20));
+    ASSERT_NO_FATAL_FAILURE(StartSlideShowFromTools(frame, log_, 3));
+    const std::string show = FindWindow(pid, kShowTitle);
+    ASSERT_FALSE(show.empty()) << ReadFile(log_);
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return ScreenRect(show) == monitors[1]; },
+                                           testing_program::kHangBound))
+        << ScreenRect(show).x << "," << ScreenRect(show).width;
+    Output("xdotool windowfocus --sync " + show + " key Escape");
     EXPECT_TRUE(WaitForWindowGone(pid, kShowTitle));
     EndProgram(pid);
 }
