@@ -13,6 +13,7 @@
 
 #include "PlainGlPeer.h"
 #include "SlideShowUI/SlideTransitions.h"
+#include "TwoSlideDevice.h"
 
 namespace {
 
@@ -32,38 +33,23 @@ double Percentile95(std::vector<double> intervals) {
     return intervals[std::clamp<size_t>(rank, 1, intervals.size()) - 1];
 }
 
-// Two slides on a device of the show's size and the fade between them, set up as the engine does.
+// The fade between two slides on a device of the show's size, set up as the engine does.
 class FadeOnDevice {
 public:
-    FadeOnDevice() {
-        if (!window_.IsOpen() || FAILED(device_.Create(window_.Native(), kWidth, kHeight))) return;
-        const float d = (kWidth / 2.0f) / std::tan(3.14159265f / 8);
-        device_.SetTransform(TransformState::View, LookAtRH({0, 0, -d}, {0, 0, 0}, {0, 1, 0}));
-        device_.SetTransform(TransformState::Projection, PerspectiveRH(kWidth, kHeight, -d, 100));
-        device_.SetRenderState(RenderState::ZEnable, 0);
-        device_.SetSamplerState(0, SamplerState::MagFilter, kFilterLinear);
-        device_.SetSamplerState(0, SamplerState::MinFilter, kFilterLinear);
-        for (int i = 0; i < 2; ++i) {
-            TexturePtr texture = PlainGlPictureTexture(device_, kWidth, kHeight);
-            if (!texture) return;
-            slides_.push_back(TextureEntry{texture, i + 1, L"", L"", L""});
-        }
-        ready_ = true;
-    }
-    bool Ready() const { return ready_; }
+    bool Ready() const { return show_.Ready(); }
     // The fade played from its start to its end; the interval before each presented frame.
     void Play(std::vector<double>& intervals) {
         CFadeTransition fade;
-        fade.SetDevice(&device_);
+        fade.SetDevice(&show_.Device());
         fade.SetClientRect(0, 0, kWidth, kHeight);
         fade.SetDuration(kFadeSeconds);
-        device_.Run([&] { fade.Prepare(slides_, 0); });
+        show_.Device().Run([&] { fade.Prepare(show_.Slides(), 0); });
         double played = 0;
         auto last = Clock::now();
         while (played < kFadeSeconds) {
             const double elapsed = SecondsSince(last);
             last = Clock::now();
-            device_.Run([&] { fade.Animate(elapsed); });
+            show_.Device().Run([&] { fade.Animate(elapsed); });
             const double interval = SecondsSince(last);
             intervals.push_back(interval);
             played += interval;
@@ -71,10 +57,7 @@ public:
     }
 
 private:
-    CHiddenWindow window_{kWidth, kHeight};
-    CRenderDevice device_;
-    std::vector<TextureEntry> slides_;
-    bool ready_ = false;
+    showbench::TwoSlideDevice show_{kWidth, kHeight};
 };
 
 void FadeFrameIntervalBesidePlainGlQuad(benchmark::State& state) {

@@ -18,6 +18,7 @@
 
 #include "PlainGlPeer.h"
 #include "SlideShowUI/SlideTransitions.h"
+#include "TwoSlideDevice.h"
 
 namespace {
 
@@ -67,22 +68,11 @@ const std::vector<Timed> kSolidMaskAndPixelTransitions = {
 class TransitionFrames {
 public:
     explicit TransitionFrames(const std::vector<Timed>& kinds) {
-        if (!window_.IsOpen() || FAILED(device_.Create(window_.Native(), kWidth, kHeight))) return;
-        const float d = (kWidth / 2.0f) / std::tan(3.14159265f / 8);
-        device_.SetTransform(TransformState::View, LookAtRH({0, 0, -d}, {0, 0, 0}, {0, 1, 0}));
-        device_.SetTransform(TransformState::Projection, PerspectiveRH(kWidth, kHeight, -d, 100));
-        device_.SetRenderState(RenderState::ZEnable, 0);
-        device_.SetSamplerState(0, SamplerState::MagFilter, kFilterLinear);
-        device_.SetSamplerState(0, SamplerState::MinFilter, kFilterLinear);
-        for (int i = 0; i < 2; ++i) {
-            TexturePtr texture = PlainGlPictureTexture(device_, kWidth, kHeight);
-            if (!texture) return;
-            slides_.push_back(TextureEntry{texture, i + 1, L"", L"", L""});
-        }
+        if (!show_.Ready()) return;
         for (const Timed& kind : kinds) {
             transitions_.push_back(kind.make());
             SetUp(*transitions_.back());
-            transitions_.back()->Prepare(slides_, 0);
+            transitions_.back()->Prepare(show_.Slides(), 0);
             // A quarter of the way: the flip, cube and blinds part turned or revealed, the
             // pixelate's blocks at 16 pixels, the collage's photograph moving in.
             device_.Run([&] { transitions_.back()->Animate(250.0); });
@@ -97,7 +87,7 @@ public:
         device_.Run([&] { transitions_[kind]->Animate(0.001); });
     }
     void Prepare() {
-        device_.Run([&] { preparing_.Prepare(slides_, 0); });
+        device_.Run([&] { preparing_.Prepare(show_.Slides(), 0); });
     }
 
 private:
@@ -107,9 +97,8 @@ private:
         t.SetDuration(1000.0);
     }
 
-    CHiddenWindow window_{kWidth, kHeight};
-    CRenderDevice device_;
-    std::vector<TextureEntry> slides_;
+    showbench::TwoSlideDevice show_{kWidth, kHeight};
+    CRenderDevice& device_ = show_.Device();
     std::vector<std::unique_ptr<CImageTransition>> transitions_;
     CFadeTransition preparing_;
     bool ready_ = false;
