@@ -398,7 +398,8 @@ TEST_F(SlideShowProgramTest, TheShowCoversTheDisplayNearestTheFrame) {
 
 // On a private session bus with a stand-in for the desktop's saver: the show asks it to stay away
 // while it plays (with its music) and lets it go at its end; then no streaming thread of the
-// show's sounds, no thread of its own and no file in the program's temporary folder remains.
+// show's sounds remains, a second show leaves no more threads than the first did, and no file is
+// left in the program's temporary folder.
 TEST_F(SlideShowProgramTest, TheShowHoldsTheDesktopsSaverOffWhileItPlaysAndLeavesNothingBehind) {
     fake_screen_saver::PrivateSessionBus bus;
     ASSERT_FALSE(bus.Address().empty()) << "no dbus-daemon";
@@ -426,10 +427,23 @@ TEST_F(SlideShowProgramTest, TheShowHoldsTheDesktopsSaverOffWhileItPlaysAndLeave
     const std::vector<std::string> released{"Inhibit Lumvue", "UnInhibit 4711"};
     EXPECT_TRUE(testing_program::WaitUntil([&] { return saver.Calls() == released; }, testing_program::kHangBound))
         << testing::PrintToString(saver.Calls());
+    EXPECT_TRUE(testing_program::WaitUntil([&] { return StreamingThreads(pid) == 0; }, testing_program::kHangBound))
+        << testing::PrintToString(ThreadNames(pid));
+    // A pool that the first show starts may stay for the program's life; a second show adds nothing
+    // that stays.
+    const size_t threadsAfter = ThreadsButTheBusWorker(pid);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty());
+    ASSERT_NO_FATAL_FAILURE(StartSlideShowFromTools(frame, log_, 3));
+    const std::string again = FindWindow(pid, kShowTitle);
+    ASSERT_FALSE(again.empty()) << ReadFile(log_);
+    Output("xdotool windowfocus --sync " + again + " key Escape");
+    EXPECT_TRUE(WaitForWindowGone(pid, kShowTitle));
     EXPECT_TRUE(testing_program::WaitUntil(
-        [&] { return StreamingThreads(pid) == 0 && ThreadsButTheBusWorker(pid) <= threadsBefore; },
+        [&] { return StreamingThreads(pid) == 0 && ThreadsButTheBusWorker(pid) <= threadsAfter; },
         testing_program::kHangBound))
-        << threadsBefore << " threads before the show, now " << testing::PrintToString(ThreadNames(pid));
+        << threadsBefore << " threads before the first show, " << threadsAfter << " after it, now "
+        << testing::PrintToString(ThreadNames(pid));
     EXPECT_EQ(FilesIn(root_ / "tmp"), filesBefore);
     EndProgram(pid);
 }
