@@ -95,7 +95,8 @@ int32_t RewriteTiffMetadata(const std::vector<uint8_t>& original, const TiffMeta
         ExifRawEntry* chain = nullptr;
         ExifRawEntry** tail = &chain;
         for (const ExifRawEntry* e = meta.exif; e; e = e->next) {
-            if (IsImageStructureTag(e->tag) || e->tag == 700 || e->tag == 33723 || e->tag == 34377 || e->tag == 34675)
+            if (IsImageStructureTag(e->tag) || e->tag == 700 || e->tag == 33723 || e->tag == 34377 || e->tag == 34675 ||
+                e->tag == kTiffAudioTag)
                 continue;
             ExifRawEntry* copy = CopyExifEntry(*e);
             if (!copy) continue;
@@ -133,7 +134,9 @@ int32_t RewriteTiffMetadata(const std::vector<uint8_t>& original, const TiffMeta
         out.insert(out.end(), bytes.begin(), bytes.end());
         return true;
     };
-    if (!blob(700, 1, meta.xmp) || !blob(33723, 7, meta.iptc) || !blob(34675, 7, meta.icc)) return PI_E_LIMITS;
+    if (!blob(700, 1, meta.xmp) || !blob(33723, 7, meta.iptc) || !blob(34675, 7, meta.icc) ||
+        !blob(kTiffAudioTag, 7, meta.audio))
+        return PI_E_LIMITS;
 
     align();
     if (out.size() + 6 + 12 * entries.size() > UINT32_MAX) return PI_E_LIMITS;

@@ -124,6 +124,7 @@ void AddMetadataItems(const MetaBlocks& b, MD_MetadataList* list) {
         if (CVykMetadataItem* own = md::ReadVykFromPacket(b.xmp)) add(own);
     }
     if (!b.icc.empty()) add(new CBlobMetadataItem(md::kColorProfile, b.icc.data(), uint32_t(b.icc.size())));
+    if (!b.audio.empty()) add(new CBlobMetadataItem(md::kAudio, b.audio.data(), uint32_t(b.audio.size())));
     if (!b.comment.empty()) add(new CStringMetadataItem(md::kText, b.comment.c_str()));
     if (b.hasResolution) add(new CImageResolutionMetadata(md::kResolution, &b.resolution));
 }
@@ -138,6 +139,7 @@ PI_GUID* KindList(const MetaBlocks& b, int32_t& count) {
         own->Release();
     }
     if (!b.icc.empty()) kinds.push_back(md::kColorProfile);
+    if (!b.audio.empty()) kinds.push_back(md::kAudio);
     if (!b.comment.empty()) kinds.push_back(md::kText);
     if (b.hasResolution) kinds.push_back(md::kResolution);
     count = int32_t(kinds.size());
@@ -161,6 +163,7 @@ MetaBlocks BlocksOfList(const MD_MetadataList* list) {
         b.xmp.assign(reinterpret_cast<const char*>(xmp), strnlen(reinterpret_cast<const char*>(xmp), n));
     if (const IptcRawRecord* own = FindVykMetadata(list)) b.xmpMerge = md::MergeVykIntoPacket(own, b.xmp);
     if (const uint8_t* icc = FindColorProfileBlob(list, &n)) b.icc.assign(icc, icc + n);
+    if (const uint8_t* audio = FindAudioBlob(list, &n)) b.audio.assign(audio, audio + n);
     if (const uint8_t* text = FindTextBlob(list, &n))
         b.comment.assign(reinterpret_cast<const char*>(text), strnlen(reinterpret_cast<const char*>(text), n));
     if (const md::ResolutionRecord* r = FindImageResolution(list)) {

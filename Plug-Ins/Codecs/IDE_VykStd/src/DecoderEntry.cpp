@@ -77,7 +77,8 @@ DecodeParams ParamsOf(const IDP_DecodeRequest& r) {
 
 const PI_GUID kJpegKinds[] = {md::kExif, md::kIptc, md::kXmp, md::kVyk, md::kColorProfile, md::kText, md::kResolution};
 const PI_GUID kPngKinds[] = {md::kExif, md::kXmp, md::kVyk, md::kColorProfile, md::kText, md::kResolution};
-const PI_GUID kTiffKinds[] = {md::kExif, md::kIptc, md::kXmp, md::kVyk, md::kColorProfile, md::kResolution};
+const PI_GUID kTiffKinds[] = {md::kExif,         md::kIptc,       md::kXmp, md::kVyk,
+                              md::kColorProfile, md::kResolution, md::kAudio};
 const PI_GUID kWebpKinds[] = {md::kExif, md::kXmp, md::kVyk, md::kColorProfile};
 const PI_GUID kGifKinds[] = {md::kXmp};
 const PI_GUID kBmpKinds[] = {md::kResolution};

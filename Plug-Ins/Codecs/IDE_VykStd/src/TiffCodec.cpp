@@ -238,7 +238,9 @@ private:
 };
 
 // Tags whose blocks are items of their own, not EXIF entries.
-bool IsOwnItemTag(uint16_t tag) { return tag == 700 || tag == 33723 || tag == 34377 || tag == 34675; }
+bool IsOwnItemTag(uint16_t tag) {
+    return tag == 700 || tag == 33723 || tag == 34377 || tag == 34675 || tag == md::kTiffAudioTag;
+}
 
 class TiffDecoder : public Decoder {
 public:
@@ -295,6 +297,11 @@ public:
                 chain = chain->next;
                 e->next = nullptr;
                 if (IsOwnItemTag(e->tag)) {
+                    // The sound is an item of its own, read from the same walk of the directory.
+                    if (e->tag == md::kTiffAudioTag && e->type == md::kUndefined) {
+                        const uint8_t* bytes = md::ExifValueBytes(*e);
+                        b.audio.assign(bytes, bytes + md::ExifValueSize(*e));
+                    }
                     md::FreeExifEntry(e);
                 } else {
                     *tail = e;
@@ -808,7 +815,9 @@ public:
         TIFFClose(tif_);
         tif_ = nullptr;
         // The first page's metadata goes in through the same code that rewrites existing files.
-        if (first_.exif.empty() && first_.xmp.empty() && first_.iptc.empty() && first_.icc.empty()) return PI_OK;
+        if (first_.exif.empty() && first_.xmp.empty() && first_.iptc.empty() && first_.icc.empty() &&
+            first_.audio.empty())
+            return PI_OK;
         std::vector<uint8_t> bytes, rewritten;
         if (int32_t r = ReadWholeFile(fd_, bytes); r) return r;
         if (int32_t r = RewriteTiffMetadata(bytes, first_, rewritten); r) return r;
@@ -856,6 +865,7 @@ int32_t RewriteTiffMetadata(const std::vector<uint8_t>& in, const MetaBlocks& b,
     meta.xmp.assign(b.xmp.begin(), b.xmp.end());
     meta.iptc = b.iptc;
     meta.icc = b.icc;
+    meta.audio = b.audio;
     const int32_t r = md::RewriteTiffMetadata(in, meta, out);
     md::FreeExifChain(chain);
     return r;

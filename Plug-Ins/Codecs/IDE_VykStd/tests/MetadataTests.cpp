@@ -7,6 +7,7 @@
 #include "../../../../Common/Foundation/tests/ToolOutput.h"
 #include "Metadata/IptcBlock.h"
 #include "Metadata/RawChains.h"
+#include "Metadata/TiffMetadata.h"
 #include "PlugIn.h"
 #include "Registry/Registry.h"
 
@@ -446,6 +447,122 @@ INSTANTIATE_TEST_SUITE_P(Formats, OwnFields,
                          ::testing::Values(Case{"o.jpg", kJPG, {}}, Case{"o.png", kPNG, {}}, Case{"o.tif", kTIFF, {}},
                                            Case{"o.webp", kWEBP, {}}),
                          [](const auto& info) { return std::string(info.param.name).substr(2); });
+
+}  // namespace
+
+namespace {
+
+// A picture's sound lives in a TIFF as one field of the first directory; exiftool reads it out
+// byte for byte and sox reads it as the WAV file it was. The other formats do not offer it.
+std::vector<uint8_t> ToneWav(const TempDir& dir, const char* name, const char* seconds) {
+    const std::string path = dir.Narrow(name);
+    ToolOutput("sox -n -r 8000 -b 16 -c 1 '" + path + "' synth " + seconds + " sine 440 2>&1");
+    return ReadBytes(path);
+}
+
+void AddAudio(CMetadataList* list, const std::vector<uint8_t>& wav) {
+    auto* item = new CBlobMetadataItem(md::kAudio, wav.data(), uint32_t(wav.size()));
+    list->AddItem(item);
+    item->Release();
+}
+
+std::vector<uint8_t> AudioOf(const std::string& path) {
+    CMetadataList* got = ReadMetadata(path);
+    std::vector<uint8_t> bytes;
+    uint32_t n = 0;
+    if (const uint8_t* audio = got ? FindAudioBlob(got, &n) : nullptr) bytes.assign(audio, audio + n);
+    if (got) got->Release();
+    return bytes;
+}
+
+// The field's bytes as exiftool reads them out of the file.
+std::vector<uint8_t> ExiftoolSound(const TempDir& dir, const std::string& tif) {
+    const std::string out = dir.Narrow("exiftool-out.wav");
+    ToolOutput("exiftool -b -u -IFD0:Exif_0xff00 '" + tif + "' > '" + out + "'");
+    return ReadBytes(out);
+}
+
+bool Lists(int32_t count, const PI_GUID* kinds, const PI_GUID& kind) {
+    for (int32_t i = 0; i < count; ++i)
+        if (kinds[i] == kind) return true;
+    return false;
+}
+
+TEST(TiffSound, OnlyTheTiffFormatOffersTheSoundKind) {
+    const struct {
+        uint32_t format;
+        bool offered;
+    } rows[] = {{kTIFF, true}, {kJPG, false}, {kPNG, false}, {kWEBP, false}, {kGIF, false}, {kBMP, false}};
+    for (const auto& r : rows) {
+        int32_t count = 0;
+        const PI_GUID* kinds = nullptr;
+        ASSERT_EQ(PlugIn::Get().IEP_GetSupportedMetadata(r.format, &count, &kinds), 0);
+        EXPECT_EQ(Lists(count, kinds, md::kAudio), r.offered) << r.format;
+        ASSERT_EQ(PlugIn::Get().IDP_GetSupportedMetadata(r.format, &count, &kinds), 0);
+        EXPECT_EQ(Lists(count, kinds, md::kAudio), r.offered) << r.format;
+    }
+}
+
+TEST(TiffSound, TheSoundIsWrittenReadByExiftoolAndRemoved) {
+    if (std::system("command -v sox >/dev/null && command -v exiftool >/dev/null") != 0)
+        GTEST_SKIP() << "sox or exiftool missing";
+    TempDir dir;
+    const std::vector<uint8_t> wav = ToneWav(dir, "tone.wav", "0.25");
+    ASSERT_GT(wav.size(), 4000u);
+    const std::string tif = dir.Narrow("s.tif");
+    Dib dib = MakeDib(24, 16, 24);
+    FillPattern(dib);
+    ASSERT_EQ(Encode(kTIFF, dir.File("s.tif"), dib), 0);
+    const Decoded before = Decode(tif);
+
+    // The sound beside the other items of the list.
+    Sample s;
+    CMetadataList* list = s.List();
+    AddAudio(list, wav);
+    ASSERT_EQ(PlugIn::Get().IEP_SetMetadataListW(dir.File("s.tif").c_str(), 0, list, nullptr), 0);
+    list->Release();
+    EXPECT_EQ(AudioOf(tif), wav);
+    CMetadataList* got = ReadMetadata(tif);
+    ExpectSame(got, s, {true, false, true}, "s.tif");
+    // The sound is its own item, not a tag of the EXIF one.
+    EXPECT_EQ(md::FindExifEntry(FindExifMetadata(got), md::kTiffAudioTag), nullptr);
+    got->Release();
+    EXPECT_EQ(Decode(tif).dib.block, before.dib.block);
+
+    EXPECT_EQ(ExiftoolSound(dir, tif), wav) << ToolOutput("exiftool -u -G1 '" + tif + "'");
+    const std::string extracted = dir.Narrow("exiftool-out.wav");
+    EXPECT_EQ(ToolOutput("sox --i -r '" + extracted + "'"), "8000");
+    EXPECT_EQ(ToolOutput("sox --i -s '" + extracted + "'"), "2000");
+    EXPECT_NE(ToolOutput("tiffdump '" + tif + "'").find("65280 (0xff00) UNDEFINED (7) " + std::to_string(wav.size())),
+              std::string::npos)
+        << ToolOutput("tiffdump '" + tif + "'");
+
+    // A list without the sound leaves the file without it; the other items stay.
+    CMetadataList* without = s.List();
+    ASSERT_EQ(PlugIn::Get().IEP_SetMetadataListW(dir.File("s.tif").c_str(), 0, without, nullptr), 0);
+    without->Release();
+    EXPECT_TRUE(AudioOf(tif).empty());
+    EXPECT_EQ(ToolOutput("tiffdump '" + tif + "'").find("65280"), std::string::npos);
+    got = ReadMetadata(tif);
+    ExpectSame(got, s, {true, false, true}, "s.tif without sound");
+    got->Release();
+}
+
+TEST(TiffSound, ANewTiffTakesTheSoundOfItsFirstPage) {
+    if (std::system("command -v sox >/dev/null && command -v exiftool >/dev/null") != 0)
+        GTEST_SKIP() << "sox or exiftool missing";
+    TempDir dir;
+    const std::vector<uint8_t> wav = ToneWav(dir, "tone.wav", "0.1");
+    auto* list = new CMetadataList;
+    AddAudio(list, wav);
+    Dib dib = MakeDib(16, 16, 24);
+    FillPattern(dib);
+    ASSERT_EQ(Encode(kTIFF, dir.File("n.tif"), dib, nullptr, list), 0);
+    list->Release();
+    EXPECT_EQ(AudioOf(dir.Narrow("n.tif")), wav);
+    EXPECT_EQ(ExiftoolSound(dir, dir.Narrow("n.tif")), wav);
+    EXPECT_EQ(ToolOutput("tiffinfo '" + dir.Narrow("n.tif") + "' 2>&1").find("Error"), std::string::npos);
+}
 
 }  // namespace
 }  // namespace

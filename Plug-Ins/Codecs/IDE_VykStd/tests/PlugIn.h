@@ -37,6 +37,7 @@ struct PlugIn : codec::testing::PlugInModule {
     CODEC_PLUGIN_ENTRY(IEP_ImageEncodeFinish) CODEC_PLUGIN_ENTRY(IEP_SetMetadataListW) CODEC_PLUGIN_ENTRY(IEP_GetError)
     CODEC_PLUGIN_ENTRY(IEP_ShowEncodeParamsDialog) CODEC_PLUGIN_ENTRY(JPEGTransW) CODEC_PLUGIN_ENTRY(JPEGTrans)
     CODEC_PLUGIN_ENTRY(ReloadOptions)
+    CODEC_PLUGIN_ENTRY(IDP_GetSupportedMetadata) CODEC_PLUGIN_ENTRY(IEP_GetSupportedMetadata)
 };
 
 constexpr uint32_t kJPG = PI_FORMAT_ID('J', 'P', 'G', 0);
