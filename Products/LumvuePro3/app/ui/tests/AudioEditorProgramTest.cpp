@@ -1,7 +1,7 @@
 // Tools › Picture Sound › Record or Edit... in the started program: the audio annotation editor
 // opens over the focused picture, records a second from the test source in mode "new", and OK
-// with Yes leaves the sound beside the picture (read by sox), a JPEG in the light scheme and a
-// TIFF in the dark one. No encoder of ours holds audio yet, so nothing is embedded.
+// with Yes leaves the sound beside a JPEG (read by sox) in the light scheme, and embeds it into a
+// TIFF in the dark one (read out of the file by exiftool, checked by sox and Python's WAV reader).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -54,7 +54,8 @@ protected:
         KeepForReader(SettledShot(editor), shot);
         events_.Mark();
         PressKeys(editor, "alt+r");
-        if (events_.WaitFor("audio editor recorded", {}, 20s).empty()) return "not stopped " + events_.Since();
+        recorded_ = events_.WaitFor("audio editor recorded", {}, 20s);
+        if (recorded_.empty()) return "not stopped " + events_.Since();
         events_.Mark();
         PressKeys(editor, "alt+o");
         const std::string question = FindWindow(pid, "^Lumvue Pro$");
@@ -65,7 +66,28 @@ protected:
         return saved;
     }
     TestEventLog events_{fs::path()};
+    std::string recorded_;  // the last "audio editor recorded" event
 };
+
+// The number after "name": in an event line; -1 when absent.
+long long EventNumber(const std::string& event, const std::string& name) {
+    const size_t at = event.find("\"" + name + "\":");
+    return at == std::string::npos ? -1 : std::atoll(event.c_str() + at + name.size() + 3);
+}
+
+// Rate, sample width, channels and frames of a WAV file by Python's standard reader, and "tone"
+// when nearly every sample repeats eight samples later with a wide swing: the 1000 Hz test tone
+// at 8000 Hz.
+std::string WavFacts(const fs::path& wav) {
+    std::string facts = Output("python3 -c \"import wave,sys\n"
+                  "w=wave.open(sys.argv[1]); d=w.readframes(w.getnframes())\n"
+                  "same=sum(1 for i in range(len(d)-8) if abs(d[i]-d[i+8])<=3)\n"
+                  "tone=len(d)>8 and same>=0.95*(len(d)-8) and max(d)-min(d)>100\n"
+                  "print(w.getframerate(),w.getsampwidth(),w.getnchannels(),w.getnframes(),'tone' if tone else 'noise')\" '" +
+                  wav.string() + "'");
+    while (!facts.empty() && facts.back() == '\n') facts.pop_back();
+    return facts;
+}
 
 TEST_F(AudioEditorProgramTest, ARecordingIsKeptBesideAJpegAndATiff) {
     if (std::system("command -v sox >/dev/null") != 0) GTEST_SKIP() << "sox missing";
@@ -98,8 +120,20 @@ TEST_F(AudioEditorProgramTest, ARecordingIsKeptBesideAJpegAndATiff) {
     events_.Mark();
     const std::string savedTiff = RecordASecond(frame2, pid, "b.tif", "program-audio-editor-recording-dark.png");
     ASSERT_NE(savedTiff.find("b.wav"), std::string::npos) << savedTiff << ReadFile(log2);
-    EXPECT_TRUE(events_.Since().find("audio editor embedded") == std::string::npos) << events_.Since();
-    EXPECT_NE(Output("sox --i -r '" + (pictures / "b.wav").string() + "'").find("8000"), std::string::npos);
+    // The TIFF codec holds the sound: it went into the picture and the ".wav" beside it is gone.
+    EXPECT_FALSE(events_.WaitFor("audio editor embedded", {"\"result\":0"}, 5s).empty()) << events_.Since();
+    EXPECT_FALSE(fs::exists(pictures / "b.wav"));
+    const fs::path inside = root_ / "embedded.wav";
+    Output("exiftool -b -u -IFD0:Exif_0xff00 '" + tiff.string() + "' > '" + inside.string() + "'");
+    ASSERT_GT(fs::file_size(inside), 44u) << Output("exiftool -u -G1 '" + tiff.string() + "'");
+    EXPECT_NE(Output("sox --i -r '" + inside.string() + "'").find("8000"), std::string::npos);
+    EXPECT_NEAR(std::atof(Output("sox --i -D '" + inside.string() + "'").c_str()), 1.0, 1024.0 / 8000 + 0.01);
+    // Every recorded sample, 8-bit mono, and the test tone's.
+    const long long bytes = EventNumber(recorded_, "bytes");
+    ASSERT_GT(bytes, 0) << recorded_;
+    EXPECT_EQ(WavFacts(inside), "8000 1 1 " + std::to_string(bytes) + " tone");
+    // The picture itself is untouched and still reads.
+    EXPECT_EQ(Output("identify -format '%wx%h' '" + tiff.string() + "' 2>/dev/null"), "160x120");
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }
