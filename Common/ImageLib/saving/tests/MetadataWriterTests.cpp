@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "ImageDocument/Image.h"
 #include "ImageSaving/ImageSaver.h"
 #include "ImageSaving/MetadataWriter.h"
 #include "Metadata/MetadataList.h"
@@ -97,6 +98,34 @@ TEST(MetadataWriter, ResultCodes) {
     EXPECT_EQ(CanWriteMetadataInPlace(noext.c_str(), md::kExif), -3);
     ExifMetadata table;
     EXPECT_EQ(WriteExifMetadataToFile(unknown.c_str(), 0, table), -3);
+}
+
+// A TIFF takes a picture's sound: the document then announces it and hands back the same bytes,
+// exiftool reads them out of the file, and writing no sound removes it again.
+TEST(MetadataWriter, ATiffTakesThePicturesSoundAndGivesItBack) {
+    const fs::path dir = Folder("meta-sound");
+    const fs::path tif = dir / "photo.tif";
+    const fs::path wav = dir / "photo.wav";
+    ASSERT_EQ(EncodeDIB(TestPicture(32, 24, 24, 3), kTIFF, nullptr, W(tif).c_str(), nullptr, nullptr), 0);
+    RunCommand("sox -n -r 11025 -b 8 -c 1 '" + wav.string() + "' synth 0.2 sine 600");
+    const std::vector<uint8_t> sound = Bytes(wav);
+    ASSERT_GT(sound.size(), 2000u);
+    ASSERT_EQ(CanEmbedAudio(W(tif).c_str()), 1);
+    ASSERT_EQ(EmbedAudio(W(tif).c_str(), 0, W(wav).c_str(), nullptr, nullptr), 0);
+    {
+        Image document(W(tif).c_str());
+        EXPECT_TRUE(document.HasEmbeddedAudio());
+        EXPECT_TRUE(document.GetInfoFlags() & IDP_IMAGE_SOUND);  // the item's "embedded sound" mark
+        EXPECT_TRUE(document.SaveEmbeddedAudio(W(dir / "back.wav").c_str()));
+    }
+    EXPECT_EQ(Bytes(dir / "back.wav"), sound);
+    RunCommand("exiftool -b -u -IFD0:Exif_0xff00 '" + tif.string() + "' > '" + (dir / "tool.wav").string() + "'");
+    EXPECT_EQ(Bytes(dir / "tool.wav"), sound);
+
+    ASSERT_EQ(WriteFileSoundItem(W(tif).c_str(), 0, nullptr, nullptr, nullptr), 0);
+    Image document(W(tif).c_str());
+    EXPECT_FALSE(document.HasEmbeddedAudio());
+    EXPECT_FALSE(document.GetInfoFlags() & IDP_IMAGE_SOUND);
 }
 
 // Asking whether a file takes metadata must not look like a write to the folder's watchers (the

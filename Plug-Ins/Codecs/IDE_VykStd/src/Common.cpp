@@ -124,7 +124,14 @@ void AddMetadataItems(const MetaBlocks& b, MD_MetadataList* list) {
         if (CVykMetadataItem* own = md::ReadVykFromPacket(b.xmp)) add(own);
     }
     if (!b.icc.empty()) add(new CBlobMetadataItem(md::kColorProfile, b.icc.data(), uint32_t(b.icc.size())));
-    if (!b.audio.empty()) add(new CBlobMetadataItem(md::kAudio, b.audio.data(), uint32_t(b.audio.size())));
+    if (!b.audio.empty() && b.audio.size() <= UINT32_MAX - 8) {
+        // A decoder hands the sound out as the recording's length followed by the recording.
+        std::vector<uint8_t> item(b.audio.size() + 4);
+        const uint32_t length = uint32_t(b.audio.size());
+        std::memcpy(item.data(), &length, 4);
+        std::memcpy(item.data() + 4, b.audio.data(), b.audio.size());
+        add(new CBlobMetadataItem(md::kAudio, item.data(), uint32_t(item.size())));
+    }
     if (!b.comment.empty()) add(new CStringMetadataItem(md::kText, b.comment.c_str()));
     if (b.hasResolution) add(new CImageResolutionMetadata(md::kResolution, &b.resolution));
 }
@@ -163,7 +170,18 @@ MetaBlocks BlocksOfList(const MD_MetadataList* list) {
         b.xmp.assign(reinterpret_cast<const char*>(xmp), strnlen(reinterpret_cast<const char*>(xmp), n));
     if (const IptcRawRecord* own = FindVykMetadata(list)) b.xmpMerge = md::MergeVykIntoPacket(own, b.xmp);
     if (const uint8_t* icc = FindColorProfileBlob(list, &n)) b.icc.assign(icc, icc + n);
-    if (const uint8_t* audio = FindAudioBlob(list, &n)) b.audio.assign(audio, audio + n);
+    if (const uint8_t* audio = FindAudioBlob(list, &n)) {
+        // The host hands in a sound file's bytes as they are (an embed: a WAV file, "RIFF"
+        // first), or the item a decoder gave out, the recording's length first (a rewrite of
+        // other kinds, a save as).
+        uint32_t length = 0;
+        if (n >= 4) std::memcpy(&length, audio, 4);
+        const bool wav = n >= 4 && std::memcmp(audio, "RIFF", 4) == 0;
+        if (!wav && n >= 4 && length > 0 && length <= n - 4)
+            b.audio.assign(audio + 4, audio + 4 + length);
+        else
+            b.audio.assign(audio, audio + n);
+    }
     if (const uint8_t* text = FindTextBlob(list, &n))
         b.comment.assign(reinterpret_cast<const char*>(text), strnlen(reinterpret_cast<const char*>(text), n));
     if (const md::ResolutionRecord* r = FindImageResolution(list)) {

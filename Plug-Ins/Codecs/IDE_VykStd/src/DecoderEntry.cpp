@@ -148,11 +148,13 @@ PI_EXPORT int32_t IDP_GetImageInfo(IDP_Handle handle, IDP_ImageInfo* out) {
         out->pageCount = d.PageCount();
         if (d.PageCount() > 1) out->flags |= IDP_IMAGE_MULTIPAGE;
         if (d.Animated()) out->flags |= IDP_IMAGE_ANIMATED;
-        if (wantKinds) {
-            MetaBlocks blocks;
-            if (d.Metadata(0, blocks) == PI_OK) out->kinds = KindList(blocks, out->kindCount);
-            if (out->kinds) out->flags |= IDP_IMAGE_KINDS;
+        // Only a TIFF can carry the picture's sound, so only its metadata is read for the flag.
+        MetaBlocks blocks;
+        if ((wantKinds || d.format == kTiff) && d.Metadata(0, blocks) == PI_OK) {
+            if (!blocks.audio.empty()) out->flags |= IDP_IMAGE_SOUND;
+            if (wantKinds) out->kinds = KindList(blocks, out->kindCount);
         }
+        if (out->kinds) out->flags |= IDP_IMAGE_KINDS;
         return PI_OK;
     });
 }

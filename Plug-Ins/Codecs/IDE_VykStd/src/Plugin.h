@@ -75,7 +75,7 @@ struct MetaBlocks {
     std::string xmp;            // with the own fields of the list merged in
     int32_t xmpMerge = 0;       // status of that merge; the packet stays as it was on failure
     std::vector<uint8_t> icc;
-    std::vector<uint8_t> audio;  // the picture's sound, a whole WAV file
+    std::vector<uint8_t> audio;  // the picture's sound, a whole WAV file as the file keeps it
     std::string comment;
     bool hasResolution = false;
     md::ResolutionRecord resolution{12, 0, 0};

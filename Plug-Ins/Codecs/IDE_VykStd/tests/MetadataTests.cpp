@@ -466,11 +466,15 @@ void AddAudio(CMetadataList* list, const std::vector<uint8_t>& wav) {
     item->Release();
 }
 
+// The recording of the decoder's sound item, which gives the recording's length first.
 std::vector<uint8_t> AudioOf(const std::string& path) {
     CMetadataList* got = ReadMetadata(path);
     std::vector<uint8_t> bytes;
-    uint32_t n = 0;
-    if (const uint8_t* audio = got ? FindAudioBlob(got, &n) : nullptr) bytes.assign(audio, audio + n);
+    uint32_t n = 0, length = 0;
+    const uint8_t* audio = got ? FindAudioBlob(got, &n) : nullptr;
+    if (audio && n >= 4) std::memcpy(&length, audio, 4);
+    EXPECT_TRUE(!audio || (n >= 4 && length == n - 4)) << n;
+    if (audio && n >= 4 && length == n - 4) bytes.assign(audio + 4, audio + n);
     if (got) got->Release();
     return bytes;
 }
@@ -527,7 +531,10 @@ TEST(TiffSound, TheSoundIsWrittenReadByExiftoolAndRemoved) {
     // The sound is its own item, not a tag of the EXIF one.
     EXPECT_EQ(md::FindExifEntry(FindExifMetadata(got), md::kTiffAudioTag), nullptr);
     got->Release();
-    EXPECT_EQ(Decode(tif).dib.block, before.dib.block);
+    const Decoded after = Decode(tif);
+    EXPECT_EQ(after.dib.block, before.dib.block);
+    EXPECT_TRUE(after.image.flags & IDP_IMAGE_SOUND);
+    EXPECT_FALSE(before.image.flags & IDP_IMAGE_SOUND);
 
     EXPECT_EQ(ExiftoolSound(dir, tif), wav) << ToolOutput("exiftool -u -G1 '" + tif + "'");
     const std::string extracted = dir.Narrow("exiftool-out.wav");
@@ -537,11 +544,23 @@ TEST(TiffSound, TheSoundIsWrittenReadByExiftoolAndRemoved) {
               std::string::npos)
         << ToolOutput("tiffdump '" + tif + "'");
 
+    // The decoder's own list handed back with another item (as the host rewrites one kind)
+    // keeps the sound as it was.
+    CMetadataList* read = ReadMetadata(tif);
+    auto* text = new CStringMetadataItem(md::kXmp, "<x/>");
+    read->AddItem(text);
+    text->Release();
+    ASSERT_EQ(PlugIn::Get().IEP_SetMetadataListW(dir.File("s.tif").c_str(), 0, read, nullptr), 0);
+    read->Release();
+    EXPECT_EQ(AudioOf(tif), wav);
+    EXPECT_EQ(ExiftoolSound(dir, tif), wav);
+
     // A list without the sound leaves the file without it; the other items stay.
     CMetadataList* without = s.List();
     ASSERT_EQ(PlugIn::Get().IEP_SetMetadataListW(dir.File("s.tif").c_str(), 0, without, nullptr), 0);
     without->Release();
     EXPECT_TRUE(AudioOf(tif).empty());
+    EXPECT_FALSE(Decode(tif).image.flags & IDP_IMAGE_SOUND);
     EXPECT_EQ(ToolOutput("tiffdump '" + tif + "'").find("65280"), std::string::npos);
     got = ReadMetadata(tif);
     ExpectSame(got, s, {true, false, true}, "s.tif without sound");

@@ -58,6 +58,7 @@ typedef struct IDP_SourceDescriptorA {
 /* Image information (36 bytes on the original machine; here the kind list is a heap pointer). */
 #define IDP_IMAGE_MULTIPAGE 0x1
 #define IDP_IMAGE_ANIMATED 0x2
+#define IDP_IMAGE_SOUND 0x4 /* the file carries the picture's sound (the audio annotation kind) */
 #define IDP_IMAGE_KINDS 0x40
 typedef struct IDP_ImageInfo {
     uint32_t flags;
