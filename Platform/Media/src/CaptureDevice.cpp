@@ -3,7 +3,14 @@
 #include <gst/app/gstappsink.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "GstSupport.h"
 #include "Media/AudioElements.h"
@@ -46,10 +53,48 @@ void EachSystemDevice(Visit visit) {
     gst_object_unref(monitor);
 }
 
+// -1: not set here, the environment decides.
+std::atomic<int> fakeSelected{-1};
+
+bool FakeFormat(const WAVEFORMATEX& f) {
+    return f.wFormatTag == WAVE_FORMAT_PCM && (f.wBitsPerSample == 8 || f.wBitsPerSample == 16) &&
+           (f.nChannels == 1 || f.nChannels == 2) && f.nSamplesPerSec >= 8000 && f.nSamplesPerSec <= 48000 &&
+           f.nBlockAlign == f.nChannels * (f.wBitsPerSample / 8);
+}
+
+// Frames [first, first + count) of the fake device's 1000 Hz tone in `format`.
+void ToneFrames(const WAVEFORMATEX& format, uint64_t first, uint64_t count, std::vector<uint8_t>& out) {
+    out.resize(size_t(count) * format.nBlockAlign);
+    uint8_t* at = out.data();
+    for (uint64_t n = first; n < first + count; ++n) {
+        const double phase = double(n % format.nSamplesPerSec) * 1000.0 / format.nSamplesPerSec;
+        const double v = std::sin(2.0 * M_PI * (phase - std::floor(phase)));
+        for (WORD c = 0; c < format.nChannels; ++c) {
+            if (format.wBitsPerSample == 8) {
+                *at++ = uint8_t(std::lround(128.0 + 96.0 * v));
+            } else {
+                const int16_t sample = int16_t(std::lround(12000.0 * v));
+                std::memcpy(at, &sample, 2);
+                at += 2;
+            }
+        }
+    }
+}
+
 }  // namespace
+
+void SetFakeCaptureDevice(bool on) { fakeSelected = on ? 1 : 0; }
+
+bool FakeCaptureDeviceSelected() {
+    const int selected = fakeSelected;
+    if (selected >= 0) return selected == 1;
+    const char* variable = std::getenv("LUMVUE_FAKE_CAPTURE");
+    return variable && std::strcmp(variable, "1") == 0;
+}
 
 std::vector<CaptureDeviceInfo> ListCaptureDevices() {
     std::vector<CaptureDeviceInfo> list;
+    if (FakeCaptureDeviceSelected()) return {{"", L"Default capture device"}};
     if (!StartGstreamer(nullptr)) return list;
     list.push_back({"", L"Default capture device"});
     if (!CaptureSourceDescription().empty()) return list;
@@ -74,8 +119,12 @@ struct CCaptureDevice::State {
     bool capturing = false, looping = false;
     std::vector<NotifyPosition> notifications;
     GstElement* pipeline = nullptr;
+    bool fake = false;            // the fake device: no GStreamer, a thread of our own
+    std::thread feeder;           // its capture thread while one runs or until joined
+    std::condition_variable wake;  // ends the feeder's wait at a stop
 
     ~State() {
+        if (feeder.joinable()) feeder.join();
         if (deviceCaps) gst_caps_unref(deviceCaps);
         if (device) gst_object_unref(device);
     }
@@ -95,6 +144,30 @@ struct CCaptureDevice::State {
         return source;
     }
 
+    // Copies captured bytes into the buffer at the cursor, collecting the events passed; true when
+    // a buffer captured once has filled (the rest is dropped). The caller holds `mutex`.
+    bool Deliver(const uint8_t* data, size_t bytes, std::vector<EventPtr>& fire) {
+        const uint32_t size = uint32_t(buffer.size());
+        size_t done = 0;
+        while (capturing && done < bytes && size) {
+            const uint32_t start = cursor;
+            const uint32_t n = uint32_t(std::min<size_t>(bytes - done, size - start));
+            std::copy_n(data + done, n, buffer.data() + start);
+            AddEventsWithin(notifications, start, n, fire);
+            done += n;
+            cursor = start + n;
+            if (cursor == size) {
+                cursor = 0;
+                if (!looping) {
+                    capturing = false;
+                    for (const EventPtr& e : StopEvents(notifications)) fire.push_back(e);
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     // Runs on the capture pipeline's streaming thread.
     static GstFlowReturn NewSample(GstAppSink* sink, gpointer user) {
         auto* s = static_cast<State*>(user);
@@ -106,31 +179,40 @@ struct CCaptureDevice::State {
         bool full = false;
         if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
             std::lock_guard lock(s->mutex);
-            const uint32_t size = uint32_t(s->buffer.size());
-            size_t done = 0;
-            while (s->capturing && done < map.size && size) {
-                const uint32_t start = s->cursor;
-                const uint32_t n = uint32_t(std::min<size_t>(map.size - done, size - start));
-                std::copy_n(map.data + done, n, s->buffer.data() + start);
-                AddEventsWithin(s->notifications, start, n, fire);
-                done += n;
-                s->cursor = start + n;
-                if (s->cursor == size) {
-                    s->cursor = 0;
-                    if (!s->looping) {
-                        // A buffer captured once stands full; the rest of the sample is dropped.
-                        s->capturing = false;
-                        full = true;
-                        for (const EventPtr& e : StopEvents(s->notifications)) fire.push_back(e);
-                    }
-                }
-            }
+            full = s->Deliver(map.data, map.size, fire);
             gst_buffer_unmap(buffer, &map);
         }
         gst_sample_unref(sample);
         FireEvents(fire);
         return full ? GST_FLOW_EOS : GST_FLOW_OK;
     }
+
+    // The fake device's capture thread: every 10 ms the tone's frames that are due since the
+    // start go into the buffer, until a stop or a buffer captured once is full.
+    void Feed() {
+        const auto start = std::chrono::steady_clock::now();
+        uint64_t delivered = 0;
+        std::vector<uint8_t> chunk;
+        std::unique_lock lock(mutex);
+        while (capturing) {
+            wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return !capturing; });
+            if (!capturing) break;
+            const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::steady_clock::now() - start);
+            const uint64_t due = uint64_t(elapsed.count()) * format.nSamplesPerSec / 1000000;
+            if (due <= delivered) continue;
+            ToneFrames(format, delivered, due - delivered, chunk);
+            delivered = due;
+            std::vector<EventPtr> fire;
+            Deliver(chunk.data(), chunk.size(), fire);
+            lock.unlock();
+            FireEvents(fire);
+            lock.lock();
+        }
+    }
+
+    // The ended fake capture thread, to be joined off the lock.
+    std::thread TakeFeeder() { return std::move(feeder); }
 
     GstElement* TakePipeline() {
         GstElement* old = pipeline;
@@ -141,6 +223,16 @@ struct CCaptureDevice::State {
 };
 
 std::unique_ptr<CCaptureDevice> CCaptureDevice::Open(const std::string& id, std::string* error) {
+    if (FakeCaptureDeviceSelected()) {
+        if (!id.empty()) {
+            if (error) *error = "no such capture device";
+            return nullptr;
+        }
+        std::unique_ptr<CCaptureDevice> device(new CCaptureDevice);
+        device->state_ = std::make_shared<State>();
+        device->state_->fake = true;
+        return device;
+    }
     if (!StartGstreamer(error)) return nullptr;
     std::unique_ptr<CCaptureDevice> device(new CCaptureDevice);
     device->state_ = std::make_shared<State>();
@@ -185,6 +277,7 @@ CCaptureDevice::~CCaptureDevice() {
 }
 
 bool CCaptureDevice::CanCapture(const WAVEFORMATEX& format) const {
+    if (state_->fake) return FakeFormat(format);
     GstCaps* caps = PcmCaps(format);
     if (!caps) return false;
     const bool can = state_->deviceCaps && gst_caps_can_intersect(caps, state_->deviceCaps);
@@ -246,6 +339,19 @@ bool CCaptureDevice::Start(bool looping) {
         old = s.TakePipeline();
     }
     EndPipeline(old);
+    if (s.fake) {
+        std::thread ended;
+        {
+            std::lock_guard lock(s.mutex);
+            ended = s.TakeFeeder();
+        }
+        if (ended.joinable()) ended.join();
+        std::lock_guard lock(s.mutex);
+        s.capturing = true;
+        s.looping = looping;
+        s.feeder = std::thread([&s] { s.Feed(); });
+        return true;
+    }
 
     std::string error;
     GstElement* source = s.MakeSource(&error);
@@ -291,13 +397,17 @@ bool CCaptureDevice::Start(bool looping) {
 void CCaptureDevice::Stop() {
     State& s = *state_;
     GstElement* old = nullptr;
+    std::thread feeder;
     std::vector<EventPtr> fire;
     {
         std::lock_guard lock(s.mutex);
         if (s.capturing) fire = StopEvents(s.notifications);
         s.capturing = false;
         old = s.TakePipeline();
+        feeder = s.TakeFeeder();
     }
+    s.wake.notify_all();
+    if (feeder.joinable()) feeder.join();
     EndPipeline(old);
     FireEvents(fire);
 }

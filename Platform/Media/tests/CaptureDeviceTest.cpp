@@ -12,12 +12,17 @@ using namespace media;
 
 constexpr int kEventTimeoutMs = 30000;
 
-class CaptureDeviceTest : public testing::Test {
+// Each case runs over GStreamer's test source and over our fake device, which must behave alike.
+class CaptureDeviceTest : public testing::TestWithParam<bool> {
 protected:
-    void SetUp() override { SetCaptureSourceDescription("audiotestsrc freq=1000"); }
+    void SetUp() override {
+        SetCaptureSourceDescription("audiotestsrc freq=1000");
+        SetFakeCaptureDevice(GetParam());
+    }
+    void TearDown() override { SetFakeCaptureDevice(false); }
 };
 
-TEST_F(CaptureDeviceTest, TheSetSourceIsTheOneDefaultDevice) {
+TEST_P(CaptureDeviceTest, TheSetSourceIsTheOneDefaultDevice) {
     const std::vector<CaptureDeviceInfo> devices = ListCaptureDevices();
     ASSERT_EQ(devices.size(), 1u);
     EXPECT_EQ(devices[0].id, "");
@@ -27,7 +32,7 @@ TEST_F(CaptureDeviceTest, TheSetSourceIsTheOneDefaultDevice) {
     EXPECT_FALSE(error.empty());
 }
 
-TEST_F(CaptureDeviceTest, TheProbeAcceptsEveryRecordingFormatOfTheSource) {
+TEST_P(CaptureDeviceTest, TheProbeAcceptsEveryRecordingFormatOfTheSource) {
     const auto device = CCaptureDevice::Open("");
     ASSERT_TRUE(device);
     int accepted = 0;
@@ -42,7 +47,7 @@ TEST_F(CaptureDeviceTest, TheProbeAcceptsEveryRecordingFormatOfTheSource) {
     EXPECT_FALSE(device->Start(true));                                  // no buffer
 }
 
-TEST_F(CaptureDeviceTest, ACaptureOnceFillsTheBufferWithTheSourcesSine) {
+TEST_P(CaptureDeviceTest, ACaptureOnceFillsTheBufferWithTheSourcesSine) {
     const auto device = CCaptureDevice::Open("");
     ASSERT_TRUE(device);
     const WAVEFORMATEX format = MakePcmFormat(1, 22050, 16);
@@ -67,5 +72,27 @@ TEST_F(CaptureDeviceTest, ACaptureOnceFillsTheBufferWithTheSourcesSine) {
     for (size_t i = 1; i < samples.size(); ++i) crossings += samples[i - 1] < 0 && samples[i] >= 0;
     EXPECT_NEAR(crossings, 200, 2);  // 1000 Hz for 0.2 s
 }
+
+// A looping capture goes on past the buffer's end until it is stopped, and a second start
+// captures again; a stop ends at once.
+TEST_P(CaptureDeviceTest, ALoopingCaptureWrapsUntilStoppedAndStartsAgain) {
+    const auto device = CCaptureDevice::Open("");
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(device->CreateBuffer(MakePcmFormat(2, 8000, 8), 8000 * 2 / 10));  // 0.1 s
+    const auto wrapped = std::make_shared<CEventHandle>(), stopped = std::make_shared<CEventHandle>();
+    ASSERT_TRUE(device->SetNotifications({{8000 * 2 / 10 - 1, wrapped}, {kNotifyOnStop, stopped}}));
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(device->Start(true));
+        ASSERT_TRUE(wrapped->Wait(kEventTimeoutMs)) << run;
+        ASSERT_TRUE(wrapped->Wait(kEventTimeoutMs)) << run;  // a second lap
+        EXPECT_TRUE(device->IsCapturing());
+        device->Stop();
+        EXPECT_FALSE(device->IsCapturing());
+        EXPECT_TRUE(stopped->Wait(0)) << run;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, CaptureDeviceTest, testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "FakeDevice" : "TestSource"); });
 
 }  // namespace

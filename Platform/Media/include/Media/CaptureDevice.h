@@ -22,8 +22,15 @@ struct CaptureDeviceInfo {
 };
 
 // The default device first (no identifier), then the system's audio sources; only the default one
-// when a capture source is set (AudioElements.h).
+// when a capture source is set (AudioElements.h) or the fake device is selected.
 std::vector<CaptureDeviceInfo> ListCaptureDevices();
+
+// The fake capture device, for benchmarks and tests that must not depend on GStreamer's sources:
+// one default device that takes every PCM format of 8 or 16 bits, one or two channels and 8000 to
+// 48000 Hz, and captures a 1000 Hz tone at real-time pace from a thread of its own. Selected by
+// SetFakeCaptureDevice, else by $LUMVUE_FAKE_CAPTURE=1; it then stands in for every device.
+void SetFakeCaptureDevice(bool on);
+bool FakeCaptureDeviceSelected();
 
 class CCaptureDevice {
 public:
