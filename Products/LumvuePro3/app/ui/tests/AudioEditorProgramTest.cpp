@@ -79,18 +79,20 @@ long long EventNumber(const std::string& event, const std::string& name) {
 // when nearly every sample repeats eight samples later with a wide swing: the 1000 Hz test tone
 // at 8000 Hz.
 std::string WavFacts(const fs::path& wav) {
-    std::string facts = Output("python3 -c \"import wave,sys\n"
-                  "w=wave.open(sys.argv[1]); d=w.readframes(w.getnframes())\n"
-                  "same=sum(1 for i in range(len(d)-8) if abs(d[i]-d[i+8])<=3)\n"
-                  "tone=len(d)>8 and same>=0.95*(len(d)-8) and max(d)-min(d)>100\n"
-                  "print(w.getframerate(),w.getsampwidth(),w.getnchannels(),w.getnframes(),'tone' if tone else 'noise')\" '" +
-                  wav.string() + "'");
+    std::string facts =
+        Output("python3 -c \"import wave,sys\n"
+               "w=wave.open(sys.argv[1]); d=w.readframes(w.getnframes())\n"
+               "same=sum(1 for i in range(len(d)-8) if abs(d[i]-d[i+8])<=3)\n"
+               "tone=len(d)>8 and same>=0.95*(len(d)-8) and max(d)-min(d)>100\n"
+               "print(w.getframerate(),w.getsampwidth(),w.getnchannels(),w.getnframes(),'tone' if tone else 'noise')\" '" +
+               wav.string() + "'");
     while (!facts.empty() && facts.back() == '\n') facts.pop_back();
     return facts;
 }
 
-TEST_F(AudioEditorProgramTest, ARecordingIsKeptBesideAJpegAndATiff) {
-    if (std::system("command -v sox >/dev/null") != 0) GTEST_SKIP() << "sox missing";
+TEST_F(AudioEditorProgramTest, ARecordingIsKeptBesideAJpegAndInsideATiff) {
+    if (std::system("command -v sox >/dev/null && command -v exiftool >/dev/null") != 0)
+        GTEST_SKIP() << "sox or exiftool missing";
     const fs::path pictures = root_ / "pictures";
     Output("convert -size 160x120 xc:'#3060c0' '" + (pictures / "a.jpg").string() + "'");
     const fs::path log = root_ / "program.log";
