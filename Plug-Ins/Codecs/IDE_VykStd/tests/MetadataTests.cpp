@@ -567,6 +567,25 @@ TEST(TiffSound, TheSoundIsWrittenReadByExiftoolAndRemoved) {
     got->Release();
 }
 
+// The field as another program writes it (exiftool, told of the tag) reads as the picture's sound.
+TEST(TiffSound, ASoundWrittenByExiftoolIsRead) {
+    if (std::system("command -v sox >/dev/null && command -v exiftool >/dev/null") != 0)
+        GTEST_SKIP() << "sox or exiftool missing";
+    TempDir dir;
+    const std::vector<uint8_t> wav = ToneWav(dir, "tone.wav", "0.05");
+    Dib dib = MakeDib(16, 16, 24);
+    FillPattern(dib);
+    ASSERT_EQ(Encode(kTIFF, dir.File("e.tif"), dib), 0);
+    const std::string config = dir.Narrow("sound.config");
+    const std::string text = "%Image::ExifTool::UserDefined = ('Image::ExifTool::Exif::Main' => {0xff00 => {Name => "
+                             "'PictureSound', Writable => 'undef', WriteGroup => 'IFD0', Binary => 1}});\n1;\n";
+    WriteBytes(config, std::vector<uint8_t>(text.begin(), text.end()));
+    ToolOutput("exiftool -config '" + config + "' -q -overwrite_original '-PictureSound<=" + dir.Narrow("tone.wav") +
+               "' '" + dir.Narrow("e.tif") + "' 2>&1");
+    EXPECT_EQ(AudioOf(dir.Narrow("e.tif")), wav);
+    EXPECT_TRUE(Decode(dir.Narrow("e.tif")).image.flags & IDP_IMAGE_SOUND);
+}
+
 TEST(TiffSound, ANewTiffTakesTheSoundOfItsFirstPage) {
     if (std::system("command -v sox >/dev/null && command -v exiftool >/dev/null") != 0)
         GTEST_SKIP() << "sox or exiftool missing";
