@@ -1,6 +1,6 @@
 // Test encoder for the document tests' scriptable format ("fak"): it writes only the recording
-// kind, and a list without a recording takes the recording out of the file's script. Our codec
-// plug-ins hold no recordings, so removing one is shown through this plug-in.
+// kind, and a list without a recording takes the recording out of the file's script, so the
+// document tests can remove a recording without a real picture format.
 #include <cstdio>
 #include <cstring>
 
