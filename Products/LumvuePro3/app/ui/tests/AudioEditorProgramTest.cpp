@@ -1,7 +1,8 @@
 // Tools › Picture Sound › Record or Edit... in the started program: the audio annotation editor
 // opens over the focused picture, records a second from the test source in mode "new", and OK
 // with Yes leaves the sound beside a JPEG (read by sox) in the light scheme, and embeds it into a
-// TIFF in the dark one (read out of the file by exiftool, checked by sox and Python's WAV reader).
+// TIFF in the dark one (read out of the file by exiftool, checked by sox and Python's WAV reader),
+// which a slide show of the picture then plays.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -116,6 +117,7 @@ TEST_F(AudioEditorProgramTest, ARecordingIsKeptBesideAJpegAndInsideATiff) {
     fs::remove(wav);
     const fs::path tiff = pictures / "b.tif";
     Output("convert -size 160x120 xc:'#c06030' '" + tiff.string() + "'");
+    StoreUserDword(kAppKey, L"SlideShowPlayExif", 1);  // the show plays audio annotations
     const fs::path log2 = root_ / "program-tiff.log";
     const std::string frame2 = StartInScheme(2, log2, events_, pictures, pid);
     ASSERT_FALSE(frame2.empty());
@@ -136,6 +138,20 @@ TEST_F(AudioEditorProgramTest, ARecordingIsKeptBesideAJpegAndInsideATiff) {
     EXPECT_EQ(WavFacts(inside), "8000 1 1 " + std::to_string(bytes) + " tone");
     // The picture itself is untouched and still reads.
     EXPECT_EQ(Output("identify -format '%wx%h' '" + tiff.string() + "' 2>/dev/null"), "160x120");
+    // A show of the picture plays the sound inside it: Tools › Slide Shows › Start Slide Show,
+    // audio annotations on, takes it out into a temporary file of its own and plays that.
+    events_.Mark();
+    ASSERT_TRUE(events_.OpenMenu(frame2, "alt+t", "Tools"));
+    events_.Mark();
+    Output("xdotool key i");
+    ASSERT_FALSE(events_.WaitFor("submenu opened", {"\"id\":2042,\"enabled\":true"}).empty()) << events_.Since();
+    events_.Mark();
+    Output("xdotool key s");
+    EXPECT_FALSE(events_.WaitFor("annotation started", {"\"name\":\"Aud"}, 30s).empty()) << events_.Since();
+    const std::string show = FindWindow(pid, "^Vyk Slideshow$");
+    ASSERT_FALSE(show.empty()) << ReadFile(log2);
+    Output("xdotool windowfocus --sync " + show + " key Escape");
+    EXPECT_TRUE(WaitForWindowGone(pid, "^Vyk Slideshow$"));
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 }
