@@ -115,8 +115,9 @@ int CImageSaver::EncodePage(const IEP_PageW* record, const void* block, PI_Progr
     page.pixelFormat = pixels.pixelFormat;
     stage.stage = 1;
     const IEP_Progress progressRecord = saving::ProgressRecord(stage);
-    lastError_ = session_ ? encoder_->ImageEncodePageW(session_, pagesEncoded_, block, &page, &progressRecord)
-                          : encoder_->ImageEncodeW(&targetRecord_, block, &info_, &page, &progressRecord);
+    const IEP_Progress* listened = saving::Listened(stage, progressRecord);
+    lastError_ = session_ ? encoder_->ImageEncodePageW(session_, pagesEncoded_, block, &page, listened)
+                          : encoder_->ImageEncodeW(&targetRecord_, block, &info_, &page, listened);
     if (lastError_) return -5;
     ++pagesEncoded_;
     return 0;
@@ -198,7 +199,7 @@ int CImageSaver::Close(PI_ProgressCallback progress, void* context, int discard,
     if (session_) {
         SaveProgressStage stage{progress, context, 1, 2};
         const IEP_Progress record = saving::ProgressRecord(stage);
-        lastError_ = encoder_->ImageEncodeFinish(session_, &record);
+        lastError_ = encoder_->ImageEncodeFinish(session_, saving::Listened(stage, record));
         session_ = nullptr;
         if (lastError_ && outcome == 0) outcome = -5;
     }

@@ -130,7 +130,7 @@ int WriteList(const wchar_t* path, int32_t value, const MetadataKind& kind, MD_M
     const IEP_Progress record = saving::ProgressRecord(stage);
     int32_t r;
     if (raw) {
-        r = choice.encoder->SetMetadataListW(path, value, list, &record);
+        r = choice.encoder->SetMetadataListW(path, value, list, saving::Listened(stage, record));
     } else {
         // The plug-in rewrites a copy in the atomic writer's temporary file (a kernel copy, or
         // shared blocks where the file system has them), which replaces the file only when the
@@ -140,7 +140,7 @@ int WriteList(const wchar_t* path, int32_t value, const MetadataKind& kind, MD_M
             list->Release();
             return -2;
         }
-        r = choice.encoder->SetMetadataListW(copy.EncoderPath().c_str(), value, list, &record);
+        r = choice.encoder->SetMetadataListW(copy.EncoderPath().c_str(), value, list, saving::Listened(stage, record));
         if (r == 0 && !copy.Commit(keepTime)) r = -5;
     }
     list->Release();
@@ -271,7 +271,7 @@ int WriteExifMetadataToTarget(saving::TargetWriter& file, uint32_t formatId, int
     item->Release();
     SaveProgressStage stage{progress, context, 0, 1};
     const IEP_Progress record = saving::ProgressRecord(stage);
-    const int32_t r = encoder->SetMetadataListW(name.c_str(), page, list, &record);
+    const int32_t r = encoder->SetMetadataListW(name.c_str(), page, list, saving::Listened(stage, record));
     list->Release();
     const int mapped = MapResult(r);
     return mapped == 1 ? -8 : mapped;

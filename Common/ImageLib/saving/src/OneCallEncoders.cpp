@@ -52,7 +52,7 @@ int EncodeInto(IE_PlugIn* encoder, const BITMAPINFO* header, const uint8_t* bits
     page.reserved28 = -1;
     stage.stage = 1;
     const IEP_Progress record = saving::ProgressRecord(stage);
-    return encoder->ImageEncodeW(&targetRecord, block, &info, &page, &record);
+    return encoder->ImageEncodeW(&targetRecord, block, &info, &page, saving::Listened(stage, record));
 }
 
 }  // namespace

@@ -38,5 +38,10 @@ int ConvertForEncoder(IE_PlugIn* encoder, uint32_t formatId, const void* block, 
 
 // The progress record over a stage record.
 inline IEP_Progress ProgressRecord(SaveProgressStage& stage) { return {&StagedProgressCallback, &stage}; }
+// What an encoder is given: no record when the caller listens to none, since a plug-in in a worker
+// process stops at every report until the program has answered it.
+inline const IEP_Progress* Listened(const SaveProgressStage& stage, const IEP_Progress& record) {
+    return stage.callback ? &record : nullptr;
+}
 
 }  // namespace saving

@@ -27,10 +27,13 @@ int64_t MeasureEncodedSize(const CDIBPtr& image, uint32_t formatTag, PixelProgre
     if (image.IsNull())
         return -1;
     ProgressRelay relay{progress, context};
+    // No callback when nobody listens: an encoder in a worker process waits at every report for
+    // the program's answer.
+    const PI_ProgressCallback report = progress ? &ProgressRelay::Report : nullptr;
     uint64_t bytes = 0;
-    int result = EncodedSizeOfDIB(image, formatTag, nullptr, &ProgressRelay::Report, &relay, bytes);
+    int result = EncodedSizeOfDIB(image, formatTag, nullptr, report, &relay, bytes);
     if (result != 0 && formatTag != kJpegFormatTag && !Stopped(progress, context))
-        result = EncodedSizeOfDIB(image, kJpegFormatTag, nullptr, &ProgressRelay::Report, &relay, bytes);
+        result = EncodedSizeOfDIB(image, kJpegFormatTag, nullptr, report, &relay, bytes);
     return result == 0 ? int64_t(bytes) : -1;
 }
 
