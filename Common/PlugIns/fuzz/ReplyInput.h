@@ -2,8 +2,10 @@
 // step with the protocol: the request answered (1 byte, an index into the list below, to which
 // requests are only ever added at its end so that a seed keeps its request), the number of
 // descriptors passed (1 byte), the length of each descriptor's content (2 bytes, little-endian),
-// that content, then the reply frame. The first descriptor is sealed as a worker seals its
-// segments; the second stays unsealed, as such segments must be refused.
+// that content, then the reply frame. The first descriptor is sealed as a worker seals a segment
+// made for one reply, or, when the count's byte has its top bit set, as the segment a worker keeps
+// (against shrinking and further seals only); the second stays unsealed, as such segments must be
+// refused.
 #pragma once
 
 #include <fcntl.h>
@@ -36,7 +38,8 @@ inline bool Read(const uint8_t* data, size_t size, plugin_worker::Op& request, p
     for (int i = 0; i < descriptors; ++i) {
         plugin_worker::UniqueFd fd(::memfd_create("fuzz-segment", MFD_CLOEXEC | MFD_ALLOW_SEALING));
         if (!fd || ::write(fd.get(), data + 4, length) != ssize_t(length)) return false;
-        if (i == 0) ::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE);
+        const int seals = (data[1] & 0x80) ? F_SEAL_SHRINK | F_SEAL_SEAL : F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
+        if (i == 0) ::fcntl(fd.get(), F_ADD_SEALS, seals);
         message.fds.push_back(std::move(fd));
     }
     message.bytes.assign(data + 4 + length, data + size);

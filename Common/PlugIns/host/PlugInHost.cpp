@@ -130,6 +130,38 @@ uint64_t g_nextHandle = 1;
 int32_t Progress(void*, int32_t position, int32_t range);
 void ServeGuarded(Message& message);
 
+// The segment that carries pictures back to the program when they do not fit in a message.
+ReusedSegment g_replySegment;
+
+// The program's kept request segment, mapped once for as long as it is the one the program
+// sends: its pages are the program's, so the mapping costs no memory, and mapping and unmapping it
+// for every page was most of the kernel's share of an encode.
+struct KeptMapping {
+    dev_t device = 0;
+    ino_t inode = 0;
+    SharedBlock block;
+} g_requestMapping;
+
+// The first `size` bytes of a segment the program sent: its kept segment through the mapping kept
+// for it, any other one (sealed against writes, made for this request) mapped into `own` for the
+// call. Null when the segment is not usable.
+const uint8_t* MapRequestSegment(int fd, uint64_t size, SharedBlock& own) {
+    struct stat st{};
+    const int seals = ::fcntl(fd, F_GET_SEALS);
+    if (size == 0 || seals < 0 || ::fstat(fd, &st) != 0) return nullptr;
+    if (seals & F_SEAL_WRITE) return own.Map(fd, size) ? own.data() : nullptr;
+    KeptMapping& kept = g_requestMapping;
+    const bool same = kept.block.data() && kept.device == st.st_dev && kept.inode == st.st_ino;
+    if (same && kept.block.size() >= size) return kept.block.data();
+    // The whole segment, so that the next, smaller or equal, page finds it mapped.
+    if (st.st_size < 0 || uint64_t(st.st_size) < size || !kept.block.Map(fd, uint64_t(st.st_size))) {
+        kept.block.reset();
+        return nullptr;
+    }
+    kept.device = st.st_dev, kept.inode = st.st_ino;
+    return kept.block.data();
+}
+
 // Waits for the program's answer to a progress or password message. The program runs its callback
 // unlocked, so a request for another call may come first: it is served here, nested in the call
 // that waits (the program sends the answer only once that call has ended).
@@ -340,19 +372,20 @@ struct PageIn {
     int32_t fields[7] = {};
     std::string text36, text44;
     std::wstring wide36, wide44;
-    SharedBlock bits;
+    SharedBlock ownBits;
+    const uint8_t* bits = nullptr;
     MetadataListPtr list;
     IEP_Progress progress{Progress, nullptr};
 
     const void* Block() const { return hasBlock ? block.data() : nullptr; }
     const IEP_Progress* ProgressRecord() const { return hasProgress ? &progress : nullptr; }
     IEP_PageW W() const {
-        return {flags,     header.empty() ? nullptr : header.data(), bits.data(), fields[0], fields[1], fields[2],
+        return {flags,     header.empty() ? nullptr : header.data(), bits, fields[0], fields[1], fields[2],
                 fields[3], fields[4], fields[5], has36 ? wide36.c_str() : nullptr, fields[6],
                 has44 ? wide44.c_str() : nullptr, list.get()};
     }
     IEP_PageA A() const {
-        return {flags,     header.empty() ? nullptr : header.data(), bits.data(), fields[0], fields[1], fields[2],
+        return {flags,     header.empty() ? nullptr : header.data(), bits, fields[0], fields[1], fields[2],
                 fields[3], fields[4], fields[5], has36 ? text36.c_str() : nullptr, fields[6],
                 has44 ? text44.c_str() : nullptr, list.get()};
     }
@@ -376,7 +409,8 @@ bool ReadPage(win::ByteCursor& in, Message& message, PageIn& p) {
     const auto hasProgress = in.u32();
     size_t nextFd = 0;
     if (!ok || !header || !bitsSize || !hasProgress ||
-        (*bitsSize && (message.fds.empty() || !p.bits.Map(message.fds[nextFd++].get(), *bitsSize))) ||
+        (*bitsSize &&
+         (message.fds.empty() || !(p.bits = MapRequestSegment(message.fds[nextFd++].get(), *bitsSize, p.ownBits)))) ||
         !TakeList(in, message, nextFd, p.list) || !in.empty() || nextFd != message.fds.size())
         return false;
     p.hasBlock = *blockSize != 0;
@@ -609,7 +643,7 @@ void RunThenCalls(uint64_t id, const std::vector<std::pair<ThenCall, int32_t>>& 
 
 bool ReadRequest(win::ByteCursor& in, IDP_DecodeRequest& request, std::wstring& settings);
 int32_t WriteDecoded(uint64_t id, IDP_DecodeResult& result, const std::vector<std::pair<ThenCall, int32_t>>* then,
-                     size_t before, Writer& part, UniqueFd& fd);
+                     size_t before, Writer& part, UniqueFd& fd, int& kept);
 
 // `withInfo`: the image's information (and the first page's when asked) follow the handle in
 // the reply, as the calls of their own would answer them. `withDecode` (OpenThenDecode): then the
@@ -674,6 +708,7 @@ void Open(win::ByteCursor& in, Message& message, bool withInfo, bool withDecode 
     Writer body(Op::Reply);
     body.U64(id);
     UniqueFd segment;
+    int kept = -1;
     if (withInfo) {
         // The announced calls follow only information calls that succeeded, as the caller's do.
         bool succeeded = false;
@@ -709,15 +744,16 @@ void Open(win::ByteCursor& in, Message& message, bool withInfo, bool withDecode 
                                      : PI_E_NOT_SUPPORTED;
                 Writer part(Op::Reply);
                 // The message so far: its operation and status, the body, the decode flag and status.
-                if (status == 0) status = WriteDecoded(id, result, &decodeThen, body.bytes().size() + 8, part, segment);
+                if (status == 0)
+                    status = WriteDecoded(id, result, &decodeThen, body.bytes().size() + 8, part, segment, kept);
                 else std::free(result.dib);
                 body.I32(status);
                 if (status == 0) body.Bytes(part.bytes().data() + 4, part.bytes().size() - 4);
             }
         }
     }
-    const int fds[1] = {segment.get()};
-    Reply(0, &body, segment ? std::span<const int>(fds) : std::span<const int>());
+    const int fds[1] = {segment ? segment.get() : kept};
+    Reply(0, &body, fds[0] >= 0 ? std::span<const int>(fds) : std::span<const int>());
 }
 
 // The progress callback of a decode: each call is a round trip to the program, whose answer
@@ -789,11 +825,12 @@ bool ReadRequest(win::ByteCursor& in, IDP_DecodeRequest& request, std::wstring& 
 }
 
 // The answer of a whole decode that succeeded, into `part` (after its operation) and, for a
-// picture that does not fit in the message beside the `before` bytes that come first, `fd`: the
-// result's flags and fields, the picture, the extra information and the announced calls. 0, or
-// the code to answer instead. Frees the picture.
+// picture that does not fit in the message beside the `before` bytes that come first, the
+// descriptor to pass: `kept` (the kept reply segment's, not to be closed) or `fd`. The result's
+// flags and fields, the picture, the extra information and the announced calls. 0, or the code to
+// answer instead. Frees the picture.
 int32_t WriteDecoded(uint64_t id, IDP_DecodeResult& result, const std::vector<std::pair<ThenCall, int32_t>>* then,
-                     size_t before, Writer& part, UniqueFd& fd) {
+                     size_t before, Writer& part, UniqueFd& fd, int& kept) {
     // What follows the picture first (the extra information, the announced calls), so that the
     // picture goes in the message whenever the whole reply fits one.
     Writer tail(Op::Reply);
@@ -822,9 +859,9 @@ int32_t WriteDecoded(uint64_t id, IDP_DecodeResult& result, const std::vector<st
     if (inlined) {
         part.Bytes(picture, size_t(size));
     } else if (size) {
-        // Sealed: the program maps it and must not find it cut.
-        fd = SealedSegment(picture, size);
-        if (!fd) {
+        // In the kept segment when it fits, else a segment made and sealed for this one.
+        if (size <= ReusedSegment::kMaxKept) kept = g_replySegment.Fill(picture, size);
+        if (kept < 0 && !(fd = SealedSegment(picture, size))) {
             std::free(result.dib);
             return PI_E_OUT_OF_MEMORY;
         }
@@ -848,10 +885,12 @@ void PageDecode(uint64_t id, OpenImage& image, win::ByteCursor& in, bool withThe
     }
     Writer body(Op::Reply);
     UniqueFd fd;
+    int kept = -1;
     // The message's operation and status come first.
-    if (const int32_t w = WriteDecoded(id, result, withThen ? &then : nullptr, 8, body, fd); w != 0) return Reply(w);
-    const int fds[1] = {fd.get()};
-    Reply(0, &body, fd ? std::span<const int>(fds) : std::span<const int>());
+    if (const int32_t w = WriteDecoded(id, result, withThen ? &then : nullptr, 8, body, fd, kept); w != 0)
+        return Reply(w);
+    const int fds[1] = {fd ? fd.get() : kept};
+    Reply(0, &body, fds[0] >= 0 ? std::span<const int>(fds) : std::span<const int>());
 }
 
 void StepStart(OpenImage& image, win::ByteCursor& in) {

@@ -1,6 +1,7 @@
 // One-call encodes, metadata rewrites and lossless JPEG transforms, run in a worker process while
-// exceptions are handled. The page's rows and metadata list travel in sealed memfds; the header and
-// option block inline. A multi-page session lives in the worker that started it.
+// exceptions are handled. The page's rows travel in the worker's kept request segment (a sealed
+// memfd when that cannot serve), its metadata list in a sealed memfd; the header and option block
+// inline. A multi-page session lives in the worker that started it.
 #include <cstring>
 
 #include "IsolatedCall.h"
@@ -60,8 +61,9 @@ bool PlanPage(const void* block, const IEP_PageW* page, PagePlan& plan) {
 }
 
 // Writes a planned page; its rows and metadata list go in segments, passed in `fds` (false when
-// one cannot be made).
-bool WritePage(Writer& w, const void* block, const IEP_PageW* page, const IEP_Progress* progress,
+// one cannot be made). The rows go in the worker's kept request segment when no other call runs
+// on it (a nested call must not overwrite the rows the outer one's plug-in is reading).
+bool WritePage(PlugInWorker& worker, Writer& w, const void* block, const IEP_PageW* page, const IEP_Progress* progress,
                const PagePlan& plan, UniqueFd (&segments)[2], std::vector<int>& fds) {
     w.U32(plan.blockSize).Bytes(block, plan.blockSize);
     w.U32(page ? 1 : 0).U32(page ? page->flags : 0);
@@ -73,11 +75,17 @@ bool WritePage(Writer& w, const void* block, const IEP_PageW* page, const IEP_Pr
     OptionalText(w, p.text44);
     w.U32(uint32_t(plan.parts.header)).Bytes(p.header, size_t(plan.parts.header)).U64(plan.parts.bits);
     w.U32(progress && progress->staged ? 1 : 0);
-    if (plan.parts.bits && !(segments[0] = SealedSegment(page->bits, plan.parts.bits))) return false;
+    int rows = -1;
+    if (plan.parts.bits && plan.parts.bits <= ReusedSegment::kMaxKept && !worker.Busy())
+        rows = worker.RequestSegment().Fill(page->bits, plan.parts.bits);
+    if (plan.parts.bits && rows < 0) {
+        if (!(segments[0] = SealedSegment(page->bits, plan.parts.bits))) return false;
+        rows = segments[0].get();
+    }
     if (!isolated::WriteList(w, (p.flags & IEP_PAGE_METADATA) ? p.metadata : nullptr, segments[1])) return false;
     fds.clear();
-    for (const UniqueFd& fd : segments)
-        if (fd) fds.push_back(fd.get());
+    if (rows >= 0) fds.push_back(rows);
+    if (segments[1]) fds.push_back(segments[1].get());
     return true;
 }
 
@@ -100,7 +108,7 @@ int32_t IE_PlugIn::EncodeInWorker(const IEP_TargetW* target, const void* block, 
     WriteTarget(w, target, info, targetFds);
     UniqueFd segments[2];
     std::vector<int> fds;
-    if (!WritePage(w, block, page, progress, plan, segments, fds)) return PI_E_OUT_OF_MEMORY;
+    if (!WritePage(worker, w, block, page, progress, plan, segments, fds)) return PI_E_OUT_OF_MEMORY;
     fds.insert(fds.end(), targetFds.begin(), targetFds.end());
     Reply reply;
     CountCall();
@@ -169,7 +177,7 @@ int32_t IE_PlugIn::PageInWorker(WorkerSession& session, int32_t pageIndex, const
     w.U64(session.remote).I32(pageIndex);
     UniqueFd segments[2];
     std::vector<int> fds;
-    if (!WritePage(w, block, page, progress, plan, segments, fds)) return PI_E_OUT_OF_MEMORY;
+    if (!WritePage(*session.worker, w, block, page, progress, plan, segments, fds)) return PI_E_OUT_OF_MEMORY;
     Reply reply;
     CountCall();
     return isolated::Call(*this, *session.worker, e_.pageW ? "IEP_ImageEncodePageW" : "IEP_ImageEncodePage",

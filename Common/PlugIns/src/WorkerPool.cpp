@@ -1,9 +1,9 @@
 #include "PlugIns/WorkerPool.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,12 +112,18 @@ bool PlugInWorker::Call(const Writer& request, std::span<const int> fds, Op op, 
     if (!Send(socket_.get(), request.bytes(), fds)) return fault("the worker did not take the request");
     Message message;
     for (;;) {
-        pollfd p{socket_.get(), POLLIN, 0};
-        const int ready = ::poll(&p, 1, timeoutMs);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready == 0) return fault("no answer within the time-out");
-        if (ready < 0) return fault("the worker's socket failed");
-        if (Receive(socket_.get(), message) != 1) return fault("the worker has gone");
+        // The time-out is the socket's own, set when it changes (a call nested in a callback may
+        // have set its own), so that each message costs one receive instead of a poll and a receive.
+        if (timeoutMs != receiveTimeout_) {
+            const timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+            if (::setsockopt(socket_.get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0)
+                return fault("the worker's socket failed");
+            receiveTimeout_ = timeoutMs;
+        }
+        if (const int got = Receive(socket_.get(), message); got != 1) {
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return fault("no answer within the time-out");
+            return fault("the worker has gone");
+        }
         if (!DecodeReply(op, message, reply)) return fault("the worker answered garbage");
         if (reply.type == Op::Fault) {
             std::string text = "exception: " + reply.text;

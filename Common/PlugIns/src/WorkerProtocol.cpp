@@ -100,6 +100,43 @@ UniqueFd SealedSegment(const void* data, uint64_t size) {
     return fd;
 }
 
+void ReusedSegment::Release() {
+    if (map_) ::munmap(map_, size_t(capacity_));
+    map_ = nullptr, capacity_ = 0;
+    fd_.reset();
+}
+
+int ReusedSegment::Fill(const void* data, uint64_t size) {
+    if (size == 0 || size > kMaxKept) return -1;
+    if (!fd_) {
+        fd_.reset(::memfd_create("lumvue-reused", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+        // Sealed against further seals too, so that the other side cannot stop it growing.
+        if (!fd_ || ::fcntl(fd_.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL) != 0) {
+            Release();
+            return -1;
+        }
+    }
+    if (size > capacity_) {
+        // Grown in whole mebibytes (or to the limit), so that slightly larger pictures do not
+        // remap the segment each time.
+        const uint64_t step = uint64_t(1) << 20;
+        const uint64_t grown = std::min(kMaxKept, (size + step - 1) / step * step);
+        if (::ftruncate(fd_.get(), off_t(grown)) != 0) {
+            Release();
+            return -1;
+        }
+        void* p = ::mmap(nullptr, size_t(grown), PROT_READ | PROT_WRITE, MAP_SHARED, fd_.get(), 0);
+        if (p == MAP_FAILED) {
+            Release();
+            return -1;
+        }
+        if (map_) ::munmap(map_, size_t(capacity_));
+        map_ = static_cast<uint8_t*>(p), capacity_ = grown;
+    }
+    std::memcpy(map_, data, size_t(size));
+    return fd_.get();
+}
+
 Writer& Writer::U32(uint32_t v) {
     uint8_t b[4];
     win::Store32(b, v, win::ByteOrder::Little);
@@ -171,7 +208,10 @@ int Receive(int socket, Message& message) {
         }
     }
     if (n == 0 && message.fds.empty()) return 0;
-    if (msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) return -1;
+    if (msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) {
+        errno = EMSGSIZE;
+        return -1;
+    }
     message.bytes.assign(buffer.get(), buffer.get() + n);
     return 1;
 }
@@ -255,10 +295,12 @@ bool ReadDecodeBody(win::ByteCursor& in, Message& message, Reply& out) {
     } else {
         // The segment is checked before the block is taken: a lying size must not make the
         // program allocate gigabytes it will never fill.
-        if (message.fds.size() != 1 || !UsableSegment(message.fds[0].get(), *dibSize, true)) return false;
+        // The worker's kept segment is not sealed against writes: the header is checked in the
+        // program's own copy below, which the worker cannot reach.
+        if (message.fds.size() != 1 || !UsableSegment(message.fds[0].get(), *dibSize, false)) return false;
         out.dib.reset(static_cast<uint8_t*>(std::malloc(size_t(*dibSize))));
         if (out.dib) win::AskForLargePages(out.dib.get(), size_t(*dibSize));
-        if (!out.dib || !ReadSegment(message.fds[0].get(), *dibSize, out.dib.get())) return false;
+        if (!out.dib || !ReadSegment(message.fds[0].get(), *dibSize, out.dib.get(), false)) return false;
         out.dibSize = *dibSize;
         message.fds.clear();
     }

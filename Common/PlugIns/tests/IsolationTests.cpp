@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -770,10 +771,6 @@ TEST_F(IsolationTest, AWorkerThatLiesIsKilledBeforeItsAnswerIsUsed) {
          LieTail(InlineDecodeAnswer(4096, Dib(2)))},
         {"a picture in the message with a segment beside it", Page, "page:lie",
          LieTail(InlineDecodeAnswer(64, Dib(2)), Dib(2))},
-        // The worker keeps a writable mapping and makes the picture 100,000 rows tall once it has
-        // answered.
-        {"a picture header rewritten after the answer", Page, "page:lie",
-         LieTail(DecodeAnswer(64), Dib(2), F_SEAL_SHRINK | F_SEAL_GROW, 8, 100000)},
         {"a negative palette count", StepStart, "start:lie",
          LieTail(Ok().Bytes(&negativePalette, sizeof negativePalette))},
         {"a strip outside the picture", Step, "step:lie", LieTail(StripAnswer(1, 5, 6, 0, 12, 64), Dib(2))},
@@ -884,6 +881,33 @@ TEST_F(IsolationTest, AWorkerThatLiesIsKilledBeforeItsAnswerIsUsed) {
         EXPECT_EQ(Manager().GetQuarantinedFiles(), std::vector<std::wstring>{L"ID_AFaulty.apl|" + f->name});
         Manager().ClearQuarantine((L"ID_AFaulty.apl|" + f->name).c_str());
     }
+}
+
+// A worker's picture segment is sealed only against shrinking (it keeps one for every reply), so
+// it may still write the header after answering: here it makes the picture 100,000 rows tall. What
+// the program checked and hands on is its own copy, which no mapping of the segment reaches.
+TEST_F(IsolationTest, AHeaderRewrittenAfterTheAnswerLeavesTheCheckedCopyAlone) {
+    Install("faulty", "ID_AFaulty.apl");
+    // Short: the lying worker answers nothing after its picture, so the close waits it out.
+    Start(3000);
+    auto f = Make("rewrite.tst", "FLT page:lie" + LieTail(DecodeAnswer(64), Dib(2), F_SEAL_SHRINK | F_SEAL_GROW, 8, 100000));
+    ID_PlugIn* faulty = Faulty();
+    IDP_Handle h = nullptr;
+    ASSERT_EQ(faulty->OpenImage(&f->source, &h, ID_PlugIn::InfoNext::Nothing), 0);
+    IDP_DecodeRequest request{};
+    IDP_DecodeResult result{};
+    ASSERT_EQ(faulty->PageDecode(h, &request, &result), 0);
+    ASSERT_NE(result.dib, nullptr);
+    std::string maps;
+    {
+        std::ifstream in("/proc/self/maps");
+        maps.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(maps.find("memfd:lie"), std::string::npos) << "the program maps the worker's segment";
+    const std::string picture = TakeDib(result);
+    ASSERT_EQ(picture.size(), Dib(2).size());
+    EXPECT_EQ(picture, Dib(2));
+    faulty->CloseImage(h);
 }
 
 TEST_F(IsolationTest, APlugInsOwnOutOfMemoryAnswerIsNoFault) {
@@ -1077,6 +1101,75 @@ TEST_F(IsolationTest, AnInProgramCrashIsQuarantinedAtTheNextInitThroughTheJourna
 
 // Encodes of every decoded fixture and JPEG transforms write the same bytes through a worker as in
 // the program, and answer the same codes.
+// Pages and pictures too large for a message go in segments each side keeps and grows: a larger
+// one after a smaller, and a smaller one after, must each arrive whole, with nothing of the last.
+TEST_F(IsolationTest, PicturesLargerThanAMessageTravelInKeptSegmentsAndEqualTheDirectPath) {
+    Manager().AddPlugInFolder(W(fs::path(LUMVUE_CODEC_PLUGINS)).c_str());
+    Start();
+    IE_PlugIn* e = Manager().FindEncoderByExtension(L"png");
+    ASSERT_NE(e, nullptr);
+    const int format = e->FindExtension("png");
+    ASSERT_GE(format, 0);
+    struct Size {
+        int32_t width, height;
+    };
+    uint64_t largest = 0;
+    for (const Size size : {Size{300, 200}, Size{1100, 700}, Size{200, 120}, Size{1100, 699}}) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        const uint32_t stride = (uint32_t(size.width) * 3 + 3) / 4 * 4;
+        const std::string header = reply_messages::DibHeader(size.width, size.height, 24);
+        std::string bits(size_t(stride) * size_t(size.height), '\0');
+        for (size_t i = 0; i < bits.size(); ++i) bits[i] = char((i * 7 + i / stride * 13 + size.width) & 0xFF);
+        ASSERT_GT(bits.size(), plugin_worker::kMaxMessage);
+        largest = std::max<uint64_t>(largest, bits.size());
+        std::string files[2];
+        Decoded decoded[2];
+        for (int isolated = 0; isolated < 2; ++isolated) {
+            Manager().SetHandleExceptions(isolated != 0);
+            const fs::path target = dir_ / ("kept" + std::to_string(isolated) + ".png");
+            const std::wstring path = W(target);
+            IEP_TargetW t{0, e->GetFormats()[size_t(format)].formatId, path.c_str()};
+            IEP_EncodeInfo info{0, 1};
+            IEP_PageW page{};
+            page.header = header.data();
+            page.bits = reinterpret_cast<const uint8_t*>(bits.data());
+            page.reserved28 = -1;
+            ASSERT_EQ(e->ImageEncode(&t, nullptr, &info, &page, nullptr), 0);
+            files[isolated] = ReadFile(target);
+            auto f = Make("kept" + std::to_string(isolated) + ".png", files[isolated]);
+            decoded[isolated] = Decode(*f);
+            EXPECT_EQ(decoded[isolated].isolated, isolated != 0);
+        }
+        EXPECT_TRUE(files[0] == files[1]) << files[0].size() << " " << files[1].size();
+        ASSERT_EQ(decoded[1].decode, 0);
+        EXPECT_TRUE(decoded[0].dib == decoded[1].dib) << decoded[0].dib.size() << " " << decoded[1].dib.size();
+        // The decoded rows are the page's (a PNG keeps them exactly), whatever came before them.
+        ASSERT_EQ(decoded[1].dib.compare(4, 8, reply_messages::DibHeader(size.width, -size.height, 24), 4, 8), 0);
+        const auto parts = plugin_worker::PackedDibParts(
+            {reinterpret_cast<const uint8_t*>(decoded[1].dib.data()), decoded[1].dib.size()});
+        ASSERT_EQ(parts.bits, bits.size());
+        // The decoder gives the rows top-down; the page's header put them bottom-up.
+        std::string flipped;
+        for (int32_t y = size.height - 1; y >= 0; --y) flipped.append(bits, size_t(y) * stride, stride);
+        EXPECT_TRUE(decoded[1].dib.compare(size_t(parts.header), flipped.size(), flipped) == 0);
+    }
+    Manager().SetHandleExceptions(true);
+    // One worker served it all, through one request segment as large as the largest page.
+    WorkerPool* pool = Manager().GetWorkerPool();
+    ASSERT_EQ(pool->Pids().size(), 1u);
+    WorkerPool::Lease lease = pool->Acquire();
+    ASSERT_TRUE(lease.worker);
+    EXPECT_GE(lease.worker->RequestSegment().Capacity(), largest);
+    // And the worker answered through a segment of its own that it keeps.
+    int kept = 0;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(lease.worker->Pid()) + "/fd")) {
+        std::error_code ec;
+        kept += fs::read_symlink(fd.path(), ec).string().find("memfd:lumvue-reused") != std::string::npos;
+    }
+    EXPECT_EQ(kept, 1);
+    EXPECT_TRUE(faults_.empty());
+}
+
 TEST_F(IsolationTest, EncodesAndTransformsEqualTheDirectPath) {
     Manager().AddPlugInFolder(W(fs::path(LUMVUE_CODEC_PLUGINS)).c_str());
     Start();

@@ -77,9 +77,10 @@ TEST(WorkerProtocol, RepliesAreCheckedLikeFileData) {
     cases.push_back({"picture", Op::PageDecode, reply_messages::DecodeAnswer(64), DibSegment(64, 4, 2, 24), true});
     cases.push_back({"picture without its segment", Op::PageDecode, reply_messages::DecodeAnswer(64), {}, false});
     cases.push_back({"a segment that could still be cut", Op::PageDecode, reply_messages::DecodeAnswer(64), DibSegment(64, 4, 2, 24, 0), false});
-    // A worker that kept a writable mapping could change the header once it was checked.
-    cases.push_back({"a segment that could still be written", Op::PageDecode, reply_messages::DecodeAnswer(64),
-                     DibSegment(64, 4, 2, 24, F_SEAL_SHRINK | F_SEAL_GROW), false});
+    // A picture is copied out before its header is checked, so the worker's kept segment (sealed
+    // only against shrinking) serves; one that could still shrink does not.
+    cases.push_back({"a picture in a segment that could still be written", Op::PageDecode,
+                     reply_messages::DecodeAnswer(64), DibSegment(64, 4, 2, 24, F_SEAL_SHRINK), true});
     cases.push_back({"segment shorter than said", Op::PageDecode, reply_messages::DecodeAnswer(4096), DibSegment(64, 4, 2, 24), false});
     cases.push_back({"header wants more rows", Op::PageDecode, reply_messages::DecodeAnswer(64), DibSegment(64, 4, 200, 24), false});
     cases.push_back({"header of a huge width", Op::PageDecode, reply_messages::DecodeAnswer(64), DibSegment(64, INT32_MAX, 2, 64), false});
@@ -283,6 +284,47 @@ TEST(WorkerProtocol, RepliesAreCheckedLikeFileData) {
     EXPECT_EQ(reply.archiveFlags, 1u);
     EXPECT_EQ(std::strlen(reply.members[1].name), size_t(AMP_NAME_SIZE - 1));
     EXPECT_EQ(::strnlen(reply.members[1].password, AMP_PASSWORD_SIZE), size_t(AMP_PASSWORD_SIZE - 1));
+}
+
+// A kept segment serves fill after fill with one descriptor, grows in whole mebibytes and never
+// shrinks, holds what the last fill wrote, and is sealed so that the other side can neither cut it
+// nor seal it against growing; a fill it cannot take is refused, not cut.
+TEST(WorkerProtocol, AKeptSegmentGrowsForEachFillAndTheOtherSideCannotCutIt) {
+    ReusedSegment segment;
+    struct Fill {
+        uint64_t size;
+        bool taken;
+        uint64_t capacity;  // after the fill
+    };
+    const uint64_t mib = uint64_t(1) << 20;
+    const Fill fills[] = {
+        {100, true, mib},
+        {3 * mib + 1, true, 4 * mib},
+        {10, true, 4 * mib},
+        {0, false, 4 * mib},
+        {ReusedSegment::kMaxKept, true, ReusedSegment::kMaxKept},
+        {ReusedSegment::kMaxKept + 1, false, ReusedSegment::kMaxKept},
+        {5000, true, ReusedSegment::kMaxKept},
+    };
+    int first = -1;
+    for (const Fill& f : fills) {
+        SCOPED_TRACE(f.size);
+        std::string bytes(size_t(f.size), '\0');
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 31 + f.size) & 0xFF);
+        const int fd = segment.Fill(bytes.data(), f.size);
+        EXPECT_EQ(fd >= 0, f.taken);
+        EXPECT_EQ(segment.Capacity(), f.capacity);
+        if (!f.taken) continue;
+        if (first < 0) first = fd;
+        EXPECT_EQ(fd, first) << "one descriptor for every fill";
+        std::string back(bytes.size(), 'x');
+        ASSERT_TRUE(ReadSegment(fd, f.size, back.data(), false));
+        EXPECT_TRUE(back == bytes);
+        EXPECT_FALSE(ReadSegment(fd, f.size, back.data(), true)) << "not sealed against writes";
+    }
+    ASSERT_GE(first, 0);
+    EXPECT_NE(::ftruncate(first, 16), 0) << "cut by the other side";
+    EXPECT_NE(::fcntl(first, F_ADD_SEALS, F_SEAL_GROW), 0) << "sealed against growing by the other side";
 }
 
 TEST(WorkerProtocol, MessagesCutOrOverlongAreRefusedAndDescriptorsArriveCloseOnExec) {

@@ -63,6 +63,9 @@ public:
     bool Ended();
     pid_t Pid() const { return pid_; }
     std::mutex& CallLock() { return callLock_; }
+    // The segment that carries a request's pixels to this worker, kept from call to call (caller
+    // holds CallLock and no other call is running: the worker reads it until it answers).
+    plugin_worker::ReusedSegment& RequestSegment() { return requestSegment_; }
 
     // Index of a plug-in file this worker has loaded, -1 when none (caller holds CallLock).
     int ModuleIndex(const std::string& path) const;
@@ -87,6 +90,9 @@ private:
     std::atomic<int> callbacks_{0};
     std::condition_variable nestedEnded_;
     std::vector<std::string> modules_;
+    plugin_worker::ReusedSegment requestSegment_;
+    // The receive time-out the socket has now, in milliseconds (0: none set yet).
+    int receiveTimeout_ = 0;
     // Written by the call, read by the pool.
     std::atomic<std::chrono::steady_clock::rep> lastUse_{std::chrono::steady_clock::now().time_since_epoch().count()};
 };

@@ -163,6 +163,36 @@ private:
 // be made.
 UniqueFd SealedSegment(const void* data, uint64_t size);
 
+// A segment its sender keeps from call to call, grown as needed, for the pictures and pages that
+// do not fit in a message: making, filling, mapping and freeing a fresh segment for each cost more
+// than the copy itself (the pages are allocated and cleared, and the last unmap flushes the other
+// processors' address caches). It is sealed against shrinking, so that the other side never finds
+// it shorter than a message said, but not against writes: the program copies a picture out of it
+// before checking it, and the worker trusts what the program sends. One per sender and direction:
+// the next message may overwrite what the last one carried once the other side has answered (the
+// program's next request, the worker's reply).
+class ReusedSegment {
+public:
+    // Above this a message gets a fresh sealed segment instead: a kept segment holds its pages for
+    // as long as the worker lives, and the copy then costs little beside the picture's own work.
+    static constexpr uint64_t kMaxKept = uint64_t(32) << 20;
+
+    ReusedSegment() = default;
+    ~ReusedSegment() { Release(); }
+    ReusedSegment(const ReusedSegment&) = delete;
+    ReusedSegment& operator=(const ReusedSegment&) = delete;
+    // Copies `size` bytes (at most kMaxKept) to the segment's start: the descriptor to pass, which
+    // the segment keeps; -1 when it cannot be made or grown.
+    int Fill(const void* data, uint64_t size);
+    uint64_t Capacity() const { return capacity_; }
+
+private:
+    void Release();
+    UniqueFd fd_;
+    uint8_t* map_ = nullptr;
+    uint64_t capacity_ = 0;
+};
+
 // Whether `size` bytes fit in a message beside `others` bytes of it: the message then carries them
 // (Placement::Inline) instead of a segment.
 inline bool FitsInline(uint64_t size, size_t others) { return others <= kMaxMessage && size <= kMaxMessage - others; }
@@ -191,7 +221,8 @@ struct Message {
 // Sends one message (MSG_NOSIGNAL: a dead peer is an error, not SIGPIPE). False on failure.
 bool Send(int socket, const std::vector<uint8_t>& bytes, std::span<const int> fds = {});
 // Receives one message; descriptors arrive close-on-exec. 1 received, 0 the peer has gone, -1 an
-// error or a message that was cut (too long, too many descriptors).
+// error (errno EAGAIN: the socket's receive time-out passed) or a message that was cut (too long,
+// too many descriptors: errno EMSGSIZE).
 int Receive(int socket, Message& message);
 
 struct FreeDeleter {
@@ -199,7 +230,9 @@ struct FreeDeleter {
 };
 
 // Reads the first `size` bytes of a segment into `into`, with the checks of SharedBlock::Map
-// (a memfd at least that long, sealed against shrinking, and against writes when `sealed`).
+// (a memfd at least that long, sealed against shrinking, and against writes when `sealed`). A
+// picture is read with `sealed` false: a reused segment is not sealed against writes, and what the
+// program checks is its own copy.
 bool ReadSegment(int fd, uint64_t size, void* into, bool sealed = true);
 
 struct MetadataListRelease {
