@@ -9,11 +9,13 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -860,7 +862,7 @@ int32_t WriteDecoded(uint64_t id, IDP_DecodeResult& result, const std::vector<st
         part.Bytes(picture, size_t(size));
     } else if (size) {
         // In the kept segment when it fits, else a segment made and sealed for this one.
-        if (size <= ReusedSegment::kMaxKept) kept = g_replySegment.Fill(picture, size);
+        kept = g_replySegment.Fill(picture, size, ReusedSegment::kMaxKeptReply);
         if (kept < 0 && !(fd = SealedSegment(picture, size))) {
             std::free(result.dib);
             return PI_E_OUT_OF_MEMORY;
@@ -1341,6 +1343,14 @@ int main(int argc, char** argv) {
     LimitAddressSpace(argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 0);
     Message message;
     for (;;) {
+        // A large reply segment goes once no request has come for a while.
+        if (g_replySegment.Capacity() > ReusedSegment::kIdleKept) {
+            pollfd p{kSocket, POLLIN, 0};
+            int ready;
+            do ready = ::poll(&p, 1, ReusedSegment::kIdleReleaseMs);
+            while (ready < 0 && errno == EINTR);
+            if (ready == 0) g_replySegment.Release();
+        }
         const int r = Receive(kSocket, message);
         if (r <= 0) {
             CloseEverything();

@@ -101,16 +101,15 @@ UniqueFd SealedSegment(const void* data, uint64_t size) {
 }
 
 void ReusedSegment::Release() {
-    if (map_) ::munmap(map_, size_t(capacity_));
-    map_ = nullptr, capacity_ = 0;
     fd_.reset();
+    capacity_ = 0;
 }
 
-int ReusedSegment::Fill(const void* data, uint64_t size) {
-    if (size == 0 || size > kMaxKept) return -1;
+int ReusedSegment::Fill(const void* data, uint64_t size, uint64_t limit) {
+    if (size == 0 || size > limit) return -1;
     if (!fd_) {
-        fd_.reset(::memfd_create("lumvue-reused", MFD_CLOEXEC | MFD_ALLOW_SEALING));
         // Sealed against further seals too, so that the other side cannot stop it growing.
+        fd_.reset(::memfd_create("lumvue-reused", MFD_CLOEXEC | MFD_ALLOW_SEALING));
         if (!fd_ || ::fcntl(fd_.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL) != 0) {
             Release();
             return -1;
@@ -118,22 +117,28 @@ int ReusedSegment::Fill(const void* data, uint64_t size) {
     }
     if (size > capacity_) {
         // Grown in whole mebibytes (or to the limit), so that slightly larger pictures do not
-        // remap the segment each time.
+        // grow it each time.
         const uint64_t step = uint64_t(1) << 20;
-        const uint64_t grown = std::min(kMaxKept, (size + step - 1) / step * step);
+        const uint64_t grown = std::min(limit, (size + step - 1) / step * step);
         if (::ftruncate(fd_.get(), off_t(grown)) != 0) {
             Release();
             return -1;
         }
-        void* p = ::mmap(nullptr, size_t(grown), PROT_READ | PROT_WRITE, MAP_SHARED, fd_.get(), 0);
-        if (p == MAP_FAILED) {
+        capacity_ = grown;
+    }
+    // Written, not mapped: the kernel copies into the pages the segment already has, and the
+    // sender's resident set does not take in a second picture-sized block.
+    const auto* p = static_cast<const uint8_t*>(data);
+    uint64_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(fd_.get(), p + done, size_t(std::min<uint64_t>(size - done, 1u << 30)), off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
             Release();
             return -1;
         }
-        if (map_) ::munmap(map_, size_t(capacity_));
-        map_ = static_cast<uint8_t*>(p), capacity_ = grown;
+        done += uint64_t(n);
     }
-    std::memcpy(map_, data, size_t(size));
     return fd_.get();
 }
 

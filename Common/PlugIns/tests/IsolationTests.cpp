@@ -1161,12 +1161,40 @@ TEST_F(IsolationTest, PicturesLargerThanAMessageTravelInKeptSegmentsAndEqualTheD
     ASSERT_TRUE(lease.worker);
     EXPECT_GE(lease.worker->RequestSegment().Capacity(), largest);
     // And the worker answered through a segment of its own that it keeps.
-    int kept = 0;
-    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(lease.worker->Pid()) + "/fd")) {
-        std::error_code ec;
-        kept += fs::read_symlink(fd.path(), ec).string().find("memfd:lumvue-reused") != std::string::npos;
-    }
-    EXPECT_EQ(kept, 1);
+    const auto kept = [pid = lease.worker->Pid()] {
+        int count = 0;
+        for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+            std::error_code ec;
+            count += fs::read_symlink(fd.path(), ec).string().find("memfd:lumvue-reused") != std::string::npos;
+        }
+        return count;
+    };
+    EXPECT_EQ(kept(), 1);
+    lease = {};
+    // A picture above what an idle worker keeps: its segment goes once the worker has waited a
+    // while for the next request.
+    const int32_t width = 2000, height = 1500;
+    const std::string header = reply_messages::DibHeader(width, height, 24);
+    std::string bits(size_t(width) * 3 * height, '\7');
+    ASSERT_GT(bits.size(), plugin_worker::ReusedSegment::kIdleKept);
+    const fs::path target = dir_ / "large.png";
+    const std::wstring path = W(target);
+    IEP_TargetW t{0, e->GetFormats()[size_t(format)].formatId, path.c_str()};
+    IEP_EncodeInfo info{0, 1};
+    IEP_PageW page{};
+    page.header = header.data();
+    page.bits = reinterpret_cast<const uint8_t*>(bits.data());
+    page.reserved28 = -1;
+    ASSERT_EQ(e->ImageEncode(&t, nullptr, &info, &page, nullptr), 0);
+    auto f = Make("large.png", ReadFile(target));
+    const Decoded large = Decode(*f);
+    ASSERT_EQ(large.decode, 0);
+    EXPECT_EQ(large.dib.size(), header.size() + bits.size());
+    ASSERT_EQ(pool->Pids().size(), 1u);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (kept() != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(kept(), 0) << "the idle worker still holds a large segment";
     EXPECT_TRUE(faults_.empty());
 }
 

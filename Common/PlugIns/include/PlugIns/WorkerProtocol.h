@@ -173,23 +173,30 @@ UniqueFd SealedSegment(const void* data, uint64_t size);
 // program's next request, the worker's reply).
 class ReusedSegment {
 public:
-    // Above this a message gets a fresh sealed segment instead: a kept segment holds its pages for
-    // as long as the worker lives, and the copy then costs little beside the picture's own work.
+    // Above this a request's page gets a fresh sealed segment instead: the program keeps its
+    // segment for as long as the worker lives, and the copy then costs little beside the encode.
     static constexpr uint64_t kMaxKept = uint64_t(32) << 20;
+    // The same for a worker's reply: larger, since the worker gives a large segment back once it
+    // has been idle a while (kIdleRelease).
+    static constexpr uint64_t kMaxKeptReply = uint64_t(512) << 20;
+    // A worker's segment above this is given back after this long without a request, so that a
+    // large picture's pages do not stay with an idle worker.
+    static constexpr uint64_t kIdleKept = uint64_t(8) << 20;
+    static constexpr int kIdleReleaseMs = 1000;
 
     ReusedSegment() = default;
     ~ReusedSegment() { Release(); }
     ReusedSegment(const ReusedSegment&) = delete;
     ReusedSegment& operator=(const ReusedSegment&) = delete;
-    // Copies `size` bytes (at most kMaxKept) to the segment's start: the descriptor to pass, which
+    // Copies `size` bytes (at most `limit`) to the segment's start: the descriptor to pass, which
     // the segment keeps; -1 when it cannot be made or grown.
-    int Fill(const void* data, uint64_t size);
+    int Fill(const void* data, uint64_t size, uint64_t limit = kMaxKept);
     uint64_t Capacity() const { return capacity_; }
+    // Lets go of the segment (the other side keeps what it still holds a descriptor of).
+    void Release();
 
 private:
-    void Release();
     UniqueFd fd_;
-    uint8_t* map_ = nullptr;
     uint64_t capacity_ = 0;
 };
 
