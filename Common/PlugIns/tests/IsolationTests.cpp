@@ -890,7 +890,8 @@ TEST_F(IsolationTest, AHeaderRewrittenAfterTheAnswerLeavesTheCheckedCopyAlone) {
     Install("faulty", "ID_AFaulty.apl");
     // Short: the lying worker answers nothing after its picture, so the close waits it out.
     Start(3000);
-    auto f = Make("rewrite.tst", "FLT page:lie" + LieTail(DecodeAnswer(64), Dib(2), F_SEAL_SHRINK | F_SEAL_GROW, 8, 100000));
+    auto f = Make("rewrite.tst",
+                  "FLT page:lie" + LieTail(DecodeAnswer(64), Dib(2), F_SEAL_SHRINK | F_SEAL_GROW, 8, 100000));
     ID_PlugIn* faulty = Faulty();
     IDP_Handle h = nullptr;
     ASSERT_EQ(faulty->OpenImage(&f->source, &h, ID_PlugIn::InfoNext::Nothing), 0);

@@ -177,7 +177,7 @@ public:
     // segment for as long as the worker lives, and the copy then costs little beside the encode.
     static constexpr uint64_t kMaxKept = uint64_t(32) << 20;
     // The same for a worker's reply: larger, since the worker gives a large segment back once it
-    // has been idle a while (kIdleRelease).
+    // has been idle a while (kIdleReleaseMs).
     static constexpr uint64_t kMaxKeptReply = uint64_t(512) << 20;
     // A worker's segment above this is given back after this long without a request, so that a
     // large picture's pages do not stay with an idle worker.
