@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <string_view>
 
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
@@ -17,8 +18,37 @@ namespace nametemplate {
 namespace {
 
 struct Scratch {
-    std::wstring nameTemplate, expanded, dateFormat, timeFormat;
+    std::wstring nameTemplate, expanded, dateFormat, timeFormat, dateTaken;
 };
+
+// The date taken as the dialog's default template spells it, in English whatever language the
+// string table speaks: field 76 is named by that table ("Date taken" in English), so the token
+// is put in the field's own name before the expansion looks fields up by their names.
+constexpr std::wstring_view kDateTakenToken = L"<Image:Date/time original>";
+constexpr int32_t kDateTakenField = 76;
+
+bool SameLetters(std::wstring_view a, std::wstring_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
+               return (x >= L'A' && x <= L'Z' ? x + 32 : x) == (y >= L'A' && y <= L'Z' ? y + 32 : y);
+           });
+}
+
+// Each spelling of kDateTakenToken in the template (in any case, as the dialog finds its default
+// entry) becomes the field's token in the handler's names; other text stays as it is.
+void NameTheDateTaken(CMetadataHandler& handler, std::wstring& text, std::wstring& token) {
+    if (text.size() < kDateTakenToken.size()) return;
+    token.clear();
+    for (size_t at = text.find(L'<'); at != std::wstring::npos; at = text.find(L'<', at + 1)) {
+        if (!SameLetters(std::wstring_view(text).substr(at, kDateTakenToken.size()), kDateTakenToken)) continue;
+        if (token.empty()) {
+            const int32_t group = handler.GetFieldSlots()[kDateTakenField].group;
+            CMetadataUtility::FormatFieldToken(token, handler, group, kDateTakenField);
+            if (token.empty()) return;
+        }
+        text.replace(at, kDateTakenToken.size(), token);
+        at += token.size() - 1;
+    }
+}
 
 // "%0*d" of the counter in `width` digits (more when it has more) at `out`, of which at most
 // `room` characters are written; answers how many were.
@@ -47,6 +77,7 @@ const std::wstring& ExpandTokens(const DirEntryRefCountPtr& item, const OptionsP
         scratch.expanded = scratch.nameTemplate;
         return scratch.expanded;
     }
+    NameTheDateTaken(*handler, scratch.nameTemplate, scratch.dateTaken);
     bool customFormats = false;
     scratch.dateFormat.clear();
     scratch.timeFormat.clear();

@@ -97,6 +97,36 @@ TEST_F(ImportFileNameTest, TemplatesGiveNames) {
     }
 }
 
+// The dialog's default template names the date taken by a fixed English spelling, which the
+// string table's name of the field ("Date taken") does not match; it, and templates stored with
+// the field's own name, give the date taken.
+TEST_F(ImportFileNameTest, TheDefaultTemplateGivesTheDateTaken) {
+    SYSTEMTIME taken{};
+    taken.wYear = 2026, taken.wMonth = 11, taken.wDay = 30, taken.wHour = 9, taken.wMinute = 8, taken.wSecond = 7;
+    const DirEntryRefCountPtr item = m_world.Item(L"/c/IMG_0001.JPG", L"", May17(), taken);
+    const DirEntryRefCountPtr undated = m_world.Item(L"/c/IMG_0002.JPG", L"", May17());
+    const struct {
+        const wchar_t* nameTemplate;
+        const wchar_t *name, *undatedName;
+    } cases[] = {
+        {L"<Image:Date/time original> - *", L"2026-11-30 09-08-07 - IMG_0001", L" - IMG_0002"},
+        {L"<IMAGE:date/TIME original> - *", L"2026-11-30 09-08-07 - IMG_0001", L" - IMG_0002"},
+        {L"<Image:Date taken> - *", L"2026-11-30 09-08-07 - IMG_0001", L" - IMG_0002"},
+        {L"<Image:Date/time original><Image:Date/time original>", L"2026-11-30 09-08-072026-11-30 09-08-07", L""},
+        // Near misses stay text, as any reference no field answers.
+        {L"<Image:Date/time originals>*", L"-Image-Date-time originals-IMG_0001", L"-Image-Date-time originals-IMG_0002"},
+        {L"<Catalog:Date/time original>", L"-Catalog-Date-time original-", L"-Catalog-Date-time original-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(win::WideToUtf8(c.nameTemplate));
+        std::wstring out;
+        EXPECT_EQ(BuildImportFileName(item, m_options.get(), c.nameTemplate, 1, &out), 1);
+        EXPECT_EQ(out, c.name);
+        EXPECT_EQ(BuildImportFileName(undated, m_options.get(), c.nameTemplate, 1, &out), 1);
+        EXPECT_EQ(out, c.undatedName);
+    }
+}
+
 TEST_F(ImportFileNameTest, TheBrowsersFormatsAreReadUnderTheirLock) {
     {
         auto browser = m_options->GetBrowserOptions();

@@ -31,7 +31,7 @@ struct ImportNameItem : CDirEntry {
 };
 
 struct ImportNameWorld {
-    static constexpr int32_t kCatalogGroup = 2, kDate = 18, kCaption = 19;
+    static constexpr int32_t kCatalogGroup = 2, kDate = 18, kCaption = 19, kDateTaken = 76;
 
     ImportNameWorld() = default;
     ImportNameWorld(const ImportNameWorld&) = delete;
@@ -54,6 +54,19 @@ struct ImportNameWorld {
         item->values[kDate] = value;
         return DirEntryRefCountPtr(item);
     }
+    // The same with `taken` as its EXIF date taken.
+    DirEntryRefCountPtr Item(const std::wstring& path, const std::wstring& caption, const SYSTEMTIME& date,
+                             const SYSTEMTIME& taken) {
+        DirEntryRefCountPtr item = Item(path, caption, date);
+        // A catalog binds the field as a date; the in-memory one leaves its kind unset.
+        data.handler->GetField(kDateTaken)->SetKind(MetadataField::kDateTime);
+        FILETIME time{};
+        SystemTimeToFileTime(&taken, &time);
+        MetadataValue value;
+        value.SetInt64(data.handler->GetField(kDateTaken), time.dwLowDateTime, time.dwHighDateTime);
+        static_cast<ImportNameItem*>(item.GetPointer())->values[kDateTaken] = value;
+        return item;
+    }
 
     // The group's and fields' names, in place before the handler loads.
     struct Names {
@@ -61,6 +74,9 @@ struct ImportNameWorld {
             module.SetString(17063, L"Catalog");
             module.SetString(17075, L"Caption");
             module.SetString(17074, L"Date");
+            // The EXIF group that holds the date taken, and that field.
+            module.SetString(17194, L"Image");
+            module.SetString(35028, L"Date taken");
             SetDefaultResourceModule(&module);
         }
         ~Names() { SetDefaultResourceModule(nullptr); }
