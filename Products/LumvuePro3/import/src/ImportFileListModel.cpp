@@ -82,6 +82,17 @@ int32_t OnTransferProgress(FileOperationProgress* record) {
     }
 }
 
+// A thumbnail twin's copy: it stops with the import, and a taken name refuses it, as the twin
+// must neither go over another file nor under a name its file does not have.
+int32_t OnTwinProgress(FileOperationProgress* record) {
+    auto* session = static_cast<CImportSession*>(record->context);
+    switch (record->kind) {
+    case 0: return session->IsCancelled() ? 0 : 2;
+    case 1: return -1;
+    default: return 0;
+    }
+}
+
 bool IsWordCharacter(wchar_t c) { return (c < 128 && std::iswalnum(c)) || c == L'_'; }
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
@@ -524,7 +535,58 @@ int CImportFileListModel::TransferItem(int index, std::wstring& destPath, const 
     manager->DoFileOperation(&request, nullptr, &result);
     if (result != 0) return 0;
     if (!request.createdPaths.empty()) destPath = request.createdPaths.front();
+    if (!CarryThumbnailTwins(item, destPath)) {
+        ::unlink(win::WideToUtf8(destPath).c_str());
+        return 0;
+    }
     return 1;
+}
+
+bool CImportFileListModel::CarryThumbnailTwins(const DirEntryRefCountPtr& item, const std::wstring& destPath) {
+    const std::vector<std::wstring> twins = ThumbnailTwinsOf(item->GetPath());
+    if (twins.empty()) return true;
+    CDataManager* manager = m_session->GetDataManager();
+    // The companions the copy carried already (the ".thm" of a ".crw" or ".avi").
+    KnownPaths known{item->GetPath()};
+    std::wstring originalsName;
+    CDirRefTable carried;
+    FindCompanionFiles(known, item, originalsName, carried, nullptr);
+    const std::wstring stem = destPath.substr(0, ExtensionAt(destPath));
+    for (const std::wstring& twin : twins) {
+        bool skip = false;
+        for (int i = 0; i < carried.GetCount() && !skip; ++i) skip = carried.GetAt(i)->GetPath() == twin;
+        // A twin listed as a file of its own is imported as one.
+        for (int i = 0; i < m_items.GetCount() && !skip; ++i) skip = m_items.GetAt(i)->GetPath() == twin;
+        if (skip) continue;
+        const DirEntryRefCountPtr entry = manager->GetDirEntry(twin);
+        if (entry.IsNull()) return false;
+        CFileOperationRequest request;
+        request.operation = kFileOpCopy;
+        request.manager = manager;
+        request.target = manager->GetDirEntry(FolderOf(destPath));
+        if (request.target.IsNull()) return false;
+        request.AddEntry(entry);
+        request.newName = NameOf(stem + twin.substr(ExtensionAt(twin)));
+        request.progress = OnTwinProgress;
+        request.progressContext = m_session;
+        int32_t result = -1;
+        manager->DoFileOperation(&request, nullptr, &result);
+        if (result != 0) return false;
+    }
+    return true;
+}
+
+std::vector<std::wstring> CImportFileListModel::ThumbnailTwinsOf(const std::wstring& path) const {
+    std::vector<std::wstring> twins;
+    if (!MatchesCameraFileName(GetSourceRelativePath(path))) return twins;
+    // The camera's thumbnail twin, whichever case its extension was written in.
+    const std::wstring stem = path.substr(0, ExtensionAt(path));
+    for (const wchar_t* extension : {L".THM", L".thm"}) {
+        const std::wstring twin = stem + extension;
+        struct stat st {};
+        if (::stat(win::WideToUtf8(twin).c_str(), &st) == 0 && S_ISREG(st.st_mode)) twins.push_back(twin);
+    }
+    return twins;
 }
 
 int CImportFileListModel::TransferFromCamera(const DirEntryRefCountPtr& item, std::wstring& destPath,
@@ -589,14 +651,8 @@ int CImportFileListModel::DeleteItems(const std::vector<int>& indices) {
         const DirEntryRefCountPtr item = GetItem(index);
         if (item.IsNull() || item->IsReadOnly()) continue;
         request.AddEntry(item);
-        const std::wstring path = item->GetPath();
-        if (!MatchesCameraFileName(GetSourceRelativePath(path))) continue;
-        // The camera's thumbnail twin, whichever case its extension was written in.
-        const std::wstring stem = path.substr(0, ExtensionAt(path));
-        for (const wchar_t* extension : {L".THM", L".thm"}) {
-            const std::wstring twin = stem + extension;
-            struct stat st {};
-            if (deleting.count(twin) || ::stat(win::WideToUtf8(twin).c_str(), &st) != 0) continue;
+        for (const std::wstring& twin : ThumbnailTwinsOf(item->GetPath())) {
+            if (deleting.count(twin)) continue;
             if (DirEntryRefCountPtr entry = manager->GetDirEntry(twin); !entry.IsNull()) {
                 request.AddEntry(entry);
                 deleting.insert(twin);

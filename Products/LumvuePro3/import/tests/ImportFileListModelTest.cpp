@@ -511,6 +511,48 @@ TEST_F(Transfer, ATakenNameKeepsItsBytesAndTheCopyGoesBesideIt) {
     EXPECT_EQ(model.TransferItem(5, outside), 0);
 }
 
+// A card's movie comes with its thumbnail twin under its new name, which the copy of a ".mov" does
+// not carry by itself; a twin listed as a file of its own is left to its own import; a twin whose
+// name is taken at the destination fails the transfer, and the movie's copy goes with it.
+TEST_F(Transfer, ACardsMovieBringsItsThumbnailTwinUnderItsNewName) {
+    Write("DCIM/100CANON/IMG_0003.JPG", "picture");
+    Write("DCIM/100CANON/IMG_0003.THM", "listed");
+    const fs::path out = Target();
+    {
+        auto session = Session(2, Wide(source_ / "DCIM/100CANON"));
+        CImportFileListModel model(session.get());
+        ASSERT_EQ(Names(model), (std::vector<std::wstring>{L"IMG_0003.JPG", L"IMG_0003.THM"}));
+        std::wstring dest = Wide(out / "Trip 3.JPG");
+        EXPECT_EQ(model.TransferItem(0, dest), 1);
+        EXPECT_FALSE(fs::exists(out / "Trip 3.THM")) << "the listed twin is a file of its own";
+    }
+    fs::remove(source_ / "DCIM/100CANON/IMG_0003.THM");
+
+    // As in the program, no codec reads ".thm": the movies' twins are not listed.
+    data_.SetImageTest(
+        [](const std::wstring& name) { return wcscasecmp(name.substr(name.rfind(L'.')).c_str(), L".jpg") == 0; });
+    Write("DCIM/100CANON/MVI_0001.MOV", "movie");
+    Write("DCIM/100CANON/MVI_0001.THM", "thumbnail");
+    Write("DCIM/100CANON/MVI_0002.MOV", "second");
+    Write("DCIM/100CANON/MVI_0002.THM", "second thumbnail");
+    auto session = Session(2, Wide(source_ / "DCIM/100CANON"));
+    CImportFileListModel model(session.get());
+    ASSERT_EQ(Names(model), (std::vector<std::wstring>{L"IMG_0003.JPG", L"MVI_0001.MOV", L"MVI_0002.MOV"}));
+    std::wstring dest = Wide(out / "Trip 1.MOV");
+    EXPECT_EQ(model.TransferItem(1, dest), 1);
+    EXPECT_EQ(Read(out / "Trip 1.MOV"), "movie");
+    EXPECT_EQ(Read(out / "Trip 1.THM"), "thumbnail");
+    EXPECT_TRUE(fs::exists(source_ / "DCIM/100CANON/MVI_0001.THM")) << "a copy leaves the twin";
+
+    std::ofstream(out / "Trip 2.THM") << "kept";
+    dest = Wide(out / "Trip 2.MOV");
+    EXPECT_EQ(model.TransferItem(2, dest), 0);
+    EXPECT_FALSE(fs::exists(out / "Trip 2.MOV"));
+    EXPECT_EQ(Read(out / "Trip 2.THM"), "kept");
+    EXPECT_EQ(Read(source_ / "DCIM/100CANON/MVI_0002.MOV"), "second");
+    EXPECT_EQ(Read(source_ / "DCIM/100CANON/MVI_0002.THM"), "second thumbnail");
+}
+
 TEST_F(Transfer, MediaKeepTheirNamesWhenTheImportSaysSo) {
     Write("MVI_0002.MOV");
     Write("IMG_0003.JPG");

@@ -132,6 +132,9 @@ public:
     // The importer's work, on its worker. Copies the item to `destPath` (never over a file:
     // a taken name gets a free one beside it, which `destPath` then holds); 1 when done.
     // `freeName`, when given, chooses that name from the taken path (false: none is left).
+    // A camera file's thumbnail twin that the copy does not carry as a companion (the ".thm" of
+    // a ".mov") is copied beside it under its new name; when that fails, so does the transfer
+    // and the copy goes, as deleting the original would take the twin along.
     using FreeNameFinder = std::function<bool(std::wstring& path)>;
     int TransferItem(int index, std::wstring& destPath, const FreeNameFinder& freeName = {});
     // Stops the bound list's thumbnail work, waiting at most `milliseconds`.
@@ -156,6 +159,9 @@ public:
     std::wstring GetSourceRoot() const { return SourceRoot(); }
     // A camera's file name: DCIM\ddd?????\????dddd.??? below the root, the number not 0.
     static bool MatchesCameraFileName(const std::wstring& relative);
+    // The thumbnail twins (".THM", ".thm") beside a camera's file at `path` that exist; none for
+    // another file.
+    std::vector<std::wstring> ThumbnailTwinsOf(const std::wstring& path) const;
 
     // Read-only views of the marked-only state, for the window side and its tests.
     const std::vector<unsigned char>& GetMarks() const { return m_marks; }
@@ -164,6 +170,8 @@ public:
 
 private:
     void List();
+    // The part of TransferItem after the item's copy to `destPath`.
+    bool CarryThumbnailTwins(const DirEntryRefCountPtr& item, const std::wstring& destPath);
     void Unmark(int row);
     void NoMarkLeft();
     void EnsureShowMarkedEnabled();
