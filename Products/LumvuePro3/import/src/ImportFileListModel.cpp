@@ -578,7 +578,6 @@ bool CImportFileListModel::CarryThumbnailTwins(const DirEntryRefCountPtr& item, 
 
 std::vector<std::wstring> CImportFileListModel::ThumbnailTwinsOf(const std::wstring& path) const {
     std::vector<std::wstring> twins;
-    if (!MatchesCameraFileName(GetSourceRelativePath(path))) return twins;
     // The camera's thumbnail twin, whichever case its extension was written in.
     const std::wstring stem = path.substr(0, ExtensionAt(path));
     for (const wchar_t* extension : {L".THM", L".thm"}) {
@@ -651,7 +650,9 @@ int CImportFileListModel::DeleteItems(const std::vector<int>& indices) {
         const DirEntryRefCountPtr item = GetItem(index);
         if (item.IsNull() || item->IsReadOnly()) continue;
         request.AddEntry(item);
-        for (const std::wstring& twin : ThumbnailTwinsOf(item->GetPath())) {
+        const std::wstring path = item->GetPath();
+        if (!MatchesCameraFileName(GetSourceRelativePath(path))) continue;
+        for (const std::wstring& twin : ThumbnailTwinsOf(path)) {
             if (deleting.count(twin)) continue;
             if (DirEntryRefCountPtr entry = manager->GetDirEntry(twin); !entry.IsNull()) {
                 request.AddEntry(entry);

@@ -512,7 +512,7 @@ TEST_F(Transfer, ATakenNameKeepsItsBytesAndTheCopyGoesBesideIt) {
 }
 
 // A card's movie comes with its thumbnail twin under its new name, which the copy of a ".mov" does
-// not carry by itself; a twin listed as a file of its own is left to its own import; a twin whose
+// not carry by itself (nor does a folder's, see AFolderThatIsNoCardTakesNoTwin); a twin listed as a file of its own is left to its own import; a twin whose
 // name is taken at the destination fails the transfer, and the movie's copy goes with it.
 TEST_F(Transfer, ACardsMovieBringsItsThumbnailTwinUnderItsNewName) {
     Write("DCIM/100CANON/IMG_0003.JPG", "picture");
@@ -624,8 +624,14 @@ TEST_F(ImportList, DeletingSkipsReadOnlyFilesAndTakesTheCamerasThumbnailTwin) {
 TEST_F(ImportList, AFolderThatIsNoCardTakesNoTwin) {
     Write("pics/IMG_0001.JPG");
     Write("pics/IMG_0001.THM");
+    data_.SetImageTest([](const std::wstring& name) { return name.ends_with(L".JPG"); });
     auto session = Session(17, Wide(source_ / "pics"));
     CImportFileListModel model(session.get());
+    // Its copy takes the twin along all the same.
+    fs::create_directories(root_ / "out");
+    std::wstring dest = Wide(root_ / "out/a.JPG");
+    EXPECT_EQ(model.TransferItem(0, dest), 1);
+    EXPECT_TRUE(fs::exists(root_ / "out/a.THM"));
     EXPECT_EQ(model.GetSourceRelativePath(model.GetItemPath(0)), L"\\IMG_0001.JPG") << "below the chosen folder";
     EXPECT_EQ(model.DeleteItems({0}), 1);
     EXPECT_TRUE(fs::exists(source_ / "pics/IMG_0001.THM"));

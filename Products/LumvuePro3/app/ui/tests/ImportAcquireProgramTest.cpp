@@ -11,6 +11,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 
 #include "../../../import/tests/TodayText.h"
 #include "CatalogPictures.h"
+#include "DngWriter.h"
 #include "Import/MobilePhoneSync.h"
 #include "ImportProgramSteps.h"
 #include "ProgramTesting/ProgramHarness.h"
@@ -45,6 +47,30 @@ std::string CardName(int n) {
     char name[16];
     std::snprintf(name, sizeof name, "IMG_%04d.JPG", n);
     return name;
+}
+
+// The EXIF date taken of IMG_00nn: its day's, a minute on for each photo before it that day.
+std::string Taken(int n) {
+    for (const Day& day : kDays)
+        if (n >= day.first && n <= day.last) {
+            std::string taken = day.taken;
+            taken.replace(14, 2, (n - day.first < 10 ? "0" : "") + std::to_string(n - day.first));
+            return taken;
+        }
+    return {};
+}
+
+// The same as a name shows it in the browser's formats ("yyyy-MM-dd HH:mm:ss", ":" refused).
+std::string TakenName(int n) {
+    std::string name = Taken(n);
+    for (char& c : name)
+        if (c == ':') c = '-';
+    return name;
+}
+
+// The folder of today's date below `destination`, as organising mode 3 makes it.
+fs::path TodayFolder(const fs::path& destination) {
+    return destination / TodayText("%Y") / TodayText("%m") / TodayText("%d");
 }
 
 std::vector<fs::path> FilesIn(const fs::path& folder) {
@@ -85,8 +111,7 @@ protected:
                 const fs::path file = dcim / CardName(n);
                 MakePicture(file, "rgb(" + std::to_string(10 * n) + ",120," + std::to_string(250 - 10 * n) + ")",
                             "320x240");
-                std::string taken = day.taken;
-                taken.replace(14, 2, (n - day.first < 10 ? "0" : "") + std::to_string(n - day.first));
+                const std::string taken = Taken(n);
                 Output("exiftool -q -overwrite_original -DateTimeOriginal='" + taken + "' '-FileModifyDate=" + taken +
                        "' '" + file.string() + "'");
             }
@@ -114,7 +139,20 @@ protected:
         const std::string listed = WaitForEvent("import subfolders listed", {"\"mode\":3"});
         ASSERT_FALSE(listed.empty()) << Events().Since();
         EXPECT_NE(listed.find("\"text\":\"yyyy\\\\MM\\\\dd\""), std::string::npos) << listed;
-        // Renaming on (its mnemonic), then a template of the date taken made in the editor.
+        RenameByTheDateTaken(dialog, "2026-11-30 09-00-00 - IMG_0001.JPG");
+        if (HasFatalFailure()) return;
+        // Every file marked, then the last four (the third day's, sorted by name) unmarked: the
+        // day groups cannot tell the days apart here, as they go by the files' creation times.
+        ASSERT_TRUE(MarkAll(dialog, shown, 24)) << Events().Since();
+        Events().Mark();
+        Output("xdotool key End shift+Left shift+Left shift+Left space");
+        ASSERT_FALSE(WaitForEvent("import marks", {"\"count\":" + std::to_string(kMarked)}).empty()) << Events().Since();
+    }
+
+    // Renaming on (its mnemonic), then the dialog's default template of the date taken made in
+    // the templates' editor as "Taken"; its example names the first listed file `example` (not
+    // checked when empty).
+    void RenameByTheDateTaken(const std::string& dialog, const std::string& example) {
         Events().Mark();
         PressKeys(dialog, "alt+n");
         const std::string on = WaitForEvent("import rename shown", {"\"on\":true"});
@@ -136,14 +174,10 @@ protected:
         PressKeys(editor, "Return");
         const std::string chosen = WaitForEvent("import rename shown", {"\"selected\":\"Taken\""});
         ASSERT_FALSE(chosen.empty()) << Events().Since();
-        // The example names the first photo by its date taken.
-        EXPECT_NE(chosen.find(" - IMG_0001.JPG\""), std::string::npos) << chosen;
-        // Every file marked, then the last four (the third day's, sorted by name) unmarked: the
-        // day groups cannot tell the days apart here, as they go by the files' creation times.
-        ASSERT_TRUE(MarkAll(dialog, shown, 24)) << Events().Since();
-        Events().Mark();
-        Output("xdotool key End shift+Left shift+Left shift+Left space");
-        ASSERT_FALSE(WaitForEvent("import marks", {"\"count\":" + std::to_string(kMarked)}).empty()) << Events().Since();
+        // The example names the first file by its date taken.
+        if (!example.empty()) {
+            EXPECT_NE(chosen.find("\"preview\":\"" + example + "\""), std::string::npos) << chosen;
+        }
     }
 
     pid_t Pid() const { return pid_; }
@@ -167,10 +201,60 @@ TEST_P(ImportAcquireProgramTest, TheCardComesInByDateRenamedBackedUpTaggedAndMov
     pid_ = pid;
     SetUpTheImport(dialog, shown);
     if (HasFatalFailure()) return;
+    // These settings saved as the preset "Card" with the save button's name dialog.
+    // The save button stands where the last report of the presets' row put it.
+    std::string presets;
+    for (const std::string& line : Events().Lines())
+        if (line.find("\"event\":\"import presets\"") != std::string::npos) presets = line;
+    ASSERT_FALSE(presets.empty()) << Events().Since();
+    Events().Mark();
+    ClickFromOutside(dialog, wxPoint(EventNumber(presets, "import_save_x"), EventNumber(presets, "import_save_y")));
+    const std::string presetName = FindWindow(pid, "^Save Preset$");
+    ASSERT_FALSE(presetName.empty()) << Events().Since();
+    TypeText(presetName, "Card");
+    PressKeys(presetName, "Return");
+    ASSERT_FALSE(WaitForEvent("import presets", {"{\"text\":\"Card\",\"data\":0}]", "\"import_selected\":1"}).empty())
+        << Events().Since();
     Keep(dialog, "import-acquire-dialog-" + Scheme() + ".png");
-    ASSERT_TRUE(PressImport(dialog, shown)) << Events().Since() << ReadFile(log_);
-    const std::string progress = FindWindow(pid, "^Import");
-    if (!progress.empty()) Keep(progress, "import-acquire-done-" + Scheme() + ".png");
+
+    // Import, held after its first photo: the compact window minimises into the status bar's
+    // import pane and comes back from a click on it, still running.
+    std::ofstream(HoldFile("import")).put('\n');
+    Events().Mark();
+    ClickFromOutside(dialog, ShownAt(shown, "import"));
+    ASSERT_FALSE(WaitForEvent("held", {"\"at\":\"import\""}).empty()) << Events().Since() << ReadFile(log_);
+    const std::string window = FindWindow(pid, "^Importing");
+    ASSERT_FALSE(window.empty()) << Events().Since();
+    const std::string progress = WaitForEvent("import window shown", {"\"shown\":true"});
+    ASSERT_FALSE(progress.empty()) << Events().Since();
+    ASSERT_FALSE(WaitForEvent("engine pane shown", {"\"pane\":1002"}).empty()) << Events().Since();
+    std::string pane;
+    for (const std::string& line : Events().LinesOf("engine pane shown"))
+        if (line.find("\"pane\":1002") != std::string::npos) pane = line;
+    Keep(window, "import-acquire-progress-" + Scheme() + ".png");
+    Events().Mark();
+    ClickFromOutside(window, ShownAt(progress, "minimise"));
+    ASSERT_FALSE(WaitForEvent("import window minimised", {"\"shown\":false"}).empty()) << Events().Since();
+    EXPECT_TRUE(WaitForWindowGone(pid, "^Importing")) << Events().Since();
+    Events().Mark();
+    Output("xdotool mousemove " + std::to_string(EventNumber(pane, "x") + EventNumber(pane, "width") / 2) + " " +
+           std::to_string(EventNumber(pane, "y") + EventNumber(pane, "height") / 2) + " click 1");
+    const std::string restored = WaitForEvent("import window restored", {"\"shown\":true"});
+    ASSERT_FALSE(restored.empty()) << Events().Since();
+    EXPECT_NE(restored.find("of " + std::to_string(kMarked)), std::string::npos) << restored;
+    // Let go, the import ends; its Browse button lists the imported photos in the frame.
+    Events().Mark();
+    fs::remove(HoldFile("import"));
+    ASSERT_FALSE(WaitForEvent("import finished", {"\"cancelled\":0", "\"errors\":0"}, 120s).empty())
+        << Events().Since() << ReadFile(log_);
+    const std::string done = WaitForEvent("import window done");
+    ASSERT_FALSE(done.empty()) << Events().Since();
+    Keep(window, "import-acquire-done-" + Scheme() + ".png");
+    Events().Mark();
+    ClickFromOutside(window, ShownAt(done, "minimise"));
+    const std::string browsed = WaitForEvent("listing complete", {"\"count\":" + std::to_string(kMarked)});
+    EXPECT_NE(browsed.find(TodayFolder(destination).string()), std::string::npos) << Events().Since();
+    EXPECT_TRUE(WaitForWindowGone(pid, "^Import")) << Events().Since();
 
     // View › Calendar: the events list shows the two imported days; a click on the first lists
     // its ten photos, and a description typed for it is kept in the catalog.
@@ -218,14 +302,9 @@ TEST_P(ImportAcquireProgramTest, TheCardComesInByDateRenamedBackedUpTaggedAndMov
         for (int n = day.first; n <= day.last && n <= kMarked; ++n) {
             SCOPED_TRACE(CardName(n));
             // The subfolders go by the files' creation times, which a plain folder of the test
-            // cannot set: today's.
-            const fs::path folder = destination / TodayText("%Y") / TodayText("%m") / TodayText("%d");
-            std::string found;
-            for (const fs::path& file : FilesIn(folder))
-                if (file.filename().string().size() > CardName(n).size() &&
-                    file.filename().string().ends_with(" - " + CardName(n)))
-                    found = file.string();
-            ASSERT_FALSE(found.empty()) << testing::PrintToString(imported);
+            // cannot set: today's. The name is the date taken in the browser's formats.
+            const std::string found = (TodayFolder(destination) / (TakenName(n) + " - " + CardName(n))).string();
+            ASSERT_TRUE(fs::exists(found)) << testing::PrintToString(imported);
             const std::string tags =
                 Output("exiftool -s -s -s -IPTC:Caption-Abstract -IPTC:Keywords '" + found + "'");
             EXPECT_NE(tags.find("Sea front"), std::string::npos) << tags;
@@ -245,6 +324,13 @@ TEST_P(ImportAcquireProgramTest, TheCardComesInByDateRenamedBackedUpTaggedAndMov
         ASSERT_EQ(::stat(file.c_str(), &info), 0) << file;
         EXPECT_EQ(info.st_mode & 0222, 0u) << file;
     }
+    // The preset "Card" as the presets' second reader reads it: these folders, the organising
+    // pattern and the template.
+    const std::string stored = StoredPresets();
+    EXPECT_NE(stored.find("name=Card\n  destination=" + destination.string() + "\n  backup=" + backup.string() +
+                          "\n  subfolder=yyyy\\MM\\dd\n  template=Taken\n"),
+              std::string::npos)
+        << stored;
     // The 20 marked originals went; the 4 of the third day stay.
     std::set<std::string> left;
     for (const fs::path& file : FilesIn(dcim)) left.insert(file.filename().string());
@@ -450,6 +536,75 @@ TEST_P(ImportAcquireProgramTest, ThreeScansBecomeOneTiffOfThreePages) {
          at = info.find("TIFF Directory at offset", at + 1))
         ++pages;
     EXPECT_EQ(pages, 3u) << info;
+}
+
+// A card of two RAW+JPEG pairs (the RAW codec tests' DNG), each RAW with its ".xmp" sidecar, and
+// a movie with its ".thm" thumbnail, imported with the default template of the date taken: each
+// pair comes in under one name, and each sidecar and thumbnail beside its file under that file's
+// new name, whole.
+TEST_P(ImportAcquireProgramTest, PairsAndSidecarsComeInWithTheirFilesUnderOneName) {
+    const fs::path dcim = card_ / "DCIM" / "101PAIR", destination = root_ / "imported";
+    fs::create_directories(dcim);
+    const char* const taken[] = {"2026:11:30 08:00:00", "2026:11:30 08:01:00"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string stem = (dcim / ("IMG_010" + std::to_string(i + 1))).string();
+        SyntheticDngDescription raw;
+        raw.model = "Pair Camera";
+        ASSERT_TRUE(WriteBayerDng(stem + ".DNG", raw));
+        MakePicture(stem + ".JPG", i ? "#2060d0" : "#d06020", "320x240");
+        Output(std::string("exiftool -q -overwrite_original -DateTimeOriginal='") + taken[i] + "' '" + stem + ".DNG' '" +
+               stem + ".JPG'");
+        Output("exiftool -q -XMP-xmp:Rating=4 '-XMP-dc:Title=Pair " + std::to_string(i + 1) + "' '" + stem + ".xmp'");
+    }
+    Output("gst-launch-1.0 -q videotestsrc num-buffers=5 ! video/x-raw,width=64,height=48 ! jpegenc ! qtmux ! "
+           "filesink location='" + (dcim / "MVI_0103.MOV").string() + "'");
+    // The thumbnail is a JPEG under the camera's extension, which ImageMagick does not know.
+    MakePicture(root_ / "thumbnail.jpg", "#20a020", "160x120");
+    fs::rename(root_ / "thumbnail.jpg", dcim / "MVI_0103.THM");
+    std::set<std::string> sources;
+    for (const fs::path& file : FilesIn(dcim)) sources.insert(file.filename().string());
+    ASSERT_EQ(sources.size(), 8u) << testing::PrintToString(sources);
+    ASSERT_TRUE(StoreDestination(destination));
+
+    pid_t pid = 0;
+    std::string shown;
+    const std::string dialog = StartAndImportFromFolder(log_, dcim, 5, pid, shown);
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+    pid_ = pid;
+    // The RAW's own date is not what names it here (see below): no example is checked.
+    RenameByTheDateTaken(dialog, "");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(MarkAll(dialog, shown, 5)) << Events().Since();
+    Keep(dialog, "import-acquire-pairs-" + Scheme() + ".png");
+    ASSERT_TRUE(PressImport(dialog, shown)) << Events().Since() << ReadFile(log_);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+
+    std::set<std::string> imported;
+    for (const fs::path& file : FilesIn(destination)) imported.insert(fs::relative(file, destination).string());
+    EXPECT_EQ(imported.size(), sources.size()) << testing::PrintToString(imported);
+    // Each pair under the name its RAW, imported first, was given; its sidecar beside it, whole, as
+    // exiftool reads it.
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        const std::string raw = "IMG_010" + std::to_string(i) + ".DNG";
+        std::string stem;
+        for (const std::string& name : imported)
+            if (name.ends_with(raw)) stem = name.substr(0, name.size() - 4);
+        ASSERT_FALSE(stem.empty()) << testing::PrintToString(imported);
+        EXPECT_TRUE(imported.count(stem + ".JPG")) << testing::PrintToString(imported);
+        EXPECT_EQ(Output("exiftool -s -s -s -Title -Rating '" + (destination / (stem + ".xmp")).string() + "'"),
+                  "Pair " + std::to_string(i) + "\n4\n");
+    }
+    // The movie and its thumbnail under one name.
+    std::string movie, thumbnail;
+    for (const std::string& name : imported) {
+        if (name.ends_with("MVI_0103.MOV")) movie = name.substr(0, name.size() - 4);
+        if (name.ends_with("MVI_0103.THM")) thumbnail = name.substr(0, name.size() - 4);
+    }
+    EXPECT_FALSE(movie.empty()) << testing::PrintToString(imported);
+    EXPECT_EQ(movie, thumbnail) << testing::PrintToString(imported);
+    EXPECT_EQ(Output("exiftool -s -s -s -ImageSize '" + (destination / (thumbnail + ".THM")).string() + "'"), "160x120\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ImportAcquireProgramTest, testing::Values(0, 2),

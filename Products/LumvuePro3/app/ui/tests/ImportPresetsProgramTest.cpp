@@ -49,22 +49,6 @@ protected:
         registry::CloseHives();
     }
     std::string Scheme() const { return GetParam() == 0 ? "light" : "dark"; }
-    // The settings presets' value as the second reader prints it.
-    std::string StoredPresets() {
-        registry::CloseHives();
-        RegistryKey key;
-        std::vector<uint8_t> bytes;
-        if (key.OpenReadKey(HKEY_CURRENT_USER, kAppKey) == ERROR_SUCCESS) {
-            DWORD size = 0;
-            std::unique_ptr<BYTE[]> value(key.QueryValueAlloc(CImportSettings::kValueName, &size));
-            if (value) bytes.assign(value.get(), value.get() + size);
-        }
-        key.Close();
-        registry::CloseHives();
-        const fs::path file = root_ / "presets.bin";
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return import_presets::RunScript("decode '" + file.string() + "'");
-    }
     // The question the dialog opened over the windows `before`, answered with `keys`.
     void Answer(pid_t pid, const std::vector<std::string>& before, const std::string& keys) {
         ASSERT_FALSE(WaitForEvent("message shown", {"\"caption\":\"Lumvue Pro\""}).empty()) << Events().Since();

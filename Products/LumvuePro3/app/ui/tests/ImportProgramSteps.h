@@ -4,15 +4,20 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/gdicmn.h>
 
+#include "../../../import/tests/ImportPresetsScript.h"
 #include "Foundation/RegistryKey.h"
 #include "Import/ImportHistories.h"
 #include "Import/ImportSettings.h"
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
+#include "Registry/RegistryStore.h"
 
 class ImportDialogProgramTest : public LumvueProgramTest {
 protected:
@@ -96,6 +101,22 @@ protected:
         return !WaitForEvent("offline values changed", {"\"tab\":3"}).empty();
     }
 
+    // The settings presets' value as the second reader prints it (import_presets.py).
+    std::string StoredPresets() {
+        registry::CloseHives();
+        RegistryKey key;
+        std::vector<uint8_t> bytes;
+        if (key.OpenReadKey(HKEY_CURRENT_USER, kAppKey) == ERROR_SUCCESS) {
+            DWORD size = 0;
+            std::unique_ptr<BYTE[]> value(key.QueryValueAlloc(CImportSettings::kValueName, &size));
+            if (value) bytes.assign(value.get(), value.get() + size);
+        }
+        key.Close();
+        registry::CloseHives();
+        const std::filesystem::path file = root_ / "presets.bin";
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return import_presets::RunScript("decode '" + file.string() + "'");
+    }
     // Import pressed; the progress window takes the import over. False when it did not end
     // without errors.
     bool PressImport(const std::string& dialog, const std::string& shown) {

@@ -132,9 +132,9 @@ public:
     // The importer's work, on its worker. Copies the item to `destPath` (never over a file:
     // a taken name gets a free one beside it, which `destPath` then holds); 1 when done.
     // `freeName`, when given, chooses that name from the taken path (false: none is left).
-    // A camera file's thumbnail twin that the copy does not carry as a companion (the ".thm" of
-    // a ".mov") is copied beside it under its new name; when that fails, so does the transfer
-    // and the copy goes, as deleting the original would take the twin along.
+    // A thumbnail twin that the copy does not carry as a companion and the list does not show (the
+    // ".thm" of a camera's ".mov") is copied beside it under its new name; when that fails, so
+    // does the transfer and the copy goes, as deleting a card's original takes the twin along.
     using FreeNameFinder = std::function<bool(std::wstring& path)>;
     int TransferItem(int index, std::wstring& destPath, const FreeNameFinder& freeName = {});
     // Stops the bound list's thumbnail work, waiting at most `milliseconds`.
@@ -159,8 +159,7 @@ public:
     std::wstring GetSourceRoot() const { return SourceRoot(); }
     // A camera's file name: DCIM\ddd?????\????dddd.??? below the root, the number not 0.
     static bool MatchesCameraFileName(const std::wstring& relative);
-    // The thumbnail twins (".THM", ".thm") beside a camera's file at `path` that exist; none for
-    // another file.
+    // The thumbnail twins (".THM", ".thm") beside the file at `path` that exist.
     std::vector<std::wstring> ThumbnailTwinsOf(const std::wstring& path) const;
 
     // Read-only views of the marked-only state, for the window side and its tests.

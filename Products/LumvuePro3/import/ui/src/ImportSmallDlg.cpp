@@ -420,6 +420,8 @@ void CImportSmallDlg::OnImportComplete(wxCommandEvent&) {
     // The final state is smaller: the first fitting's minimum size goes with the running state.
     SetMinSize(wxDefaultSize);
     GetSizer()->SetSizeHints(this);
+    // Tests find the browse button where the smaller window put it.
+    if (test_events::Enabled()) CallAfter([this] { Tell("import window done"); });
     if (wxWindow* frame = m_session->GetFrame() ? m_session->GetFrame()->GetFrameWnd() : nullptr)
         if (auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(frame)))
             RequestAttentionLater(*top, wxUSER_ATTENTION_INFO);
