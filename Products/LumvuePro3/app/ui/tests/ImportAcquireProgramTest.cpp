@@ -231,6 +231,8 @@ TEST_P(ImportAcquireProgramTest, TheCardComesInByDateRenamedBackedUpTaggedAndMov
     std::string pane;
     for (const std::string& line : Events().LinesOf("engine pane shown"))
         if (line.find("\"pane\":1002") != std::string::npos) pane = line;
+    // Once the bar's fill has run up to the first photo.
+    SettledShot(window);
     Keep(window, "import-acquire-progress-" + Scheme() + ".png");
     Events().Mark();
     ClickFromOutside(window, ShownAt(progress, "minimise"));
@@ -575,6 +577,8 @@ TEST_P(ImportAcquireProgramTest, PairsAndSidecarsComeInWithTheirFilesUnderOneNam
     RenameByTheDateTaken(dialog, "");
     if (HasFatalFailure()) return;
     ASSERT_TRUE(MarkAll(dialog, shown, 5)) << Events().Since();
+    // Once the marks' repaint (Import enabled) has reached the screen.
+    SettledShot(dialog);
     Keep(dialog, "import-acquire-pairs-" + Scheme() + ".png");
     ASSERT_TRUE(PressImport(dialog, shown)) << Events().Since() << ReadFile(log_);
     EXPECT_EQ(Run({"/kill"}), 0);
