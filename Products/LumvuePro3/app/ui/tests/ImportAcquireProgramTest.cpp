@@ -219,31 +219,9 @@ TEST_P(ImportAcquireProgramTest, TheCardComesInByDateRenamedBackedUpTaggedAndMov
 
     // Import, held after its first photo: the compact window minimises into the status bar's
     // import pane and comes back from a click on it, still running.
-    std::ofstream(HoldFile("import")).put('\n');
-    Events().Mark();
-    ClickFromOutside(dialog, ShownAt(shown, "import"));
-    ASSERT_FALSE(WaitForEvent("held", {"\"at\":\"import\""}).empty()) << Events().Since() << ReadFile(log_);
-    const std::string window = FindWindow(pid, "^Importing");
-    ASSERT_FALSE(window.empty()) << Events().Since();
-    const std::string progress = WaitForEvent("import window shown", {"\"shown\":true"});
-    ASSERT_FALSE(progress.empty()) << Events().Since();
-    ASSERT_FALSE(WaitForEvent("engine pane shown", {"\"pane\":1002"}).empty()) << Events().Since();
-    std::string pane;
-    for (const std::string& line : Events().LinesOf("engine pane shown"))
-        if (line.find("\"pane\":1002") != std::string::npos) pane = line;
-    // Once the bar's fill has run up to the first photo.
-    SettledShot(window);
-    Keep(window, "import-acquire-progress-" + Scheme() + ".png");
-    Events().Mark();
-    ClickFromOutside(window, ShownAt(progress, "minimise"));
-    ASSERT_FALSE(WaitForEvent("import window minimised", {"\"shown\":false"}).empty()) << Events().Since();
-    EXPECT_TRUE(WaitForWindowGone(pid, "^Importing")) << Events().Since();
-    Events().Mark();
-    Output("xdotool mousemove " + std::to_string(EventNumber(pane, "x") + EventNumber(pane, "width") / 2) + " " +
-           std::to_string(EventNumber(pane, "y") + EventNumber(pane, "height") / 2) + " click 1");
-    const std::string restored = WaitForEvent("import window restored", {"\"shown\":true"});
-    ASSERT_FALSE(restored.empty()) << Events().Since();
-    EXPECT_NE(restored.find("of " + std::to_string(kMarked)), std::string::npos) << restored;
+    const std::string window =
+        ImportHeldMinimisedAndRestored(pid, dialog, shown, kMarked, "import-acquire-progress-" + Scheme() + ".png");
+    ASSERT_FALSE(window.empty()) << ReadFile(log_);
     // Let go, the import ends; its Browse button lists the imported photos in the frame.
     Events().Mark();
     fs::remove(HoldFile("import"));

@@ -117,6 +117,53 @@ protected:
         std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return import_presets::RunScript("decode '" + file.string() + "'");
     }
+    // Import pressed with the import held after its first file (HoldFile("import"), which the
+    // caller removes to let it go on); the compact window kept as `shot` once its bar has
+    // settled, minimised into the status bar's import pane (its corner the animation's target)
+    // and brought back by a click on the pane, still at "of `count`". Answers the window; empty
+    // (the failure added) when a step did not come.
+    std::string ImportHeldMinimisedAndRestored(pid_t pid, const std::string& dialog, const std::string& shown,
+                                               int count, const std::string& shot) {
+        const auto failed = [&](const char* step) {
+            ADD_FAILURE() << step << "\n" << Events().Since();
+            return std::string();
+        };
+        std::ofstream(HoldFile("import")).put('\n');
+        Events().Mark();
+        ClickFromOutside(dialog, ShownAt(shown, "import"));
+        if (WaitForEvent("held", {"\"at\":\"import\""}).empty()) return failed("the import held");
+        const std::string window = FindWindow(pid, "^Importing");
+        const std::string progress = WaitForEvent("import window shown", {"\"shown\":true"});
+        if (window.empty() || progress.empty()) return failed("the compact window");
+        // While it runs the status bar's import pane shows it.
+        if (WaitForEvent("engine pane shown", {"\"pane\":1002"}).empty()) return failed("the import pane");
+        std::string pane;
+        for (const std::string& line : Events().LinesOf("engine pane shown"))
+            if (line.find("\"pane\":1002") != std::string::npos) pane = line;
+        SettledShot(window);
+        Keep(window, shot);
+
+        // Minimize: the window shrinks into the pane's corner (the pane's field; its picture is
+        // drawn inside the field's border) and goes.
+        Events().Mark();
+        ClickFromOutside(window, ShownAt(progress, "minimise"));
+        const std::string minimised = WaitForEvent("import window minimised", {"\"shown\":false"});
+        if (minimised.empty()) return failed("minimised");
+        EXPECT_NEAR(EventNumber(minimised, "target_x"), EventNumber(pane, "x"), 4) << pane;
+        EXPECT_NEAR(EventNumber(minimised, "target_y"), EventNumber(pane, "y"), 4) << pane;
+        EXPECT_TRUE(WaitForWindowGone(pid, "^Importing")) << Events().Since();
+
+        // A click on the pane brings it back, still running.
+        Events().Mark();
+        testing_program::Output(
+            "xdotool mousemove " + std::to_string(EventNumber(pane, "x") + EventNumber(pane, "width") / 2) + " " +
+            std::to_string(EventNumber(pane, "y") + EventNumber(pane, "height") / 2) + " click 1");
+        const std::string restored = WaitForEvent("import window restored", {"\"shown\":true"});
+        if (restored.empty()) return failed("restored");
+        EXPECT_NE(restored.find("of " + std::to_string(count)), std::string::npos) << restored;
+        EXPECT_FALSE(FindWindow(pid, "^Importing").empty());
+        return window;
+    }
     // Import pressed; the progress window takes the import over. False when it did not end
     // without errors.
     bool PressImport(const std::string& dialog, const std::string& shown) {

@@ -126,39 +126,8 @@ TEST_F(ImportProgramTest, TheProgressWindowMinimisesIntoTheImportPaneAndComesBac
     ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
     ASSERT_TRUE(MarkAll(dialog, shown, 3)) << Events().Since();
     // The import waits after its first picture until the test lets it go on.
-    std::ofstream(HoldFile("import")).put('\n');
-    Events().Mark();
-    ClickFromOutside(dialog, ShownAt(shown, "import"));
-    ASSERT_FALSE(WaitForEvent("held", {"\"at\":\"import\""}).empty()) << Events().Since() << ReadFile(log_);
-    const std::string window = FindWindow(pid, "^Importing");
-    ASSERT_FALSE(window.empty()) << Events().Since();
-    const std::string progress = WaitForEvent("import window shown", {"\"shown\":true"});
-    ASSERT_FALSE(progress.empty()) << Events().Since();
-    // While it runs the status bar's import pane shows it.
-    ASSERT_FALSE(WaitForEvent("engine pane shown", {"\"pane\":1002"}).empty()) << Events().Since();
-    std::string pane;
-    for (const std::string& line : Events().LinesOf("engine pane shown"))
-        if (line.find("\"pane\":1002") != std::string::npos) pane = line;
-    Keep(window, "import-progress.png");
-
-    // Minimize: the window shrinks into the pane and goes.
-    Events().Mark();
-    ClickFromOutside(window, ShownAt(progress, "minimise"));
-    const std::string minimised = WaitForEvent("import window minimised", {"\"shown\":false"});
-    ASSERT_FALSE(minimised.empty()) << Events().Since();
-    // Into the pane's corner (the pane's field; its picture is drawn inside the field's border).
-    EXPECT_NEAR(EventNumber(minimised, "target_x"), EventNumber(pane, "x"), 4) << pane;
-    EXPECT_NEAR(EventNumber(minimised, "target_y"), EventNumber(pane, "y"), 4) << pane;
-    EXPECT_TRUE(WaitForWindowGone(pid, "^Importing")) << Events().Since();
-
-    // A click on the pane brings it back, still running.
-    Events().Mark();
-    Output("xdotool mousemove " + std::to_string(EventNumber(pane, "x") + EventNumber(pane, "width") / 2) + " " +
-           std::to_string(EventNumber(pane, "y") + EventNumber(pane, "height") / 2) + " click 1");
-    const std::string restored = WaitForEvent("import window restored", {"\"shown\":true"});
-    ASSERT_FALSE(restored.empty()) << Events().Since();
-    EXPECT_NE(restored.find("of 3"), std::string::npos) << restored;
-    EXPECT_FALSE(FindWindow(pid, "^Importing").empty());
+    const std::string window = ImportHeldMinimisedAndRestored(pid, dialog, shown, 3, "import-progress.png");
+    ASSERT_FALSE(window.empty()) << ReadFile(log_);
 
     // Let go, the import ends with every picture.
     Events().Mark();
