@@ -578,6 +578,15 @@ TEST_P(ImportAcquireProgramTest, PairsAndSidecarsComeInWithTheirFilesUnderOneNam
         EXPECT_EQ(Output("exiftool -s -s -s -Title -Rating '" + (destination / (stem + ".xmp")).string() + "'"),
                   "Pair " + std::to_string(i) + "\n4\n");
     }
+    // The pairs' JPEGs are in the catalog under their new names.
+    if (Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") == "0\n") {
+        const std::string names = CatalogPictures(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default");
+        for (const std::string& name : imported)
+            // The reader trims the catalog's padded names on both sides.
+            if (name.ends_with(".JPG")) {
+                EXPECT_NE(names.find(name.substr(name.find_first_not_of(' '))), std::string::npos) << name << "\n" << names;
+            }
+    }
     // The movie and its thumbnail under one name.
     std::string movie, thumbnail;
     for (const std::string& name : imported) {
