@@ -114,7 +114,8 @@ TEST_F(ImportFileNameTest, TheDefaultTemplateGivesTheDateTaken) {
         {L"<Image:Date taken> - *", L"2026-11-30 09-08-07 - IMG_0001", L" - IMG_0002"},
         {L"<Image:Date/time original><Image:Date/time original>", L"2026-11-30 09-08-072026-11-30 09-08-07", L""},
         // Near misses stay text, as any reference no field answers.
-        {L"<Image:Date/time originals>*", L"-Image-Date-time originals-IMG_0001", L"-Image-Date-time originals-IMG_0002"},
+        {L"<Image:Date/time originals>*", L"-Image-Date-time originals-IMG_0001",
+         L"-Image-Date-time originals-IMG_0002"},
         {L"<Catalog:Date/time original>", L"-Catalog-Date-time original-", L"-Catalog-Date-time original-"},
     };
     for (const auto& c : cases) {

@@ -584,7 +584,8 @@ TEST_P(ImportAcquireProgramTest, PairsAndSidecarsComeInWithTheirFilesUnderOneNam
         for (const std::string& name : imported)
             // The reader trims the catalog's padded names on both sides.
             if (name.ends_with(".JPG")) {
-                EXPECT_NE(names.find(name.substr(name.find_first_not_of(' '))), std::string::npos) << name << "\n" << names;
+                EXPECT_NE(names.find(name.substr(name.find_first_not_of(' '))), std::string::npos)
+                    << name << "\n" << names;
             }
     }
     // The movie and its thumbnail under one name.
@@ -595,7 +596,8 @@ TEST_P(ImportAcquireProgramTest, PairsAndSidecarsComeInWithTheirFilesUnderOneNam
     }
     EXPECT_FALSE(movie.empty()) << testing::PrintToString(imported);
     EXPECT_EQ(movie, thumbnail) << testing::PrintToString(imported);
-    EXPECT_EQ(Output("exiftool -s -s -s -ImageSize '" + (destination / (thumbnail + ".THM")).string() + "'"), "160x120\n");
+    EXPECT_EQ(Output("exiftool -s -s -s -ImageSize '" + (destination / (thumbnail + ".THM")).string() + "'"),
+              "160x120\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ImportAcquireProgramTest, testing::Values(0, 2),
