@@ -183,6 +183,11 @@ if(LUMVUE_FUZZ)
   add_custom_target(fuzz_targets)
   file(WRITE ${CMAKE_BINARY_DIR}/fuzz-targets.txt "")
 endif()
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT LUMVUE_FUZZ)
+  # Clang reports every `omp simd` loop it leaves scalar (the sanitizers' checks keep many so):
+  # a missed optimisation, not a fault, so a clang tree without the fuzz targets builds as well.
+  add_compile_options(-Wno-pass-failed)
+endif()
 
 # lumvue_fuzz(<executable> CORPUS <seed folder> [SUPPRESSIONS <lsan file>])
 # Instruments an executable that defines LLVMFuzzerTestOneInput and lists it for `make fuzz`.
