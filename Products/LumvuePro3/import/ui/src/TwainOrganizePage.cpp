@@ -76,13 +76,19 @@ CTwainOrganizePage::CTwainOrganizePage(CAcquireWizard& sheet, CTwainWizardSettin
     m_moveUp->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         m_list->MoveSelectionUp();
         UpdateButtons();
+        TellList();
     });
     m_moveDown->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         m_list->MoveSelectionDown();
         UpdateButtons();
+        TellList();
     });
     m_delete->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { DeleteSelected(); });
-    Bind(TWAIN_FILE_LIST_SELECTION_CHANGED, [this](wxCommandEvent&) { UpdateButtons(); });
+    // The list tells the window it was made in, the body, and its notice goes no further up.
+    body->Bind(TWAIN_FILE_LIST_SELECTION_CHANGED, [this](wxCommandEvent&) {
+        UpdateButtons();
+        TellList();
+    });
     // The sheet's idle turns reach the page too, as the selection may change without a notice.
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         event.Skip();
@@ -162,6 +168,7 @@ void CTwainOrganizePage::OnTwainSourceClosed() {
     if (m_settings->m_multiScan && !m_settings->m_multiPage) Catalogue(added);
     m_list->AddItems(added);
     UpdateButtons();
+    TellList();
     // A source that brought nothing ends the wizard as cancelled, whatever came before.
     if (files.empty()) {
         if (m_wizard.IsModal()) m_wizard.EndModal(wxID_CANCEL);
@@ -197,6 +204,41 @@ void CTwainOrganizePage::DeleteSelected() {
     m_list->RemoveSelected();
     UpdateButtons();
     SetButtons();
+    TellList();
+}
+
+void CTwainOrganizePage::TellList() {
+    if (!test_events::Enabled()) return;
+    // The files in the list's order, each with its cell's centre on the screen and whether it is
+    // selected, so that a test picks and moves a page as a hand does and sees the order it made.
+    CDirRefTable items;
+    m_list->GetItems(items);
+    CFileListCtrl* list = m_list->GetList();
+    test_events::List files;
+    for (int i = 0; i < items.GetCount(); ++i) {
+        const DirEntryRefCountPtr& item = items.GetAt(i);
+        RECT cell{};
+        const bool placed = list && list->GetItemRect(i, &cell);
+        const wxPoint centre = placed ? list->ClientToScreen(wxPoint((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2))
+                                      : wxPoint(-1, -1);
+        files.Next()
+            .Add("name", item.IsNull() ? std::string() : win::WideToUtf8(item->GetName()))
+            .Add("x", centre.x)
+            .Add("y", centre.y)
+            .Add("selected", list && list->GetItemState(i, IFileListView::kSelected) != 0);
+    }
+    const auto centre = [](const wxWindow* button) {
+        return button->GetScreenPosition() + wxPoint(button->GetSize().x / 2, button->GetSize().y / 2);
+    };
+    const wxPoint up = centre(m_moveUp), down = centre(m_moveDown);
+    test_events::Event("scan pages listed")
+        .Add("files", files)
+        .Add("up", m_moveUp->IsEnabled())
+        .Add("down", m_moveDown->IsEnabled())
+        .Add("up_x", up.x)
+        .Add("up_y", up.y)
+        .Add("down_x", down.x)
+        .Add("down_y", down.y);
 }
 
 bool CTwainOrganizePage::Assemble() {

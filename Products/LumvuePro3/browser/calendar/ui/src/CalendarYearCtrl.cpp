@@ -162,11 +162,12 @@ void CCalendarYearCtrl::DrawYear(int column, int row, wxDC& dc, int year) {
     // The months.
     const bool focused = FindFocus() == this;
     const CalendarNameTables& names = CalendarNames();
-    std::string selected;
+    std::string selected, bold;
     for (int m = 1; m <= 12; ++m) {
         const wxRect box = Edges(CalendarYearMonthRect(b, m));
         const bool withItems = counts[m] > 0;
         dc.SetFont(withItems ? fonts.BoldTitle : fonts.Title);
+        if (withItems) bold += (bold.empty() ? "" : ",") + std::to_string(m);
         const CalDateTime start(year, m, 1, 0, 0, 0);
         const CalDateTime end(year, m, CalDateTime::GetDaysInMonth(year, m), 23, 59, 59);
         if (ShownSelected(start, end)) {
@@ -190,6 +191,7 @@ void CCalendarYearCtrl::DrawYear(int column, int row, wxDC& dc, int year) {
             .Add("year", year)
             .Add("count", total)
             .Add("selected", selected)
+            .Add("bold", bold)
             .Add("january", std::string(wxString(CalendarYearMonthLabel(fonts.GetFacts(), names.MonthNames,
                                                                         names.ShortMonthNames, 1))
                                             .utf8_str()))

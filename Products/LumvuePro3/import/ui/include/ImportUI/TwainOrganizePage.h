@@ -59,6 +59,8 @@ private:
     void StartScan();
     void Catalogue(const CDirRefTable& items);
     void DeleteSelected();
+    // The list's files in order, for the test event log.
+    void TellList();
     // The multi-page file, or the separate files of a failure; false keeps the page.
     bool Assemble();
 
