@@ -124,11 +124,12 @@ ASAN_WINDOW_TESTS    := ^(LoaderTest\.|ManageModeProgramTest\.BrowseSelectRate|V
 # run's worker (its notifications wait for the user-interface thread until a stop lets them go);
 # the backup's erase dialog over its erase thread; the batch filter's preview renders; the scanner
 # source's dialog closed while its worker reads; the phone wizard stopped, continued and cancelled
-# while its copy worker runs.
+# while its copy worker runs; the started program scanning through the scanner wizard and copying
+# a phone folder that the calendar then shows.
 # The render device's staging and upload under AddressSanitizer, its Run and Post from three
 # threads under ThreadSanitizer (Mesa's software renderer on each test's Xvfb).
 # The RAW export's worker runs under both sanitizers in its headless tests (BatchRaw_tests).
-TSAN_WINDOW_PROGRAMS := BrowserTreesUI_tests;BrowserUIThreads_tests;ImageLibUI_tests;GlimvexAppUI_tests;ViewerUI_tests;CompareUI_tests;PropertiesUI_tests;BatchUI_tests;RenderDevice_tests;MaintenanceUI_tests;BatchClassicUI_tests;ImportUI_tests;SlideShowUI_tests;TwainUI_tests
+TSAN_WINDOW_PROGRAMS := BrowserTreesUI_tests;BrowserUIThreads_tests;ImageLibUI_tests;GlimvexAppUI_tests;ViewerUI_tests;CompareUI_tests;PropertiesUI_tests;BatchUI_tests;RenderDevice_tests;MaintenanceUI_tests;BatchClassicUI_tests;ImportUI_tests;SlideShowUI_tests;TwainUI_tests;LumvueAppUI_tests
 TSAN_WINDOW_TESTS    := ^(PrivateFolderDialogsTest\.APromptFromAWorker|FolderTreeWindow\.|PreviewThreadsTest\.|FrameWorkersThreadsTest\.|$\
   RenderDeviceTest\.RunAndPost|$\
   EmbedProgressThreadsTest\.|$\
@@ -138,7 +139,7 @@ TSAN_WINDOW_TESTS    := ^(PrivateFolderDialogsTest\.APromptFromAWorker|FolderTre
   PropsPagesWindow\.(FilePageAddsUpAFolderAfterTheDelay|MovingToTheNextPictureWritesTheOpenEdit)|CatalogPageWindow\.|$\
   BatchRunPagesTest\.|BackupDiscDialogs\.TheEraseRunsOnItsThread|FolderMaintenanceDialog\.ClosedWhileFilling|FilterPreviewThreadsTest\.|$\
   ImportWindow\.AWorkersNoticesNeverTouchTheWindow|PrepareWindow\.|D3DSlideShowPlayTest\.|SaneSourceDialog\.CloseWhileScanning|$\
-  MobilePhoneWizardThreads\.)
+  MobilePhoneWizardThreads\.|Schemes/CalendarAcquireProgramTest\.)
 
 # The benchmark programs are built (not run) so that a change that breaks one fails the run.
 build-bench:
