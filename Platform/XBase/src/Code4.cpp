@@ -171,7 +171,8 @@ int code4indexStats(CODE4* c, INDEX4STATS* stats, int reset) {
     for (DATA4* d : c->tables)
         if (d->index) held += xbase::HeldIndexBytes(d->index.get());
     stats->pagesCached = static_cast<long>(c->pages.Size() + (held + xbase::kCdxPage - 1) / xbase::kCdxPage);
-    if (reset) c->pagesRead = c->pagesWritten = 0;
+    stats->memoReads = c->memoReads;
+    if (reset) c->pagesRead = c->pagesWritten = c->memoReads = 0;
     return 0;
 }
 int code4dateFormatSet(CODE4* c, const char* format) {

@@ -78,6 +78,7 @@ struct CODE4 {
     std::vector<RELATE4*> relations;
     uint64_t generation = 0;  // grows with every change seen by this context
     long pagesRead = 0, pagesWritten = 0;  // index pages, for code4indexStats
+    long memoReads = 0;                    // reads of memo files, for code4indexStats
     xbase::PageCache pages;                // index pages of every handle, bounded by memStartMax
     // code4folderScan: the folder read once, and the names in it that may be a table's
     // scratch files or intent records (a dot first, "_xb" within).
@@ -307,6 +308,15 @@ struct DATA4 {
         std::vector<uint32_t> slotOf;
         std::vector<uint32_t> recordOf;  // the record of each slot filled, in slot order
         std::unique_ptr<char[]> bytes;   // `slots` records, touched as they fill
+        // Memos of kept records read ahead in file order (d4readSpanMemos), by block, up to
+        // the budget's bytes: they go with the records, whose stamp covers the memo blocks
+        // their pointers name.
+        struct Memo {
+            std::string text;
+            bool binary = false;
+        };
+        std::unordered_map<uint32_t, Memo> memos;
+        size_t memoBytes = 0;
     } kept;
 
     // Records appended while the handle holds the whole table, not yet in the file: one run

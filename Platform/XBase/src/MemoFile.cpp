@@ -4,6 +4,7 @@
 
 #include "Win/ByteCursor.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -67,6 +68,34 @@ int MemoFile::Create(const std::string& path, uint32_t blockSize, std::string& e
     return 0;
 }
 
+namespace {
+
+// The head of the memo at `pos` (type and length, big-endian) checked against the file's
+// size: 0, or e4memo with `error` set.
+int CheckMemoHead(const std::string& path, uint32_t block, uint64_t pos, const uint8_t* h, uint64_t size,
+                  uint32_t& len, bool& binary, std::string& error) {
+    const uint32_t type = win::Load32(h, win::ByteOrder::Big);
+    len = win::Load32(h + 4, win::ByteOrder::Big);
+    if (type > 1) {
+        error = path + ": memo block " + std::to_string(block) + " has unknown type " + std::to_string(type);
+        return e4memo;
+    }
+    if (uint64_t{len} > size - pos - 8) {
+        error = path + ": memo length " + std::to_string(len) + " at block " + std::to_string(block) +
+                " runs past the end of the file";
+        return e4memo;
+    }
+    binary = type == 0;
+    return 0;
+}
+
+}  // namespace
+
+bool MemoFile::ReadAt(uint64_t pos, void* out, size_t len) {
+    if (reads_) ++*reads_;
+    return file_.readAt(pos, out, len);
+}
+
 int MemoFile::Read(uint32_t block, std::string& out, bool& binary, std::string& error) {
     out.clear();
     binary = false;
@@ -74,26 +103,72 @@ int MemoFile::Read(uint32_t block, std::string& out, bool& binary, std::string& 
     int64_t size = file_.size();
     uint64_t pos = uint64_t{block} * blockSize_;
     uint8_t h[8];
-    if (block < FirstBlock(blockSize_) || pos + 8 > uint64_t(size) || !file_.readAt(pos, h, 8)) {
+    if (block < FirstBlock(blockSize_) || pos + 8 > uint64_t(size) || !ReadAt(pos, h, 8)) {
         error = file_.path() + ": memo block " + std::to_string(block) + " lies outside the file";
         return e4memo;
     }
-    uint32_t type = win::Load32(h, win::ByteOrder::Big), len = win::Load32(h + 4, win::ByteOrder::Big);
-    if (type > 1) {
-        error = file_.path() + ": memo block " + std::to_string(block) + " has unknown type " + std::to_string(type);
-        return e4memo;
-    }
-    if (uint64_t{len} > uint64_t(size) - pos - 8) {
-        error = file_.path() + ": memo length " + std::to_string(len) + " at block " + std::to_string(block) +
-                " runs past the end of the file";
-        return e4memo;
-    }
+    uint32_t len = 0;
+    if (int rc = CheckMemoHead(file_.path(), block, pos, h, uint64_t(size), len, binary, error)) return rc;
     out.resize(len);
-    if (len && !file_.readAt(pos + 8, out.data(), len)) {
+    if (len && !ReadAt(pos + 8, out.data(), len)) {
         error = file_.path() + ": cannot read memo block " + std::to_string(block);
         return e4read;
     }
-    binary = type == 0;
+    return 0;
+}
+
+int MemoFile::ReadRuns(const std::vector<uint32_t>& blocks, const TakeMemo& take, std::string& error) {
+    const int64_t size = file_.size();
+    if (size < 0) {
+        error = file_.path() + ": cannot read the memo file's size";
+        return e4read;
+    }
+    // A gap between two wanted memos is read through while it costs less than another read
+    // would (about 8 KiB), up to 256 KiB a read; the last memo of a run is read with room for
+    // its text, and the rest of one longer than that in one more read.
+    constexpr uint64_t kGap = 8 << 10, kMost = 256 << 10, kTail = 4 << 10;
+    std::vector<uint8_t> run;
+    std::string text;
+    for (size_t i = 0; i < blocks.size();) {
+        const uint64_t start = uint64_t{blocks[i]} * blockSize_;
+        if (blocks[i] < FirstBlock(blockSize_) || start + 8 > uint64_t(size)) {
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        uint64_t last = start;
+        while (j < blocks.size()) {
+            const uint64_t at = uint64_t{blocks[j]} * blockSize_;
+            if (at <= last || at - last > kGap || at + 8 > uint64_t(size) || at - start >= kMost) break;
+            last = at;
+            ++j;
+        }
+        const uint64_t end = std::min<uint64_t>(uint64_t(size), last + kTail);
+        run.resize(size_t(end - start));
+        if (!ReadAt(start, run.data(), run.size())) {
+            error = file_.path() + ": cannot read memo blocks from " + std::to_string(blocks[i]);
+            return e4read;
+        }
+        for (size_t k = i; k < j; ++k) {
+            const uint64_t pos = uint64_t{blocks[k]} * blockSize_;
+            const uint8_t* h = run.data() + (pos - start);
+            uint32_t len = 0;
+            bool binary = false;
+            std::string ignored;
+            if (CheckMemoHead(file_.path(), blocks[k], pos, h, uint64_t(size), len, binary, ignored)) continue;
+            if (pos + 8 + len <= end) {
+                text.assign(reinterpret_cast<const char*>(h + 8), len);
+            } else {
+                text.resize(len);
+                if (!ReadAt(pos + 8, text.data(), len)) {
+                    error = file_.path() + ": cannot read memo block " + std::to_string(blocks[k]);
+                    return e4read;
+                }
+            }
+            take(blocks[k], std::move(text), binary);
+        }
+        i = j;
+    }
     return 0;
 }
 

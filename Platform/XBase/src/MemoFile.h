@@ -6,7 +6,9 @@
 #include "OsFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace xbase {
 
@@ -22,6 +24,14 @@ public:
 
     // Reads the memo at `block` (0: empty). `binary` reports its type.
     int Read(uint32_t block, std::string& out, bool& binary, std::string& error);
+    // Reads the memos at `blocks` (ascending, distinct) in file order: blocks that lie close
+    // together are read in one read, as a reader walking the file would, instead of two reads
+    // of each memo. `take` gets each memo read whole. A block that holds no valid memo is
+    // passed over: Read reports it when that memo is asked for. 0, or e4read.
+    using TakeMemo = std::function<void(uint32_t block, std::string&& text, bool binary)>;
+    int ReadRuns(const std::vector<uint32_t>& blocks, const TakeMemo& take, std::string& error);
+    // Where the file's reads are counted (null: not counted).
+    void CountReadsIn(long* reads) { reads_ = reads; }
     // Writes a memo and returns its block in `block` (0 for empty data). The old block
     // (given in `block`) is reused when `reuse` and the new memo fits in its blocks;
     // `locked` says the caller holds the file for itself (no lock, cached free pointer).
@@ -36,7 +46,9 @@ public:
 
 private:
     int ReadFree(uint32_t& next, std::string& error);
+    bool ReadAt(uint64_t pos, void* out, size_t len);
     OsFile file_;
+    long* reads_ = nullptr;
     uint32_t blockSize_ = 64;
     uint32_t next_ = 0;  // next free block, valid while not shared
     bool nextDirty_ = false;

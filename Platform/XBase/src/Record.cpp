@@ -142,6 +142,9 @@ int WriteMemos(DATA4* d, bool all) {
         // A shared table never rewrites blocks in place: a reader may hold the old ones.
         int rc = d->memo->Write(block, text, f->binary, !all && d->exclusive, Shared(d), err);
         if (rc) return Fail(d->code, rc, err);
+        // An exclusive handle rewrites blocks in place: what it read ahead of them is gone.
+        d->kept.memos.clear();
+        d->kept.memoBytes = 0;
         win::Store32(reinterpret_cast<uint8_t*>(p), block, win::ByteOrder::Little);
         f->memoChanged = false;
     }
@@ -363,6 +366,13 @@ const std::string& MemoText(FIELD4* f) {
     f->memo.clear();
     if (!d->memo) return f->memo;
     uint32_t block = win::Load32(reinterpret_cast<const uint8_t*>(d->record.data() + 1 + f->offset), win::ByteOrder::Little);
+    if (d->kept.spans > 0 && block != 0) {
+        const auto it = d->kept.memos.find(block);
+        if (it != d->kept.memos.end()) {
+            f->memo = it->second.text;
+            return f->memo;
+        }
+    }
     bool binary;
     std::string err;
     int rc = d->memo->Read(block, f->memo, binary, err);
@@ -483,6 +493,8 @@ void DropKeptRecords(DATA4* d) {
     k.bytes.reset();
     k.used = 0;
     k.known = false;
+    k.memos.clear();
+    k.memoBytes = 0;
 }
 
 int ReadRecord(DATA4* d, long rec) {
@@ -984,6 +996,39 @@ int d4readSpanBegin(DATA4* d, const long* records, long count) {
         i = j;
     }
     return 0;
+}
+
+int d4readSpanMemos(DATA4* d, FIELD4* const* fields, int fieldCount, const long* records, long count) {
+    if (!d || fieldCount < 0 || count < 0 || (fieldCount && !fields) || (count && !records)) return e4parm;
+    for (int i = 0; i < fieldCount; ++i)
+        if (!fields[i] || fields[i]->data != d || fields[i]->type != 'M') return Fail(d->code, e4parm, "d4readSpanMemos: not a memo field of the table");
+    DATA4::SpanCache& k = d->kept;
+    // Memos are kept only beside the records whose pointers name them.
+    if (!d->memo || k.spans == 0 || k.used == 0 || fieldCount == 0 || ReadsJournalRecords(d)) return 0;
+    std::vector<uint32_t> blocks;
+    blocks.reserve(static_cast<size_t>(count) * static_cast<size_t>(fieldCount));
+    for (long i = 0; i < count; ++i) {
+        if (!IsKept(k, records[i])) continue;
+        const char* record = k.bytes.get() + (k.slotOf[static_cast<size_t>(records[i])] - 1) * d->recordLen;
+        for (int f = 0; f < fieldCount; ++f) {
+            const uint32_t block =
+                win::Load32(reinterpret_cast<const uint8_t*>(record + 1 + fields[f]->offset), win::ByteOrder::Little);
+            if (block != 0 && !k.memos.count(block)) blocks.push_back(block);
+        }
+    }
+    std::sort(blocks.begin(), blocks.end());
+    blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+    std::string err;
+    const int rc = d->memo->ReadRuns(
+        blocks,
+        [&k](uint32_t block, std::string&& text, bool binary) {
+            // Full: the rest is read when asked for.
+            if (k.memoBytes + text.size() > k.budget) return;
+            k.memoBytes += text.size();
+            k.memos[block] = {std::move(text), binary};
+        },
+        err);
+    return rc ? Fail(d->code, rc, err, d->memo->file().path()) : 0;
 }
 
 int d4readSpanEnd(DATA4* d) {

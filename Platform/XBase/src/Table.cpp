@@ -1392,6 +1392,7 @@ DATA4* OpenTable(CODE4* c, const std::string& requested, bool temporary) {
     if (hasMemo) {
         std::string mpath = ResolveCaseInsensitive(fs::path(path).replace_extension(".fpt").string());
         d->memo = std::make_unique<MemoFile>();
+        d->memo->CountReadsIn(&c->memoReads);
         std::string merr;
         int rc = d->memo->Open(mpath, ro, merr);
         if (rc) {

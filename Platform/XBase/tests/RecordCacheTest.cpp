@@ -245,6 +245,152 @@ TEST_F(RecordCacheTest, KeptRecordsAreServedUntilTheStampMoves) {
     d4close(d);
 }
 
+
+// Memos read ahead within a span: a table whose records hold a short text, none, or one long
+// enough to run past the read of its neighbours.
+class SpanMemoTest : public EngineTest {
+protected:
+    static constexpr long kMemoRecords = 60;
+    static std::string Text(long i) {
+        if (i % 7 == 0) return "";
+        if (i % 13 == 0) return std::string(9000, char('a' + i % 26));
+        return "caption " + std::to_string(i) + " w" + std::to_string(i * 31 % 1000);
+    }
+    void SetUp() override {
+        EngineTest::SetUp();
+        const FIELD4INFO fields[] = {{"NAME", 'C', 20, 0, 0}, {"CAPTION", 'M', 10, 0, 0}, {"NOTES", 'M', 10, 0, 0},
+                                     {nullptr, 0, 0, 0, 0}};
+        DATA4* d = d4create(c, F("memos").c_str(), fields, nullptr);
+        ASSERT_NE(d, nullptr);
+        for (long i = 1; i <= kMemoRecords; ++i) {
+            d4appendStart(d, 0);
+            d4blank(d);
+            f4assign(d4field(d, "NAME"), ("n" + std::to_string(i)).c_str());
+            f4memoAssign(d4field(d, "CAPTION"), Text(i).c_str());
+            f4memoAssign(d4field(d, "NOTES"), i % 2 ? "odd" : "");
+            ASSERT_EQ(d4append(d), 0);
+        }
+        d4close(d);
+    }
+    // The captions and notes of `records` read in one span, with the memos read ahead or not.
+    static std::vector<std::string> Read(DATA4* d, const std::vector<long>& records, bool ahead) {
+        FIELD4* memos[] = {d4field(d, "CAPTION"), d4field(d, "NOTES")};
+        std::vector<std::string> out;
+        EXPECT_EQ(d4readSpanBegin(d, records.data(), long(records.size())), 0);
+        if (ahead) {
+            EXPECT_EQ(d4readSpanMemos(d, memos, 2, records.data(), long(records.size())), 0);
+        }
+        for (long r : records) {
+            EXPECT_EQ(d4go(d, r), 0);
+            out.push_back(std::string(f4memoStr(memos[0])) + "|" + f4memoStr(memos[1]));
+        }
+        EXPECT_EQ(d4readSpanEnd(d), 0);
+        return out;
+    }
+    static long MemoReads(CODE4* k) {
+        INDEX4STATS s{};
+        code4indexStats(k, &s, 1);
+        return s.memoReads;
+    }
+};
+
+TEST_F(SpanMemoTest, MemosReadAheadAreTheFilesInFewReads) {
+    DATA4* d = d4open(c, F("memos").c_str());
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4recordCache(d, 1 << 20), 0);
+    std::vector<long> all, some;
+    for (long r = 1; r <= kMemoRecords; ++r) all.push_back(r);
+    for (long r = 3; r <= kMemoRecords; r += 4) some.push_back(r);
+    for (const auto& [what, records] : {std::pair{"every record", all}, {"every fourth", some}}) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(d4recordCache(d, 1 << 20), 0);  // nothing kept
+        MemoReads(c);
+        const std::vector<std::string> plain = Read(d, records, false);
+        const long plainReads = MemoReads(c);
+        for (size_t i = 0; i < records.size(); ++i)
+            EXPECT_EQ(plain[i], Text(records[i]) + "|" + (records[i] % 2 ? "odd" : ""));
+        ASSERT_EQ(d4recordCache(d, 1 << 20), 0);
+        MemoReads(c);
+        EXPECT_EQ(Read(d, records, true), plain);
+        const long aheadReads = MemoReads(c);
+        // Two reads a memo before; now one a run. Each of the four long memos (every 13th
+        // record) ends a run, being further from the next than a read through would pay for,
+        // and may need a read of its own rest.
+        EXPECT_GT(plainReads, long(records.size()));
+        EXPECT_LE(aheadReads, 1 + 2 * (kMemoRecords / 13)) << "before: " << plainReads;
+        EXPECT_EQ(Read(d, records, true), plain);
+        EXPECT_EQ(MemoReads(c), 0) << "kept while the table is unchanged";
+    }
+    d4close(d);
+}
+
+// What a span read ahead never hides a change: this handle's rewrite of a memo within the
+// span, another handle's between spans, and a damaged block still reports as without it.
+TEST_F(SpanMemoTest, AChangedOrDamagedMemoIsReadAsWithoutReadingAhead) {
+    const std::string path = F("memos");
+    CODE4* otherContext = code4init();
+    DATA4* d = d4open(c, path.c_str());
+    DATA4* other = d4open(otherContext, path.c_str());
+    ASSERT_TRUE(d && other);
+    ASSERT_EQ(d4recordCache(d, 1 << 20), 0);
+    std::vector<long> all;
+    for (long r = 1; r <= kMemoRecords; ++r) all.push_back(r);
+    std::vector<std::string> expected = Read(d, all, true);
+
+    // Another handle between two spans.
+    ASSERT_EQ(d4go(other, 5), 0);
+    ASSERT_EQ(f4memoAssign(d4field(other, "CAPTION"), "changed by another"), 0);
+    ASSERT_EQ(d4write(other, -1), 0);
+    ASSERT_EQ(d4unlock(other), 0);
+    expected[4] = "changed by another|odd";
+    EXPECT_EQ(Read(d, all, true), expected);
+
+    // This handle within a span, after its memos were read ahead.
+    FIELD4* memos[] = {d4field(d, "CAPTION"), d4field(d, "NOTES")};
+    ASSERT_EQ(d4readSpanBegin(d, all.data(), long(all.size())), 0);
+    ASSERT_EQ(d4readSpanMemos(d, memos, 2, all.data(), long(all.size())), 0);
+    ASSERT_EQ(d4go(d, 6), 0);
+    ASSERT_EQ(f4memoAssign(memos[0], "changed here"), 0);
+    ASSERT_EQ(d4write(d, -1), 0);
+    ASSERT_EQ(d4unlock(d), 0);
+    ASSERT_EQ(d4go(d, 8), 0);
+    ASSERT_EQ(d4go(d, 6), 0);
+    EXPECT_STREQ(f4memoStr(memos[0]), "changed here");
+    EXPECT_EQ(d4readSpanEnd(d), 0);
+    expected[5] = "changed here|";
+
+    // Record 9's caption block given an unknown type behind the engine's back.
+    ASSERT_EQ(d4go(other, 9), 0);
+    uint32_t block = 0;
+    std::memcpy(&block, f4ptr(d4field(other, "CAPTION")), 4);
+    code4initUndo(otherContext);
+    const int fd = ::open((path + ".fpt").c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    uint8_t head[8];
+    ASSERT_EQ(::pread(fd, head, 8, 0), 8);
+    const uint32_t blockSize = uint32_t(head[6]) << 8 | head[7];
+    ASSERT_EQ(::pwrite(fd, "\0\0\0\x07", 4, off_t(block) * blockSize), 4);
+    ::close(fd);
+    // An engine write: the next span reads the file again.
+    ASSERT_TRUE(d4go(d, 1) == 0 && f4assign(d4field(d, "NAME"), "n1") == 0 && d4write(d, -1) == 0 && d4unlock(d) == 0);
+    ASSERT_EQ(d4readSpanBegin(d, all.data(), long(all.size())), 0);
+    ASSERT_EQ(d4readSpanMemos(d, memos, 2, all.data(), long(all.size())), 0) << "the damage is the read's to report";
+    for (long r : all) {
+        ASSERT_EQ(d4go(d, r), 0);
+        HookLog::calls = 0;
+        const std::string caption = f4memoStr(memos[0]);
+        if (r == 9) {
+            EXPECT_EQ(HookLog::lastError, e4memo);
+            EXPECT_EQ(HookLog::calls, 1);
+            error4set(c, 0);
+        } else {
+            EXPECT_EQ(caption + "|" + f4memoStr(memos[1]), expected[size_t(r - 1)]);
+        }
+    }
+    EXPECT_EQ(d4readSpanEnd(d), 0);
+    d4close(d);
+}
+
 }  // namespace
 }  // namespace
 }  // namespace RecordCacheTest_cpp

@@ -104,6 +104,7 @@ struct INDEX4STATS {
     long pagesRead;     // 512-byte index pages read by the context's handles
     long pagesWritten;  // index pages written, journal pages included
     long pagesCached;   // index pages the open handles hold in memory now (tags held whole included)
+    long memoReads;     // reads of memo files by the context's handles
 };
 
 using ERROR4HOOK = void (*)(CODE4*, int err, long err2, const char* desc1, const char* desc2,
@@ -256,6 +257,12 @@ int d4recordCache(DATA4* d, long bytes);
 // records the span will read: those not kept yet are read at once, neighbours together in runs.
 int d4readSpanBegin(DATA4* d, const long* records, long count);
 int d4readSpanEnd(DATA4* d);
+// Within a span: the memos of `fields` (memo fields of `d`) in `records` (as for the span's
+// start) are read in the memo file's order, one read for each run of blocks lying close
+// together, and kept with the records; f4memoStr and the like then serve them from memory.
+// Memos of records not kept, or beyond the budget, are read when asked for, as without the
+// call; so is a damaged memo, whose read reports it. 0, or an error.
+int d4readSpanMemos(DATA4* d, FIELD4* const* fields, int fieldCount, const long* records, long count);
 
 // ---- Seeks and tags ----
 int d4seek(DATA4* d, const char* key);

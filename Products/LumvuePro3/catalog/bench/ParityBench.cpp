@@ -415,12 +415,12 @@ struct Request {
     std::vector<CDBQueryPhraseRec> phrases;
 };
 
-int SearchOnce(const Request& r, CollectionClass<CDBAssetRec>& out) {
+int SearchOnce(const Request& r, CollectionClass<CDBAssetRec>& out, uint32_t mask = 23) {
     Catalog& c = Filled().catalog;
     return c.conn.GetCore().GetQueryInterface()->GetAssetList(
         nullptr, r.folders.data(), int(r.folders.size()), r.categories.data(), int(r.categories.size()),
         r.ranges.data(), int(r.ranges.size()), c.dateField, r.phrases.data(), int(r.phrases.size()), nullptr, 0,
-        nullptr, 0, nullptr, 0, 0, 0, nullptr, 0, 23, 0, &out, nullptr);
+        nullptr, 0, nullptr, 0, 0, 0, nullptr, 0, mask, 0, &out, nullptr);
 }
 
 // The names SQLite finds for the condition `where` (after "FROM asset a"), sorted.
@@ -574,6 +574,83 @@ void BM_ParityWord_Catalog(benchmark::State& state) {
     CheckNames(state, r == CDBS_SUCCESS ? &out : nullptr, kWordWhere);
 }
 void BM_ParityWord_SQLite(benchmark::State& state) { Sql(state, kSelect + kWordWhere); }
+
+// ---- results read with their caption (a memo) ----
+// The same searches with the caption in the read mask / in SQLite's columns; the result sets
+// compared are the names with their captions.
+constexpr uint32_t kCaptionMask = 23 | AssetMask1::Caption;
+const std::string kSelectCaption = "SELECT a.id, a.type, a.folder, a.name, a.rating, a.caption FROM asset a ";
+
+std::vector<std::string> SqliteCaptions(const std::string& where) {
+    sqlite3* db = Filled().sqlite.db;
+    sqlite3_stmt* st = nullptr;
+    std::vector<std::string> rows;
+    if (sqlite3_prepare_v2(db, ("SELECT a.name, a.caption FROM asset a " + where).c_str(), -1, &st, nullptr) != SQLITE_OK)
+        return {"(the query does not prepare)"};
+    while (sqlite3_step(st) == SQLITE_ROW)
+        rows.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + "|" +
+                       reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    sqlite3_finalize(st);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+void CheckCaptions(benchmark::State& state, CollectionClass<CDBAssetRec>* found, const std::string& where) {
+    std::vector<std::string> rows;
+    for (CDBAssetRec* a = found ? found->GetFirst() : nullptr; a; a = found->GetNext())
+        rows.push_back(Utf8(a->Name) + "|" + Utf8(a->Caption));
+    std::sort(rows.begin(), rows.end());
+    if (!found || rows != SqliteCaptions(where)) state.SkipWithError("the result set differs from SQLite's");
+}
+void CaptionSearch(benchmark::State& state, const Request& r, const std::string& where) {
+    long found = 0;
+    for (auto _ : state) {
+        CollectionClass<CDBAssetRec> out;
+        if (SearchOnce(r, out, kCaptionMask) != CDBS_SUCCESS) state.SkipWithError("search failed");
+        found = out.GetCount();
+    }
+    state.counters["found"] = double(found);
+    CollectionClass<CDBAssetRec> out;
+    CheckCaptions(state, SearchOnce(r, out, kCaptionMask) == CDBS_SUCCESS ? &out : nullptr, where);
+}
+void BM_ParityCaptionFolder_Catalog(benchmark::State& state) {
+    Request r;
+    r.folders = {Filled().catalog.folders[kFolder]};
+    CaptionSearch(state, r, kFolderWhere);
+}
+void BM_ParityCaptionFolder_SQLite(benchmark::State& state) { Sql(state, kSelectCaption + kFolderWhere); }
+void BM_ParityCaptionWord_Catalog(benchmark::State& state) {
+    CDBQueryInterface* queries = Filled().catalog.conn.GetCore().GetQueryInterface();
+    long found = 0;
+    for (auto _ : state) {
+        CollectionClass<CDBAssetRec> out;
+        if (queries->FullTextSearch(kWord, 0, nullptr, 0, kCaptionMask, 0, &out, nullptr) != CDBS_SUCCESS)
+            state.SkipWithError("search failed");
+        found = out.GetCount();
+    }
+    state.counters["found"] = double(found);
+    CollectionClass<CDBAssetRec> out;
+    const int r = queries->FullTextSearch(kWord, 0, nullptr, 0, kCaptionMask, 0, &out, nullptr);
+    CheckCaptions(state, r == CDBS_SUCCESS ? &out : nullptr, kWordWhere);
+}
+void BM_ParityCaptionWord_SQLite(benchmark::State& state) { Sql(state, kSelectCaption + kWordWhere); }
+void BM_ParityCaptionMonth_Catalog(benchmark::State& state) {
+    Request r;
+    r.ranges = {{Stamp(Ms(2017, 6)), Stamp(Ms(2017, 7) - 1)}};
+    CaptionSearch(state, r, MonthWhere());
+}
+void BM_ParityCaptionMonth_SQLite(benchmark::State& state) { Sql(state, kSelectCaption + MonthWhere()); }
+void BM_ParityCaptionRating_Catalog(benchmark::State& state) {
+    Request r;
+    r.phrases.emplace_back(std::to_string(Filled().catalog.ratingField), 1, L"5", nullptr, nullptr);
+    CaptionSearch(state, r, "WHERE a.rating = 5");
+}
+void BM_ParityCaptionRating_SQLite(benchmark::State& state) { Sql(state, kSelectCaption + "WHERE a.rating = 5"); }
+void BM_ParityCaptionCategory_Catalog(benchmark::State& state) {
+    Request r;
+    r.categories = {Filled().catalog.categories[kCategory]};
+    CaptionSearch(state, r, kCategoryWhere);
+}
+void BM_ParityCaptionCategory_SQLite(benchmark::State& state) { Sql(state, kSelectCaption + kCategoryWhere); }
 
 // ---- ingest into the filled catalog: batches of 1,000, and one asset at a time ----
 // Every write row leaves its side holding the filled assets only, whatever order the rows run
@@ -748,6 +825,16 @@ PARITY(Category_Catalog);
 PARITY(Category_SQLite);
 PARITY(Word_Catalog);
 PARITY(Word_SQLite);
+PARITY(CaptionFolder_Catalog);
+PARITY(CaptionFolder_SQLite);
+PARITY(CaptionWord_Catalog);
+PARITY(CaptionWord_SQLite);
+PARITY(CaptionMonth_Catalog);
+PARITY(CaptionMonth_SQLite);
+PARITY(CaptionRating_Catalog);
+PARITY(CaptionRating_SQLite);
+PARITY(CaptionCategory_Catalog);
+PARITY(CaptionCategory_SQLite);
 PARITY(KeywordAny_Catalog);
 PARITY(KeywordAny_SQLite);
 PARITY(KeywordAll_Catalog);

@@ -362,7 +362,7 @@ int CDBSearch::ReadRecords(const std::vector<long>& records, bool onlineStrict,
             if (expr4true(e) <= 0) return false;
         return true;
     };
-    const CDBTableBase::ReadSpan span(*m_assets, records);
+    const CDBTableBase::ReadSpan span(*m_assets, records, m_assets->MemoFieldsRead(m_readMask1, m_readMask2));
     if (span.Failed()) return m_assets->MapCodeBaseResult(span.Failed());
     size_t done = 0;
     for (long record : records) {

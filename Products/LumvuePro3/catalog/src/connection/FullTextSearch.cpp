@@ -139,7 +139,7 @@ int CDBQueryInterface::FullTextSearch(const wchar_t* text, uint32_t options, con
         std::vector<long> records;
         if (int r = assets->RecordNumbersOfIDs(result.GetIDs(), records); r < 0) return assets->MapCodeBaseResult(r);
         DATA4* data = assets->GetData();
-        const CDBTableBase::ReadSpan span(*assets, records);
+        const CDBTableBase::ReadSpan span(*assets, records, assets->MemoFieldsRead(columns, mask2));
         if (span.Failed()) return assets->MapCodeBaseResult(span.Failed());
         const int n = int(records.size());
         for (int k = 0; k < n; ++k) {

@@ -253,6 +253,20 @@ int CDBAssetTable::ReadAssetFields(CDBAssetRec* asset, uint32_t mask1, uint32_t 
     return CDBS_SUCCESS;
 }
 
+std::vector<FIELD4*> CDBAssetTable::MemoFieldsRead(uint32_t mask1, uint32_t mask2) {
+    std::vector<FIELD4*> fields;
+    auto add = [&](const char* name) {
+        FIELD4* f = GetData() ? d4field(GetData(), name) : nullptr;
+        if (f && std::find(fields.begin(), fields.end(), f) == fields.end()) fields.push_back(f);
+    };
+    const uint32_t masks[2] = {mask1, mask2};
+    for (const Column& c : Columns())
+        if (c.kind == Kind::Memo && (masks[c.word] & c.bit)) add(c.name);
+    if (mask1 & AssetMask1::HasMetadata)
+        for (const char* name : {"CAPTION", "AUTHOR", "NOTES"}) add(name);
+    return fields;
+}
+
 const CDBAssetTable::ColumnFields& CDBAssetTable::FieldsToRead() {
     if (m_columnFields.generation == FieldsGeneration()) return m_columnFields;
     m_columnFields.generation = FieldsGeneration();

@@ -787,11 +787,20 @@ int CDBTableBase::TagRecordsInRange(TAG4* tag, const double* low, bool lowStrict
     return rc < 0 ? rc : range.limited ? 1 : 0;
 }
 
-CDBTableBase::ReadSpan::ReadSpan(const CDBTableBase& table, const std::vector<long>& records)
+CDBTableBase::ReadSpan::ReadSpan(const CDBTableBase& table, const std::vector<long>& records,
+                                 const std::vector<FIELD4*>& memos)
     : m_data(table.GetData()) {
     if (!m_data) return;
     if (const int r = d4readSpanBegin(m_data, records.data(), long(records.size())); r < 0) {
         m_failed = r;
+        m_data = nullptr;
+        return;
+    }
+    if (memos.empty()) return;
+    if (const int r = d4readSpanMemos(m_data, memos.data(), int(memos.size()), records.data(), long(records.size()));
+        r < 0) {
+        m_failed = r;
+        d4readSpanEnd(m_data);
         m_data = nullptr;
     }
 }

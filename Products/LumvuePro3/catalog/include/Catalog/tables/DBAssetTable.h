@@ -124,6 +124,9 @@ public:
     // Reads the current record: ASSET_ID and TS always, then the columns of the two mask
     // words, the categorised flag (bit 27) and the has-metadata flag (bit 28).
     int ReadAssetFields(CDBAssetRec* asset, uint32_t mask1, uint32_t mask2);
+    // The memo fields ReadAssetFields reads for the masks: a result set's reads of them are
+    // read ahead in the memo file's order (ReadSpan).
+    std::vector<FIELD4*> MemoFieldsRead(uint32_t mask1, uint32_t mask2);
     // ASSET_ID, FOLDER_ID, FILE_TP_ID, NAME, SORT_ORDER and TS of the current record.
     void ReadAssetBasics(CDBAssetRec* asset);
 

@@ -61,10 +61,11 @@ public:
 
     // One search's reads of the records it found (ascending): those the table's handle keeps
     // are served from memory while nobody changed the table since they were read, the others
-    // read in runs at the start (d4readSpanBegin). Failed() is an engine error of the start.
+    // read in runs at the start (d4readSpanBegin), and so are the memos of `memos` in them, in
+    // the memo file's order (d4readSpanMemos). Failed() is an engine error of the start.
     class ReadSpan {
     public:
-        ReadSpan(const CDBTableBase& table, const std::vector<long>& records);
+        ReadSpan(const CDBTableBase& table, const std::vector<long>& records, const std::vector<FIELD4*>& memos = {});
         ~ReadSpan();
         ReadSpan(const ReadSpan&) = delete;
         ReadSpan& operator=(const ReadSpan&) = delete;
