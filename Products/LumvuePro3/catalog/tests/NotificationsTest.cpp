@@ -106,6 +106,24 @@ TEST(PendingNotifications, HoldsBackEqualFlagsFor500ms) {
     }
 }
 
+// A reset list hands out at once what the throttle would have held back, and drops what
+// waited.
+TEST(PendingNotifications, ResetForgetsTheLastHandOutAndDropsThePending) {
+    FakeClock clock;
+    CPendingNotificationList list(clock.Get());
+    list.Add(std::make_unique<FlagsNotif>(0x4, 1));
+    ASSERT_NE(list.TakeNext(), nullptr);
+    list.Add(std::make_unique<FlagsNotif>(0x4, 1));
+    bool heldBack = false;
+    ASSERT_EQ(list.TakeNext(&heldBack), nullptr);
+    ASSERT_TRUE(heldBack);
+    list.Reset();
+    EXPECT_EQ(list.GetCount(), 0);
+    list.Add(std::make_unique<FlagsNotif>(0x4, 1));
+    EXPECT_NE(list.TakeNext(&heldBack), nullptr);
+    EXPECT_FALSE(heldBack);
+}
+
 TEST(PendingNotifications, ProcessWideListAndAliases) {
     CPendingNotificationList& list = PendingNotifications();
     EXPECT_EQ(&list, &PendingNotifications());

@@ -32,15 +32,15 @@ struct FrameFixture : ::testing::Test {
     CLocalProtocols& local = requests.GetLocalProtocols();
     const std::wstring path = L"/catalogs/frame";
 
+    // The pending list is the process's: a notification an earlier test left held back, or
+    // its last hand-out's flags, would hold this test's back.
     void SetUp() override {
-        while (PendingNotifications().TakeNext()) {
-        }
+        PendingNotifications().Reset();
         ASSERT_EQ(layer.Start(&handlers), 1);
     }
     void TearDown() override {
         layer.Stop();
-        while (PendingNotifications().TakeNext()) {
-        }
+        PendingNotifications().Reset();
     }
     void AddCatalog() { world.AddCatalog(CConnectionPool::NormalisePath(path)); }
 

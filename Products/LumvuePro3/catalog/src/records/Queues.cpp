@@ -99,6 +99,16 @@ int CPendingNotificationList::GetCount() const {
     return int(m_pending.size());
 }
 
+void CPendingNotificationList::Reset() {
+    std::vector<std::unique_ptr<CNotification>> dropped;
+    {
+        std::lock_guard lock(m_lock);
+        dropped.swap(m_pending);
+        m_lastHandOut.reset();
+        m_lastFlags = 0;
+    }
+}
+
 CPendingNotificationList& PendingNotifications() {
     static CPendingNotificationList list;
     return list;

@@ -124,6 +124,9 @@ public:
     // telling whether one waits (so that the caller can try again later).
     std::unique_ptr<CNotification> TakeNext(bool* heldBack = nullptr);
     int GetCount() const;
+    // Drops what is pending and forgets the last hand-out, as at the process's start: a test
+    // of delivery starts from here, not from whatever the tests before it left held back.
+    void Reset();
 
     // Names the catalog connection uses.
     int Post(std::unique_ptr<CNotification> notification) { return Add(std::move(notification)); }
