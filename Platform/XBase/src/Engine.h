@@ -282,6 +282,13 @@ struct DATA4 {
     // auto-increment field's descriptor, which nobody else changes while it is held.
     bool countHeld = false, nextHeld = false;
     std::vector<long> queuedLocks;  // d4lockAdd; 0 = whole table
+    // The record whose `oldRecord` holds the file's bytes read while this handle held its lock,
+    // and the index counter the handle knew then (0: none). Until that lock goes nobody else
+    // writes the record, so a write replaces its keys without reading it again, unless the
+    // index moved meanwhile (another writer putting a dead writer's journal, which may carry
+    // the record, in place) or a journal is pending.
+    long lockedRead = 0;
+    uint32_t lockedReadCounter = 0;
 
     FIELD4* autoIncrement = nullptr;
     FIELD4* autoTimestamp = nullptr;

@@ -59,6 +59,7 @@ int FinishRewrite(DATA4* d) {
     d->eof = d->bof = false;
     BlankBuffer(d, d->record);
     d->oldRecord = d->record;
+    d->lockedRead = 0;
     d->cursorValid = false;
     int rc = RebuildTags(d);
     if (rc < 0) return rc;

@@ -28,6 +28,7 @@ DATA4::CachedRecord* CacheSlot(DATA4* d, long rec);
 namespace {
 
 void ForgetKeptRecord(DATA4* d, long rec);
+bool ReadsJournalRecords(const DATA4* d);
 
 uint64_t RecordPos(const DATA4* d, long rec) { return d->headerLen + uint64_t(rec - 1) * d->recordLen; }
 
@@ -52,6 +53,7 @@ void PositionEof(DATA4* d) {
     d->bof = d->recCount == 0;
     BlankBuffer(d, d->record);
     d->oldRecord = d->record;
+    d->lockedRead = 0;
     d->changed = false;
     d->appending = false;
     ResetMemos(d);
@@ -231,15 +233,19 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
     const bool shared = Shared(d);
     INDEX4* ix = d->index.get();
     std::optional<IndexLock> lock;
+    bool readUnderLock = false;
     if (ix) {
         lock.emplace(ix, true, shared);
         int rc = SyncIndex(d);
+        readUnderLock = rc == 0 && !append && d->lockedRead == rec && d->lockedRecords.count(rec) &&
+                        !ReadsJournalRecords(d) && ix->counter == d->lockedReadCounter;
         if (rc == 0) rc = ReplayJournal(d);
         if (rc < 0) return rc;
     }
     // The keys to replace are those of the record as the file holds it now, under its lock:
-    // another program may have changed it since this handle read it.
-    if (ix && !append && shared) {
+    // another program may have changed it since this handle read it, unless the handle read it
+    // under the lock it still holds (lockedRead).
+    if (ix && !append && shared && !readUnderLock) {
         if (!d->dbf.readAt(RecordPos(d, rec), d->oldRecord.data(), d->recordLen))
             return Fail(d->code, e4read, d->path + ": cannot read record " + std::to_string(rec), d->path);
         OverlayRecord(d, RecordPos(d, rec), d->oldRecord.data());
@@ -342,6 +348,7 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
             if (int rc = WriteIndex(d); rc < 0) return rc;
     }
     d->oldRecord = d->record;
+    d->lockedRead = 0;
     d->changed = false;
     d->changeTimeMs = 0;
     Changed(d);
@@ -501,6 +508,7 @@ int ReadRecord(DATA4* d, long rec) {
     if (rec > d->recCount) RefreshCount(d);
     if (rec < 1 || rec > d->recCount) return r4entry;
     d->record.resize(d->recordLen);
+    d->lockedRead = 0;
     DATA4::CachedRecord* slot = CacheSlot(d, rec);
     if (const char* kept = KeptRecord(d, rec)) {
         std::memcpy(d->record.data(), kept, d->recordLen);
@@ -515,6 +523,10 @@ int ReadRecord(DATA4* d, long rec) {
             slot->bytes.assign(d->record.begin(), d->record.end());
         }
         KeepRecord(d, rec, d->record.data());
+        if (d->index && !d->exclusive && d->lockedRecords.count(rec) && !ReadsJournalRecords(d)) {
+            d->lockedRead = rec;
+            d->lockedReadCounter = d->index->counter;
+        }
     }
     d->oldRecord = d->record;
     d->recNo = rec;
@@ -621,6 +633,7 @@ int VisitRecordEntries(DATA4* d, const std::function<void(long, TAG4*, std::stri
     }
     d->record = saved;
     d->oldRecord = saved;
+    d->lockedRead = 0;
     d->recNo = savedRec;
     ResetMemos(d);
     return rc;
@@ -1398,6 +1411,7 @@ void ReleaseAll(DATA4* d) {
     const bool holds = d->tableLocked || d->appendLocked || !d->lockedRecords.empty();
     if (!d->exclusive && holds) d->dbf.unlock(kTableLockStart, kTableLockLen);
     d->lockedRecords.clear();
+    d->lockedRead = 0;
     d->tableLocked = false;
     d->appendLocked = false;
     d->countHeld = d->nextHeld = false;
@@ -1541,6 +1555,7 @@ int code4lock(CODE4* c) {
                     if (t.rec) {
                         t.d->dbf.unlock(kLockBase - static_cast<uint64_t>(t.rec), 1);
                         t.d->lockedRecords.erase(t.rec);
+                        t.d->lockedRead = 0;
                     } else {
                         ReleaseAll(t.d);
                     }

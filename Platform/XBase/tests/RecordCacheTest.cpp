@@ -246,6 +246,72 @@ TEST_F(RecordCacheTest, KeptRecordsAreServedUntilTheStampMoves) {
 }
 
 
+// A write replaces the keys of the record as the file holds it. A record read under the lock
+// that the writer still holds is that record, and is not read again; anything that can have
+// changed the file's record since makes the write read it: the lock let go and taken again
+// around another handle's rename, or a dead writer's journal, carrying a rename of the record,
+// that another writer put in place after this handle read it. Each leaves the tag with no
+// entry for a name the record no longer has.
+TEST_F(RecordCacheTest, AWriteReplacesTheKeysOfTheRecordTheFileHolds) {
+    const std::string path = F("kept");
+    auto nameIs = [](DATA4* d, const char* name) {
+        return f4assign(d4field(d, "NAME"), name) == 0;
+    };
+    auto found = [](DATA4* d, const char* name) {  // the whole key: "n3" is not "n30"'s
+        d4tagSelect(d, d4tag(d, "NAME_TAG"));
+        std::string key = name;
+        key.resize(20, ' ');
+        return d4seek(d, key.c_str()) == 0;
+    };
+    CODE4* ownContext = Context();
+    DATA4* own = d4open(ownContext, path.c_str());
+    ASSERT_NE(own, nullptr);
+
+    // Read under the lock, then written twice under it: nothing else can have moved it.
+    ASSERT_TRUE(d4go(own, 3) == 0 && d4lock(own, 3) == 0 && nameIs(own, "first") && d4write(own, -1) == 0);
+    ASSERT_TRUE(d4go(own, 3) == 0 && nameIs(own, "second") && d4write(own, -1) == 0 && d4unlock(own) == 0);
+    EXPECT_FALSE(found(own, "first"));
+    EXPECT_FALSE(found(own, "n3"));
+    EXPECT_TRUE(found(own, "second"));
+
+    // Locked and read, let go, renamed by another handle, locked again with a change made.
+    CODE4* otherContext = Context();
+    DATA4* other = d4open(otherContext, path.c_str());
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(d4go(own, 4) == 0 && d4lock(own, 4) == 0 && d4unlock(own) == 0);
+    ASSERT_TRUE(d4go(own, 4) == 0 && f4assignInt(d4field(own, "RATING"), 5) == 0);
+    ASSERT_TRUE(d4go(other, 4) == 0 && nameIs(other, "by other") && d4write(other, -1) == 0 && d4unlock(other) == 0);
+    ASSERT_TRUE(d4lock(own, 4) == 0 && d4write(own, -1) == 0 && d4unlock(own) == 0);
+    EXPECT_FALSE(found(own, "by other"));
+    EXPECT_TRUE(found(own, "n4"));
+    code4initUndo(otherContext);
+
+    // A dead writer's journal renaming record 5, in place only after this handle read it.
+    const std::string dbf = path + ".dbf", cdx = path + ".cdx";
+    const std::string dbfBefore = ReadFileBytes(dbf), cdxBefore = ReadFileBytes(cdx);
+    {
+        CODE4* k = Context();
+        DATA4* w = d4open(k, path.c_str());
+        ASSERT_TRUE(w && d4go(w, 5) == 0 && nameIs(w, "journaled") && d4write(w, -1) == 0);
+        code4initUndo(k);
+    }
+    const std::string dbfAfter = ReadFileBytes(dbf);
+    uint16_t headerLen = 0, recordLen = 0;
+    std::memcpy(&headerLen, dbfAfter.data() + 8, 2);
+    std::memcpy(&recordLen, dbfAfter.data() + 10, 2);
+    const uint64_t at = headerLen + 4 * uint64_t{recordLen};
+    WriteFileBytes(cdx, PendingJournalIndex(cdxBefore, ReadFileBytes(cdx), {{at, dbfAfter.substr(at, recordLen)}}));
+    WriteFileBytes(dbf, dbfBefore);
+    ASSERT_TRUE(d4go(own, 5) == 0 && d4lock(own, 5) == 0);
+    EXPECT_EQ(Trim(f4str(d4field(own, "NAME"))), "n5") << "the handle has not seen the journal";
+    ASSERT_EQ(FileRows(path)[4].name, "journaled");  // a writer's open puts it in place
+    ASSERT_TRUE(nameIs(own, "mine") && d4write(own, -1) == 0 && d4unlock(own) == 0);
+    EXPECT_FALSE(found(own, "journaled"));
+    EXPECT_TRUE(found(own, "mine"));
+    EXPECT_EQ(i4check(d4index(own, nullptr)), 0);
+    code4initUndo(ownContext);
+}
+
 // Memos read ahead within a span: a table whose records hold a short text, none, or one long
 // enough to run past the read of its neighbours.
 class SpanMemoTest : public EngineTest {
