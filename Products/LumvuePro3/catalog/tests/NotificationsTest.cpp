@@ -127,6 +127,7 @@ TEST(PendingNotifications, ResetForgetsTheLastHandOutAndDropsThePending) {
 TEST(PendingNotifications, ProcessWideListAndAliases) {
     CPendingNotificationList& list = PendingNotifications();
     EXPECT_EQ(&list, &PendingNotifications());
+    list.Reset();  // what earlier tests' catalogs left pending
     list.Post(std::make_unique<CDBMaintenanceNotif>(L"x"));
     auto taken = list.Take();
     ASSERT_NE(taken, nullptr);
