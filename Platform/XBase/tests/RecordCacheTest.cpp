@@ -85,6 +85,26 @@ bool InAnotherProcess(const std::string& path, const std::function<bool(DATA4*)>
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The files as a writer that renamed `rec` leaves them when killed after its journal (its
+// commit) and before the record went into the file: the write taken whole from one that ended.
+bool KilledAfterJournal(const std::string& path, long rec, const char* name) {
+    const std::string dbf = path + ".dbf", cdx = path + ".cdx";
+    const std::string dbfBefore = ReadFileBytes(dbf), cdxBefore = ReadFileBytes(cdx);
+    CODE4* k = Context();
+    DATA4* w = d4open(k, path.c_str());
+    const bool written = w && d4go(w, rec) == 0 && f4assign(d4field(w, "NAME"), name) == 0 && d4write(w, -1) == 0;
+    code4initUndo(k);
+    if (!written) return false;
+    const std::string dbfAfter = ReadFileBytes(dbf);
+    uint16_t headerLen = 0, recordLen = 0;
+    std::memcpy(&headerLen, dbfAfter.data() + 8, 2);
+    std::memcpy(&recordLen, dbfAfter.data() + 10, 2);
+    const uint64_t at = headerLen + uint64_t(rec - 1) * recordLen;
+    WriteFileBytes(cdx, PendingJournalIndex(cdxBefore, ReadFileBytes(cdx), {{at, dbfAfter.substr(at, recordLen)}}));
+    WriteFileBytes(dbf, dbfBefore);
+    return true;
+}
+
 class RecordCacheTest : public EngineTest {
 protected:
     void SetUp() override {
@@ -175,22 +195,9 @@ TEST_F(RecordCacheTest, ARecordOfAJournalNotInPlaceIsReadOverTheKeptOne) {
     const std::vector<Row> kept = Rows(reader);
     ASSERT_EQ(kept, FileRows(path));
 
-    // The write the killed writer made, taken whole from one that ended.
-    const std::string dbf = path + ".dbf", cdx = path + ".cdx";
-    const std::string dbfBefore = ReadFileBytes(dbf), cdxBefore = ReadFileBytes(cdx);
-    {
-        CODE4* k = Context();
-        DATA4* w = d4open(k, path.c_str());
-        ASSERT_TRUE(w && d4go(w, 5) == 0 && f4assign(d4field(w, "NAME"), "renamed") == 0 && d4write(w, -1) == 0);
-        code4initUndo(k);
-    }
-    const std::string dbfAfter = ReadFileBytes(dbf);
-    uint16_t headerLen = 0, recordLen = 0;
-    std::memcpy(&headerLen, dbfAfter.data() + 8, 2);
-    std::memcpy(&recordLen, dbfAfter.data() + 10, 2);
-    const uint64_t at = headerLen + 4 * uint64_t{recordLen};
-    WriteFileBytes(cdx, PendingJournalIndex(cdxBefore, ReadFileBytes(cdx), {{at, dbfAfter.substr(at, recordLen)}}));
-    WriteFileBytes(dbf, dbfBefore);
+    const std::string dbf = path + ".dbf";
+    const std::string dbfBefore = ReadFileBytes(dbf);
+    ASSERT_TRUE(KilledAfterJournal(path, 5, "renamed"));
 
     // The seek reads the index, with the journal.
     d4tagSelect(reader, d4tag(reader, "NAME_TAG"));
@@ -287,21 +294,7 @@ TEST_F(RecordCacheTest, AWriteReplacesTheKeysOfTheRecordTheFileHolds) {
     code4initUndo(otherContext);
 
     // A dead writer's journal renaming record 5, in place only after this handle read it.
-    const std::string dbf = path + ".dbf", cdx = path + ".cdx";
-    const std::string dbfBefore = ReadFileBytes(dbf), cdxBefore = ReadFileBytes(cdx);
-    {
-        CODE4* k = Context();
-        DATA4* w = d4open(k, path.c_str());
-        ASSERT_TRUE(w && d4go(w, 5) == 0 && nameIs(w, "journaled") && d4write(w, -1) == 0);
-        code4initUndo(k);
-    }
-    const std::string dbfAfter = ReadFileBytes(dbf);
-    uint16_t headerLen = 0, recordLen = 0;
-    std::memcpy(&headerLen, dbfAfter.data() + 8, 2);
-    std::memcpy(&recordLen, dbfAfter.data() + 10, 2);
-    const uint64_t at = headerLen + 4 * uint64_t{recordLen};
-    WriteFileBytes(cdx, PendingJournalIndex(cdxBefore, ReadFileBytes(cdx), {{at, dbfAfter.substr(at, recordLen)}}));
-    WriteFileBytes(dbf, dbfBefore);
+    ASSERT_TRUE(KilledAfterJournal(path, 5, "journaled"));
     ASSERT_TRUE(d4go(own, 5) == 0 && d4lock(own, 5) == 0);
     EXPECT_EQ(Trim(f4str(d4field(own, "NAME"))), "n5") << "the handle has not seen the journal";
     ASSERT_EQ(FileRows(path)[4].name, "journaled");  // a writer's open puts it in place

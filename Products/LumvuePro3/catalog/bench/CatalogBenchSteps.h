@@ -9,11 +9,12 @@
 namespace benchutil {
 
 // A full-text search for `text`, the assets found as a counter.
-inline void TimeFullTextSearch(benchmark::State& state, CDBQueryInterface* queries, const wchar_t* text) {
+inline void TimeFullTextSearch(benchmark::State& state, CDBQueryInterface* queries, const wchar_t* text,
+                               uint32_t mask = 23) {
     long found = 0;
     for (auto _ : state) {
         CollectionClass<CDBAssetRec> out;
-        if (queries->FullTextSearch(text, 0, nullptr, 0, 23, 0, &out, nullptr) != CDBS_SUCCESS)
+        if (queries->FullTextSearch(text, 0, nullptr, 0, mask, 0, &out, nullptr) != CDBS_SUCCESS)
             state.SkipWithError("search failed");
         found = out.GetCount();
     }

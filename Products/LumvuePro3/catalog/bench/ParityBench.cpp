@@ -423,41 +423,53 @@ int SearchOnce(const Request& r, CollectionClass<CDBAssetRec>& out, uint32_t mas
         nullptr, 0, nullptr, 0, 0, 0, nullptr, 0, mask, 0, &out, nullptr);
 }
 
-// The names SQLite finds for the condition `where` (after "FROM asset a"), sorted.
-std::vector<std::string> SqliteNames(const std::string& where) {
+// The caption among the columns read: the result sets compared are the names with their
+// captions.
+constexpr uint32_t kCaptionMask = 23 | AssetMask1::Caption;
+
+// The names SQLite finds for the condition `where` (after "FROM asset a"), each with its
+// caption when `captions`, sorted.
+std::vector<std::string> SqliteNames(const std::string& where, bool captions) {
     sqlite3* db = Filled().sqlite.db;
     sqlite3_stmt* st = nullptr;
     std::vector<std::string> names;
-    if (sqlite3_prepare_v2(db, ("SELECT a.name FROM asset a " + where).c_str(), -1, &st, nullptr) != SQLITE_OK)
+    const std::string columns = captions ? "a.name, a.caption" : "a.name";
+    if (sqlite3_prepare_v2(db, ("SELECT " + columns + " FROM asset a " + where).c_str(), -1, &st, nullptr) != SQLITE_OK)
         return {"(the query does not prepare)"};
-    while (sqlite3_step(st) == SQLITE_ROW)
-        names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (captions) name += "|" + std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        names.push_back(std::move(name));
+    }
     sqlite3_finalize(st);
     std::sort(names.begin(), names.end());
     return names;
 }
 
 // Stops the benchmark unless `found` (null: the search failed) names exactly the assets
-// SQLite finds for `where`.
-void CheckNames(benchmark::State& state, CollectionClass<CDBAssetRec>* found, const std::string& where) {
+// SQLite finds for `where`, with the same captions when `mask` reads them.
+void CheckNames(benchmark::State& state, CollectionClass<CDBAssetRec>* found, const std::string& where,
+                uint32_t mask = 23) {
+    const bool captions = (mask & AssetMask1::Caption) != 0;
     std::vector<std::string> names;
-    for (CDBAssetRec* a = found ? found->GetFirst() : nullptr; a; a = found->GetNext()) names.push_back(Utf8(a->Name));
+    for (CDBAssetRec* a = found ? found->GetFirst() : nullptr; a; a = found->GetNext())
+        names.push_back(Utf8(a->Name) + (captions ? "|" + Utf8(a->Caption) : ""));
     std::sort(names.begin(), names.end());
-    if (!found || names != SqliteNames(where)) state.SkipWithError("the result set differs from SQLite's");
+    if (!found || names != SqliteNames(where, captions)) state.SkipWithError("the result set differs from SQLite's");
 }
 
-// Times the catalog's search, then checks (untimed) that it finds exactly the assets SQLite
-// finds for `where`, the condition of its peer row.
-void Search(benchmark::State& state, const Request& r, const std::string& where) {
+// Times the catalog's search reading the columns of `mask`, then checks (untimed) that it
+// finds exactly the assets SQLite finds for `where`, the condition of its peer row.
+void Search(benchmark::State& state, const Request& r, const std::string& where, uint32_t mask = 23) {
     long found = 0;
     for (auto _ : state) {
         CollectionClass<CDBAssetRec> out;
-        if (SearchOnce(r, out) != CDBS_SUCCESS) state.SkipWithError("search failed");
+        if (SearchOnce(r, out, mask) != CDBS_SUCCESS) state.SkipWithError("search failed");
         found = out.GetCount();
     }
     state.counters["found"] = double(found);
     CollectionClass<CDBAssetRec> out;
-    CheckNames(state, SearchOnce(r, out) == CDBS_SUCCESS ? &out : nullptr, where);
+    CheckNames(state, SearchOnce(r, out, mask) == CDBS_SUCCESS ? &out : nullptr, where, mask);
 }
 
 void Sql(benchmark::State& state, const std::string& sql) {
@@ -480,30 +492,33 @@ void BM_ParityFolder_Catalog(benchmark::State& state) {
     state.counters["found"] = double(found);
 }
 const std::string kFolderWhere = "WHERE a.folder = " + std::to_string(kFolder);
-void BM_ParityFolderSearch_Catalog(benchmark::State& state) {
+Request FolderRequest() {
     Request r;
     r.folders = {Filled().catalog.folders[kFolder]};
-    Search(state, r, kFolderWhere);
+    return r;
 }
+void BM_ParityFolderSearch_Catalog(benchmark::State& state) { Search(state, FolderRequest(), kFolderWhere); }
 void BM_ParityFolder_SQLite(benchmark::State& state) { Sql(state, kSelect + kFolderWhere + " ORDER BY a.name"); }
 
 // ---- a month of catalog dates ----
 std::string MonthWhere() {
     return "WHERE a.date BETWEEN " + std::to_string(Ms(2017, 6)) + " AND " + std::to_string(Ms(2017, 7) - 1);
 }
-void BM_ParityMonth_Catalog(benchmark::State& state) {
+Request MonthRequest() {
     Request r;
     r.ranges = {{Stamp(Ms(2017, 6)), Stamp(Ms(2017, 7) - 1)}};
-    Search(state, r, MonthWhere());
+    return r;
 }
+void BM_ParityMonth_Catalog(benchmark::State& state) { Search(state, MonthRequest(), MonthWhere()); }
 void BM_ParityMonth_SQLite(benchmark::State& state) { Sql(state, kSelect + MonthWhere()); }
 
 // ---- rating 5, and rating 5 in one folder ----
-void BM_ParityRating_Catalog(benchmark::State& state) {
+Request RatingRequest() {
     Request r;
     r.phrases.emplace_back(std::to_string(Filled().catalog.ratingField), 1, L"5", nullptr, nullptr);
-    Search(state, r, "WHERE a.rating = 5");
+    return r;
 }
+void BM_ParityRating_Catalog(benchmark::State& state) { Search(state, RatingRequest(), "WHERE a.rating = 5"); }
 void BM_ParityRating_SQLite(benchmark::State& state) { Sql(state, kSelect + "WHERE a.rating = 5"); }
 void BM_ParityRatingInFolder_Catalog(benchmark::State& state) {
     Request r;
@@ -516,11 +531,12 @@ void BM_ParityRatingInFolder_SQLite(benchmark::State& state) {
 }
 
 // ---- one category ----
-void BM_ParityCategory_Catalog(benchmark::State& state) {
+Request CategoryRequest() {
     Request r;
     r.categories = {Filled().catalog.categories[kCategory]};
-    Search(state, r, kCategoryWhere);
+    return r;
 }
+void BM_ParityCategory_Catalog(benchmark::State& state) { Search(state, CategoryRequest(), kCategoryWhere); }
 void BM_ParityCategory_SQLite(benchmark::State& state) { Sql(state, kSelect + kCategoryWhere); }
 
 // ---- keywords: any of two, all of two, and the combined search ----
@@ -566,89 +582,35 @@ void BM_ParityCombined_SQLite(benchmark::State& state) { Sql(state, kSelect + Co
 
 // ---- one full-text word ----
 const std::string kWordWhere = "WHERE a.id IN (SELECT rowid FROM caption WHERE caption MATCH '" + Utf8(kWord) + "')";
-void BM_ParityWord_Catalog(benchmark::State& state) {
+void Word(benchmark::State& state, uint32_t mask) {
     CDBQueryInterface* queries = Filled().catalog.conn.GetCore().GetQueryInterface();
-    benchutil::TimeFullTextSearch(state, queries, kWord);
+    benchutil::TimeFullTextSearch(state, queries, kWord, mask);
     CollectionClass<CDBAssetRec> out;
-    const int r = queries->FullTextSearch(kWord, 0, nullptr, 0, 23, 0, &out, nullptr);
-    CheckNames(state, r == CDBS_SUCCESS ? &out : nullptr, kWordWhere);
+    const int r = queries->FullTextSearch(kWord, 0, nullptr, 0, mask, 0, &out, nullptr);
+    CheckNames(state, r == CDBS_SUCCESS ? &out : nullptr, kWordWhere, mask);
 }
+void BM_ParityWord_Catalog(benchmark::State& state) { Word(state, 23); }
 void BM_ParityWord_SQLite(benchmark::State& state) { Sql(state, kSelect + kWordWhere); }
 
 // ---- results read with their caption (a memo) ----
-// The same searches with the caption in the read mask / in SQLite's columns; the result sets
-// compared are the names with their captions.
-constexpr uint32_t kCaptionMask = 23 | AssetMask1::Caption;
+// The same searches with the caption in the read mask / in SQLite's columns.
 const std::string kSelectCaption = "SELECT a.id, a.type, a.folder, a.name, a.rating, a.caption FROM asset a ";
-
-std::vector<std::string> SqliteCaptions(const std::string& where) {
-    sqlite3* db = Filled().sqlite.db;
-    sqlite3_stmt* st = nullptr;
-    std::vector<std::string> rows;
-    if (sqlite3_prepare_v2(db, ("SELECT a.name, a.caption FROM asset a " + where).c_str(), -1, &st, nullptr) != SQLITE_OK)
-        return {"(the query does not prepare)"};
-    while (sqlite3_step(st) == SQLITE_ROW)
-        rows.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + "|" +
-                       reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-    sqlite3_finalize(st);
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-void CheckCaptions(benchmark::State& state, CollectionClass<CDBAssetRec>* found, const std::string& where) {
-    std::vector<std::string> rows;
-    for (CDBAssetRec* a = found ? found->GetFirst() : nullptr; a; a = found->GetNext())
-        rows.push_back(Utf8(a->Name) + "|" + Utf8(a->Caption));
-    std::sort(rows.begin(), rows.end());
-    if (!found || rows != SqliteCaptions(where)) state.SkipWithError("the result set differs from SQLite's");
-}
-void CaptionSearch(benchmark::State& state, const Request& r, const std::string& where) {
-    long found = 0;
-    for (auto _ : state) {
-        CollectionClass<CDBAssetRec> out;
-        if (SearchOnce(r, out, kCaptionMask) != CDBS_SUCCESS) state.SkipWithError("search failed");
-        found = out.GetCount();
-    }
-    state.counters["found"] = double(found);
-    CollectionClass<CDBAssetRec> out;
-    CheckCaptions(state, SearchOnce(r, out, kCaptionMask) == CDBS_SUCCESS ? &out : nullptr, where);
-}
 void BM_ParityCaptionFolder_Catalog(benchmark::State& state) {
-    Request r;
-    r.folders = {Filled().catalog.folders[kFolder]};
-    CaptionSearch(state, r, kFolderWhere);
+    Search(state, FolderRequest(), kFolderWhere, kCaptionMask);
 }
 void BM_ParityCaptionFolder_SQLite(benchmark::State& state) { Sql(state, kSelectCaption + kFolderWhere); }
-void BM_ParityCaptionWord_Catalog(benchmark::State& state) {
-    CDBQueryInterface* queries = Filled().catalog.conn.GetCore().GetQueryInterface();
-    long found = 0;
-    for (auto _ : state) {
-        CollectionClass<CDBAssetRec> out;
-        if (queries->FullTextSearch(kWord, 0, nullptr, 0, kCaptionMask, 0, &out, nullptr) != CDBS_SUCCESS)
-            state.SkipWithError("search failed");
-        found = out.GetCount();
-    }
-    state.counters["found"] = double(found);
-    CollectionClass<CDBAssetRec> out;
-    const int r = queries->FullTextSearch(kWord, 0, nullptr, 0, kCaptionMask, 0, &out, nullptr);
-    CheckCaptions(state, r == CDBS_SUCCESS ? &out : nullptr, kWordWhere);
-}
+void BM_ParityCaptionWord_Catalog(benchmark::State& state) { Word(state, kCaptionMask); }
 void BM_ParityCaptionWord_SQLite(benchmark::State& state) { Sql(state, kSelectCaption + kWordWhere); }
 void BM_ParityCaptionMonth_Catalog(benchmark::State& state) {
-    Request r;
-    r.ranges = {{Stamp(Ms(2017, 6)), Stamp(Ms(2017, 7) - 1)}};
-    CaptionSearch(state, r, MonthWhere());
+    Search(state, MonthRequest(), MonthWhere(), kCaptionMask);
 }
 void BM_ParityCaptionMonth_SQLite(benchmark::State& state) { Sql(state, kSelectCaption + MonthWhere()); }
 void BM_ParityCaptionRating_Catalog(benchmark::State& state) {
-    Request r;
-    r.phrases.emplace_back(std::to_string(Filled().catalog.ratingField), 1, L"5", nullptr, nullptr);
-    CaptionSearch(state, r, "WHERE a.rating = 5");
+    Search(state, RatingRequest(), "WHERE a.rating = 5", kCaptionMask);
 }
 void BM_ParityCaptionRating_SQLite(benchmark::State& state) { Sql(state, kSelectCaption + "WHERE a.rating = 5"); }
 void BM_ParityCaptionCategory_Catalog(benchmark::State& state) {
-    Request r;
-    r.categories = {Filled().catalog.categories[kCategory]};
-    CaptionSearch(state, r, kCategoryWhere);
+    Search(state, CategoryRequest(), kCategoryWhere, kCaptionMask);
 }
 void BM_ParityCaptionCategory_SQLite(benchmark::State& state) { Sql(state, kSelectCaption + kCategoryWhere); }
 
