@@ -370,8 +370,11 @@ TEST_P(GroupedByDateProgramTest, MonthsHeadTheirPicturesAndTheStripShowsTheFolde
     })) << red.x << "," << red.y << " " << green.x << "," << green.y;
     const std::string scheme = GetParam() == 2 ? "dark" : "light";
     const double tolerated = 400;
+    // Besides the folder's own path, the split between the path box and the quick search moves
+    // by a few pixels from one start to the next: neither is what this test looks at.
+    const wxRect addressRowRest(kPathBoxText.GetRight() + 1, kPathBoxText.y, 790 - kPathBoxText.GetRight(), kPathBoxText.height);
     const double differing = WaitForLookOutside(frame, LUMVUE_TEST_DATA + "/grouped-by-month-" + scheme + ".png",
-                                                tolerated, kPathBoxText);
+                                                tolerated, {kPathBoxText, addressRowRest});
     Keep(frame, "grouped-by-month-" + scheme + ".png");
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
