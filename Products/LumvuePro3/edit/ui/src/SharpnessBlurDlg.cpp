@@ -15,7 +15,6 @@
 #include "EditUI/EditViewTool.h"
 #include "EditUI/FilterControls.h"
 #include "EditUI/PickerTools.h"
-#include "EditUI/SurveyButton.h"
 #include "Effects/StreakEffects.h"
 #include "Foundation/ResourceModule.h"
 
@@ -27,15 +26,15 @@ wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
 
 }  // namespace
 
-CSharpnessBlurDlg::CSharpnessBlurDlg() : CTabFilterPage(kTemplate), m_linear(std::make_unique<CLinearBlur>()) {}
+CSharpnessBlurDlg::CSharpnessBlurDlg()
+    : CSharpnessPageView(kTemplate, {kTitleText, kTitleText, kDescriptionText, kTabFlags, kTabKind},
+                         std::make_unique<CLinearBlur>()) {}
 
 CSharpnessBlurDlg::~CSharpnessBlurDlg() = default;
 
+void CSharpnessBlurDlg::SetLinearFilter(std::unique_ptr<CImageFilter> filter) { SetKeptFilter(std::move(filter)); }
+
 CAngleCtrlBlock* CSharpnessBlurDlg::GetAngleBlock() const { return m_angle ? m_angle->GetBlock() : nullptr; }
-
-int CSharpnessBlurDlg::CreatePage(wxWindow* parent) { return CreatePanel(parent) ? 1 : 0; }
-
-void CSharpnessBlurDlg::SetLinearFilter(std::unique_ptr<CImageFilter> filter) { m_linear = std::move(filter); }
 
 wxWindow* CSharpnessBlurDlg::GetSpinButton(bool clockwise) const {
     return clockwise ? static_cast<wxWindow*>(m_spinClockwise) : m_spinCounter;
@@ -79,9 +78,7 @@ void CSharpnessBlurDlg::OnInitDialog() {
     m_angle->Configure(Text(kAngleText), 0);
     m_angle->Create(this, wxRect(kLeft, own, kWidth, kDial), kAngle);
 
-    m_reset = new CSurveyButton;
-    m_reset->Create(this, kReset, "Reset", wxPoint(kLeft + kWidth - 64, bottom), wxSize(64, kButton));
-    if (IsThemed()) ApplyThemeToButton(m_reset, kResetTip, false);
+    AddResetButton(kReset, kLeft + kWidth, bottom, kButton, kResetTip);
     SetMinSize(wxSize(kLeft + kWidth + kLeft, bottom + kButton + kLeft));
 
     Bind(EVT_CONTROL_NOTIFY, &CSharpnessBlurDlg::OnControl, this);
@@ -90,17 +87,12 @@ void CSharpnessBlurDlg::OnInitDialog() {
     m_kind->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
         if (!m_quiet) ChooseKind(m_kind->GetSelection());
     });
-    m_reset->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Reset(); });
 
     m_state = BlurState{};
     ShowState();
     KindChanged();
     m_quiet = false;
     Refresh0();
-}
-
-void CSharpnessBlurDlg::Refresh0() {
-    if (!m_quiet && m_host) m_host->UpdatePreview(0);
 }
 
 void CSharpnessBlurDlg::ShowState() {
@@ -182,47 +174,22 @@ void CSharpnessBlurDlg::OnRadio(wxCommandEvent& event) {
     Refresh0();
 }
 
-int CSharpnessBlurDlg::GetTabInfo(FilterTabInfo* info, IFilterCB* host) {
-    m_host = host;
-    FillTabInfo(info, kTabFlags, kTabKind, LimitTitle(LoadResourceString(nullptr, kTitleText)));
-    return 1;
-}
-
 std::wstring CSharpnessBlurDlg::GetTitle(int flag) {
     const UINT text = flag && m_state.HasKind() ? kBlurKindNames[size_t(m_state.kind)] : kTitleText;
     return LimitTitle(LoadResourceString(nullptr, text));
-}
-
-std::wstring CSharpnessBlurDlg::GetDescription() { return LimitTitle(LoadResourceString(nullptr, kDescriptionText)); }
-
-void CSharpnessBlurDlg::GetSettings(std::wstring& text) { text = WriteBlurSettings(m_state); }
-
-void CSharpnessBlurDlg::LoadSettings(CPresetItem* item, int) {
-    if (!item || !ReadBlurSettings(PresetText(*item), m_state)) return;  // not a settings text: the values stay
-    ShowState();
-    KindChanged();
-    Refresh0();
 }
 
 int CSharpnessBlurDlg::AddDefaultPresets(IDefaultConfigListSet* list) {
     return AddDefaultPresetArray(list, kBlurPresetNames, m_presetTexts, DefaultBlurPresets());
 }
 
-void CSharpnessBlurDlg::Reset() {
-    m_state = ResetBlurState();
+void CSharpnessBlurDlg::ShowSettings() {
     ShowState();
     KindChanged();
-    Refresh0();
 }
 
 void CSharpnessBlurDlg::OnActivate() {
-    if (!m_host) return;
-    m_host->CreateTool(CPointSelectTool::kId, nullptr);
-    auto* tool = static_cast<CSubject*>(m_host->GetTool());
-    if (!tool) return;
-    tool->Attach(this);
-    m_tool = tool;
-    if (auto* view = dynamic_cast<CEditViewTool*>(tool)) view->SetMode(m_state.UsesCentre() ? 1 : 0);
+    if (auto* view = dynamic_cast<CEditViewTool*>(AttachPointTool())) view->SetMode(m_state.UsesCentre() ? 1 : 0);
 }
 
 void CSharpnessBlurDlg::Update(int code, void* data) {
@@ -233,15 +200,7 @@ void CSharpnessBlurDlg::Update(int code, void* data) {
     Refresh0();
 }
 
-void CSharpnessBlurDlg::OnImageChanged() {
-    if (m_linear) m_linear->SetKeepState(0);
-}
-
-int CSharpnessBlurDlg::RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destination, RECT rect, int numerator,
-                                           int denominator, PixelProgressFunc callback, void* context, int) {
-    if (!destination || source.IsNull() || !m_linear) return 0;
-    const int key = int(source->GetImageSize());
-    const bool same = IsSameRenderRequest(numerator, denominator, rect, key);
-    *destination = RenderBlur(*m_linear, same, source, m_state, numerator, denominator, callback, context);
-    return AnswerRender(*destination, numerator, denominator, rect, key);
+CDIBPtr CSharpnessBlurDlg::RenderWithKeptFilter(CImageFilter& linear, bool keep, const CDIBPtr& source, int numerator,
+                                                int denominator, PixelProgressFunc callback, void* context) {
+    return RenderBlur(linear, keep, source, m_state, numerator, denominator, callback, context);
 }

@@ -11,7 +11,6 @@
 #include "EditUI/EditThemedControls.h"
 #include "EditUI/FilterControls.h"
 #include "EditUI/PickerTools.h"
-#include "EditUI/SurveyButton.h"
 #include "Foundation/ResourceModule.h"
 
 namespace {
@@ -23,13 +22,12 @@ wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
 }  // namespace
 
 CSharpnessUnsharpMaskDlg::CSharpnessUnsharpMaskDlg()
-    : CTabFilterPage(kTemplate), m_filter(std::make_unique<CUnsharpMask>()) {}
+    : CSharpnessPageView(kTemplate, {kTabText, kTitleText, kDescriptionText, kTabFlags, kTabKind},
+                         std::make_unique<CUnsharpMask>()) {}
 
 CSharpnessUnsharpMaskDlg::~CSharpnessUnsharpMaskDlg() = default;
 
-int CSharpnessUnsharpMaskDlg::CreatePage(wxWindow* parent) { return CreatePanel(parent) ? 1 : 0; }
-
-void CSharpnessUnsharpMaskDlg::SetFilter(std::unique_ptr<CImageFilter> filter) { m_filter = std::move(filter); }
+void CSharpnessUnsharpMaskDlg::SetFilter(std::unique_ptr<CImageFilter> filter) { SetKeptFilter(std::move(filter)); }
 
 void CSharpnessUnsharpMaskDlg::OnInitDialog() {
     m_quiet = true;
@@ -47,9 +45,7 @@ void CSharpnessUnsharpMaskDlg::OnInitDialog() {
     m_detail = new DetailPreviewPanel;
     m_detail->Create(this, m_frame, std::make_unique<CUnsharpMask>());
     top += kDetailHeight + 24;  // the hint under the frame
-    m_reset = new CSurveyButton;
-    m_reset->Create(this, kReset, "Reset", wxPoint(kLeft + kWidth - 64, top), wxSize(64, kButton));
-    if (IsThemed()) ApplyThemeToButton(m_reset, 0, false);
+    AddResetButton(kReset, kLeft + kWidth, top, kButton, 0);
     SetMinSize(wxSize(kLeft + kWidth + kLeft, top + kButton + kLeft));
 
     Bind(EVT_CONTROL_NOTIFY, &CSharpnessUnsharpMaskDlg::OnControl, this);
@@ -59,19 +55,14 @@ void CSharpnessUnsharpMaskDlg::OnInitDialog() {
         Refresh0();
         RenderDetail();
     });
-    m_reset->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Reset(); });
 
     m_state = UnsharpState{};
-    ShowState();
+    ShowSettings();
     m_quiet = false;
     Refresh0();
 }
 
-void CSharpnessUnsharpMaskDlg::Refresh0() {
-    if (!m_quiet && m_host) m_host->UpdatePreview(0);
-}
-
-void CSharpnessUnsharpMaskDlg::ShowState() {
+void CSharpnessUnsharpMaskDlg::ShowSettings() {
     if (!m_amount) return;
     const bool quiet = m_quiet;
     m_quiet = true;
@@ -98,45 +89,13 @@ void CSharpnessUnsharpMaskDlg::OnControl(wxEvent& event) {
     RenderDetail();
 }
 
-int CSharpnessUnsharpMaskDlg::GetTabInfo(FilterTabInfo* info, IFilterCB* host) {
-    m_host = host;
-    FillTabInfo(info, kTabFlags, kTabKind, LimitTitle(LoadResourceString(nullptr, kTabText)));
-    return 1;
-}
-
-std::wstring CSharpnessUnsharpMaskDlg::GetTitle(int) { return LimitTitle(LoadResourceString(nullptr, kTitleText)); }
-
-std::wstring CSharpnessUnsharpMaskDlg::GetDescription() {
-    return LimitTitle(LoadResourceString(nullptr, kDescriptionText));
-}
-
-void CSharpnessUnsharpMaskDlg::GetSettings(std::wstring& text) { text = WriteUnsharpSettings(m_state); }
-
-void CSharpnessUnsharpMaskDlg::LoadSettings(CPresetItem* item, int) {
-    if (!item || !ReadUnsharpSettings(PresetText(*item), m_state)) return;  // not a settings text: the values stay
-    ShowState();
-    Refresh0();
-}
-
 int CSharpnessUnsharpMaskDlg::AddDefaultPresets(IDefaultConfigListSet* list) {
     return AddDefaultPresetArray(list, kUnsharpPresetNames, m_presetTexts, DefaultUnsharpPresets());
 }
 
-void CSharpnessUnsharpMaskDlg::Reset() {
-    m_state = UnsharpState{};
-    ShowState();
-    Refresh0();
-}
-
 void CSharpnessUnsharpMaskDlg::OnActivate() {
-    if (!m_host) return;
-    m_host->CreateTool(CPointSelectTool::kId, nullptr);
-    auto* tool = static_cast<CSubject*>(m_host->GetTool());
-    if (!tool) return;
-    tool->Attach(this);
-    m_tool = tool;
     // The detail starts at the middle of what the view shows.
-    if (auto* point = dynamic_cast<CPointSelectTool*>(tool)) point->PickCentre();
+    if (auto* point = dynamic_cast<CPointSelectTool*>(AttachPointTool())) point->PickCentre();
 }
 
 void CSharpnessUnsharpMaskDlg::Update(int code, void* data) {
@@ -150,16 +109,8 @@ void CSharpnessUnsharpMaskDlg::Update(int code, void* data) {
     RenderDetail();
 }
 
-void CSharpnessUnsharpMaskDlg::OnImageChanged() {
-    if (m_filter) m_filter->SetKeepState(0);
-}
-
-int CSharpnessUnsharpMaskDlg::RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destination, RECT rect,
-                                                  int numerator, int denominator, PixelProgressFunc callback,
-                                                  void* context, int) {
-    if (!destination || source.IsNull() || !m_filter) return 0;
-    const int key = int(source->GetImageSize());
-    const bool same = IsSameRenderRequest(numerator, denominator, rect, key);
-    *destination = RenderUnsharp(*m_filter, same, source, m_state, numerator, denominator, callback, context);
-    return AnswerRender(*destination, numerator, denominator, rect, key);
+CDIBPtr CSharpnessUnsharpMaskDlg::RenderWithKeptFilter(CImageFilter& filter, bool keep, const CDIBPtr& source,
+                                                       int numerator, int denominator, PixelProgressFunc callback,
+                                                       void* context) {
+    return RenderUnsharp(filter, keep, source, m_state, numerator, denominator, callback, context);
 }

@@ -9,19 +9,18 @@
 #include <string>
 
 #include "SharpnessOperation/SharpnessState.h"
-#include "EditUI/TabFilterPage.h"
+#include "EditUI/SharpnessPageView.h"
 
 class CAngleCtrlBlock;
 class CAngleCtrlWrapper;
 class CFlatComboBox;
 class CImageFilter;
 class CSafeFancySlider;
-class CSurveyButton;
 class CVykRadioButton;
 class wxRadioButton;
 class wxStaticText;
 
-class CSharpnessBlurDlg : public CTabFilterPage {
+class CSharpnessBlurDlg : public CSharpnessPageView {
 public:
     static constexpr int kTemplate = 26020;
     static constexpr int kKind = 26366, kStrength = 26351, kHorizontal = 26353, kVertical = 26355;
@@ -37,25 +36,15 @@ public:
     CSharpnessBlurDlg();
     ~CSharpnessBlurDlg() override;
 
-    int CreatePage(wxWindow* parent) override;
     void OnInitDialog() override;
-    int GetTabInfo(FilterTabInfo* info, IFilterCB* host) override;
-    int RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destination, RECT rect, int numerator, int denominator,
-                            PixelProgressFunc callback, void* context, int options) override;
     // Detailed: the selected kind's name.
     std::wstring GetTitle(int flag) override;
-    std::wstring GetDescription() override;
-    void LoadSettings(CPresetItem* item, int flag) override;
-    void GetSettings(std::wstring& text) override;
     int AddDefaultPresets(IDefaultConfigListSet* list) override;
     // The point tool, whose clicks move the centre of the spin and zoom kinds.
     void OnActivate() override;
     void Update(int code, void* data) override;
-    // The reset button: every kind's first strength, the zoom blur at 150 about the middle.
-    void Reset() override;
     // Without a kind there is nothing to apply.
     int HasEffect(int) override { return m_state.HasKind() ? 1 : 0; }
-    void OnImageChanged() override;
     int GetHelpId() override { return 12420; }
 
     const BlurState& GetState() const { return m_state; }
@@ -72,14 +61,20 @@ public:
     void SetLinearFilter(std::unique_ptr<CImageFilter> filter);
 
 private:
-    void Refresh0();
+    bool ReadSettings(const std::wstring& text) override { return ReadBlurSettings(text, m_state); }
+    std::wstring WriteSettings() const override { return WriteBlurSettings(m_state); }
+    // The reset button: every kind's first strength, the zoom blur at 150 about the middle.
+    void ResetSettings() override { m_state = ResetBlurState(); }
+    // The values, and the kind's own controls.
+    void ShowSettings() override;
+    CDIBPtr RenderWithKeptFilter(CImageFilter& linear, bool keep, const CDIBPtr& source, int numerator,
+                                 int denominator, PixelProgressFunc callback, void* context) override;
     void ShowState();
     void KindChanged();
     void OnControl(wxEvent& event);
     void OnRadio(wxCommandEvent& event);
 
     BlurState m_state;
-    std::unique_ptr<CImageFilter> m_linear;
     std::array<std::wstring, 5> m_presetTexts;  // live as long as the preset strip may read them
     CFlatComboBox* m_kind = nullptr;
     CSafeFancySlider* m_strength = nullptr;
@@ -91,6 +86,4 @@ private:
     CVykRadioButton* m_zoomIn = nullptr;
     CVykRadioButton* m_zoomOut = nullptr;
     std::unique_ptr<CAngleCtrlWrapper> m_angle;
-    CSurveyButton* m_reset = nullptr;
-    bool m_quiet = false;
 };

@@ -9,16 +9,15 @@
 #include <string>
 
 #include "SharpnessOperation/SharpnessState.h"
-#include "EditUI/TabFilterPage.h"
+#include "EditUI/SharpnessPageView.h"
 
 class CImageFilter;
 class CSafeFancySlider;
-class CSurveyButton;
 class DetailPreviewPanel;
 class wxCheckBox;
 class wxStaticBox;
 
-class CSharpnessUnsharpMaskDlg : public CTabFilterPage {
+class CSharpnessUnsharpMaskDlg : public CSharpnessPageView {
 public:
     static constexpr int kTemplate = 26019;
     static constexpr int kAmount = 26363, kRadius = 26364, kThreshold = 26365, kSoftThreshold = 27034;
@@ -31,23 +30,11 @@ public:
     CSharpnessUnsharpMaskDlg();
     ~CSharpnessUnsharpMaskDlg() override;
 
-    int CreatePage(wxWindow* parent) override;
     void OnInitDialog() override;
-    int GetTabInfo(FilterTabInfo* info, IFilterCB* host) override;
-    int RenderFilteredImage(const CDIBPtr& source, CDIBPtr* destination, RECT rect, int numerator, int denominator,
-                            PixelProgressFunc callback, void* context, int options) override;
-    std::wstring GetTitle(int flag) override;
-    std::wstring GetDescription() override;
-    void LoadSettings(CPresetItem* item, int flag) override;
-    void GetSettings(std::wstring& text) override;
     int AddDefaultPresets(IDefaultConfigListSet* list) override;
     // The point tool: the detail follows the clicked point, first the view's centre.
     void OnActivate() override;
     void Update(int code, void* data) override;
-    // The reset button: amount 100, radius 5, threshold 10, soft threshold on.
-    void Reset() override;
-    // A new picture: the kept blur belongs to the old one.
-    void OnImageChanged() override;
     int GetHelpId() override { return 12410; }
 
     const UnsharpState& GetState() const { return m_state; }
@@ -60,13 +47,17 @@ public:
     void SetFilter(std::unique_ptr<CImageFilter> filter);
 
 private:
-    void Refresh0();
-    void ShowState();
+    bool ReadSettings(const std::wstring& text) override { return ReadUnsharpSettings(text, m_state); }
+    std::wstring WriteSettings() const override { return WriteUnsharpSettings(m_state); }
+    // The reset button: amount 100, radius 5, threshold 10, soft threshold on.
+    void ResetSettings() override { m_state = UnsharpState{}; }
+    void ShowSettings() override;
+    CDIBPtr RenderWithKeptFilter(CImageFilter& filter, bool keep, const CDIBPtr& source, int numerator,
+                                 int denominator, PixelProgressFunc callback, void* context) override;
     void RenderDetail();
     void OnControl(wxEvent& event);
 
     UnsharpState m_state;
-    std::unique_ptr<CImageFilter> m_filter;
     std::array<std::wstring, 2> m_presetTexts;  // live as long as the preset strip may read them
     CSafeFancySlider* m_amount = nullptr;
     CSafeFancySlider* m_radius = nullptr;
@@ -74,6 +65,4 @@ private:
     wxCheckBox* m_soft = nullptr;
     wxStaticBox* m_frame = nullptr;
     DetailPreviewPanel* m_detail = nullptr;  // a child window
-    CSurveyButton* m_reset = nullptr;
-    bool m_quiet = false;
 };
