@@ -24,6 +24,7 @@
 #include "Foundation/ResourceModule.h"
 #include "ImageLib/BitDepth.h"
 #include "ImageOps/OperationNames.h"
+#include "LevelsOperationUI/LevelsPageView.h"
 
 namespace {
 
@@ -35,10 +36,10 @@ constexpr std::array<int, 5> kEditIds{Page::kBlackEdit, Page::kGammaEdit, Page::
                                       Page::kWhiteClipEdit};
 constexpr std::array<int, 5> kSpinIds{Page::kBlackSpin, Page::kGammaSpin, Page::kWhiteSpin, Page::kBlackClipSpin,
                                       Page::kWhiteClipSpin};
+constexpr LevelsEditIds kLevelsEditIds{Page::kBlackEdit, Page::kGammaEdit, Page::kWhiteEdit, Page::kBlackClipEdit,
+                                       Page::kWhiteClipEdit};
 
 wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
-
-std::wstring TextOf(const wxTextCtrl* edit) { return edit ? edit->GetValue().ToStdWstring() : std::wstring(); }
 
 }  // namespace
 
@@ -138,17 +139,8 @@ void CDialogBatchProcessExposureLevels::OnInitDialog() {
     SetMinSize(wxSize(second + pair + kLeft, y + 24 + 4));
 
     m_channelCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ShowChannel(); });
-    for (int id : kEditIds) {
-        wxTextCtrl* edit = GetEdit(id);
-        edit->Bind(wxEVT_TEXT, [this, id](wxCommandEvent& event) {
-            event.Skip();
-            OnEditChanged(id);
-        });
-        edit->Bind(wxEVT_KILL_FOCUS, [this, id](wxFocusEvent& event) {
-            event.Skip();
-            OnEditLeft(id);
-        });
-    }
+    BindLevelsEdits(kLevelsEditIds, [this](int id) { return GetEdit(id); }, [this](int id) { OnEditChanged(id); },
+                    [this](int id) { OnEditLeft(id); });
     Bind(EVT_CONTROL_NOTIFY, &CDialogBatchProcessExposureLevels::OnMarker, this);
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) { RunAutomaticCommand(event.GetId()); }, kPerChannel, kTolerance);
     reset->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Reset(); });
@@ -174,15 +166,7 @@ void CDialogBatchProcessExposureLevels::SourceImageChanged() {
 }
 
 void CDialogBatchProcessExposureLevels::UpdateDisplay() {
-    if (!m_histogram) return;
-    const size_t c = size_t(m_levels.channel);
-    HistogramLevels shown;
-    shown.gamma = m_levels.gamma[c];
-    shown.inputWhite = m_levels.white[c];
-    shown.inputBlack = m_levels.black[c];
-    const int channel = m_levels.channel;
-    m_histogram->SetDisplay(channel, channel == kLevelsRed, channel == kLevelsGreen, channel == kLevelsBlue,
-                            channel == kLevelsLuminance, &shown, 1);
+    if (m_histogram) ShowLevelsHistogram(*m_histogram, m_levels, m_levels.channel, true);
 }
 
 void CDialogBatchProcessExposureLevels::WriteEdit(int id, const std::wstring& text) {
@@ -202,22 +186,13 @@ void CDialogBatchProcessExposureLevels::UpdateClipping() {
     if (!m_edits[0]) return;
     const bool quiet = m_quietEdits;
     m_quietEdits = true;
-    const size_t c = size_t(m_levels.channel);
-    WriteEdit(kBlackEdit, FormatLevel(m_levels.black[c]));
-    WriteEdit(kWhiteEdit, FormatLevel(m_levels.white[c]));
-    WriteEdit(kGammaEdit, FormatDecimal(m_levels.gamma[c]));
-    if (const CHistogramSet* counts = Counts()) {
-        WriteEdit(kBlackClipEdit, FormatDecimal(m_levels.PercentBelowBlack(*counts)));
-        WriteEdit(kWhiteClipEdit, FormatDecimal(m_levels.PercentAboveWhite(*counts)));
-    }
+    WriteLevelsEdits(m_levels, size_t(m_levels.channel), Counts(), kLevelsEditIds,
+                     [this](int id, const std::wstring& text) { WriteEdit(id, text); });
     m_quietEdits = quiet;
 }
 
 void CDialogBatchProcessExposureLevels::PlaceMarkers() {
-    if (!m_marker) return;
-    const size_t c = size_t(m_levels.channel);
-    m_marker->SetLevels(m_levels.black[c], m_levels.white[c], m_levels.gamma[c]);
-    m_marker->Refresh(false);
+    if (m_marker) PlaceLevelsMarkers(*m_marker, m_levels, size_t(m_levels.channel));
 }
 
 void CDialogBatchProcessExposureLevels::ShowChannel() {
@@ -253,7 +228,7 @@ void CDialogBatchProcessExposureLevels::StoreToOperation(CBatchProOperation* ope
 void CDialogBatchProcessExposureLevels::OnEditChanged(int id) {
     if (m_quietEdits || !IsShownOnScreen()) return;
     const int c = m_levels.channel;
-    const std::wstring text = TextOf(GetEdit(id));
+    const std::wstring text = LevelsEditText(GetEdit(id));
     switch (id) {
     case kBlackEdit:
     case kWhiteEdit: {
@@ -300,7 +275,7 @@ void CDialogBatchProcessExposureLevels::OnEditChanged(int id) {
 void CDialogBatchProcessExposureLevels::OnEditLeft(int id) {
     if (m_quietEdits) return;
     const size_t c = size_t(m_levels.channel);
-    const std::wstring text = TextOf(GetEdit(id));
+    const std::wstring text = LevelsEditText(GetEdit(id));
     std::wstring corrected;
     switch (id) {
     case kBlackEdit: corrected = FormatLevel(m_levels.ClampBlack(ParseLevel(text).value_or(m_levels.black[c]))); break;
@@ -313,20 +288,7 @@ void CDialogBatchProcessExposureLevels::OnEditLeft(int id) {
 }
 
 void CDialogBatchProcessExposureLevels::OnSpin(int id, int step) {
-    const std::optional<double> value = ParseDecimal(TextOf(GetEdit(id)));
-    if (!value) return;
-    std::optional<double> next;
-    switch (id) {
-    case kGammaEdit: next = LevelsState::SpinGamma(*value, step); break;
-    case kBlackClipEdit: next = LevelsState::SpinClip(*value, ParseDecimal(TextOf(GetEdit(kWhiteClipEdit))).value_or(0), step); break;
-    case kWhiteClipEdit: next = LevelsState::SpinClip(*value, ParseDecimal(TextOf(GetEdit(kBlackClipEdit))).value_or(0), step); break;
-    default: {
-        const int level = int(*value) + step;
-        if (level >= 0 && level <= 255) GetEdit(id)->SetValue(FormatLevel(level));
-        return;
-    }
-    }
-    if (next) GetEdit(id)->SetValue(FormatDecimal(*next));
+    SpinLevelsEdit(kLevelsEditIds, id, step, [this](int edit) { return GetEdit(edit); });
 }
 
 void CDialogBatchProcessExposureLevels::OnMarker(wxEvent& event) {
@@ -379,23 +341,7 @@ void CDialogBatchProcessExposureLevels::Update(int code, void* data) {
 }
 
 void CDialogBatchProcessExposureLevels::PaintSwatch(wxDC& dc) {
-    const wxSize size = m_swatch->GetClientSize();
-    dc.SetBrush(wxBrush(GetBackgroundColour()));
-    dc.SetPen(wxPen(GetForegroundColour()));
-    dc.DrawRectangle(0, 0, size.x, size.y);
-    dc.SetBrush(wxBrush(wxColour(m_picked[2], m_picked[1], m_picked[0])));
-    dc.DrawRectangle(6, 4, 10, 10);
-    dc.SetFont(GetFont());
-    dc.SetTextForeground(GetForegroundColour());
-    const int step = dc.GetTextExtent(Text(kRedLabel) + "255 ").x + 3;
-    const UINT labels[3] = {kRedLabel, kGreenLabel, kBlueLabel};
-    const int values[3] = {m_picked[2], m_picked[1], m_picked[0]};
-    int x = 20;
-    for (int i = 0; i < 3; ++i) {
-        const wxString text = Text(labels[i]) + wxString::Format("%d", values[i]);
-        dc.DrawText(text, x, (size.y - dc.GetTextExtent(text).y) / 2);
-        x += step;
-    }
+    PaintLevelsSwatch(dc, *this, m_swatch->GetClientSize(), m_picked);
 }
 
 void CDialogBatchProcessExposureLevels::RunAutomaticCommand(int command) {

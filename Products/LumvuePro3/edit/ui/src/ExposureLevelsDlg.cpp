@@ -26,6 +26,7 @@
 #include "Effects/ImageHistogram.h"
 #include "ImageOps/OperationNames.h"
 #include "LevelsOperation/LevelsRender.h"
+#include "LevelsOperationUI/LevelsPageView.h"
 
 namespace {
 
@@ -40,8 +41,9 @@ constexpr std::array<int, 5> kSpinEdits{CExposureLevelsDlg::kBlackEdit, CExposur
 constexpr std::array<int, 5> kSpinIds{CExposureLevelsDlg::kBlackSpin, CExposureLevelsDlg::kWhiteSpin,
                                       CExposureLevelsDlg::kGammaSpin, CExposureLevelsDlg::kBlackClipSpin,
                                       CExposureLevelsDlg::kWhiteClipSpin};
-
-std::wstring TextOf(const wxTextCtrl* edit) { return edit ? edit->GetValue().ToStdWstring() : std::wstring(); }
+constexpr LevelsEditIds kEditIds{CExposureLevelsDlg::kBlackEdit, CExposureLevelsDlg::kGammaEdit,
+                                 CExposureLevelsDlg::kWhiteEdit, CExposureLevelsDlg::kBlackClipEdit,
+                                 CExposureLevelsDlg::kWhiteClipEdit};
 
 }  // namespace
 
@@ -162,17 +164,8 @@ void CExposureLevelsDlg::OnInitDialog() {
 
     // Events.
     m_channelCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { SelectEntry(m_channelCombo->GetSelection()); });
-    for (int id : kSpinEdits) {
-        wxTextCtrl* edit = GetEdit(id);
-        edit->Bind(wxEVT_TEXT, [this, id](wxCommandEvent& event) {
-            event.Skip();
-            OnEditChanged(id);
-        });
-        edit->Bind(wxEVT_KILL_FOCUS, [this, id](wxFocusEvent& event) {
-            event.Skip();
-            OnEditLeft(id);
-        });
-    }
+    BindLevelsEdits(kEditIds, [this](int id) { return GetEdit(id); }, [this](int id) { OnEditChanged(id); },
+                    [this](int id) { OnEditLeft(id); });
     Bind(EVT_CONTROL_NOTIFY, &CExposureLevelsDlg::OnMarker, this);
     m_curveCheck->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateHistogramWindow(); });
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) { RunAutomaticCommand(event.GetId()); }, kDarkestBrightest, kTolerance);
@@ -208,24 +201,16 @@ void CExposureLevelsDlg::Refresh0() {
 const CHistogramSet* CExposureLevelsDlg::Counts() const { return m_histogram ? m_histogram->GetHistogramSet() : nullptr; }
 
 void CExposureLevelsDlg::UpdateHistogramWindow() {
-    if (!m_histogram) return;
-    const int c = Channel();
-    HistogramLevels levels;
-    levels.gamma = m_state.gamma[size_t(c)];
-    levels.inputWhite = m_state.white[size_t(c)];
-    levels.inputBlack = m_state.black[size_t(c)];
-    const bool curve = m_curveCheck && m_curveCheck->GetValue();
-    m_histogram->SetDisplay(c, c == kLevelsRed, c == kLevelsGreen, c == kLevelsBlue, c == kLevelsLuminance,
-                            curve ? &levels : nullptr, 1);
+    if (m_histogram) ShowLevelsHistogram(*m_histogram, m_state, Channel(), m_curveCheck && m_curveCheck->GetValue());
 }
 
 void CExposureLevelsDlg::WriteEdit(int id, const std::wstring& text) {
     if (wxTextCtrl* edit = GetEdit(id)) edit->ChangeValue(text);
     switch (id) {
-    case kBlackEdit: m_lastBlack = TextOf(m_blackEdit); break;
-    case kWhiteEdit: m_lastWhite = TextOf(m_whiteEdit); break;
-    case kBlackClipEdit: m_lastBlackClip = TextOf(m_blackClipEdit); break;
-    case kWhiteClipEdit: m_lastWhiteClip = TextOf(m_whiteClipEdit); break;
+    case kBlackEdit: m_lastBlack = LevelsEditText(m_blackEdit); break;
+    case kWhiteEdit: m_lastWhite = LevelsEditText(m_whiteEdit); break;
+    case kBlackClipEdit: m_lastBlackClip = LevelsEditText(m_blackClipEdit); break;
+    case kWhiteClipEdit: m_lastWhiteClip = LevelsEditText(m_whiteClipEdit); break;
     default: break;
     }
 }
@@ -234,14 +219,8 @@ void CExposureLevelsDlg::UpdateEdits() {
     if (!m_blackEdit) return;
     const int guard = m_refreshGuard;
     m_refreshGuard = 0;
-    const size_t c = size_t(Channel());
-    WriteEdit(kBlackEdit, FormatLevel(m_state.black[c]));
-    WriteEdit(kWhiteEdit, FormatLevel(m_state.white[c]));
-    WriteEdit(kGammaEdit, FormatDecimal(m_state.gamma[c]));
-    if (const CHistogramSet* counts = Counts()) {
-        WriteEdit(kBlackClipEdit, FormatDecimal(m_state.PercentBelowBlack(*counts)));
-        WriteEdit(kWhiteClipEdit, FormatDecimal(m_state.PercentAboveWhite(*counts)));
-    }
+    WriteLevelsEdits(m_state, size_t(Channel()), Counts(), kEditIds,
+                     [this](int id, const std::wstring& text) { WriteEdit(id, text); });
     m_refreshGuard = guard;
 }
 
@@ -252,10 +231,7 @@ void CExposureLevelsDlg::ShowState() {
 }
 
 void CExposureLevelsDlg::PlaceMarkers() {
-    if (!m_marker) return;
-    const size_t c = size_t(Channel());
-    m_marker->SetLevels(m_state.black[c], m_state.white[c], m_state.gamma[c]);
-    m_marker->Refresh(false);
+    if (m_marker) PlaceLevelsMarkers(*m_marker, m_state, size_t(Channel()));
 }
 
 void CExposureLevelsDlg::SelectEntry(int entry) {
@@ -271,7 +247,7 @@ void CExposureLevelsDlg::SelectEntry(int entry) {
 void CExposureLevelsDlg::OnEditChanged(int id) {
     if (!m_blackEdit) return;
     const size_t c = size_t(Channel());
-    const std::wstring text = TextOf(GetEdit(id));
+    const std::wstring text = LevelsEditText(GetEdit(id));
     switch (id) {
     case kBlackEdit: {
         if (!m_refreshGuard || text == m_lastBlack) return;
@@ -328,7 +304,7 @@ void CExposureLevelsDlg::OnEditChanged(int id) {
 void CExposureLevelsDlg::OnEditLeft(int id) {
     if (!m_blackEdit) return;
     const size_t c = size_t(Channel());
-    const std::wstring text = TextOf(GetEdit(id));
+    const std::wstring text = LevelsEditText(GetEdit(id));
     const int guard = m_refreshGuard;
     m_refreshGuard = 0;
     switch (id) {
@@ -364,24 +340,7 @@ void CExposureLevelsDlg::OnEditLeft(int id) {
 }
 
 void CExposureLevelsDlg::OnSpin(int id, int step) {
-    const std::wstring text = TextOf(GetEdit(id));
-    const std::optional<double> value = ParseDecimal(text);
-    if (!value) return;
-    std::optional<double> next;
-    switch (id) {
-    case kGammaEdit: next = LevelsState::SpinGamma(*value, step); break;
-    case kBlackClipEdit: next = LevelsState::SpinClip(*value, ParseDecimal(TextOf(m_whiteClipEdit)).value_or(0), step); break;
-    case kWhiteClipEdit: next = LevelsState::SpinClip(*value, ParseDecimal(TextOf(m_blackClipEdit)).value_or(0), step); break;
-    case kBlackEdit:
-    case kWhiteEdit: {
-        // The level spins move their edit by one within 0..255; the edit's rules do the rest.
-        const int level = int(*value) + step;
-        if (level >= 0 && level <= 255) GetEdit(id)->SetValue(FormatLevel(level));
-        return;
-    }
-    default: return;
-    }
-    if (next) GetEdit(id)->SetValue(FormatDecimal(*next));
+    SpinLevelsEdit(kEditIds, id, step, [this](int edit) { return GetEdit(edit); });
 }
 
 void CExposureLevelsDlg::OnMarker(wxEvent& event) {
@@ -425,27 +384,7 @@ void CExposureLevelsDlg::Update(int code, void* data) {
     Refresh0();
 }
 
-void CExposureLevelsDlg::PaintSwatch(wxDC& dc) {
-    const wxSize size = m_swatch->GetClientSize();
-    const wxColour back = GetBackgroundColour();
-    dc.SetBrush(wxBrush(back));
-    dc.SetPen(wxPen(GetForegroundColour()));
-    dc.DrawRectangle(0, 0, size.x, size.y);
-    dc.SetBrush(wxBrush(wxColour(m_swatchColour[2], m_swatchColour[1], m_swatchColour[0])));
-    dc.DrawRectangle(6, 4, 10, 10);
-    dc.SetFont(GetFont());
-    dc.SetTextForeground(GetForegroundColour());
-    const std::wstring red = LoadResourceString(nullptr, kRedLabel);
-    const int step = dc.GetTextExtent(red + L"255 ").x + 3;
-    const UINT labels[3] = {kRedLabel, kGreenLabel, kBlueLabel};
-    const int values[3] = {m_swatchColour[2], m_swatchColour[1], m_swatchColour[0]};
-    int x = 20;
-    for (int i = 0; i < 3; ++i) {
-        const wxString text = Text(labels[i]) + wxString::Format("%d", values[i]);
-        dc.DrawText(text, x, (size.y - dc.GetTextExtent(text).y) / 2);
-        x += step;
-    }
-}
+void CExposureLevelsDlg::PaintSwatch(wxDC& dc) { PaintLevelsSwatch(dc, *this, m_swatch->GetClientSize(), m_swatchColour); }
 
 void CExposureLevelsDlg::OnWarningClicked() {
     if (!m_warning) return;
