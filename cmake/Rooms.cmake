@@ -55,6 +55,7 @@ lumvue_room(chrome ON app FOLDERS
   Products/LumvuePro3/batch/background/ui
   Products/LumvuePro3/develop/ui
   Products/LumvuePro3/edit/ui
+  Products/LumvuePro3/operations/levels/ui
   Products/LumvuePro3/browser/filelist/thumbnail/ui
   Products/LumvuePro3/ui/ui
   Products/LumvuePro3/ui/panes/ui
