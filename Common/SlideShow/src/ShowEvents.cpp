@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "Foundation/TestEvents.h"
+#include "SlideShow/SlideShowItem.h"
 #include "Win/TextCodec.h"
 
 const char* ShowCloseReasonName(ShowCloseReason reason) {
@@ -34,14 +35,16 @@ void CShowEventLog::Started(int items, int displayKind) {
         .Add("display kind", displayKind);
 }
 
-void CShowEventLog::SlideShown(int position, int item, const std::wstring& path, const std::wstring& transition) {
+void CShowEventLog::SlideShown(int position, int item, CSlideShowItem& shown, const std::wstring& transition) {
     if (!m_started || m_closed || !test_events::Enabled()) return;
+    const auto* body = dynamic_cast<const CSlideItemBody*>(&shown);
     test_events::Event("slide shown")
         .Add("engine", m_engine)
         .Add("position", position)
         .Add("item", item)
-        .Add("name", std::filesystem::path(win::WideToUtf8(path)).filename().string())
-        .Add("transition", win::WideToUtf8(transition));
+        .Add("name", std::filesystem::path(win::WideToUtf8(shown.GetPath())).filename().string())
+        .Add("transition", win::WideToUtf8(transition))
+        .Add("header", body ? win::WideToUtf8(body->GetHeaderText()) : std::string());
 }
 
 void CShowEventLog::NoteClose(ShowCloseReason reason) {

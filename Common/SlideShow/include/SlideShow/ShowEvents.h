@@ -5,6 +5,8 @@
 
 #include <string>
 
+class CSlideShowItem;
+
 enum class ShowCloseReason { Caller, Escape, Input, End, CloseButton, ExitLink, Suspend };
 
 // The reason as the log writes it ("escape", "end", "close button", ...).
@@ -21,9 +23,10 @@ public:
 
     // "slideshow started": the show's first slide is on the screen.
     void Started(int items, int displayKind);
-    // "slide shown": the item at `position` of the play order is on the screen after the
-    // transition named (empty: a cut, or the first slide).
-    void SlideShown(int position, int item, const std::wstring& path, const std::wstring& transition);
+    // "slide shown": `shown`, the item at `position` of the play order, is on the screen after
+    // the transition named (empty: a cut, or the first slide), with its header's text as it was
+    // expanded for it, so a test sees what a template gave without reading the screen.
+    void SlideShown(int position, int item, CSlideShowItem& shown, const std::wstring& transition);
     // The first reason told wins: a close asked for by Escape stays Escape through the clean-up
     // that follows it.
     void NoteClose(ShowCloseReason reason);

@@ -1262,7 +1262,7 @@ void CD3DSlideShow::TellSlideShown(int position, int item) {
         std::lock_guard hold(m_renderLock);
         transition.swap(m_transitionName);
     }
-    m_events.SlideShown(position, item, m_items[size_t(item)]->GetPath(), transition);
+    m_events.SlideShown(position, item, *m_items[size_t(item)], transition);
 }
 
 void CD3DSlideShow::Close() {

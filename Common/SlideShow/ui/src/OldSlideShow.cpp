@@ -121,7 +121,7 @@ public:
     void Media(OldShowMedia call) override { s.MediaCall(call); }
     void SlideShown(int position, int item, bool transformed) override {
         if (CSlideShowItem* shown = Item(item))
-            s.m_events.SlideShown(position, item, shown->GetPath(), transformed ? s.m_preparedTransition : L"");
+            s.m_events.SlideShown(position, item, *shown, transformed ? s.m_preparedTransition : L"");
     }
     void BarStop() override {
         if (s.m_bar) {
@@ -549,7 +549,7 @@ void COldSlideShow::OnShowWindow(wxShowEvent& event) {
     if (!Start()) return;
     m_events.Started(GetItemCount(), GetDisplayKind());
     if (CSlideShowItem* first = m_host->Item(m_cycle->CurrentItem()))
-        m_events.SlideShown(m_cycle->CurrentPosition(), m_cycle->CurrentItem(), first->GetPath(), L"");
+        m_events.SlideShown(m_cycle->CurrentPosition(), m_cycle->CurrentItem(), *first, L"");
     if (m_cursorTimer) m_cursorTimer->StartOnce(kShowCursorTimerMs);
     if (m_embedded || !m_bar) {
         Play(TRUE);

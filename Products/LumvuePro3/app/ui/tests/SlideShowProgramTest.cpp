@@ -591,6 +591,92 @@ TEST_F(SlideShowProgramTest, TheMusicFolderPlaysItsFirstWavWithTheShowAndTheSeco
     EndProgram(pid);
 }
 
+// Configure Slide Show... with the header template of the files' IPTC caption typed on the text
+// page and the layout of two images chosen on the basic page: the show lays out two pictures
+// with the first file's caption above, and the dialog opened again reads both back.
+TEST_F(SlideShowProgramTest, TheConfiguredHeaderAndTwoImagesLayoutShowAndReadBack) {
+    if (std::system("command -v exiftool >/dev/null") != 0) GTEST_SKIP() << "exiftool missing";
+    for (const auto& [name, caption] : {std::pair{"a", "Red barn"}, {"b", "Green field"}, {"c", "Blue lake"}})
+        Output(std::string("exiftool -q -overwrite_original -IPTC:Caption-Abstract='") + caption +
+               "' -XMP-dc:Description='" + caption + "' '" + (root_ / "pictures" / name).string() + ".jpg'");
+    StoreUserDword(kAppKey, L"SlideShowUseHeader", 1);
+    pid_t pid = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenBrowserSlideShows(pid, 2201));
+    Output("xdotool key c");
+    const std::string basic = WaitForEvent("slide show page shown", {"\"page\":\"basic\""});
+    ASSERT_FALSE(basic.empty()) << Events().Since();
+    const std::string dialog = FindWindow(pid, "^Slide Show$");
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+    // The layout box's list, open at "None", down to "Two images at a time".
+    const size_t windows = Windows(pid).size();
+    Output("xdotool mousemove --sync " + std::to_string(EventNumber(basic, "layoutX")) + " " +
+           std::to_string(EventNumber(basic, "layoutY")) + " click 1");
+    ASSERT_TRUE(testing_program::WaitUntil([&] { return Windows(pid).size() > windows; }, testing_program::kHangBound));
+    Output("xdotool key --delay 100 Down Down Return");
+    // The text page, by its tab; the header's text box takes the template.
+    const size_t tab = basic.find("{\"name\":\"text\"");
+    ASSERT_NE(tab, std::string::npos) << basic;
+    Events().Mark();
+    Output("xdotool mousemove --sync " + std::to_string(EventNumber(basic.substr(tab), "x")) + " " +
+           std::to_string(EventNumber(basic.substr(tab), "y")) + " click 1");
+    const std::string text = WaitForEvent("slide show page shown", {"\"page\":\"text\""});
+    ASSERT_FALSE(text.empty()) << Events().Since();
+    EXPECT_EQ(EventNumber(text, "layout"), 2) << text;
+    Output("xdotool mousemove --sync " + std::to_string(EventNumber(text, "headerX")) + " " +
+           std::to_string(EventNumber(text, "headerY")) + " click 1 key ctrl+a");
+    Output("xdotool type --delay 50 '<IPTC:Caption>'");
+    KeepForReader(SettledShot(dialog), "program-slide-show-text-page.png");
+    Events().Mark();
+    Output("xdotool key Return");
+    const std::string started = WaitForEvent("slideshow started", {"\"engine\":\"GL\""});
+    ASSERT_FALSE(started.empty()) << Events().Since() << ReadFile(log_);
+    EXPECT_EQ(EventNumber(started, "display kind"), 2) << started;
+    const std::string first = WaitForEvent("slide shown", {"\"position\":0"});
+    EXPECT_NE(first.find("\"header\":\"Red barn\""), std::string::npos) << first;
+    const std::string show = FindWindow(pid, kShowTitle);
+    ASSERT_FALSE(show.empty()) << ReadFile(log_);
+    KeepForReader(SettledShot(show), "program-slide-show-two-images.png");
+    Output("xdotool windowfocus --sync " + show + " key Escape");
+    EXPECT_TRUE(WaitForWindowGone(pid, kShowTitle));
+    // Opened again, the dialog holds what the first one stored.
+    Events().Mark();
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty());
+    PressMenuKey(frame, "alt+t");
+    PressSubmenuKey("i");
+    ASSERT_FALSE(WaitForEvent("submenu opened", {"\"id\":2201,\"enabled\":true"}).empty()) << Events().Since();
+    Events().Mark();
+    Output("xdotool key c");
+    const std::string again = WaitForEvent("slide show dialog shown");
+    ASSERT_FALSE(again.empty()) << Events().Since();
+    EXPECT_NE(again.find("\"header\":\"<IPTC:Caption>\""), std::string::npos) << again;
+    EXPECT_EQ(EventNumber(again, "layout"), 2) << again;
+    const std::string reopened = FindWindow(pid, "^Slide Show$");
+    ASSERT_FALSE(reopened.empty()) << ReadFile(log_);
+    EXPECT_TRUE(CloseWindow(reopened));
+    EXPECT_TRUE(WaitForWindowGone(pid, "^Slide Show$"));
+    EndProgram(pid);
+}
+
+// A picture's sound beside it ("a.wav", one second made by sox) plays while the picture is shown
+// when the show plays the items' sounds.
+TEST_F(SlideShowProgramTest, APicturesSoundBesideItPlaysWhileItIsShown) {
+    if (std::system("command -v sox >/dev/null") != 0) GTEST_SKIP() << "sox missing";
+    SetEnvironment("LUMVUE_AUDIO_SINK", "fakesink sync=true");
+    Output("sox -n -r 22050 -c 1 '" + (root_ / "pictures" / "a.wav").string() + "' synth 1 sine 440");
+    ASSERT_TRUE(fs::exists(root_ / "pictures" / "a.wav"));
+    StoreUserDword(kAppKey, L"SlideShowPlayExif", 1);
+    pid_t pid = 0;
+    // The sound is listed beside the three pictures, and is no slide of its own.
+    ASSERT_NO_FATAL_FAILURE(StartBrowserShow(pid, "GL", 4, 3));
+    EXPECT_FALSE(WaitForEvent("annotation started", {"\"name\":\"a.wav\""}).empty()) << Events().Since();
+    const std::string show = FindWindow(pid, kShowTitle);
+    ASSERT_FALSE(show.empty()) << ReadFile(log_);
+    Output("xdotool windowfocus --sync " + show + " key Escape");
+    EXPECT_TRUE(WaitForWindowGone(pid, kShowTitle));
+    EndProgram(pid);
+}
+
 // The viewer on its second picture: the show plays the viewer's list (the folder's three pictures,
 // from the list's first), and after Escape the viewer is there again on the same picture.
 TEST_F(SlideShowProgramTest, TheViewersSlideShowPlaysItsList) {

@@ -1,5 +1,6 @@
 #include "SlideShowRunUI/SlideShowDlg.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <cwctype>
 
@@ -16,6 +17,7 @@
 #include "Data/MetadataUtility.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
+#include "Win/TextCodec.h"
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "SlideShow/SlideShowOptions.h"
@@ -112,6 +114,35 @@ private:
     bool IsBasic(int index) const { return index >= 0 && size_t(index) < m_pageNames.size() && m_pageNames[size_t(index)] == "basic"; }
     void PageShown(int index) {
         if (IsBasic(index)) m_owner.m_basicPage.OnSetActive();
+        if (test_events::Enabled()) CallAfter([this] { AnnouncePage(); });
+    }
+    // The screen point in the middle of the control `id`, or -1s while it is not on the screen.
+    wxPoint ScreenCentre(int id) const {
+        const wxWindow* control = FindWindow(id);
+        if (!control || !control->IsShownOnScreen()) return {-1, -1};
+        return control->ClientToScreen(wxPoint(control->GetClientSize().x / 2, control->GetClientSize().y / 2));
+    }
+    // Where a test outside the program clicks: each tab (the toolkit draws them, so each is found
+    // where the sheet's hit test names it), the layout box and the header's text, on the screen.
+    void AnnouncePage() {
+        if (!m_sheet) return;
+        auto event = test_events::Event("slide show page shown");
+        event.Add("page", m_pageNames[size_t(m_sheet->GetSelection())]);
+        const int rows = std::min(m_sheet->GetSize().y, 60), columns = m_sheet->GetSize().x;
+        test_events::List tabs;
+        for (int tab = 0; tab < int(m_sheet->GetPageCount()); ++tab) {
+            wxPoint found(-1, -1);
+            for (int y = 2; y < rows && found.x < 0; y += 4)
+                for (int x = 2; x < columns && found.x < 0; x += 4)
+                    if (m_sheet->HitTest(wxPoint(x, y)) == tab) found = m_sheet->ClientToScreen(wxPoint(x + 8, y + 4));
+            tabs.Next().Add("name", m_pageNames[size_t(tab)]).Add("x", found.x).Add("y", found.y);
+        }
+        event.Add("tabs", tabs);
+        const wxPoint layout = ScreenCentre(CSlideShowBasicPage::kThemeBox);
+        const wxPoint header = ScreenCentre(CSlideShowTextPage::kHeaderTextBox);
+        event.Add("layoutX", layout.x).Add("layoutY", layout.y).Add("headerX", header.x).Add("headerY", header.y);
+        event.Add("header", win::WideToUtf8(m_owner.m_textPage.GetHeaderText()));
+        event.Add("layout", m_owner.m_basicPage.GetThemeNumber());
     }
     void PageLeft(int index) {
         if (IsBasic(index)) m_owner.m_basicPage.OnKillActive();
@@ -125,7 +156,9 @@ private:
             .Add("pages", pages)
             .Add("saveShown", save && save->IsShown())
             .Add("screenSaver", m_owner.m_screenSaverMode != 0)
-            .Add("choice", m_owner.m_sourcePage.GetChoice());
+            .Add("choice", m_owner.m_sourcePage.GetChoice())
+            .Add("header", win::WideToUtf8(m_owner.m_textPage.GetHeaderText()))
+            .Add("layout", m_owner.m_basicPage.GetThemeNumber());
     }
 
     CSlideShowDlg& m_owner;
