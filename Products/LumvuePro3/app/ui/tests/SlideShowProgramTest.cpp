@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -600,6 +601,7 @@ TEST_F(SlideShowProgramTest, TheConfiguredHeaderAndTwoImagesLayoutShowAndReadBac
         Output(std::string("exiftool -q -overwrite_original -IPTC:Caption-Abstract='") + caption +
                "' -XMP-dc:Description='" + caption + "' '" + (root_ / "pictures" / name).string() + ".jpg'");
     StoreUserDword(kAppKey, L"SlideShowUseHeader", 1);
+    StoreUserDword(kAppKey, L"SlideShowDelay", 1);
     pid_t pid = 0;
     ASSERT_NO_FATAL_FAILURE(OpenBrowserSlideShows(pid, 2201));
     Output("xdotool key c");
@@ -633,9 +635,21 @@ TEST_F(SlideShowProgramTest, TheConfiguredHeaderAndTwoImagesLayoutShowAndReadBac
     EXPECT_EQ(EventNumber(started, "display kind"), 2) << started;
     const std::string first = WaitForEvent("slide shown", {"\"position\":0"});
     EXPECT_NE(first.find("\"header\":\"Red barn\""), std::string::npos) << first;
+    // The second slide joins the first on the right half; the screen shows both, red beside green.
+    ASSERT_FALSE(WaitForEvent("slide shown", {"\"position\":1", "\"header\":\"Green field\""}).empty())
+        << Events().Since();
     const std::string show = FindWindow(pid, kShowTitle);
     ASSERT_FALSE(show.empty()) << ReadFile(log_);
-    KeepForReader(SettledShot(show), "program-slide-show-two-images.png");
+    const wxImage shot = SettledShot(show);
+    KeepForReader(shot, "program-slide-show-two-images.png");
+    ASSERT_TRUE(shot.IsOk());
+    const auto near = [&](int x, int r, int g, int b) {
+        const int y = shot.GetHeight() / 2;
+        return std::abs(shot.GetRed(x, y) - r) < 24 && std::abs(shot.GetGreen(x, y) - g) < 24 &&
+               std::abs(shot.GetBlue(x, y) - b) < 24;
+    };
+    EXPECT_TRUE(near(shot.GetWidth() / 4, 0xc0, 0x30, 0x30));
+    EXPECT_TRUE(near(shot.GetWidth() * 3 / 4, 0x30, 0xa0, 0x30));
     Output("xdotool windowfocus --sync " + show + " key Escape");
     EXPECT_TRUE(WaitForWindowGone(pid, kShowTitle));
     // Opened again, the dialog holds what the first one stored.
