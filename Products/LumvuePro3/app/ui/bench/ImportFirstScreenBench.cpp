@@ -147,15 +147,8 @@ public:
     }
 
 private:
-    // The shown import dialog's window, empty when none. xdotool's search by name also gives
-    // the frame, so each found window's own title is read.
-    std::string ImportWindow() const {
-        std::istringstream found(running::Output("xdotool search --onlyvisible --pid " + std::to_string(program_.Pid()) +
-                                                 " --name '^Import from' 2>/dev/null"));
-        for (std::string id; std::getline(found, id);)
-            if (running::Output("xdotool getwindowname " + id).rfind("Import from ", 0) == 0) return id;
-        return {};
-    }
+    // The shown import dialog's window, empty when none.
+    std::string ImportWindow() const { return running::WindowTitledFrom(program_.Pid(), "Import from "); }
     // Runs `command` and waits for one more `event`.
     bool Press(const std::string& command, const std::string& event) {
         log_.Mark();

@@ -189,6 +189,17 @@ inline std::string FindWindow(pid_t pid, const std::string& title,
     return id;
 }
 
+// The visible window of `pid` whose own title begins with `prefix`, empty when none. xdotool's
+// search by name also gives windows whose title only holds the text (the frame names the folder
+// the dialog is about), so each found window's title is read.
+inline std::string WindowTitledFrom(pid_t pid, const std::string& prefix) {
+    std::istringstream found(Output("xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '^" + prefix +
+                                    "' 2>/dev/null"));
+    for (std::string id; std::getline(found, id);)
+        if (Output("xdotool getwindowname " + id).rfind(prefix, 0) == 0) return id;
+    return {};
+}
+
 // Keys and clicks as the X server's test extension makes them, to the window with the focus.
 class Input {
 public:
@@ -219,13 +230,14 @@ public:
         Click();
         return second;
     }
-
-private:
+    // One click of the first button where the pointer is.
     void Click() {
         XTestFakeButtonEvent(display_, 1, True, CurrentTime);
         XTestFakeButtonEvent(display_, 1, False, CurrentTime);
         XFlush(display_);
     }
+
+private:
     Display* display_;
 };
 
