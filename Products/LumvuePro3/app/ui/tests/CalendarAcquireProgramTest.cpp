@@ -3,16 +3,22 @@
 // list, become one TIFF whose pages tiffinfo reads in that new order; photos copied from a phone
 // folder (taken on two days of two months) show as their days in the calendar's events list, a
 // click on a day lists exactly its files, and the year view shows the two months with photos in
-// bold. Shot in the light and the dark scheme.
+// bold. A category "Holidays" made from the category tree's menu in the import dialog's offline
+// pane and checked there goes with the imported pictures into the catalog, where dbfread finds it.
+// Shot in the light and the dark scheme.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "AcquireProgramSteps.h"
 #include "CatalogPictures.h"
+#include "ImportProgramSteps.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
@@ -203,6 +209,108 @@ TEST_P(CalendarAcquireProgramTest, ThePhoneDaysShowInTheCalendar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, CalendarAcquireProgramTest, testing::Values(0, 2),
+                         [](const testing::TestParamInfo<int>& info) { return info.param == 0 ? "Light" : "Dark"; });
+
+class CalendarImportProgramTest : public ImportDialogProgramTest, public testing::WithParamInterface<int> {
+protected:
+    CalendarImportProgramTest() : ImportDialogProgramTest("calendar-import") {}
+
+    void SetUp() override {
+        ImportDialogProgramTest::SetUp();
+        log_ = root_ / "program.log";
+        StoreQuietNormalStart(kAppKey);
+        StoreColorScheme(kAppKey, DWORD(GetParam()));
+        SetEnvironment("GTK_THEME", GetParam() == 0 ? "Adwaita" : "Adwaita:dark");
+    }
+    std::string Scheme() const { return GetParam() == 0 ? "light" : "dark"; }
+
+    fs::path log_;
+};
+
+// Four pictures of a card in the import dialog: on the offline pane's categories tab a right click
+// below the rows opens the tree's menu, whose New Category asks for the name "Holidays"; the new
+// row is checked and the four are imported. Once the program has ended, dbfread finds each of the
+// four in the catalog joined to "Holidays" and to no other category.
+// Off until the pane's checks after a category made from its menu reach the imported files: the
+// catalog then has the new category but no picture joined to it, nor to a category checked after
+// it (the same checks without the new category are joined, ImportOfflinePaneProgramTest).
+TEST_P(CalendarImportProgramTest, DISABLED_AHolidaysCategoryMadeInTheOfflinePaneGoesWithTheImportedPictures) {
+    const fs::path card = root_ / "card", destination = root_ / "imported";
+    fs::create_directories(card);
+    MakePictures({{"h0", "#c03030"}, {"h1", "#30c030"}, {"h2", "#3030c0"}, {"h3", "#c0c030"}}, card, "64x48");
+    ASSERT_TRUE(StoreDestination(destination));
+    pid_t pid = 0;
+    std::string shown;
+    const std::string dialog = StartAndImportFromFolder(log_, card, 4, pid, shown);
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
+
+    // The categories tab; a right click where the tree has no row.
+    const std::string tabs = WaitForEvent("offline pane tabs");
+    ASSERT_FALSE(tabs.empty()) << Events().Since();
+    Events().Mark();
+    ClickAt(dialog, ShownAt(tabs, "categories"));
+    const std::string painted = WaitForEvent("offline categories shown");
+    ASSERT_FALSE(painted.empty()) << Events().Since();
+    const wxPoint below(EventNumber(painted, "below_x"), EventNumber(painted, "below_y"));
+    ASSERT_GT(below.y, 0) << "the rows fill the tree: " << painted;
+    std::string named;
+    for (int attempt = 0; attempt < 3 && named.empty(); ++attempt) {
+        ASSERT_TRUE(ActAndWaitForPopup([&] { ClickAt(dialog, below, 3); })) << Events().Since();
+        // The menu's one command.
+        Output("xdotool key Down Return");
+        named = FindWindow(pid, "^New Category$");
+    }
+    ASSERT_FALSE(named.empty()) << Events().Since() << ReadFile(log_);
+    Keep(named, "calendar-import-new-category-" + Scheme() + ".png");
+    Events().Mark();
+    Output("xdotool windowfocus --sync " + named + " type --delay 30 Holidays");
+    PressKeys(named, "Return");
+    ASSERT_TRUE(WaitForWindowGone(pid, "^New Category$")) << ReadFile(log_);
+
+    // The new row, told with its box once the tree has placed it, checked by a click on the box.
+    const std::string listed = WaitForEvent("offline categories shown", {"\"name\":\"Holidays\""});
+    ASSERT_FALSE(listed.empty()) << Events().Since();
+    const std::string holidays = EntryWith(listed, "\"name\":\"Holidays\"");
+    Events().Mark();
+    ClickAt(dialog, wxPoint(EventNumber(holidays, "x"), EventNumber(holidays, "y")));
+    ASSERT_FALSE(WaitForEvent("offline values changed", {"\"tab\":2"}).empty()) << Events().Since();
+    Keep(dialog, "calendar-import-holidays-" + Scheme() + ".png");
+
+    ASSERT_TRUE(MarkAll(dialog, shown, 4)) << Events().Since();
+    EXPECT_TRUE(PressImport(dialog, shown)) << Events().Since() << ReadFile(log_);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
+
+    // The catalog as dbfread reads it: its categories, and each picture joined to one with the
+    // category's name.
+    const fs::path script = root_ / "holidays.py";
+    std::ofstream(script) << "import sys\nfrom dbfread import DBF\n"
+                             "folder = sys.argv[1]\n"
+                             "names = {int(r['CAT_ID']): r['NAME'].rstrip()\n"
+                             "         for r in DBF(folder + '/Category.dbf', encoding='utf-8', ignore_missing_memofile=True)}\n"
+                             "assets = {int(r['ASSET_ID']): r['NAME'].rstrip()\n"
+                             "          for r in DBF(folder + '/Asset.dbf', encoding='utf-8', ignore_missing_memofile=True)}\n"
+                             "for name in names.values(): print('category', name)\n"
+                             "for r in DBF(folder + '/JoinCategoryAsset.dbf', encoding='utf-8', ignore_missing_memofile=True):\n"
+                             "    print(assets.get(int(r['ASSET_ID'])), names.get(int(r['CAT_ID'])))\n";
+    const fs::path catalog = root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default";
+    const std::string read = Output("/usr/bin/python3 " + script.string() + " '" + catalog.string() + "' 2>&1");
+    std::istringstream lines(read);
+    std::set<std::string> made, pictures, categories;
+    for (std::string first, second; lines >> first >> second;) {
+        if (first == "category") {
+            made.insert(second);
+            continue;
+        }
+        pictures.insert(first);
+        categories.insert(second);
+    }
+    EXPECT_TRUE(made.count("Holidays")) << read;
+    EXPECT_EQ(pictures, (std::set<std::string>{"h0.jpg", "h1.jpg", "h2.jpg", "h3.jpg"})) << read;
+    EXPECT_EQ(categories, std::set<std::string>{"Holidays"}) << read;
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, CalendarImportProgramTest, testing::Values(0, 2),
                          [](const testing::TestParamInfo<int>& info) { return info.param == 0 ? "Light" : "Dark"; });
 
 }  // namespace

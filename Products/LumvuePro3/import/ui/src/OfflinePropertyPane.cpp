@@ -1,5 +1,7 @@
 #include "ImportUI/OfflinePropertyPane.h"
 
+#include <algorithm>
+
 #include <wx/dcbuffer.h>
 
 #include "AppInterface/ILumvueApp.h"
@@ -78,18 +80,43 @@ void COfflinePropertyPane::ReportPlacesForTests() {
                 .Add("categories_x", categories.x).Add("categories_y", categories.y);
         });
     });
-    // The tree is the toolkit's own view: its rows stand once an idle time finds the first one placed.
+    // The tree is the toolkit's own view: its rows stand once an idle time finds the first one
+    // placed. Told again when the rows change (a category made from the tree's menu): each shown
+    // row's name and box, and a point of the tree below the last row (0 when the rows fill it),
+    // where a click is on no category.
     Bind(wxEVT_IDLE, [this, inOwner](wxIdleEvent& event) {
         event.Skip();
         COfflineCategoryTreeCtrl* tree = m_categories->GetTree();
-        if (!m_categoriesToReport || !m_categories->IsShownOnScreen()) return;
+        if (!test_events::Enabled() || !m_categories->IsShownOnScreen()) return;
         const TreeItem first = tree->GetFirstVisibleItem();
         const wxRect label = first ? tree->GetItemRect(first, true) : wxRect();
         if (label.IsEmpty()) return;
+        const auto boxOf = [&](const TreeItem& item, const wxRect& rect) {
+            const TreeCellLayout cell = tree->CellLayout(item);
+            return inOwner(tree, wxPoint(rect.x - cell.TextLeft() + cell.stateWidth / 2, rect.y + rect.height / 2));
+        };
+        test_events::List rows;
+        std::string key;
+        int bottom = 0;
+        for (TreeItem item = first; item; item = tree->GetNextVisibleItem(item)) {
+            const wxRect rect = tree->GetItemRect(item, true);
+            if (rect.IsEmpty()) return;  // a row not placed yet: the next idle time tells them all
+            const wxPoint box = boxOf(item, rect);
+            const std::string name = tree->GetItemText(item).utf8_string();
+            rows.Next().Add("name", name).Add("x", box.x).Add("y", box.y);
+            key += name + '|' + std::to_string(box.x) + '|' + std::to_string(box.y) + '\n';
+            bottom = std::max(bottom, tree->GetItemRect(item).GetBottom());
+        }
+        if (!m_categoriesToReport && key == m_reportedCategories) return;
         m_categoriesToReport = false;
-        const TreeCellLayout cell = tree->CellLayout(first);
-        const wxPoint box = inOwner(tree, wxPoint(label.x - cell.TextLeft() + cell.stateWidth / 2, label.y + label.height / 2));
-        test_events::Event("offline categories shown").Add("box_x", box.x).Add("box_y", box.y);
+        m_reportedCategories = key;
+        const wxSize client = tree->GetClientSize();
+        const wxPoint below = bottom + 12 < client.y ? inOwner(tree, wxPoint(client.x / 2, (bottom + client.y) / 2)) : wxPoint();
+        const wxPoint box = boxOf(first, label);
+        test_events::Event("offline categories shown")
+            .Add("box_x", box.x).Add("box_y", box.y)
+            .Add("below_x", below.x).Add("below_y", below.y)
+            .Add("rows", rows);
     });
 }
 

@@ -77,4 +77,6 @@ private:
     std::wstring m_keyPath;
     bool m_created = false;
     bool m_categoriesToReport = false;
+    // The category rows last told to the window tests, as a key.
+    std::string m_reportedCategories;
 };
