@@ -23,6 +23,7 @@
 #include "BenchPictures.h"
 #include "Foundation/ItemIdList.h"
 #include "Import/ImportHistories.h"
+#include "MeasuredRounds.h"
 #include "Options/Options.h"
 #include "ProgramLog.h"
 #include "ProgramTesting/ProgramHarness.h"
@@ -241,34 +242,18 @@ const Session& Measured() {
     return session;
 }
 
-double Mean(const std::vector<Round>& rounds, double Round::*field) {
-    double sum = 0;
-    for (const Round& r : rounds) sum += r.*field;
-    return rounds.empty() ? 0 : sum / double(rounds.size());
-}
-
 void Report(benchmark::State& state, bool import) {
-    if (!std::getenv("DISPLAY")) {
-        state.SkipWithError("no display: run under xvfb-run");
-        return;
-    }
     const Session& session = Measured();
-    if (!session.error.empty() || session.rounds.empty()) {
-        state.SkipWithError(session.error.empty() ? "no round measured" : session.error.c_str());
+    if (!ReplayRounds<Round>(state, session.rounds, session.error,
+                             [&](const Round& r) { return import ? r.importMs : r.rsyncMs + r.scanMs; }))
         return;
-    }
-    size_t step = 0;
-    for (auto _ : state) {
-        const Round& r = session.rounds[step++ % session.rounds.size()];
-        state.SetIterationTime((import ? r.importMs : r.rsyncMs + r.scanMs) / 1000);
-    }
     state.counters["files"] = kPictures;
+    const double peer = MeanOf(session.rounds, &Round::rsyncMs) + MeanOf(session.rounds, &Round::scanMs);
     if (import) {
-        state.counters["x_peer"] =
-            Mean(session.rounds, &Round::importMs) / (Mean(session.rounds, &Round::rsyncMs) + Mean(session.rounds, &Round::scanMs));
+        state.counters["x_peer"] = MeanOf(session.rounds, &Round::importMs) / peer;
     } else {
-        state.counters["rsync_ms"] = Mean(session.rounds, &Round::rsyncMs);
-        state.counters["scan_ms"] = Mean(session.rounds, &Round::scanMs);
+        state.counters["rsync_ms"] = MeanOf(session.rounds, &Round::rsyncMs);
+        state.counters["scan_ms"] = MeanOf(session.rounds, &Round::scanMs);
     }
 }
 
