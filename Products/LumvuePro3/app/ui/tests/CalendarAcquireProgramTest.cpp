@@ -231,9 +231,10 @@ protected:
 // below the rows opens the tree's menu, whose New Category asks for the name "Holidays"; the new
 // row is checked and the four are imported. Once the program has ended, dbfread finds each of the
 // four in the catalog joined to "Holidays" and to no other category.
-// Off until the pane's checks after a category made from its menu reach the imported files: the
-// catalog then has the new category but no picture joined to it, nor to a category checked after
-// it (the same checks without the new category are joined, ImportOfflinePaneProgramTest).
+// Off until the pane's checks reach the imported files once a category has been made from its
+// menu: the catalog then has the new category but no picture joined to it, nor to a category
+// checked before or after the new one was made (the same checks without a new category are
+// joined, ImportOfflinePaneProgramTest).
 TEST_P(CalendarImportProgramTest, DISABLED_AHolidaysCategoryMadeInTheOfflinePaneGoesWithTheImportedPictures) {
     const fs::path card = root_ / "card", destination = root_ / "imported";
     fs::create_directories(card);
