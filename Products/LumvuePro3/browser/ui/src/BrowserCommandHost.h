@@ -1,18 +1,16 @@
 // The frame as its command groups see it (BrowserUI/BrowserCommandGroup.h), and as its selection,
-// focus, listing and notices see it (their narrow sides of it).
+// focus and listing see it (their narrow sides of it).
 #pragma once
 
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserFocus.h"
 #include "BrowserUI/BrowserListing.h"
-#include "BrowserUI/BrowserNotices.h"
 #include "BrowserUI/BrowserSelection.h"
 
 class CBrowser::CommandHost final : public IBrowserCommandHost,
                                     public IBrowserSelectionHost,
                                     public IBrowserFocusHost,
-                                    public IBrowserListingHost,
-                                    public IBrowserNoticesHost {
+                                    public IBrowserListingHost {
 public:
     explicit CommandHost(CBrowser& frame) : frame_(frame) {}
     wxWindow* Window() override { return &frame_; }
@@ -98,9 +96,6 @@ public:
     void ListingShown() override { frame_.UpdateListSizeText(kPaneFileList); }
     bool KeepsCustomOrder() override;
     void BrowsingStopped() override;
-    // IBrowserNoticesHost (its frame, list, view filter, options and Notify are the others' too).
-    void ShowSearchPaneForUpdate() override { frame_.ShowSearchPane(); }
-    void SelectionStale() override { frame_.selection_->MarkStale(); }
 
 private:
     CBrowser& frame_;

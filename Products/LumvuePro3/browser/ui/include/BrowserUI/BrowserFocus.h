@@ -1,12 +1,10 @@
 // The browser frame's focus among its panes: the pane with the focus, the one the file commands
 // are meant for, the pane that gets the focus back when the frame is activated, and Tab's walk.
-// It is the frame's focus side, which answers IBrowser's operations of the subject; it reaches the
-// frame only through IBrowserFocusHost.
+// The frame's hub answers IBrowser with it; it reaches the frame only through IBrowserFocusHost.
 #pragma once
 
 #include <vector>
 
-#include "Browser/BrowserSides.h"
 #include "Browser/FileCommands.h"
 #include "Browser/FrameRules.h"
 
@@ -31,16 +29,16 @@ public:
     virtual void FrameFocused() = 0;
 };
 
-class CBrowserFocus : public IBrowserFocusSide {
+class CBrowserFocus {
 public:
     explicit CBrowserFocus(IBrowserFocusHost& host) : host_(host) {}
 
     // The pane window with the focus: the first pane met walking up from the focus window, else
     // the one found last.
-    wxWindow* GetFocusedPaneWnd() override;
+    wxWindow* FocusedPaneWnd();
     // The kind of the pane with the focus (the file list when none has it).
     int FocusedPaneKind();
-    // The pane the file commands are meant for (an ActivePane code), found as GetFocusedPaneWnd is.
+    // The pane the file commands are meant for (an ActivePane code), found as FocusedPaneWnd is.
     int ActivePane();
     // The pane kind the frame focuses when it is activated next; kPaneNone for none.
     int FocusPaneKind() const { return focusPane_; }
@@ -49,7 +47,7 @@ public:
     void Restore();
     void Remember();
     // Tab and Shift+Tab: the next shown pane in the frame's order.
-    void CycleFocus(bool forward) override;
+    void Cycle(bool forward);
 
 private:
     std::vector<PaneWindow> PaneWindows();
