@@ -198,11 +198,7 @@ Session Measure() {
         return session;
     }
     const fs::path root = fs::temp_directory_path() / ("import-card-bench-" + std::to_string(::getpid()));
-    fs::create_directories(root / "home");
-    ::setenv("HOME", (root / "home").c_str(), 1);
-    ::setenv("LUMVUE_TEST_EVENTS", (root / "events.jsonl").c_str(), 1);
-    for (const char* exit : {"LUMVUE_EXIT_AFTER_FIRST_SCREEN", "LUMVUE_EXIT_AT_THUMBNAILS", "LUMVUE_EXIT_AT_IDLE"})
-        ::unsetenv(exit);
+    UseDrivenProgramEnvironment(root);
     for (int round = 0; round <= kRounds && session.error.empty(); ++round) {
         // Each round a first start: a new catalog and settings, the destination first in the
         // dialog's history.

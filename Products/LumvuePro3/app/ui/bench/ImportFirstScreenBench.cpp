@@ -170,11 +170,7 @@ Session Measure() {
     }
     const fs::path root = fs::temp_directory_path() / ("import-first-screen-bench-" + std::to_string(::getpid()));
     UseBenchHome(root, kParent);
-    fs::create_directories(root / "home");
-    ::setenv("HOME", (root / "home").c_str(), 1);
-    ::setenv("LUMVUE_TEST_EVENTS", (root / "events.jsonl").c_str(), 1);
-    for (const char* exit : {"LUMVUE_EXIT_AFTER_FIRST_SCREEN", "LUMVUE_EXIT_AT_THUMBNAILS", "LUMVUE_EXIT_AT_IDLE"})
-        ::unsetenv(exit);
+    UseDrivenProgramEnvironment(root);
     ForgetFirstStart(root);
     {
         running::EventLog log(root / "events.jsonl");

@@ -87,6 +87,16 @@ inline void UseBenchHome(const std::filesystem::path& root, const std::filesyste
     ::setenv("LUMVUE_REGISTRY_DIR", (root / "reg").c_str(), 1);
 }
 
+// The started programs' home folder and event log under `root`, and none of the early exits that
+// the start benchmarks ask for: a benchmark that drives the running program takes it as it is.
+inline void UseDrivenProgramEnvironment(const std::filesystem::path& root) {
+    std::filesystem::create_directories(root / "home");
+    ::setenv("HOME", (root / "home").c_str(), 1);
+    ::setenv("LUMVUE_TEST_EVENTS", (root / "events.jsonl").c_str(), 1);
+    for (const char* exit : {"LUMVUE_EXIT_AFTER_FIRST_SCREEN", "LUMVUE_EXIT_AT_THUMBNAILS", "LUMVUE_EXIT_AT_IDLE"})
+        ::unsetenv(exit);
+}
+
 // What a first start shows a person and waits for: the picture-type question beside the frame and
 // the start-up wizard over it. Both off.
 inline void SkipFirstStartQuestions() {
