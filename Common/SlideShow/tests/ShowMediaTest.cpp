@@ -300,12 +300,16 @@ TEST_F(ShowMedia, AJumpInAudioModeTwoMovesTheItemMediaToItsPlace) {
     media_->SetMusic(2, W(dir_ / "a.wav"));
     ASSERT_TRUE(playback_.Start());
     ASSERT_NE(media_->ItemGraph(), nullptr) << "the first picture's annotation";
+    // The annotation plays on once moved: it may be ahead by as long as the jump and the read took.
+    const auto before = std::chrono::steady_clock::now();
     playback_.GoTo(2);
     media::FilterState state;
     media_->ItemGraph()->GetState(20000, state);
     int64_t at = 0;
     ASSERT_EQ(media_->ItemGraph()->GetCurrentPosition(at), S_OK);
-    EXPECT_NEAR(double(at), 6000.0, 5.0);
+    const double playedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+    EXPECT_GE(double(at), 6000.0 - 5.0);
+    EXPECT_LE(double(at), 6000.0 + playedMs + 5.0);
 }
 
 // The graphs' threads against our own: a hundred opens and closes of the item graph while the

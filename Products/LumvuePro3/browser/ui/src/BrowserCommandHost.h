@@ -52,6 +52,7 @@ public:
     CPropertyBar2* PropertyBar() override { return frame_.propertyBar_; }
     CCategoryTreeCtrl* CategoryTreeIfMade() override;
     bool IsPaneVisible(const DockingPaneSpec& pane) override { return frame_.IsPaneVisible(pane); }
+    bool IsPaneInFront(const DockingPaneSpec& pane) override { return frame_.IsPaneInFront(pane); }
     void ShowPane(const DockingPaneSpec& pane, bool show, bool activate) override { frame_.ShowPane(pane, show, activate); }
     void SetFocusPane(int kind) override { frame_.focus_->SetFocusPaneKind(kind); }
     void RefreshChangedFile(const DirEntryRefCountPtr& item) override;

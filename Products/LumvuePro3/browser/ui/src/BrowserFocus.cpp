@@ -76,10 +76,11 @@ void CBrowserFocus::Restore() {
             if (pane.kind == kind) return static_cast<wxWindow*>(const_cast<void*>(pane.window));
         return nullptr;
     };
-    // A pane counts while it shows: its own pane, or a tab of a shown group.
+    // A pane counts while it shows: its own pane, or the front tab of a shown group. A tab behind
+    // would come forward with the focus and hide the tab the user chose.
     auto shown = [this, &windowOf](PaneKind kind) {
         for (const DockingPaneSpec& spec : DockingPanes())
-            if (spec.kind == kind) return windowOf(kind) && host_.IsPaneVisible(spec);
+            if (spec.kind == kind) return windowOf(kind) && host_.IsPaneInFront(spec);
         return false;
     };
     wxWindow* tasks = windowOf(kPaneTaskPane);

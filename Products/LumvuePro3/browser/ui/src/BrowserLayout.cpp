@@ -131,6 +131,15 @@ bool CBrowser::IsPaneVisible(const DockingPaneSpec& spec) const {
     return manager.GetPane(pane).IsShown();
 }
 
+bool CBrowser::IsPaneInFront(const DockingPaneSpec& spec) const {
+    if (!IsPaneVisible(spec)) return false;
+    const auto member = m_groupMembers.find(spec.name);
+    if (member == m_groupMembers.end()) return true;
+    CVykTabWnd* tabs = member->second.group->GetTabWnd();
+    const int front = tabs->GetSelection();
+    return front != wxNOT_FOUND && tabs->GetPage(size_t(front)) == FindDockingPane(spec.name);
+}
+
 void CBrowser::ShowPaneQuietly(const DockingPaneSpec& spec, bool show, bool activate) {
     CLumvueDockingControlBar* pane = FindDockingPane(spec.name);
     if (!pane) return;

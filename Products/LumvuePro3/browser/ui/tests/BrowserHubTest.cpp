@@ -368,8 +368,8 @@ TEST_F(BrowserHub, ActivationRegistersTheRequestHandlerAndUsesTheRememberedPaneO
     Destroy(browser);
 }
 
-// Activation focuses the pane remembered at the last deactivation only while it shows, and the
-// task pane when the pointer is over it.
+// Activation focuses the pane remembered at the last deactivation only while it shows (a tab in
+// front of its group), and the task pane when the pointer is over it.
 TEST_F(BrowserHub, ActivationFocusesAShownRememberedPaneOrTheTaskPaneUnderThePointer) {
     CBrowser* browser = Open("focus panes");
     browser->Show();
@@ -392,8 +392,15 @@ TEST_F(BrowserHub, ActivationFocusesAShownRememberedPaneOrTheTaskPaneUnderThePoi
     ASSERT_FALSE(browser->IsPaneVisible(spec(kPaneSearch)));
     EXPECT_EQ(activateWith(kPaneSearch), browser->GetFileList()) << "a hidden pane is never chosen";
     EXPECT_EQ(activateWith(kPaneFolderTree), folders);
+    // A tab behind its group's front tab would come forward with the focus: the list takes it.
+    browser->ShowPane(spec(kPaneCalendar), true, false);
+    Settle(3);
+    ASSERT_TRUE(browser->IsPaneVisible(spec(kPaneCalendar)));
+    ASSERT_FALSE(browser->IsPaneInFront(spec(kPaneCalendar))) << "the calendar is a tab of the folders' group";
+    EXPECT_EQ(activateWith(kPaneCalendar), browser->GetFileList());
+    EXPECT_TRUE(browser->IsPaneInFront(spec(kPaneFolderTree))) << "the folders' tab stays in front";
 
-    browser->ShowPane(spec(kPaneTaskPane), true, false);
+    browser->ShowPane(spec(kPaneTaskPane), true, true);
     Settle(3);
     wxWindow* tasks = browser->FindDockingPane(spec(kPaneTaskPane).name);
     ASSERT_TRUE(tasks && browser->IsPaneVisible(spec(kPaneTaskPane)));

@@ -241,14 +241,19 @@ TEST_F(WorkerMessages, AFolderReportedTwiceWaitsOnceForTheTimer) {
 TEST_F(WorkerMessages, EachFrameActsOnceOnADriveEvent) {
     auto* second = new CBrowser("second", kKey);
     Settle(3);
-    for (CBrowser* frame : {frame_, second}) {
-        PostDriveEvent(*frame, L"/media/card", kDriveMediaInserted);
-        PostDriveEvent(*frame, L"/media/card", kDriveMediaInserted);
-        EXPECT_EQ(frame->Commands<CWorkerMessages>().DriveEventsHandled(), 1);
-        PostDriveEvent(*frame, L"/media/card", kDriveMediaRemoved);
-        EXPECT_EQ(frame->Commands<CWorkerMessages>().DriveEventsHandled(), 2) << "the same path with another event acts again";
-    }
     EXPECT_TRUE(frame_->Commands<CWorkerMessages>().IsWatchingMounts()) << "the start-up step follows the mount table";
+    // The machine's own mounts (other tests mount card images) would add their events to the count.
+    for (CBrowser* frame : {frame_, second}) frame->Commands<CWorkerMessages>().StopWatchingMounts();
+    Settle(3);
+    for (CBrowser* frame : {frame_, second}) {
+        const int before = frame->Commands<CWorkerMessages>().DriveEventsHandled();
+        PostDriveEvent(*frame, L"/media/card", kDriveMediaInserted);
+        PostDriveEvent(*frame, L"/media/card", kDriveMediaInserted);
+        EXPECT_EQ(frame->Commands<CWorkerMessages>().DriveEventsHandled(), before + 1);
+        PostDriveEvent(*frame, L"/media/card", kDriveMediaRemoved);
+        EXPECT_EQ(frame->Commands<CWorkerMessages>().DriveEventsHandled(), before + 2)
+            << "the same path with another event acts again";
+    }
     second->Destroy();
     Settle(3);
 }

@@ -250,7 +250,8 @@ void CCalendarView::SetMode(int mode) {
             if (control) control->Show(control == shown);
         }
         if (m_eventsList) m_eventsList->Show(m_eventsList == shown);
-        shown->SetFocus();
+        // Behind another tab (the mode restored at start), the focus would bring this tab forward.
+        if (IsShownOnScreen()) shown->SetFocus();
     }
     WithCalendarSettings(m_browser, [mode](CCalendarViewOptions& settings) { settings.m_viewMode = mode; });
     LayoutControls();

@@ -335,6 +335,8 @@ public:
     CLumvueDockingControlBar* FindDockingPane(const char* name) const;
     // Shown: its own pane, or a tab of a shown group.
     bool IsPaneVisible(const DockingPaneSpec& pane) const;
+    // Shown and, for a tab of a group, the group's front tab.
+    bool IsPaneInFront(const DockingPaneSpec& pane) const;
     void ShowPane(const DockingPaneSpec& pane, bool show, bool activate);
     // Shows the pane in front (its tab too); a pane that just came fills itself from the options.
     void BringPaneForward(const DockingPaneSpec& pane);

@@ -22,6 +22,8 @@ public:
     virtual wxWindow* DockingPaneWindow(const char* name) = 0;
     // Shown: its own pane, or a tab of a shown group.
     virtual bool IsPaneVisible(const DockingPaneSpec& pane) = 0;
+    // Shown and, for a tab of a group, the tab in front: focusing a tab behind brings it forward.
+    virtual bool IsPaneInFront(const DockingPaneSpec& pane) = 0;
     // The pane is a tab of a group, which comes to the front when the pane is shown.
     virtual bool IsGroupTab(const DockingPaneSpec& pane) = 0;
     virtual void ShowPane(const DockingPaneSpec& pane, bool show, bool activate) = 0;
