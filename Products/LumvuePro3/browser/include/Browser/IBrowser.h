@@ -1,7 +1,9 @@
 // What panes, dialogs, controllers, plug-in hosts, worker notifications and the application ask
 // of a top-level frame of the program. The browser frame, the viewer frame and the online view
 // answer it; a frame without the behaviour keeps the default body (nothing happens, 0, an empty
-// handle), which every caller accepts.
+// handle), which every caller accepts. The operations of the items and selection, the listing,
+// the focus and the updates go to the part a frame hands out for that subject (the sides of
+// Browser/BrowserSides.h), so that a frame answers them without declaring each one again.
 //
 // The frame is the callers' subject: they observe it (Observable) and it is the consumer of
 // component interfaces (IComponentConsumer: the first six operations). The toolkit is never
@@ -16,6 +18,7 @@
 #include "Data/DateRange.h"
 #include "Data/DirEntryRefCountPtr.h"
 #include "Data/DirRefTable.h"
+#include "Browser/BrowserSides.h"
 #include "Foundation/Observer.h"
 #include "PlugIns/ComponentManager.h"
 
@@ -82,45 +85,76 @@ class IBrowser : public Observable, public IComponentConsumer {
 public:
     ~IBrowser() override = default;
 
+    // The parts that answer a subject's operations; null where the frame keeps the defaults.
+    virtual IBrowserSelectionSide* SelectionSide() { return nullptr; }
+    virtual IBrowserListingSide* ListingSide() { return nullptr; }
+    virtual IBrowserFocusSide* FocusSide() { return nullptr; }
+    virtual IBrowserUpdateSide* UpdateSide() { return nullptr; }
+
     // RegisterInterface ... NotifyInterfaceListeners come from IComponentConsumer.
     virtual int GetConsumerValue() { return 0; }
     virtual void SetConsumerValue(int) {}
     virtual void ShowBackgroundEngineStatus() {}
-    virtual void BrowseFolder(const CHistoryItem&) {}
-    virtual void BrowseItems(const CDirRefTable&, int, int) {}
-    virtual void RefreshFolders(int) {}
-    virtual void BrowseQuery(CQuerySource*) {}
-    virtual void RefreshCategories(int) {}
-    virtual void PostUpdate(UpdateType*) {}
+    virtual void BrowseFolder(const CHistoryItem& item) { if (auto* s = ListingSide()) s->BrowseFolder(item); }
+    virtual void BrowseItems(const CDirRefTable& items, int first, int second) {
+        if (auto* s = ListingSide()) s->BrowseItems(items, first, second);
+    }
+    virtual void RefreshFolders(int value) { if (auto* s = UpdateSide()) s->RefreshFolders(value); }
+    virtual void BrowseQuery(CQuerySource* source) { if (auto* s = ListingSide()) s->BrowseQuery(source); }
+    virtual void RefreshCategories(int value) { if (auto* s = UpdateSide()) s->RefreshCategories(value); }
+    virtual void PostUpdate(UpdateType* update) { if (auto* s = UpdateSide()) s->PostUpdate(update); }
     // The calendar's selection; `control` is 1 when it was made with Ctrl held (not used yet).
-    virtual void BrowseDateRanges(const std::vector<CCalendarDateRange>&, int /*control*/ = 0) {}
+    virtual void BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges, int control = 0) {
+        if (auto* s = ListingSide()) s->BrowseDateRanges(ranges, control);
+    }
     // 1 while the view filter lists items by calendar dates.
-    virtual int IsFilteringByCalendarDates() { return 0; }
-    virtual void OnDirEntriesUpdated(const CDirRefTable&) {}
+    virtual int IsFilteringByCalendarDates() {
+        if (auto* s = ListingSide()) return s->IsFilteringByCalendarDates();
+        return 0;
+    }
+    virtual void OnDirEntriesUpdated(const CDirRefTable& items) {
+        if (auto* s = UpdateSide()) s->OnDirEntriesUpdated(items);
+    }
     // The search pane's criteria (kind 29) go to the frame's observers, which run the search;
     // the end comes back as kind 20, 32 or 33. Stopping notifies kind 32.
-    virtual void StartSearch(SearchUpdatedUT*) {}
-    virtual void StopSearch() {}
+    virtual void StartSearch(SearchUpdatedUT* search) { if (auto* s = ListingSide()) s->StartSearch(search); }
+    virtual void StopSearch() { if (auto* s = ListingSide()) s->StopSearch(); }
     // `newItem` now stands where `oldItem` was listed.
-    virtual void OnDirEntrySwapped(const DirEntryRefCountPtr& oldItem, const DirEntryRefCountPtr& newItem) {}
+    virtual void OnDirEntrySwapped(const DirEntryRefCountPtr& oldItem, const DirEntryRefCountPtr& newItem) {
+        if (auto* s = UpdateSide()) s->OnDirEntrySwapped(oldItem, newItem);
+    }
     // Items below `folder` were added; with `select` the frame selects them.
-    virtual void OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) {}
+    virtual void OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) {
+        if (auto* s = UpdateSide()) s->OnDirEntriesAdded(folder, items, select);
+    }
     // Items are gone: the file list drops them.
-    virtual void RemoveDirEntries(const CDirRefTable& items) {}
+    virtual void RemoveDirEntries(const CDirRefTable& items) {
+        if (auto* s = UpdateSide()) s->RemoveDirEntries(items);
+    }
     // Items changed on disk or in the catalog: the frame refreshes them.
-    virtual void OnDirEntriesChanged(const CDirRefTable& items) {}
-    virtual void OnSelectionChanged(const CDirRefTable&) {}
+    virtual void OnDirEntriesChanged(const CDirRefTable& items) {
+        if (auto* s = UpdateSide()) s->OnDirEntriesChanged(items);
+    }
+    virtual void OnSelectionChanged(const CDirRefTable& selected) {
+        if (auto* s = SelectionSide()) s->OnSelectionChanged(selected);
+    }
     // 3 image basket, 4 burn basket, 5 file list; other kinds do nothing.
     virtual void UpdateListSizeText(int) {}
-    virtual void NotifyAndRelist(UpdateType*) {}
+    virtual void NotifyAndRelist(UpdateType* update) { if (auto* s = UpdateSide()) s->NotifyAndRelist(update); }
     virtual void SetFilterObject(CFilterObject*) {}
-    virtual void NotifyKind32AndRelist() {}
-    virtual void NotifyKind38() {}
-    virtual void NotifyKind37() {}
-    virtual void OnOptionsUpdated(int, bool) {}
-    virtual void SetPendingSelection(const CDirRefTable&) {}
-    virtual void EvaluateSelection(const CDirRefTable&) {}
-    virtual void NotifyKinds46And45() {}
+    virtual void NotifyKind32AndRelist() { if (auto* s = UpdateSide()) s->NotifyKind32AndRelist(); }
+    virtual void NotifyKind38() { if (auto* s = UpdateSide()) s->NotifyKind38(); }
+    virtual void NotifyKind37() { if (auto* s = UpdateSide()) s->NotifyKind37(); }
+    virtual void OnOptionsUpdated(int value, bool refresh) {
+        if (auto* s = UpdateSide()) s->OnOptionsUpdated(value, refresh);
+    }
+    virtual void SetPendingSelection(const CDirRefTable& items) {
+        if (auto* s = SelectionSide()) s->SetPendingSelection(items);
+    }
+    virtual void EvaluateSelection(const CDirRefTable& items) {
+        if (auto* s = SelectionSide()) s->EvaluateSelection(items);
+    }
+    virtual void NotifyKinds46And45() { if (auto* s = UpdateSide()) s->NotifyKinds46And45(); }
     // The file list's drags: whether the listing is shown in its own order (a drag inside the list
     // reorders it), the listing sorted again after a reorder, the frame's turn after a drop, and
     // the bracket around a drop's file operation.
@@ -138,27 +172,36 @@ public:
     // the keys a moment later (timer 10), once the box has finished with the key that ran it.
     virtual void StartListFocusStep() {}
     virtual void SetViewFilterValue(int) {}
-    virtual void GetItems(int source, CDirRefTable& items, bool selected) {}
-    virtual void GetItemCount(int source, int& count) {}
-    virtual void GetFocusedItem(DirEntryRefCountPtr& item, int source) {}
+    virtual void GetItems(int source, CDirRefTable& items, bool selected) {
+        if (auto* s = SelectionSide()) s->GetItems(source, items, selected);
+    }
+    virtual void GetItemCount(int source, int& count) {
+        if (auto* s = SelectionSide()) s->GetItemCount(source, count);
+    }
+    virtual void GetFocusedItem(DirEntryRefCountPtr& item, int source) {
+        if (auto* s = SelectionSide()) s->GetFocusedItem(item, source);
+    }
     // A click on an overlay mark of `item` at (x, y) of the file list; true when handled.
     virtual bool OnOverlayClicked(const DirEntryRefCountPtr& item, int x, int y, int kind, int flag) { return false; }
     virtual void GetViewFilterFlag(int&) {}
     virtual void ShowOptionsPage() {}
     virtual void RefreshItems(const CDirRefTable&) {}
-    virtual void RefreshView() {}
+    virtual void RefreshView() { if (auto* s = ListingSide()) s->RefreshView(); }
     // The table is the call's own copy; the options are the edit mode, the table as given, the
     // missing-file check's value and the develop mode.
     virtual void OpenViewer(CDirRefTable items, int position, bool several, int editMode, int asGiven, int missingCheck,
                             int developMode) {}
-    virtual void RefreshFileList() {}
-    virtual void ClearSearchText() {}
+    virtual void RefreshFileList() { if (auto* s = UpdateSide()) s->RefreshFileList(); }
+    virtual void ClearSearchText() { if (auto* s = ListingSide()) s->ClearSearchText(); }
     virtual void PostCommand() {}
     virtual void SetFileListRunFlag() {}
-    virtual void CycleFocus(bool forward) {}
-    virtual wxWindow* GetFocusedPaneWnd() { return nullptr; }
-    virtual void StartFolderWatchers() {}
-    virtual int StopFolderWatchers() { return 0; }
+    virtual void CycleFocus(bool forward) { if (auto* s = FocusSide()) s->CycleFocus(forward); }
+    virtual wxWindow* GetFocusedPaneWnd() {
+        if (auto* s = FocusSide()) return s->GetFocusedPaneWnd();
+        return nullptr;
+    }
+    virtual void StartFolderWatchers() { if (auto* s = ListingSide()) s->StartFolderWatchers(); }
+    virtual int StopFolderWatchers() { if (auto* s = ListingSide()) return s->StopFolderWatchers(); return 0; }
     // While an import writes into the folders: the frame's folder watches stop, and start again
     // on the resume (the stops are counted).
     virtual void SuspendFolderWatching() { StopFolderWatchers(); }
@@ -170,10 +213,17 @@ public:
     virtual int GetPlayingSoundItem() { return 0; }
     virtual bool GetFolderRunFlag() { return false; }
     // True and the item when exactly one item is selected in the file list.
-    virtual bool GetSingleSelectedItem(DirEntryRefCountPtr& item) { return false; }
+    virtual bool GetSingleSelectedItem(DirEntryRefCountPtr& item) {
+        if (auto* s = SelectionSide()) return s->GetSingleSelectedItem(item);
+        return false;
+    }
     virtual void ShowPlugInView(const DirEntryRefCountPtr&) {}
-    virtual void GetCurrentFolder(DirEntryRefCountPtr&) {}
-    virtual void SetCurrentFolder(const DirEntryRefCountPtr&) {}
+    virtual void GetCurrentFolder(DirEntryRefCountPtr& item) {
+        if (auto* s = SelectionSide()) s->GetCurrentFolder(item);
+    }
+    virtual void SetCurrentFolder(const DirEntryRefCountPtr& item) {
+        if (auto* s = SelectionSide()) s->SetCurrentFolder(item);
+    }
     // A tree's keyboard selection came to rest on items it does not browse (a shortcut to a file).
     virtual void NotifyFolderChanged(const CDirRefTable&) {}
     virtual void ExcludeItems(wxWindow*, int, const CDirRefTable&, bool, bool) {}
@@ -193,7 +243,7 @@ public:
     virtual int ShowFrame() { return 0; }
     virtual CComponentManager* GetComponentManager() { return nullptr; }
     virtual void SetNotificationHandlers(CDBNotificationHandlers*) {}
-    virtual void NotifyKind44() {}
+    virtual void NotifyKind44() { if (auto* s = UpdateSide()) s->NotifyKind44(); }
     virtual void GetViewFilterItems(CDirRefTable&, int) {}
     virtual void GetViewFilterDateItems(CDirRefTable&, CFilterObject*, const std::vector<CCalendarDateRange>&) {}
     virtual void ShowSearch(SavedSearch*) {}
@@ -219,8 +269,8 @@ public:
     virtual CCmdExtList* GetCmdExtList() { return nullptr; }
     // The quick search box's word searched in the catalog (nothing for an empty word), and the
     // page of the options where the fields it searches are chosen.
-    virtual void RunQuickSearch(const std::wstring&) {}
-    virtual void ShowQuickSearchOptions() {}
+    virtual void RunQuickSearch(const std::wstring& text) { if (auto* s = ListingSide()) s->RunQuickSearch(text); }
+    virtual void ShowQuickSearchOptions() { if (auto* s = ListingSide()) s->ShowQuickSearchOptions(); }
     virtual CDBNotificationHandlers* GetNotificationHandlers() { return nullptr; }
     virtual CExternalEditors* GetExternalEditors() { return nullptr; }
     virtual CBrowseAndScanManager* GetBrowseManager() { return nullptr; }
@@ -230,16 +280,20 @@ public:
     virtual void PassToViewFilter(void*) {}
     virtual bool GetNoBarState() { return false; }
     // Tells the other frames of the catalog to copy this frame's file-list settings (flags above).
-    virtual void PostFileListSync(int flags) {}
-    virtual void PostCalendarDescriptionSync(const CalendarDateRecord&, const std::wstring&) {}
+    virtual void PostFileListSync(int flags) { if (auto* s = UpdateSide()) s->PostFileListSync(flags); }
+    virtual void PostCalendarDescriptionSync(const CalendarDateRecord& date, const std::wstring& description) {
+        if (auto* s = UpdateSide()) s->PostCalendarDescriptionSync(date, description);
+    }
 
     // What the application asks of every frame beyond the interface above.
     // Opens the folder of `path` with the item selected once the folder is listed.
-    virtual void SelectAfterBrowse(const std::wstring& path) {}
+    virtual void SelectAfterBrowse(const std::wstring& path) {
+        if (auto* s = ListingSide()) s->SelectAfterBrowse(path);
+    }
     virtual void ActivateFromViewer(bool refresh) {}
     virtual void ActivateFromOnline() {}
     // Browsing that was held (a modal operation) goes on.
-    virtual void ResumeBrowsing() {}
+    virtual void ResumeBrowsing() { if (auto* s = ListingSide()) s->ResumeBrowsing(); }
     // The private folders were closed: the frame leaves them (browses nothing when it showed one,
     // drops them from its history and view filter) and closes its private-folder pane.
     virtual void OnPrivateFolderClosed() {}
@@ -250,13 +304,13 @@ public:
     // Items were refreshed (message 20149): by default the same as a change.
     virtual void OnDirEntriesRefreshed(const CDirRefTable& items) { OnDirEntriesChanged(items); }
     // The frame's selection replaces the content of `selection`.
-    virtual void GetSelection(CDirRefTable& selection) {}
+    virtual void GetSelection(CDirRefTable& selection) { if (auto* s = SelectionSide()) s->GetSelection(selection); }
     // The categories' keyboard accelerators are to be rebuilt soon (coalesced).
     virtual void ScheduleCategoryAccelUpdate() {}
     // The frame's observers are told to refresh.
     virtual void NotifyRefresh() {}
     // A long change of many items runs between SetBatchUpdating(1) and (0); meanwhile the panes
     // leave the catalog's item notices alone (the change refreshes them when it ends). Nested.
-    virtual void SetBatchUpdating(int on) {}
-    virtual bool IsBatchUpdating() { return false; }
+    virtual void SetBatchUpdating(int on) { if (auto* s = UpdateSide()) s->SetBatchUpdating(on); }
+    virtual bool IsBatchUpdating() { if (auto* s = UpdateSide()) return s->IsBatchUpdating(); return false; }
 };

@@ -18,6 +18,7 @@
 #include "BrowserUI/BrowserSyncCommands.h"
 #include "BrowserUI/BrowserWorkspaces.h"
 #include "BrowserCommandHost.h"
+#include "BrowserFrameSides.h"
 #include "BrowserUI/ImageBasket.h"
 #include "BrowserUI/PopupTemplate.h"
 
@@ -233,10 +234,13 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1024, 700)), CBrowserHub(*this),
       keyPath_(std::move(keyPath)) {
     const auto started = std::chrono::steady_clock::now();
+    m_viewFilterList = std::make_unique<ViewFilterList>(*this);
+    m_viewFilterFrame = std::make_unique<ViewFilterFrame>(*this);
     auto host = std::make_unique<CommandHost>(*this);
     selection_ = std::make_unique<CBrowserSelection>(*host);
     focus_ = std::make_unique<CBrowserFocus>(*host);
     listing_ = std::make_unique<CBrowserListing>(*host, *selection_);
+    notices_ = std::make_unique<CBrowserNotices>(*host);
     commandHost_ = std::move(host);
     auto own = std::make_unique<CBoundCommandGroup>(*commandHost_, "frame");
     frameCommands_ = own.get();
@@ -445,7 +449,7 @@ void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* brow
     browseWindow_ = reinterpret_cast<void*>(uintptr_t(windowId));
     // The view filter lists through this manager and reports to the frame's window.
     if (browseManager_)
-        m_viewFilter->Init(this, &m_viewFilterList, browseWindow_, &m_viewFilterFrame, m_viewFilterCtrl);
+        m_viewFilter->Init(this, m_viewFilterList.get(), browseWindow_, m_viewFilterFrame.get(), m_viewFilterCtrl);
     else
         m_viewFilter->AttachToManager(nullptr);
     imageCache_ = dataManager_ && browseManager_ ? imageCache : nullptr;

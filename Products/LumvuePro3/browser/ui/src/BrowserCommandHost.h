@@ -1,16 +1,18 @@
 // The frame as its command groups see it (BrowserUI/BrowserCommandGroup.h), and as its selection,
-// focus and listing see it (their narrow sides of it).
+// focus, listing and notices see it (their narrow sides of it).
 #pragma once
 
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserFocus.h"
 #include "BrowserUI/BrowserListing.h"
+#include "BrowserUI/BrowserNotices.h"
 #include "BrowserUI/BrowserSelection.h"
 
 class CBrowser::CommandHost final : public IBrowserCommandHost,
                                     public IBrowserSelectionHost,
                                     public IBrowserFocusHost,
-                                    public IBrowserListingHost {
+                                    public IBrowserListingHost,
+                                    public IBrowserNoticesHost {
 public:
     explicit CommandHost(CBrowser& frame) : frame_(frame) {}
     wxWindow* Window() override { return &frame_; }
@@ -97,6 +99,9 @@ public:
     void ListingShown() override { frame_.UpdateListSizeText(kPaneFileList); }
     bool KeepsCustomOrder() override;
     void BrowsingStopped() override;
+    // IBrowserNoticesHost (its frame, list, view filter, options and Notify are the others' too).
+    void ShowSearchPaneForUpdate() override { frame_.ShowSearchPane(); }
+    void SelectionStale() override { frame_.selection_->MarkStale(); }
 
 private:
     CBrowser& frame_;

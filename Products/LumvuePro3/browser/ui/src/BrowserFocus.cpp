@@ -26,14 +26,14 @@ std::vector<PaneWindow> CBrowserFocus::PaneWindows() {
     return panes;
 }
 
-wxWindow* CBrowserFocus::FocusedPaneWnd() {
+wxWindow* CBrowserFocus::GetFocusedPaneWnd() {
     if (const PaneWindow pane = FindPaneOfChain(FocusChain(host_.Frame()), PaneWindows()); pane.window)
         lastFocusPane_ = static_cast<wxWindow*>(const_cast<void*>(pane.window));
     return lastFocusPane_;
 }
 
 int CBrowserFocus::FocusedPaneKind() {
-    const wxWindow* focused = FocusedPaneWnd();
+    const wxWindow* focused = GetFocusedPaneWnd();
     for (const PaneWindow& pane : PaneWindows())
         if (pane.window == focused) return pane.kind;
     return kPaneFileList;
@@ -64,7 +64,7 @@ int CBrowserFocus::ActivePane() {
 
 void CBrowserFocus::Remember() {
     // Leaving: the pane that has the focus gets it back next time.
-    const wxWindow* focused = FocusedPaneWnd();
+    const wxWindow* focused = GetFocusedPaneWnd();
     for (const PaneWindow& pane : PaneWindows())
         if (pane.window == focused) focusPane_ = pane.kind;
 }
@@ -92,13 +92,13 @@ void CBrowserFocus::Restore() {
     focusPane_ = kPaneNone;  // used once
 }
 
-void CBrowserFocus::Cycle(bool forward) {
+void CBrowserFocus::CycleFocus(bool forward) {
     std::map<PaneKind, wxWindow*> windows;
     windows[kPaneFileList] = host_.FileListWindow();
     for (const DockingPaneSpec& spec : DockingPanes())
         if (spec.kind != kPaneNone && host_.IsPaneVisible(spec)) windows[spec.kind] = host_.DockingPaneWindow(spec.name);
     PaneKind current = kPaneNone;
-    const wxWindow* focused = FocusedPaneWnd();
+    const wxWindow* focused = GetFocusedPaneWnd();
     for (const auto& [kind, window] : windows)
         if (window == focused) current = kind;
     const PaneKind next = NextFocusPane(current, forward, [&windows](PaneKind k) { return windows.count(k) > 0; });

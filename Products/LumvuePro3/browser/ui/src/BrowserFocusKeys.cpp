@@ -4,6 +4,7 @@
 #include <wx/clipbrd.h>
 #include <wx/textctrl.h>
 
+#include "BrowserFrameSides.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserFocus.h"
 #include "BrowserUI/BrowserSelection.h"

@@ -9,10 +9,12 @@
 #include <wx/app.h>
 #include <wx/wupdlock.h>
 
+#include "BrowserFrameSides.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserCatalogCommands.h"
 #include "BrowserUI/BrowserFocus.h"
 #include "BrowserUI/BrowserListing.h"
+#include "BrowserUI/BrowserNotices.h"
 #include "BrowserUI/BrowserOrganiseCommands.h"
 #include "BrowserUI/BrowserSelection.h"
 #include "BrowserNavigation/ViewFilter.h"
@@ -138,6 +140,13 @@ bool CBrowser::TryBefore(wxEvent& event) {
     return wxFrame::TryBefore(event);
 }
 
+// -- The parts that answer a subject -------------------------------------------------------------
+
+IBrowserSelectionSide* CBrowserHub::SelectionSide() { return frame_.selection_.get(); }
+IBrowserListingSide* CBrowserHub::ListingSide() { return frame_.listing_.get(); }
+IBrowserFocusSide* CBrowserHub::FocusSide() { return frame_.focus_.get(); }
+IBrowserUpdateSide* CBrowserHub::UpdateSide() { return frame_.notices_.get(); }
+
 // -- What the frame holds ------------------------------------------------------------------------
 
 wxWindow* CBrowserHub::GetFrameWnd() { return &frame_; }
@@ -156,50 +165,17 @@ bool CBrowserHub::IsWatchingFolder(const std::wstring& path) const { return fram
 // -- Listings -----------------------------------------------------------------------------------
 
 bool CBrowserHub::BrowseFolder(const std::wstring& path) { return frame_.listing_->BrowseFolder(path); }
-void CBrowserHub::BrowseFolder(const CHistoryItem& item) { frame_.listing_->BrowseHistory(item); }
 bool CBrowserHub::BrowseDefaultFolder() { return frame_.listing_->BrowseDefaultFolder(); }
-void CBrowserHub::BrowseItems(const CDirRefTable& items, int, int) { frame_.listing_->BrowseItems(items); }
-void CBrowserHub::BrowseQuery(CQuerySource* source) { frame_.listing_->BrowseQuery(source); }
-void CBrowserHub::BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges, int control) {
-    frame_.listing_->BrowseDateRanges(ranges, control);
-}
-int CBrowserHub::IsFilteringByCalendarDates() {
-    return frame_.m_viewFilter && frame_.m_viewFilter->HasMode(kModeCalendar) ? 1 : 0;
-}
-void CBrowserHub::RunQuickSearch(const std::wstring& text) { frame_.listing_->RunQuickSearch(text); }
-void CBrowserHub::ShowQuickSearchOptions() { frame_.listing_->ShowQuickSearchOptions(); }
-void CBrowserHub::StartSearch(SearchUpdatedUT* search) { frame_.listing_->StartSearch(search); }
-void CBrowserHub::StopSearch() { frame_.listing_->StopSearch(); }
-void CBrowserHub::ClearSearchText() { frame_.listing_->ClearSearchText(); }
-void CBrowserHub::SelectAfterBrowse(const std::wstring& path) { frame_.listing_->SelectAfterBrowse(path); }
 void CBrowserHub::ShowViewFilterListing() { frame_.listing_->ShowListing(); }
-void CBrowserHub::RefreshView() { frame_.listing_->Refresh(); }
-void CBrowserHub::ResumeBrowsing() { frame_.listing_->ResumeBrowsing(); }
-int CBrowserHub::StopFolderWatchers() { return frame_.listing_->StopWatchers(); }
-void CBrowserHub::StartFolderWatchers() { frame_.listing_->StartWatchers(); }
 int CBrowserHub::GetFocusPane() const { return frame_.focus_->FocusPaneKind(); }
 void CBrowserHub::SetFocusPane(int kind) { frame_.focus_->SetFocusPaneKind(kind); }
 int CBrowserHub::GetActivePane() { return frame_.focus_->ActivePane(); }
-wxWindow* CBrowserHub::GetFocusedPaneWnd() { return frame_.focus_->FocusedPaneWnd(); }
-void CBrowserHub::CycleFocus(bool forward) { frame_.focus_->Cycle(forward); }
 ThumbSize CBrowserHub::GetThumbnailSize() const { return frame_.thumbSize_; }
 void CBrowserHub::StartListFocusStep() { frame_.m_listFocusTimer.StartOnce(kListFocusDelayMs); }
 
 // -- Items and selection ------------------------------------------------------------------------
 
-void CBrowserHub::GetSelection(CDirRefTable& selection) { selection = frame_.selection_->SelectedItems(); }
-void CBrowserHub::GetItems(int source, CDirRefTable& items, bool selected) {
-    frame_.selection_->GetItems(source, items, selected);
-}
-void CBrowserHub::GetItemCount(int source, int& count) { frame_.selection_->GetItemCount(source, count); }
-void CBrowserHub::GetFocusedItem(DirEntryRefCountPtr& item, int source) { frame_.selection_->GetFocusedItem(item, source); }
-bool CBrowserHub::GetSingleSelectedItem(DirEntryRefCountPtr& item) { return frame_.selection_->GetSingleSelectedItem(item); }
-void CBrowserHub::SetPendingSelection(const CDirRefTable& items) { frame_.selection_->SetPending(items); }
-void CBrowserHub::EvaluateSelection(const CDirRefTable& items) { frame_.selection_->Evaluate(items); }
 const CSelectionProperties& CBrowserHub::GetFileListSelectionProperties() { return frame_.selection_->FileListProperties(); }
-void CBrowserHub::OnSelectionChanged(const CDirRefTable& selected) { frame_.selection_->OnSelectionChanged(selected); }
-void CBrowserHub::GetCurrentFolder(DirEntryRefCountPtr& item) { frame_.selection_->GetCurrentFolder(item); }
-void CBrowserHub::SetCurrentFolder(const DirEntryRefCountPtr& item) { frame_.selection_->SetCurrentFolder(item); }
 
 // -- Updates ------------------------------------------------------------------------------------
 
@@ -294,58 +270,6 @@ void CBrowserHub::ApplyThumbnailSize(bool final) {
     PostFileListSync(kSyncThumbnailSize);
 }
 
-void CBrowserHub::PostFileListSync(int flags) {
-    FileListSyncUT update(this, flags);
-    Notify(update);
-}
-
-void CBrowserHub::PostCalendarDescriptionSync(const CalendarDateRecord& date, const std::wstring& description) {
-    CalendarDescriptionSyncUT update(this, date, description);
-    Notify(update);
-}
-
-void CBrowserHub::RefreshFolders(int value) {
-    FoldersRefreshUT update(value);
-    Notify(update);
-}
-
-void CBrowserHub::RefreshCategories(int value) {
-    CategoriesRefreshUT update(value);
-    Notify(update);
-}
-
-void CBrowserHub::PostUpdate(UpdateType* update) {
-    if (!update) return;
-    // The category tree's Run and New: the search pane is shown first, so that it is there to
-    // take them up.
-    if (auto* saved = dynamic_cast<SavedSearchUT*>(update); saved && (saved->action == 4 || saved->action == 5))
-        frame_.ShowSearchPane();
-    Notify(*update);
-}
-
-void CBrowserHub::NotifyAndRelist(UpdateType* update) {
-    if (update) Notify(*update);
-    RefreshFileList();
-}
-
-void CBrowserHub::NotifyKind32AndRelist() {
-    NotifyKind(kUpdateListFilterReset);
-    RefreshFileList();
-}
-
-void CBrowserHub::NotifyKinds46And45() {
-    NotifyKind(kUpdateKind46);
-    NotifyKind(kUpdateKind45);
-}
-
-void CBrowserHub::OnOptionsUpdated(int value, bool refresh) {
-    OptionsUpdatedUT update(value, frame_.options_.get(), this);
-    Notify(update);
-    if (refresh) RefreshView();
-}
-
-void CBrowserHub::RefreshFileList() { NotifyKind(kUpdateFileListRefresh); }
-
 void CBrowserHub::PostCommand() {
     wxCommandEvent* command = new wxCommandEvent(wxEVT_MENU, kPostedCommand);
     frame_.QueueEvent(command);
@@ -370,49 +294,6 @@ int CBrowserHub::ShowFrame() {
 }
 
 // -- Items --------------------------------------------------------------------------------------
-
-void CBrowserHub::OnDirEntriesUpdated(const CDirRefTable& items) {
-    DirEntriesChangedUT update;
-    update.kind = kUpdateDirEntriesChanged;
-    update.entries = items;
-    Notify(update);
-    UpdateListSizeText(kPaneFileList);
-}
-
-void CBrowserHub::OnDirEntrySwapped(const DirEntryRefCountPtr& oldItem, const DirEntryRefCountPtr& newItem) {
-    DirEntrySwappedUT update;
-    update.oldEntry = oldItem;
-    update.newEntry = newItem;
-    Notify(update);
-}
-
-void CBrowserHub::OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) {
-    if (!folder || items.GetCount() == 0) return;
-    // The filter takes the items of a folder it shows, then tells the observers (kind 13): the
-    // list's controller copies the listing again and selects them when asked to.
-    frame_.m_viewFilter->OnDirEntriesAdded(folder, items, select ? 1 : 0);
-    frame_.selection_->MarkStale();
-    UpdateListSizeText(kPaneFileList);
-}
-
-void CBrowserHub::RemoveDirEntries(const CDirRefTable& items) {
-    frame_.m_viewFilter->RemoveItems(items);
-    DirEntriesDeletedUT deleted;
-    deleted.kind = kUpdateDirEntriesDeleted;
-    deleted.entries = items;
-    // The controller keeps the selection and moves the focus off removed rows.
-    if (!frame_.fileListController_->Update(this, &deleted)) return;  // none of them is listed
-    frame_.selection_->MarkStale();
-    UpdateListSizeText(kPaneFileList);
-}
-
-void CBrowserHub::OnDirEntriesChanged(const CDirRefTable& items) {
-    // The list's controller hears it too and paints the items again.
-    DirEntriesChangedUT update;
-    update.kind = kUpdateDirEntriesRefreshed;
-    update.entries = items;
-    Notify(update);
-}
 
 bool CBrowserHub::OnOverlayClicked(const DirEntryRefCountPtr& item, int x, int y, int kind, int flag) {
     if (kind == kOrientationMarkKind) return frame_.Commands<COrganiseCommands>().OnOrientationMarkClicked(item, flag != 0);

@@ -74,7 +74,7 @@ void CBrowserListing::BrowseFolders(const CDirRefTable& folders) {
     ApplyEmptyListText();
 }
 
-void CBrowserListing::BrowseHistory(const CHistoryItem& item) {
+void CBrowserListing::BrowseFolder(const CHistoryItem& item) {
     if (!host_.BrowseManager()) return;
     ClearSearchText();
     host_.ViewFilter()->InvokeHistoryItem(item);
@@ -125,6 +125,11 @@ void CBrowserListing::BrowseDateRanges(const std::vector<CCalendarDateRange>& ra
     host_.ViewFilter()->BrowseDateRanges(ranges, control);
     WatchShownFolders();
     ApplyEmptyListText();
+}
+
+int CBrowserListing::IsFilteringByCalendarDates() {
+    CViewFilter* filter = host_.ViewFilter();
+    return filter && filter->HasMode(kModeCalendar) ? 1 : 0;
 }
 
 void CBrowserListing::RunQuickSearch(const std::wstring& text) {
@@ -194,7 +199,7 @@ void CBrowserListing::RelistInPlace() {
     filter->RelistFolders();
 }
 
-void CBrowserListing::Refresh() {
+void CBrowserListing::RefreshView() {
     if (browsedFolder_.empty()) return;
     ++refreshes_;
     BrowseFolder(browsedFolder_);
@@ -228,7 +233,7 @@ bool CBrowserListing::StopBrowsing() {
 
 void CBrowserListing::ResumeBrowsing() {
     if (!std::exchange(scanInterrupted_, false)) return;
-    Refresh();
+    RefreshView();
 }
 
 // -- The watch of the shown folders -------------------------------------------------------------
@@ -258,14 +263,14 @@ void CBrowserListing::WatchShownFolders() {
     });
 }
 
-int CBrowserListing::StopWatchers() {
+int CBrowserListing::StopFolderWatchers() {
     if (watchStops_++ > 0) return 0;
     const int stopped = int(watchedFolders_.size());
     for (const std::wstring& watched : watchedFolders_) watcher_.StopWatching(watched);
     return stopped;
 }
 
-void CBrowserListing::StartWatchers() {
+void CBrowserListing::StartFolderWatchers() {
     if (watchStops_ == 0 || --watchStops_ > 0) return;
     WatchShownFolders();
 }

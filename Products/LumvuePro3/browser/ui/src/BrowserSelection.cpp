@@ -98,7 +98,7 @@ CDirRefTable CBrowserSelection::ActiveListItems() {
 
 // -- The file list's selection ------------------------------------------------------------------
 
-void CBrowserSelection::Evaluate(const CDirRefTable& items) {
+void CBrowserSelection::EvaluateSelection(const CDirRefTable& items) {
     // The file list is the only pane with a selection of its own so far.
     fileList_.Evaluate(items, 0);
     stale_ = false;
@@ -108,7 +108,7 @@ const CSelectionProperties& CBrowserSelection::FileListProperties() {
     // A selection changed in code tells the frame later (or not at all): a count that no longer
     // matches is stale too.
     CFileListController* list = host_.FileListController();
-    if (stale_ || (list && list->GetSelectedCount() != fileList_.GetItemCount())) Evaluate(SelectedItems());
+    if (stale_ || (list && list->GetSelectedCount() != fileList_.GetItemCount())) EvaluateSelection(SelectedItems());
     return fileList_;
 }
 
@@ -127,7 +127,7 @@ void CBrowserSelection::OnSelectionChanged(const CDirRefTable& selected) {
 
 // -- The selection of the next listing ----------------------------------------------------------
 
-void CBrowserSelection::SetPending(const CDirRefTable& items) {
+void CBrowserSelection::SetPendingSelection(const CDirRefTable& items) {
     pendingIds_.Clear();
     for (int i = 0; i < items.GetCount(); ++i)
         if (const DirEntryRefCountPtr item = items.GetAt(i)) {

@@ -14,6 +14,7 @@
 #include "Browser/PopupMenuHook.h"
 #include "Browser/ViewCommands.h"
 #include "BrowserTreesUI/CategoryTreeCtrl.h"
+#include "BrowserFrameSides.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserCommandHost.h"
 #include "BrowserUI/BrowserViewCommands.h"
@@ -215,16 +216,16 @@ int32_t CBrowser::ViewFilterFrame::ShowCDDriveWarning() {
 void CBrowser::CommandHost::ToggleSelectiveBrowsing() {
     if (!frame_.m_viewFilter->IsStarted()) return;
     // The combination starts from what the view lists now.
-    frame_.m_viewFilterFrame.folders.RemoveAll();
-    frame_.m_viewFilter->GetFolders(frame_.m_viewFilterFrame.folders, false);
-    frame_.m_viewFilterFrame.categories.clear();
-    frame_.m_viewFilter->GetCategories(frame_.m_viewFilterFrame.categories);
-    frame_.m_viewFilterFrame.ratings = frame_.m_viewFilter->GetRatings();
-    frame_.m_viewFilterFrame.values.clear();
-    frame_.m_viewFilter->GetMetadataValues(frame_.m_viewFilterFrame.values);
-    frame_.m_viewFilterFrame.browsingType = frame_.m_viewFilter->GetBrowsingType();
-    frame_.m_viewFilterFrame.ranges.clear();
-    frame_.m_viewFilter->GetDateRanges(frame_.m_viewFilterFrame.ranges);
+    frame_.m_viewFilterFrame->folders.RemoveAll();
+    frame_.m_viewFilter->GetFolders(frame_.m_viewFilterFrame->folders, false);
+    frame_.m_viewFilterFrame->categories.clear();
+    frame_.m_viewFilter->GetCategories(frame_.m_viewFilterFrame->categories);
+    frame_.m_viewFilterFrame->ratings = frame_.m_viewFilter->GetRatings();
+    frame_.m_viewFilterFrame->values.clear();
+    frame_.m_viewFilter->GetMetadataValues(frame_.m_viewFilterFrame->values);
+    frame_.m_viewFilterFrame->browsingType = frame_.m_viewFilter->GetBrowsingType();
+    frame_.m_viewFilterFrame->ranges.clear();
+    frame_.m_viewFilter->GetDateRanges(frame_.m_viewFilterFrame->ranges);
     frame_.m_viewFilter->ToggleCombinedMode(true);
     SyncSelectiveBrowsingPane();
 }

@@ -20,7 +20,6 @@
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
 
-#include <wx/eventfilter.h>
 #include <wx/timer.h>
 
 #include "Browser/FileCommands.h"
@@ -65,6 +64,7 @@
 class CAnimateControl;
 class CBrowserFocus;
 class CBrowserListing;
+class CBrowserNotices;
 class CBrowserSelection;
 class CBrowseAndScanManager;
 class CMountWatcher;
@@ -415,38 +415,11 @@ private:
     void OnDirEntryTable(wxThreadEvent& event);
     void OnBrowseMessage(wxThreadEvent& event);
 
-    // The file list as the view filter sees it: the listing changed, or shows nothing.
-    struct ViewFilterList : IViewFilterList {
-        explicit ViewFilterList(CBrowser& frame) : frame(frame) {}
-        void PostListChanged(int32_t wparam) override;
-        CBrowser& frame;
-    };
-    // What the view filter takes into its combined mode: the selection it listed before.
-    struct ViewFilterFrame : IViewFilterFrame {
-        explicit ViewFilterFrame(CBrowser& frame) : frame(frame) {}
-        void CollectPaneFolders(CDirRefTable& out) override { out = folders; }
-        void CollectPaneCategories(std::vector<CCategory>& c, std::vector<int32_t>& r, CViewFilter::ValueTable& v,
-                                   int32_t& type) override {
-            c = categories, r = ratings, v = values, type = browsingType;
-        }
-        void CollectPaneDateRanges(std::vector<CCalendarDateRange>& out) override { out = ranges; }
-        void ShowRemovableDriveWarning() override;
-        int32_t ShowCDDriveWarning() override;
-        CBrowser& frame;
-        CDirRefTable folders;
-        std::vector<CCategory> categories;
-        std::vector<int32_t> ratings;
-        CViewFilter::ValueTable values;
-        int32_t browsingType = 0;
-        std::vector<CCalendarDateRange> ranges;
-    };
-    // Mouse buttons 4 and 5 over any window of the frame.
-    struct HistoryButtons : wxEventFilter {
-        explicit HistoryButtons(CBrowser& frame) : frame(frame) { wxEvtHandler::AddFilter(this); }
-        ~HistoryButtons() override { wxEvtHandler::RemoveFilter(this); }
-        int FilterEvent(wxEvent& event) override;
-        CBrowser& frame;
-    };
+    // The frame as the view filter sees it (its list and its frame), and the mouse's history
+    // buttons over the frame's windows (BrowserFrameSides.h).
+    struct ViewFilterList;
+    struct ViewFilterFrame;
+    struct HistoryButtons;
 
     wxAuiManager manager_;
     std::optional<ViewerRequest> m_viewerRequest;
@@ -491,6 +464,7 @@ private:
     // The parts the hub forwards to, over the command host's narrow sides.
     std::unique_ptr<CBrowserSelection> selection_;
     std::unique_ptr<CBrowserFocus> focus_;
+    std::unique_ptr<CBrowserNotices> notices_;
 
     // The state behind the hub's answers. Declared last so that it goes first: the workers end
     // before anything they read.
@@ -526,8 +500,8 @@ private:
     wxTimer m_viewerFrameTimer{this, kViewerFrameTimer};
     CThreadStore m_threadStore;
     // Made with the frame and bound to its managers when they are attached; goes before them.
-    ViewFilterList m_viewFilterList{*this};
-    ViewFilterFrame m_viewFilterFrame{*this};
+    std::unique_ptr<ViewFilterList> m_viewFilterList;
+    std::unique_ptr<ViewFilterFrame> m_viewFilterFrame;
     std::unique_ptr<HistoryButtons> m_historyButtons;
     // The metadata section's fields and values, over the attached catalog; made and let go with it.
     std::unique_ptr<CMetadataTreeProvider> m_metadataProvider;

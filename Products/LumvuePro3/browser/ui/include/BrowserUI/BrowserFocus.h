@@ -1,10 +1,12 @@
 // The browser frame's focus among its panes: the pane with the focus, the one the file commands
 // are meant for, the pane that gets the focus back when the frame is activated, and Tab's walk.
-// The frame's hub answers IBrowser with it; it reaches the frame only through IBrowserFocusHost.
+// It is the frame's focus side, which answers IBrowser's operations of the subject; it reaches the
+// frame only through IBrowserFocusHost.
 #pragma once
 
 #include <vector>
 
+#include "Browser/BrowserSides.h"
 #include "Browser/FileCommands.h"
 #include "Browser/FrameRules.h"
 
@@ -31,16 +33,16 @@ public:
     virtual void FrameFocused() = 0;
 };
 
-class CBrowserFocus {
+class CBrowserFocus : public IBrowserFocusSide {
 public:
     explicit CBrowserFocus(IBrowserFocusHost& host) : host_(host) {}
 
     // The pane window with the focus: the first pane met walking up from the focus window, else
     // the one found last.
-    wxWindow* FocusedPaneWnd();
+    wxWindow* GetFocusedPaneWnd() override;
     // The kind of the pane with the focus (the file list when none has it).
     int FocusedPaneKind();
-    // The pane the file commands are meant for (an ActivePane code), found as FocusedPaneWnd is.
+    // The pane the file commands are meant for (an ActivePane code), found as GetFocusedPaneWnd is.
     int ActivePane();
     // The pane kind the frame focuses when it is activated next; kPaneNone for none.
     int FocusPaneKind() const { return focusPane_; }
@@ -49,7 +51,7 @@ public:
     void Restore();
     void Remember();
     // Tab and Shift+Tab: the next shown pane in the frame's order.
-    void Cycle(bool forward);
+    void CycleFocus(bool forward) override;
 
 private:
     std::vector<PaneWindow> PaneWindows();

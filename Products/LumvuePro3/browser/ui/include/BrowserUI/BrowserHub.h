@@ -2,12 +2,13 @@
 // application ask of it (IBrowser), its own observer of the frames' updates, and its answers to
 // component requests. The frame is this hub: panes observe it and the application casts its
 // frames to it, so the frame derives from it. The hub forwards each answer to the part of the
-// frame that owns its subject: the items and selection (BrowserUI/BrowserSelection.h), the focus
-// among the panes (BrowserUI/BrowserFocus.h) and the command groups; what is left here reaches
-// the frame's windows and data through the frame they belong to.
+// frame that owns its subject: IBrowser's operations of the items and selection, the listing, the
+// focus among the panes and the updates go to the frame's sides of them (Browser/BrowserSides.h:
+// BrowserUI/BrowserSelection.h, BrowserListing.h, BrowserFocus.h and BrowserNotices.h), others
+// to the command groups; what is left here reaches the frame's windows and data through the frame
+// they belong to.
 #pragma once
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,12 +32,20 @@ public:
     int GetConsumerValue() override { return m_nConsumerValue; }
     void SetConsumerValue(int value) override { m_nConsumerValue = value; }
 
+    // -- The parts that answer a subject --
+    // The items and selection (CBrowserSelection), what the file list lists (CBrowserListing),
+    // the focus among the panes (CBrowserFocus) and the updates (CBrowserNotices).
+    IBrowserSelectionSide* SelectionSide() override;
+    IBrowserListingSide* ListingSide() override;
+    IBrowserFocusSide* FocusSide() override;
+    IBrowserUpdateSide* UpdateSide() override;
+    // A recorded selection again goes to the listing side, as IBrowser's.
+    using IBrowser::BrowseFolder;
+
     // -- Listings --
     // Lists `path` through the view filter and scans what it lists; false when the folder cannot
     // be had. The listings are CBrowserListing's.
     bool BrowseFolder(const std::wstring& path);
-    // Shows a recorded selection again (the view filter's steps call it).
-    void BrowseFolder(const CHistoryItem& item) override;
     // The view filter's first listing (its default folder, the user's pictures folder), or the
     // default folder again once it has started.
     bool BrowseDefaultFolder();
@@ -47,24 +56,9 @@ public:
     // A provider over `dataManager`'s catalog (none without one), handed to the category pane's
     // tree and the view filter.
     void AttachMetadataProvider(CDataManager* dataManager);
-    // The folders of `items` (folder shortcuts included) are listed; other items are left out.
-    void BrowseItems(const CDirRefTable& items, int, int) override;
-    // The category tree's selection (a CategoryQuerySource) goes to the view filter.
-    void BrowseQuery(CQuerySource* source) override;
-    // The calendar's selected date ranges go to the view filter.
-    void BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges, int control = 0) override;
-    // The view filter's mode has the calendar's bit.
-    int IsFilteringByCalendarDates() override;
     CViewFilter* GetViewFilter() override;
     CMetadataTreeProvider* GetMetadataTreeProvider() override;
-    void RunQuickSearch(const std::wstring& text) override;
-    void ShowQuickSearchOptions() override;
-    // The search pane's criteria go to the view filter (an observer of the frame), which lists
-    // what the catalog finds; a stop resets the list's filter (kind 32).
-    void StartSearch(SearchUpdatedUT* search) override;
-    void StopSearch() override;
     void StartListFocusStep() override;
-    void SelectAfterBrowse(const std::wstring& path) override;
     bool IsCustomOrderActive() override;
     void ApplyCustomOrder() override;
     int SetFoldersExcluded(wxWindow* owner, int exclude, const CDirRefTable& items, int showMessages,
@@ -72,13 +66,8 @@ public:
     // New Disc: the multisession warning while its option asks, then the folder tree, shown,
     // catalogues the disc in a drive; 1 when a disc was made.
     int SelectDiscFolder(int, int) override;
-    // The frame's own writes into the shown folder happen with its watch stopped (the write
-    // would come back as a change of another program); the calls nest.
-    int StopFolderWatchers() override;
-    void StartFolderWatchers() override;
 
     // -- Browse and scan work --
-    void ResumeBrowsing() override;
     // The frame's scan settings as the file list's options ask now.
     void RenewScanParam();
     // With two or more browser or viewer frames shown: says so (message 1508) and answers true.
@@ -105,58 +94,24 @@ public:
     // made leaves the frame as it was.
     bool ShowBehindComparison(const std::function<wxTopLevelWindow*()>& create);
 
-    // -- Updates to the frame's observers --
-    void RefreshFolders(int value) override;
-    void RefreshCategories(int value) override;
-    void PostUpdate(UpdateType* update) override;
-    void OnDirEntriesUpdated(const CDirRefTable& items) override;
-    void OnDirEntrySwapped(const DirEntryRefCountPtr& oldItem, const DirEntryRefCountPtr& newItem) override;
-    void OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) override;
-    void RemoveDirEntries(const CDirRefTable& items) override;
-    void OnDirEntriesChanged(const CDirRefTable& items) override;
-    void OnSelectionChanged(const CDirRefTable& selection) override;
+    // -- The status and the options --
     void UpdateListSizeText(int listKind) override;
-    void NotifyAndRelist(UpdateType* update) override;
-    void NotifyKind32AndRelist() override;
-    void NotifyKind38() override { NotifyKind(kUpdateKind38); }
-    void NotifyKind37() override { NotifyKind(kUpdateKind37); }
-    void NotifyKind44() override { NotifyKind(kUpdateRefresh); }
-    void NotifyKinds46And45() override;
-    void OnOptionsUpdated(int value, bool refresh) override;
     // Tools > Options..., on `page` when not 0, and what the frame does with the dialog's outcome.
     void ShowOptionsDialog(int page = 0);
     // The frame's steps after the dialog reported `report`; true when one of them listed the
     // shown folders again.
     bool ApplyOptionsDialogReport(const OptionsDialogReport& report, bool listingStopped);
-    void RefreshView() override;
-    void RefreshFileList() override;
-    void ClearSearchText() override;
-    void PostFileListSync(int flags) override;
     // The thumbnail-size control moved (`final` once it is let go).
     void ApplyThumbnailSize(bool final);
     // The thumbnail cell of the file list (the thumbnail options' size, or another frame's).
     ThumbSize GetThumbnailSize() const;
-    void PostCalendarDescriptionSync(const CalendarDateRecord& date, const std::wstring& description) override;
-    void SetBatchUpdating(int on) override { m_batchUpdates = std::max(0, m_batchUpdates + (on ? 1 : -1)); }
-    bool IsBatchUpdating() override { return m_batchUpdates > 0; }
     // The image basket lets go of the private items.
     void OnPrivateFolderClosed() override;
 
     // -- Items and selection --
-    void SetPendingSelection(const CDirRefTable& items) override;
-    void EvaluateSelection(const CDirRefTable& items) override;
     // The summary of the file list's selection that the command rules read (CBrowserSelection).
     const CSelectionProperties& GetFileListSelectionProperties();
-    void GetItems(int source, CDirRefTable& items, bool selected) override;
-    void GetItemCount(int source, int& count) override;
-    void GetFocusedItem(DirEntryRefCountPtr& item, int source) override;
-    bool GetSingleSelectedItem(DirEntryRefCountPtr& item) override;
-    void GetSelection(CDirRefTable& selection) override;
     bool OnOverlayClicked(const DirEntryRefCountPtr& item, int x, int y, int kind, int flag) override;
-    // The folder set as current, else the one folder the list shows in single-folder mode (a
-    // folder listed from the tree, the path box or a start sets none).
-    void GetCurrentFolder(DirEntryRefCountPtr& item) override;
-    void SetCurrentFolder(const DirEntryRefCountPtr& item) override;
     int GetPlayingSoundItem() override;
     // The pane the file commands are meant for (an ActivePane code, CBrowserFocus).
     int GetActivePane();
@@ -165,8 +120,6 @@ public:
     void StartTimer(const std::wstring& text) override;
     void StopTimer(int flag) override;
     void PostCommand() override;
-    wxWindow* GetFocusedPaneWnd() override;
-    void CycleFocus(bool forward) override;
     // The pane kind the frame focuses when it is activated next; -1 for none.
     int GetFocusPane() const;
     void SetFocusPane(int kind);
@@ -205,7 +158,6 @@ protected:
     int m_nConsumerValue = 0;
     bool m_bHiddenForComparison = false;
     int m_lastAppliedSync = 0;
-    int m_batchUpdates = 0;  // SetBatchUpdating's depth
 
 private:
     // What a file-list sync takes from the frame that sent it.

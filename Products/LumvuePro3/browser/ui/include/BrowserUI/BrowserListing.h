@@ -1,12 +1,14 @@
 // What the browser frame's file list shows: the folders, categories, dates and searches listed
 // through the view filter, the listing shown when it comes, the browse work stopped and resumed
-// around the commands, and the watch of the shown folders. The frame's hub answers IBrowser with
-// it; it reaches the frame only through IBrowserListingHost.
+// around the commands, and the watch of the shown folders. It is the frame's listing side, which
+// answers IBrowser's operations of the subject; it reaches the frame only through
+// IBrowserListingHost.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "Browser/BrowserSides.h"
 #include "Browser/FolderChangeWatcher.h"
 #include "Data/DateRange.h"
 #include "Data/DirEntryRefCountPtr.h"
@@ -52,7 +54,7 @@ public:
     virtual void ShowOptionsDialog(int page) = 0;
 };
 
-class CBrowserListing {
+class CBrowserListing : public IBrowserListingSide {
 public:
     CBrowserListing(IBrowserListingHost& host, CBrowserSelection& selection) : host_(host), selection_(selection) {}
 
@@ -63,22 +65,24 @@ public:
     void BrowseFolders(const CDirRefTable& folders);
     // The folders of `items` (folder shortcuts included); other items are left out.
     void BrowseItems(const CDirRefTable& items);
+    void BrowseItems(const CDirRefTable& items, int, int) override { BrowseItems(items); }
     // A recorded selection again (the view filter's steps).
-    void BrowseHistory(const CHistoryItem& item);
+    void BrowseFolder(const CHistoryItem& item) override;
     // The view filter's first listing (its default folder), or the default folder again.
     bool BrowseDefaultFolder();
     // The category tree's selection (a CategoryQuerySource), the calendar's date ranges.
-    void BrowseQuery(CQuerySource* source);
-    void BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges, int control = 0);
+    void BrowseQuery(CQuerySource* source) override;
+    void BrowseDateRanges(const std::vector<CCalendarDateRange>& ranges, int control) override;
+    int IsFilteringByCalendarDates() override;
     // The quick search box's word searched in the catalog, and the options page of its fields.
-    void RunQuickSearch(const std::wstring& text);
-    void ShowQuickSearchOptions();
+    void RunQuickSearch(const std::wstring& text) override;
+    void ShowQuickSearchOptions() override;
     // The search pane's criteria go to the view filter; a stop resets the list's filter.
-    void StartSearch(SearchUpdatedUT* search);
-    void StopSearch();
-    void ClearSearchText();
+    void StartSearch(SearchUpdatedUT* search) override;
+    void StopSearch() override;
+    void ClearSearchText() override;
     // Opens the folder of `path` with the item selected once the folder is listed.
-    void SelectAfterBrowse(const std::wstring& path);
+    void SelectAfterBrowse(const std::wstring& path) override;
     // The file list shows the view filter's listing again (its list-changed notice).
     void ShowListing();
     // A search's listing has come: the search pane goes back to idle.
@@ -86,7 +90,7 @@ public:
     // The shown folders listed again where they are, the selection kept; the shown folder
     // browsed anew.
     void RelistInPlace();
-    void Refresh();
+    void RefreshView() override;
     // The list's text when it is empty, as the view filter's state chooses it.
     void ApplyEmptyListText();
     const std::wstring& BrowsedFolder() const { return browsedFolder_; }
@@ -100,7 +104,7 @@ public:
     // Cancels the running tasks (without waiting) and remembers it, so that the listing comes
     // back when the work ends (ResumeBrowsing); false when nothing ran.
     bool StopBrowsing();
-    void ResumeBrowsing();
+    void ResumeBrowsing() override;
     // A listing a command stopped was given back already: the end of the work starts none.
     void ClearScanInterrupted() { scanInterrupted_ = false; }
 
@@ -108,8 +112,8 @@ public:
     // The shown folders are watched while the file list's "AutoRefresh" is on, and no others.
     void WatchShownFolders();
     // The frame's own writes happen with the watch stopped; the calls nest.
-    int StopWatchers();
-    void StartWatchers();
+    int StopFolderWatchers() override;
+    void StartFolderWatchers() override;
     // No folder is watched any more (until WatchShownFolders).
     void StopWatchingShownFolders();
     bool IsWatching(const std::wstring& path) const { return watcher_.IsWatching(path); }
@@ -128,7 +132,7 @@ private:
     bool searchRunning_ = false;  // a search was started and its listing has not come yet
     bool scanInterrupted_ = false;  // a command stopped the browsing
     std::vector<std::wstring> watchedFolders_;
-    int watchStops_ = 0;  // StopWatchers not yet matched by StartWatchers
+    int watchStops_ = 0;  // StopFolderWatchers not yet matched by StartFolderWatchers
     // Last: it goes first, so no notice is queued to a frame that is going.
     FolderChangeWatcher watcher_;
 };

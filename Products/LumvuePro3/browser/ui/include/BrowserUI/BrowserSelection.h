@@ -1,11 +1,13 @@
 // The browser frame's items and selection: what the lists hold and have selected as the panes,
 // plug-ins and commands ask for them, the summary of the file list's selection the command rules
-// read, the selection the next listing takes, and the current folder. The frame's hub answers
-// IBrowser with it; it reaches the frame only through IBrowserSelectionHost.
+// read, the selection the next listing takes, and the current folder. It is the frame's selection
+// side, which answers IBrowser's operations of the subject; it reaches the frame only through
+// IBrowserSelectionHost.
 #pragma once
 
 #include <string>
 
+#include "Browser/BrowserSides.h"
 #include "Browser/FrameRules.h"
 #include "Browser/SelectionProperties.h"
 #include "Data/DirEntryRefCountPtr.h"
@@ -34,15 +36,16 @@ public:
     virtual void SelectionChanged() = 0;
 };
 
-class CBrowserSelection {
+class CBrowserSelection : public IBrowserSelectionSide {
 public:
     explicit CBrowserSelection(IBrowserSelectionHost& host) : host_(host) {}
 
     // The items of a SelectionSource, all or the selected ones, and their count.
-    void GetItems(int source, CDirRefTable& items, bool selected);
-    void GetItemCount(int source, int& count);
-    void GetFocusedItem(DirEntryRefCountPtr& item, int source);
-    bool GetSingleSelectedItem(DirEntryRefCountPtr& item);
+    void GetItems(int source, CDirRefTable& items, bool selected) override;
+    void GetItemCount(int source, int& count) override;
+    void GetFocusedItem(DirEntryRefCountPtr& item, int source) override;
+    bool GetSingleSelectedItem(DirEntryRefCountPtr& item) override;
+    void GetSelection(CDirRefTable& selection) override { selection = SelectedItems(); }
     // The selection a component asks for: the active basket's, else the file list's.
     CDirRefTable RequestedSelection();
     // The image basket's items when it is the active pane and holds some, else the file list's.
@@ -55,14 +58,14 @@ public:
     // The summary the command rules read; brought up to date when read after the selection
     // changed (a "select all" changes it once per row).
     const CSelectionProperties& FileListProperties();
-    void Evaluate(const CDirRefTable& items);
+    void EvaluateSelection(const CDirRefTable& items) override;
     // The list changed under the summary: it is evaluated again when next read.
     void MarkStale() { stale_ = true; }
-    void OnSelectionChanged(const CDirRefTable& selected);
+    void OnSelectionChanged(const CDirRefTable& selected) override;
 
     // The selection a command left for the next listing (its first item focused), applied when
     // the listing comes; with it an item asked for by path (SelectAfterBrowse).
-    void SetPending(const CDirRefTable& items);
+    void SetPendingSelection(const CDirRefTable& items) override;
     const SavedSelection& Pending() const { return pendingIds_; }
     void ApplyPending();
     // Selects and focuses the listed item of `path` now (false when it is not listed), or when
@@ -71,8 +74,8 @@ public:
     void SelectLater(const std::wstring& path);
 
     // The folder set as current, else the one folder the list shows in single-folder mode.
-    void GetCurrentFolder(DirEntryRefCountPtr& item);
-    void SetCurrentFolder(const DirEntryRefCountPtr& item);
+    void GetCurrentFolder(DirEntryRefCountPtr& item) override;
+    void SetCurrentFolder(const DirEntryRefCountPtr& item) override;
 
 private:
     // Selects and focuses the listed item of `path`; false when it is not listed.
