@@ -1,7 +1,8 @@
 // The steps of the program tests that bring pictures in through File › Acquire: the scanner the
 // SANE test backend stands for (configured through SANE_CONFIG_DIR for the started program), the
 // scanner wizard walked up to the scanner's own window, scans at chosen resolutions, and the
-// phone wizard run over a phone folder until its Finish browses the copies.
+// phone wizard run over a phone folder until its Finish browses the copies. On the import dialog's
+// steps, as the tests that bring pictures in by both ways use them together.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,13 +14,14 @@
 
 #include "Foundation/RegistryKey.h"
 #include "Import/MobilePhoneSync.h"
+#include "ImportProgramSteps.h"
 #include "LumvueProgramTest.h"
 #include "ProgramTesting/ProgramHarness.h"
 #include "Registry/RegistryStore.h"
 
-class AcquireProgramTest : public LumvueProgramTest {
+class AcquireProgramTest : public ImportDialogProgramTest {
 protected:
-    using LumvueProgramTest::LumvueProgramTest;
+    using ImportDialogProgramTest::ImportDialogProgramTest;
 
     // One test scanner for the next start, XDG's pictures folder at `pictures`, and the scanner
     // wizard's choices of a run before: that scanner, several scans (into one file with
@@ -80,6 +82,20 @@ protected:
         PressKeys(scanner, "alt+s");
         ASSERT_FALSE(WaitForEvent("acquire images received", {"\"count\":" + std::to_string(received)}).empty())
             << Events().Since();
+    }
+
+    // The scanner wizard's order page (205) past its pages: Next assembles them without an
+    // error, and Finish on the last page (121) makes the frame show `file`, the first new one.
+    void FinishScanWizard(const std::string& wizard, const std::string& file) {
+        Events().Mark();
+        PressKeys(wizard, "alt+n");
+        const std::string assembled = WaitForEvent("acquire pages assembled");
+        ASSERT_FALSE(assembled.empty()) << Events().Since();
+        EXPECT_NE(assembled.find("\"code\":0,"), std::string::npos) << assembled;
+        ASSERT_FALSE(WaitForEvent("acquire wizard page", {"\"page\":121"}).empty()) << Events().Since();
+        Events().Mark();
+        PressKeys(wizard, "alt+f");
+        EXPECT_FALSE(WaitForEvent("selection changed", {"\"focused\":\"" + file + "\""}).empty()) << Events().Since();
     }
 
     // The phone wizard's settings for the next start: `phone` copied into `destination`, which

@@ -20,12 +20,11 @@
 #include <vector>
 
 #include "../../../import/tests/TodayText.h"
+#include "AcquireProgramSteps.h"
 #include "CatalogPictures.h"
 #include "DngWriter.h"
-#include "Import/MobilePhoneSync.h"
-#include "ImportProgramSteps.h"
+#include "ImportDialogSchemeTest.h"
 #include "ProgramTesting/ProgramHarness.h"
-#include "QuietStart.h"
 
 namespace ImportAcquireProgramTest_cpp {
 namespace {
@@ -81,25 +80,20 @@ std::vector<fs::path> FilesIn(const fs::path& folder) {
     return found;
 }
 
-class ImportAcquireProgramTest : public ImportDialogProgramTest, public testing::WithParamInterface<int> {
+class ImportAcquireProgramTest : public SchemeProgramTest<AcquireProgramTest> {
 protected:
-    ImportAcquireProgramTest() : ImportDialogProgramTest("import-acquire") {}
+    ImportAcquireProgramTest() : SchemeProgramTest("import-acquire") {}
 
     void SetUp() override {
-        ImportDialogProgramTest::SetUp();
-        log_ = root_ / "program.log";
+        SchemeProgramTest::SetUp();
         card_ = root_ / "card";
-        StoreQuietNormalStart(kAppKey);
-        StoreColorScheme(kAppKey, DWORD(GetParam()));
         // The calendar opens on its events list.
         StoreUserDword(kAppKey, L"CalendarViewMode", 0);
-        SetEnvironment("GTK_THEME", GetParam() == 0 ? "Adwaita" : "Adwaita:dark");
     }
     void TearDown() override {
         if (!mounted_.empty()) ::umount2(mounted_.c_str(), MNT_DETACH);
-        ImportDialogProgramTest::TearDown();
+        SchemeProgramTest::TearDown();
     }
-    std::string Scheme() const { return GetParam() == 0 ? "light" : "dark"; }
 
     // The card's DCIM folder: 24 photos of 320x240, each second one a colour of its own, dated
     // by its day a minute apart; IMG_0002 stands on its side (6) and IMG_0003 the other way (8).
@@ -182,7 +176,7 @@ protected:
 
     pid_t Pid() const { return pid_; }
 
-    fs::path log_, card_, mounted_;
+    fs::path card_, mounted_;
     pid_t pid_ = -1;
 };
 
@@ -390,41 +384,15 @@ TEST_P(ImportAcquireProgramTest, ThePhoneWizardCopiesOnlyTheNewPhotosTheSecondTi
         fs::create_directories(folder);
         MakePicture(folder / ("P" + std::to_string(i) + ".jpg"), "rgb(" + std::to_string(20 * i) + ",80,160)", "160x120");
     }
-    {
-        CMobilePhoneSyncSettings settings(HKEY_CURRENT_USER, kAppKey);
-        settings.sourceFolder = phone.wstring();
-        settings.destinationFolder = destination.wstring();
-        settings.enableBrowseToFolder = 1;
-    }
-    registry::CloseHives();
+    StorePhone(phone, destination);
 
+    // Finish: the frame lists the run's dated folder, which keeps the phone's subfolders.
     const auto copyWithTheWizard = [&](int copied, const std::string& name) {
         Events().Mark();
         const pid_t pid = Start({}, log_);
         const std::string frame = FindFrame(pid);
         ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-        PressMenuKey(frame, "alt+f");
-        PressSubmenuKey("q");
-        Events().Mark();
-        Output("xdotool key m");
-        ASSERT_FALSE(WaitForEvent("phone wizard page", {"\"page\":\"welcome\""}).empty()) << Events().Since();
-        const std::string wizard = FindWindow(pid, "^Mobile Phone Wizard$");
-        ASSERT_FALSE(wizard.empty()) << Events().Since();
-        Events().Mark();
-        PressKeys(wizard, "alt+n");
-        ASSERT_FALSE(WaitForEvent("phone wizard page", {"\"page\":\"copy\"", "\"copied\":" + std::to_string(copied) + ","})
-                         .empty())
-            << Events().Since() << ReadFile(log_);
-        Keep(wizard, "import-acquire-phone-" + name + "-" + Scheme() + ".png");
-        Events().Mark();
-        PressKeys(wizard, "alt+n");
-        ASSERT_FALSE(WaitForEvent("phone wizard page", {"\"page\":\"finish\""}).empty()) << Events().Since();
-        Events().Mark();
-        PressKeys(wizard, "alt+f");
-        // Finish: the frame lists the run's dated folder, which keeps the phone's subfolders.
-        ASSERT_FALSE(WaitForEvent("listing complete", {"\"folder\":\"" + destination.string() + "/"}).empty())
-            << Events().Since() << ReadFile(log_);
-        EXPECT_TRUE(WaitForWindowGone(pid, "^Mobile Phone Wizard$"));
+        CopyFromPhone(pid, frame, copied, destination, "import-acquire-phone-" + name + "-" + Scheme() + ".png");
         EXPECT_EQ(Run({"/kill"}), 0);
         EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
     };
@@ -441,69 +409,26 @@ TEST_P(ImportAcquireProgramTest, ThePhoneWizardCopiesOnlyTheNewPhotosTheSecondTi
 // The scanner wizard over SANE's test backend in multi-page mode: three scans become the pages of
 // one TIFF (as tiffinfo reads it), and Finish makes the frame show it.
 TEST_P(ImportAcquireProgramTest, ThreeScansBecomeOneTiffOfThreePages) {
-    const fs::path sane = root_ / "sane", pictures = root_ / "scans";
-    fs::create_directories(sane);
-    fs::create_directories(pictures);
-    std::ofstream(sane / "dll.conf") << "test\n";
-    std::ofstream(sane / "test.conf") << "number_of_devices 1\nresolution 50\n";
-    SetEnvironment("SANE_CONFIG_DIR", sane.string());
-    std::ofstream(root_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << pictures.string() << "\"\n";
-    {
-        // The scanner and mode of the run before: several scans into one file, named as before,
-        // straight into the pictures folder.
-        RegistryKey key;
-        ASSERT_EQ(key.Open(HKEY_CURRENT_USER, kAppKey), ERROR_SUCCESS);
-        ASSERT_EQ(key.SetString(L"AcquireTWAINSource", L"Noname frontend-tester"), ERROR_SUCCESS);
-        ASSERT_EQ(key.SetDWORD(L"TwainWizardMultiScan", 1), ERROR_SUCCESS);
-        ASSERT_EQ(key.SetDWORD(L"TwainWizardMultiPage", 1), ERROR_SUCCESS);
-        ASSERT_EQ(key.SetString(L"TwainWizardFilename", L"Scan ###"), ERROR_SUCCESS);
-        ASSERT_EQ(key.SetDWORD(L"TwainWizardSequence", 1), ERROR_SUCCESS);
-        const uint8_t emptyName[] = {0, 0, 0, 0};
-        ASSERT_EQ(key.SetValue(L"TwainNewFolder", emptyName, sizeof emptyName, REG_BINARY), ERROR_SUCCESS);
-        ASSERT_EQ(key.SetDWORD(L"TwainNewFolderMode", 0), ERROR_SUCCESS);
-        key.Close();
-        registry::CloseHives();
-    }
+    const fs::path pictures = root_ / "scans";
+    StoreTestScanner(pictures, true, true);
+    if (HasFatalFailure()) return;
     Events().Mark();
     const pid_t pid = Start({}, log_);
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    PressMenuKey(frame, "alt+f");
-    PressSubmenuKey("q");
-    Events().Mark();
-    Output("xdotool key w");
-    ASSERT_FALSE(WaitForEvent("acquire wizard page", {"\"page\":117", "\"next\":true"}).empty())
-        << Events().Since() << ReadFile(log_);
-    const std::string wizard = FindWindow(pid, "^Lumvue Pro Wizard$");
-    ASSERT_FALSE(wizard.empty()) << Events().Since();
-    for (const int page : {202, 203, 205}) {
-        Events().Mark();
-        PressKeys(wizard, "alt+n");
-        ASSERT_FALSE(WaitForEvent("acquire wizard page", {"\"page\":" + std::to_string(page)}).empty())
-            << page << "\n" << Events().Since();
-    }
-    const std::string scanner = FindWindow(pid, "^Noname frontend-tester$");
-    ASSERT_FALSE(scanner.empty()) << Events().Since() << ReadFile(log_);
+    std::string wizard, scanner;
+    OpenScanner(pid, frame, wizard, scanner);
+    if (HasFatalFailure()) return;
     for (const int count : {1, 2, 3}) {
-        Events().Mark();
-        PressKeys(scanner, "alt+s");
-        ASSERT_FALSE(WaitForEvent("acquire images received", {"\"count\":" + std::to_string(count)}).empty())
-            << Events().Since() << ReadFile(log_);
+        Scan(scanner, 0, count);
+        if (HasFatalFailure()) return;
     }
     Events().Mark();
     PressKeys(scanner, "alt+c");
     ASSERT_FALSE(WaitForEvent("acquire wizard page", {"\"page\":205", "\"next\":true"}).empty()) << Events().Since();
     Keep(wizard, "import-acquire-scan-pages-" + Scheme() + ".png");
-    Events().Mark();
-    PressKeys(wizard, "alt+n");
-    const std::string assembled = WaitForEvent("acquire pages assembled");
-    ASSERT_FALSE(assembled.empty()) << Events().Since() << ReadFile(log_);
-    EXPECT_NE(assembled.find("\"code\":0,"), std::string::npos) << assembled;
-    ASSERT_FALSE(WaitForEvent("acquire wizard page", {"\"page\":121"}).empty()) << Events().Since();
-    Events().Mark();
-    PressKeys(wizard, "alt+f");
-    EXPECT_FALSE(WaitForEvent("selection changed", {"\"focused\":\"Scan 001.tif\""}).empty())
-        << Events().Since() << ReadFile(log_);
+    FinishScanWizard(wizard, "Scan 001.tif");
+    if (HasFatalFailure()) return;
     Keep(frame, "import-acquire-scan-frame-" + Scheme() + ".png");
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
@@ -600,8 +525,7 @@ TEST_P(ImportAcquireProgramTest, PairsAndSidecarsComeInWithTheirFilesUnderOneNam
               "160x120\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, ImportAcquireProgramTest, testing::Values(0, 2),
-                         [](const testing::TestParamInfo<int>& info) { return info.param == 0 ? "Light" : "Dark"; });
+INSTANTIATE_TEST_SUITE_P(Schemes, ImportAcquireProgramTest, testing::Values(0, 2), SchemeName);
 
 }  // namespace
 }  // namespace ImportAcquireProgramTest_cpp

@@ -1,6 +1,7 @@
 // The import dialog's program tests in the light (0) and dark (2) scheme: a card of three
 // pictures made by the test, and the program started and taken through File › Acquire › Import
-// from Folder… to the dialog over that card, laid out at the size it has on the screen.
+// from Folder… to the dialog over that card, laid out at the size it has on the screen. The
+// scheme itself is a base of its own that the other import and acquire program tests share.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,21 +14,37 @@
 #include "ProgramTesting/ProgramHarness.h"
 #include "QuietStart.h"
 
-class ImportDialogSchemeTest : public LumvueProgramTest, public testing::WithParamInterface<int> {
+// The program test fixture `Base` in the light (0) or the dark (2) scheme its parameter names:
+// a quiet normal start, the scheme stored and GTK's theme to match, the program's log at `log_`.
+// Instantiated with SchemeName, its cases read Light and Dark.
+template <class Base>
+class SchemeProgramTest : public Base, public testing::WithParamInterface<int> {
 protected:
-    ImportDialogSchemeTest(const char* name, const char* colour) : LumvueProgramTest(name), colour_(colour) {}
+    using Base::Base;
     void SetUp() override {
-        LumvueProgramTest::SetUp();
-        log_ = root_ / "program.log";
+        Base::SetUp();
+        log_ = this->root_ / "program.log";
         StoreQuietNormalStart(kAppKey);
-        StoreColorScheme(kAppKey, DWORD(GetParam()));
+        StoreColorScheme(kAppKey, DWORD(this->GetParam()));
+        this->SetEnvironment("GTK_THEME", this->GetParam() == 0 ? "Adwaita" : "Adwaita:dark");
+    }
+    std::string Scheme() const { return this->GetParam() == 0 ? "light" : "dark"; }
+
+    std::filesystem::path log_;
+};
+
+inline std::string SchemeName(const testing::TestParamInfo<int>& info) { return info.param == 0 ? "Light" : "Dark"; }
+
+class ImportDialogSchemeTest : public SchemeProgramTest<LumvueProgramTest> {
+protected:
+    ImportDialogSchemeTest(const char* name, const char* colour) : SchemeProgramTest(name), colour_(colour) {}
+    void SetUp() override {
+        SchemeProgramTest::SetUp();
         card_ = root_ / "home" / "card";
         std::filesystem::create_directories(card_);
         for (const char* name : {"IMG_0001", "IMG_0002", "IMG_0003"})
             MakePicture(card_ / (std::string(name) + ".jpg"), colour_);
     }
-    std::string Scheme() const { return GetParam() == 0 ? "light" : "dark"; }
-
     // Starts the program and opens the import dialog over the card: `pid_`, `frame_` and
     // `dialog_` are set, and `laidOut_` is the dialog's layout event at its size on the screen.
     // `shown` is an event (with its fields) that the dialog tells before it is laid out.
@@ -59,7 +76,7 @@ protected:
         return wxPoint(EventNumber(laidOut_, name + "X"), EventNumber(laidOut_, name + "Y"));
     }
 
-    std::filesystem::path log_, card_;
+    std::filesystem::path card_;
     pid_t pid_ = -1;
     std::string frame_, dialog_, laidOut_;
 

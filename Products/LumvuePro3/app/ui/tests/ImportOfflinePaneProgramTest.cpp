@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "ImportDialogSchemeTest.h"
 #include "ImportProgramSteps.h"
 #include "ProgramTesting/ProgramHarness.h"
-#include "QuietStart.h"
 
 namespace ImportOfflinePaneProgramTest_cpp {
 namespace {
@@ -32,24 +32,20 @@ std::vector<fs::path> JpegsIn(const fs::path& folder) {
     return found;
 }
 
-class ImportOfflinePaneProgramTest : public ImportDialogProgramTest, public testing::WithParamInterface<int> {
+class ImportOfflinePaneProgramTest : public SchemeProgramTest<ImportDialogProgramTest> {
 protected:
-    ImportOfflinePaneProgramTest() : ImportDialogProgramTest("import-offline-pane") {}
+    ImportOfflinePaneProgramTest() : SchemeProgramTest("import-offline-pane") {}
     void SetUp() override {
-        ImportDialogProgramTest::SetUp();
-        log_ = root_ / "program.log";
+        SchemeProgramTest::SetUp();
         card_ = root_ / "card";
         destination_ = root_ / "imported";
-        StoreQuietNormalStart(kAppKey);
-        StoreColorScheme(kAppKey, DWORD(GetParam()));
         fs::create_directories(card_);
         MakePictures({{"p0", "#d02020"}, {"p1", "#20a020"}, {"p2", "#2020d0"}, {"p3", "#d0d020"}, {"p4", "#20d0d0"},
                       {"p5", "#d020d0"}, {"p6", "#802020"}, {"p7", "#208020"}, {"p8", "#202080"}, {"p9", "#808080"}},
                      card_, "64x48");
         ASSERT_TRUE(StoreDestination(destination_));
     }
-    std::string Scheme() const { return GetParam() == 0 ? "light" : "dark"; }
-    fs::path log_, card_, destination_;
+    fs::path card_, destination_;
 };
 
 TEST_P(ImportOfflinePaneProgramTest, TheCaptionAndKeywordGoIntoTheFourMarkedFiles) {
@@ -59,15 +55,10 @@ TEST_P(ImportOfflinePaneProgramTest, TheCaptionAndKeywordGoIntoTheFourMarkedFile
     ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
 
     // The categories tab, its first category checked, and back to the metadata tab.
-    const std::string tabs = WaitForEvent("offline pane tabs");
-    ASSERT_FALSE(tabs.empty()) << Events().Since();
-    Events().Mark();
-    ClickAt(dialog, ShownAt(tabs, "categories"));
-    const std::string painted = WaitForEvent("offline categories shown");
-    ASSERT_FALSE(painted.empty()) << Events().Since();
-    Events().Mark();
-    ClickAt(dialog, ShownAt(painted, "box"));
-    ASSERT_FALSE(WaitForEvent("offline values changed", {"\"tab\":2"}).empty()) << Events().Since();
+    std::string tabs;
+    const std::string painted = ShowOfflineCategories(dialog, &tabs);
+    ASSERT_FALSE(painted.empty());
+    ASSERT_TRUE(CheckOfflineCategory(dialog, ShownAt(painted, "box"))) << Events().Since();
     Keep(dialog, "import-offline-pane-categories-" + Scheme() + ".png");
     Events().Mark();
     ClickAt(dialog, ShownAt(tabs, "metadata"));
@@ -114,8 +105,7 @@ TEST_P(ImportOfflinePaneProgramTest, TheCaptionAndKeywordGoIntoTheFourMarkedFile
     EXPECT_EQ(categories.size(), 1u) << joined;
 }
 
-INSTANTIATE_TEST_SUITE_P(Schemes, ImportOfflinePaneProgramTest, testing::Values(0, 2),
-                         [](const testing::TestParamInfo<int>& info) { return info.param == 0 ? "Light" : "Dark"; });
+INSTANTIATE_TEST_SUITE_P(Schemes, ImportOfflinePaneProgramTest, testing::Values(0, 2), SchemeName);
 
 }  // namespace
 }  // namespace ImportOfflinePaneProgramTest_cpp

@@ -1,6 +1,7 @@
 // The steps of the program tests of the import dialog: File › Acquire › Import from Folder… over
 // a folder of the test's own until the dialog lists its files, a destination kept as the last
-// one, every listed file marked, and Import until the background import ends.
+// one, every listed file marked, the offline pane's values and categories, and Import until the
+// background import ends.
 #pragma once
 
 #include <filesystem>
@@ -99,6 +100,29 @@ protected:
         testing_program::Output("xdotool type --delay 20 '" + text + "'");
         testing_program::Output("xdotool key Return");
         return !WaitForEvent("offline values changed", {"\"tab\":3"}).empty();
+    }
+
+    // The offline pane's categories tab brought to the front by a click on its tab: its "offline
+    // categories shown" event (rows, boxes and the point below them), and the tabs' event in
+    // `tabs` when asked; empty (the failure added) when either did not come.
+    std::string ShowOfflineCategories(const std::string& dialog, std::string* tabs = nullptr) {
+        const std::string placed = WaitForEvent("offline pane tabs");
+        if (tabs) *tabs = placed;
+        if (placed.empty()) {
+            ADD_FAILURE() << "the offline pane's tabs\n" << Events().Since();
+            return {};
+        }
+        Events().Mark();
+        ClickAt(dialog, ShownAt(placed, "categories"));
+        const std::string shown = WaitForEvent("offline categories shown");
+        if (shown.empty()) ADD_FAILURE() << "the categories tab\n" << Events().Since();
+        return shown;
+    }
+    // A click on a category row's box at `box`; false when the pane did not take the change.
+    bool CheckOfflineCategory(const std::string& dialog, const wxPoint& box) {
+        Events().Mark();
+        ClickAt(dialog, box);
+        return !WaitForEvent("offline values changed", {"\"tab\":2"}).empty();
     }
 
     // The settings presets' value as the second reader prints it (import_presets.py).
