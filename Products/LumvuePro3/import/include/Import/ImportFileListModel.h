@@ -71,6 +71,7 @@ public:
 
     void SetDialogSide(IImportDialogSide* dialog) { m_dialog = dialog; }
     void SetListView(IImportListView* view) { m_view = view; }
+    IImportListView* GetListView() const { return m_view; }
     CImportSession* GetSession() const { return m_session; }
     // Taken from the session once: the destructor revokes a camera's items without asking it.
     bool IsCamera() const { return m_camera; }

@@ -479,6 +479,11 @@ bool CImportDialog::StartImport() {
     m_progress->SetEngine(m_engine);
     PlaceAtWorkAreaCorner(m_progress, frameWindow);
     EnableOptionControls(false);
+    // The import's worker must never reach the list window, which goes when the dialog closes
+    // while the import runs on: the list's thumbnail work stops here, and the model lets go of
+    // its view, before the worker starts.
+    if (m_controller) m_controller->StopThumbnailThread(CImportFileListModel::kThumbnailStopWait);
+    if (m_model) m_model->SetListView(nullptr);
     m_handedOver = true;
     if (!m_progress->StartImport()) {
         // The engine is stopping. The window owns the session now and takes it along; the

@@ -32,7 +32,9 @@ CImportFLController::CImportFLController(CImportFileListModel& model, IFileListF
 }
 
 CImportFLController::~CImportFLController() {
-    m_model.SetListView(nullptr);
+    // A list handed over to an import let go of this view already; the importer's worker may be
+    // reading the model's view then, so it is written only while it is still this one.
+    if (m_model.GetListView() == this) m_model.SetListView(nullptr);
     // The thumbnail work ends before the items it reads go.
     EndThumbnailFetcher();
 }
