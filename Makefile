@@ -111,11 +111,13 @@ test-gui-loaded: bootstrap
 # The window tests the sanitizer builds also run: the test programs that hold them (built with
 # every library, plug-in and program they start, all instrumented) and a ctest name pattern.
 ASAN_WINDOW_PROGRAMS := ImageLibUI_tests;ImportUI_tests;LumvueAppUI_tests;RenderDevice_tests;SlideShowUI_tests
-ASAN_WINDOW_TESTS    := ^(LoaderTest\.|ManageModeProgramTest\.BrowseSelectRate|ViewerEndToEndProgramTest\.|RenderDevice(Test|Probe)\.|OfflineWindows\.|SlideTransitionsTest\.)
+ASAN_WINDOW_TESTS    := ^(LoaderTest\.|ManageModeProgramTest\.BrowseSelectRate|ViewerEndToEndProgramTest\.|RenderDevice(Test|Probe)\.|OfflineWindows\.|SlideTransitionsTest\.|Schemes/ImportAcquireProgramTest\.TheCardComesIn)
 # Not yet: `ManageModeProgramTest.TheKeysReachTheFileListWithoutAClick` once hung its 900 s under
 # AddressSanitizer (it passed on the run before); the cause is not found.
 # The offline category tree and keyword picker made and destroyed (the native tree's destructor
 # still calls the tree's event handlers; the picker frees what its base owns).
+# The started program importing a card through its dialog into the background import, whose
+# worker once reached the file list's controller that the closing dialog had freed.
 # Under ThreadSanitizer: the window code that meets threads. The browser's folder tree, preview
 # and frame workers; the image view's loader and Glimvex's view over it (folder listing,
 # read-ahead); the viewer frame with its decode worker, read-ahead and background decoder; the
