@@ -174,6 +174,25 @@ protected:
         }
     }
 
+    // The program started with `destination` and `backup` last in their boxes' histories, and
+    // its import dialog over the card's `dcim` set up as SetUpTheImport does: the dialog, with its
+    // shown event in `shown`; the program's process in `pid_`.
+    std::string OpenTheCardImport(const fs::path& dcim, const fs::path& destination, const fs::path& backup,
+                                  std::string& shown) {
+        EXPECT_TRUE(StoreDestination(destination));
+        fs::create_directories(backup);
+        EXPECT_TRUE(SaveFolderHistory(kAppKey, kBackupHistoryValue,
+                                      {CPidl(GetItemIdListFromPath(backup.wstring().c_str()), FALSE)}));
+        registry::CloseHives();
+        const std::string dialog = StartAndImportFromFolder(log_, dcim, 24, pid_, shown);
+        if (dialog.empty()) {
+            ADD_FAILURE() << ReadFile(log_);
+            return {};
+        }
+        SetUpTheImport(dialog, shown);
+        return dialog;
+    }
+
     pid_t Pid() const { return pid_; }
 
     fs::path card_, mounted_;
@@ -183,18 +202,10 @@ protected:
 TEST_P(ImportAcquireProgramTest, TheCardComesInByDateRenamedBackedUpTaggedAndMoved) {
     const fs::path dcim = MakeCard();
     const fs::path destination = root_ / "imported", backup = root_ / "backup";
-    ASSERT_TRUE(StoreDestination(destination));
-    fs::create_directories(backup);
-    ASSERT_TRUE(SaveFolderHistory(kAppKey, kBackupHistoryValue, {CPidl(GetItemIdListFromPath(backup.wstring().c_str()), FALSE)}));
-    registry::CloseHives();
-
-    pid_t pid = 0;
     std::string shown;
-    const std::string dialog = StartAndImportFromFolder(log_, dcim, 24, pid, shown);
-    ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
-    pid_ = pid;
-    SetUpTheImport(dialog, shown);
+    const std::string dialog = OpenTheCardImport(dcim, destination, backup, shown);
     if (HasFatalFailure()) return;
+    const pid_t pid = pid_;
     // These settings saved as the preset "Card" with the save button's name dialog.
     // The save button stands where the last report of the presets' row put it.
     std::string presets;
@@ -328,18 +339,10 @@ TEST_P(ImportAcquireProgramTest, ADestinationThatFillsUpKeepsTheOriginalsNotImpo
         GTEST_SKIP() << "no small file system can be mounted here";
     mounted_ = destination;
     const fs::path backup = root_ / "backup";
-    ASSERT_TRUE(StoreDestination(destination));
-    fs::create_directories(backup);
-    ASSERT_TRUE(SaveFolderHistory(kAppKey, kBackupHistoryValue, {CPidl(GetItemIdListFromPath(backup.wstring().c_str()), FALSE)}));
-    registry::CloseHives();
-
-    pid_t pid = 0;
     std::string shown;
-    const std::string dialog = StartAndImportFromFolder(log_, dcim, 24, pid, shown);
-    ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
-    pid_ = pid;
-    SetUpTheImport(dialog, shown);
+    const std::string dialog = OpenTheCardImport(dcim, destination, backup, shown);
     if (HasFatalFailure()) return;
+    const pid_t pid = pid_;
     Events().Mark();
     ClickFromOutside(dialog, ShownAt(shown, "import"));
     const std::string finished = WaitForEvent("import finished", {}, 120s);
