@@ -262,7 +262,15 @@ bool CImportFileListModel::GetItemModifiedTime(int index, FILETIME* out) {
 
 // ---- marks ----
 
-bool CImportFileListModel::IsCheckedOnlyView() { return m_dialog && m_dialog->GetViewFilter() == 1; }
+bool CImportFileListModel::IsCheckedOnlyView() {
+    return (m_dialog ? m_dialog->GetViewFilter() : m_handedViewFilter) == 1;
+}
+
+void CImportFileListModel::HandOverToWorker() {
+    m_handedViewFilter = m_dialog ? m_dialog->GetViewFilter() : 0;
+    m_dialog = nullptr;
+    m_view = nullptr;
+}
 
 int CImportFileListModel::RowOfFullListPosition(int index) {
     if (!IsCheckedOnlyView() || !m_indexFromFullList) return index;

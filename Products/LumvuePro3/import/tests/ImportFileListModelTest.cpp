@@ -436,6 +436,25 @@ namespace {
 
 // ---- the importer's work ----
 
+// Handed to the importer's worker, the model asks neither the closing dialog nor its list window
+// again, and reads its rows by the view filter the dialog had then: in the marked-only view the
+// full list's 3 is the second row shown, and marked.
+TEST_F(Marks, AListHandedToTheWorkerAsksNeitherTheDialogNorItsListAndKeepsItsView) {
+    Mark({1, 3});
+    EnterView();
+    model_->HandOverToWorker();
+    EXPECT_EQ(model_->GetDialogSide(), nullptr);
+    EXPECT_EQ(model_->GetListView(), nullptr);
+    dialog_.filter = 0;
+    model_->SetIndexFromFullList(1);
+    EXPECT_EQ(model_->IsItemChecked(3), 1);
+    EXPECT_EQ(model_->IsItemChecked(2), 0);
+    model_->SetIndexFromFullList(0);
+    model_->StopThumbnails(100);
+    EXPECT_TRUE(list_.stops.empty());
+    EXPECT_EQ(Shown(), (std::vector<std::wstring>{L"1.jpg", L"3.jpg"}));
+}
+
 // The session's progress notices, with a cancel at the first report when asked.
 struct ProgressNotices : Observer {
     explicit ProgressNotices(CImportSession& session) : session(session) {}

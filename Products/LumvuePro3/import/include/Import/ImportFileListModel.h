@@ -70,8 +70,13 @@ public:
     static CImportSession::FileListFactory Factory();
 
     void SetDialogSide(IImportDialogSide* dialog) { m_dialog = dialog; }
+    IImportDialogSide* GetDialogSide() const { return m_dialog; }
     void SetListView(IImportListView* view) { m_view = view; }
     IImportListView* GetListView() const { return m_view; }
+    // On the window thread, before an import's worker takes the list over: the model lets go of
+    // the dialog and the list window, which close while the import runs on and which the worker
+    // must never reach, and keeps the dialog's view filter as it is now.
+    void HandOverToWorker();
     CImportSession* GetSession() const { return m_session; }
     // Taken from the session once: the destructor revokes a camera's items without asking it.
     bool IsCamera() const { return m_camera; }
@@ -186,6 +191,7 @@ private:
     IImportDialogSide* m_dialog;
     bool m_camera;
     IImportListView* m_view = nullptr;
+    int m_handedViewFilter = 0;  // the dialog's, once it was let go of
     CDirRefTable m_items;
     std::vector<unsigned char> m_marks;
     std::vector<std::unique_ptr<CImportFileMetadata>> m_metadata;

@@ -127,7 +127,8 @@ void CImportDialog::DetachList() {
     m_groups.reset();
     if (m_model) {
         m_model->RemoveObserver(this);
-        m_model->SetDialogSide(nullptr);
+        // A list handed over to an import let go of the dialog already, and its worker reads it.
+        if (m_model->GetDialogSide() == this) m_model->SetDialogSide(nullptr);
     }
     m_controller.reset();
     m_model = nullptr;
@@ -479,11 +480,11 @@ bool CImportDialog::StartImport() {
     m_progress->SetEngine(m_engine);
     PlaceAtWorkAreaCorner(m_progress, frameWindow);
     EnableOptionControls(false);
-    // The import's worker must never reach the list window, which goes when the dialog closes
-    // while the import runs on: the list's thumbnail work stops here, and the model lets go of
-    // its view, before the worker starts.
+    // The import's worker must never reach the dialog or its list window, which go when the
+    // dialog closes while the import runs on: the list's thumbnail work stops here, and the
+    // model lets go of both, before the worker starts.
     if (m_controller) m_controller->StopThumbnailThread(CImportFileListModel::kThumbnailStopWait);
-    if (m_model) m_model->SetListView(nullptr);
+    if (m_model) m_model->HandOverToWorker();
     m_handedOver = true;
     if (!m_progress->StartImport()) {
         // The engine is stopping. The window owns the session now and takes it along; the
