@@ -365,6 +365,44 @@ void WriteBlocks(j_compress_ptr c, const MetaBlocks& b) {
         jpeg_write_marker(c, JPEG_COM, reinterpret_cast<const JOCTET*>(b.comment.c_str()), unsigned(b.comment.size() + 1));
 }
 
+// The file's bytes handed to the stream 256 KiB at a time: libjpeg's own stdio destination
+// writes 4 KiB pieces, one system call each (hundreds for a camera picture, which is most of an
+// encode's kernel time when the target is a memory file).
+struct StreamDestination {
+    static constexpr size_t kBuffer = 256 * 1024;
+    jpeg_destination_mgr pub{};
+    FILE* file;
+    std::vector<JOCTET> buffer;
+
+    // Made before the error handler's setjmp, so that nothing it owns changes after it.
+    explicit StreamDestination(FILE* f) : file(f), buffer(kBuffer) {}
+    void Use(j_compress_ptr c) {
+        pub.init_destination = &Init;
+        pub.empty_output_buffer = &Empty;
+        pub.term_destination = &Term;
+        c->dest = &pub;
+    }
+    static StreamDestination& Of(j_compress_ptr c) { return *reinterpret_cast<StreamDestination*>(c->dest); }
+    static void Init(j_compress_ptr c) {
+        StreamDestination& d = Of(c);
+        d.pub.next_output_byte = d.buffer.data();
+        d.pub.free_in_buffer = d.buffer.size();
+    }
+    static boolean Empty(j_compress_ptr c) {
+        // libjpeg asks only when the whole buffer is full, whatever free_in_buffer says.
+        StreamDestination& d = Of(c);
+        if (std::fwrite(d.buffer.data(), 1, d.buffer.size(), d.file) != d.buffer.size()) ERREXIT(c, JERR_FILE_WRITE);
+        Init(c);
+        return TRUE;
+    }
+    static void Term(j_compress_ptr c) {
+        StreamDestination& d = Of(c);
+        const size_t used = d.buffer.size() - d.pub.free_in_buffer;
+        if (used && std::fwrite(d.buffer.data(), 1, used, d.file) != used) ERREXIT(c, JERR_FILE_WRITE);
+        if (std::fflush(d.file) != 0 || std::ferror(d.file)) ERREXIT(c, JERR_FILE_WRITE);
+    }
+};
+
 class JpegWriter : public Writer {
 public:
     explicit JpegWriter(int fd) : fd_(fd) {}
@@ -384,13 +422,14 @@ public:
         ErrorManager err;
         c.err = UseErrors(err);
         std::vector<uint8_t> greyRow;
+        StreamDestination destination(f);
         if (setjmp(err.jump)) {
             jpeg_destroy_compress(&c);
             std::fclose(f);
             return PI_E_IO;
         }
         jpeg_create_compress(&c);
-        jpeg_stdio_dest(&c, f);
+        destination.Use(&c);
         c.image_width = JDIMENSION(v.width);
         c.image_height = JDIMENSION(v.height);
         c.input_components = grey ? 1 : 3;

@@ -1,5 +1,6 @@
 // JPEG, WebP and GIF checked against the codec libraries called directly: files they write with
 // known pixels read by the plug-in, and the plug-in's files read by them.
+#include <algorithm>
 #include <cstdio>
 
 #include <gif_lib.h>
@@ -155,6 +156,36 @@ TEST(Jpeg, TheEncodersFilesDecodeThroughLibjpegToThePicture) {
         for (int x = 0; x < w; ++x) grey.Row(y)[x] = uint8_t(3 * x + 2 * y);
     ASSERT_EQ(Encode(kJPG, dir.File("g.jpg"), grey, block.data()), 0);
     EXPECT_LE(MaxDifference(LibjpegDecode(ReadBytes(dir.Narrow("g.jpg")), lw, lh), Rgb8(grey)), 6);
+}
+
+// A file many times the writer's buffer: from its first scan on it is byte for byte what libjpeg
+// writes for the same pixels and settings (quality 95, 4:2:0), so that no buffer is lost, doubled
+// or cut at a refill or at the end.
+TEST(Jpeg, ALargeFileIsLibjpegsOwnScanByteForByte) {
+    const int w = 1024, h = 768;
+    std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
+    uint32_t state = 12345;
+    for (uint8_t& v : rgb) v = uint8_t((state = state * 1103515245u + 12345u) >> 24);
+    std::vector<uint8_t> block;
+    uint32_t size = 0;
+    PlugIn::Get().IEP_GetDefaultEncodeParams(kJPG, &size, nullptr);
+    block.resize(size);
+    PlugIn::Get().IEP_GetDefaultEncodeParams(kJPG, &size, block.data());
+    const int32_t quality = 95, subsampling = 2;  // 4:2:0, as libjpeg's defaults
+    std::memcpy(&block[8], &quality, 4);
+    std::memcpy(&block[12], &subsampling, 4);
+    TempDir dir;
+    Dib source = AsDib(rgb, w, h);
+    ASSERT_EQ(Encode(kJPG, dir.File("big.jpg"), source, block.data()), 0);
+    const std::vector<uint8_t> ours = ReadBytes(dir.Narrow("big.jpg"));
+    const std::vector<uint8_t> theirs = LibjpegEncode(rgb, w, h, false);
+    ASSERT_GT(ours.size(), size_t(3) * 256 * 1024) << "a file of several of the writer's buffers";
+    const uint8_t sos[] = {0xFF, 0xDA};
+    const auto ourScan = std::search(ours.begin(), ours.end(), std::begin(sos), std::end(sos));
+    const auto theirScan = std::search(theirs.begin(), theirs.end(), std::begin(sos), std::end(sos));
+    ASSERT_NE(ourScan, ours.end());
+    ASSERT_NE(theirScan, theirs.end());
+    EXPECT_TRUE(std::equal(ourScan, ours.end(), theirScan, theirs.end()));
 }
 
 TEST(Webp, LosslessFilesOfLibwebpDecodeExactly) {

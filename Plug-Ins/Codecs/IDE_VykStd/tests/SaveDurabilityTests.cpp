@@ -2,7 +2,11 @@
 // through the atomic writer's descriptor, which is synced before the rename, and the folder after.
 #include <cerrno>
 #include <chrono>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "PlugIn.h"
 #include "WinTesting/FileProbes.h"
@@ -91,6 +95,37 @@ TEST(SaveDurability, MetadataRewriteIsDurable) {
     ASSERT_TRUE(probe.ran);
     EXPECT_EQ(probe.result, 0);
     EXPECT_TRUE(probe.DurablyReplaced());
+}
+
+// A JPEG whose file cannot be written past its first part (the file-size limit stands in for a
+// full disk) fails the save, at a buffer's refill or at the end, and leaves the old file alone.
+TEST(SaveDurability, AJpegWriteThatStopsPartWayFailsAndKeepsTheOldFile) {
+    TempDir dir;
+    const std::string target = dir.Narrow("photo.jpg");
+    const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    Dib dib = MakeDib(1024, 768, 24);
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 3 * 1024; ++x) dib.Row(y)[x] = uint8_t((x * 131 + y * 71) ^ (x * y));
+    PlugIn::Get();
+    for (const rlim_t limit : {rlim_t(100000), rlim_t(300000)}) {
+        SCOPED_TRACE(limit);
+        WriteBytes(target, old);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit cap{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &cap);
+            ::_exit(Encode(kJPG, dir.File("photo.jpg"), dib) == PI_E_IO ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not fail with PI_E_IO";
+        EXPECT_EQ(ReadBytes(target), old);
+        EXPECT_EQ(wintest::FolderEntries(dir.path), std::vector<std::string>{"photo.jpg"});
+    }
+    ASSERT_EQ(Encode(kJPG, dir.File("photo.jpg"), dib), 0);
+    EXPECT_GT(ReadBytes(target).size(), size_t(300000)) << "the limits above cut the file";
 }
 
 // A save killed at any moment leaves the old file or the whole new one, never a part of it.
