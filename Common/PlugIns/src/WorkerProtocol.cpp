@@ -101,6 +101,8 @@ UniqueFd SealedSegment(const void* data, uint64_t size) {
 }
 
 void ReusedSegment::Release() {
+    if (view_) ::munmap(view_, size_t(capacity_));
+    view_ = nullptr;
     fd_.reset();
     capacity_ = 0;
 }
@@ -120,11 +122,27 @@ int ReusedSegment::Fill(const void* data, uint64_t size, uint64_t limit) {
         // grow it each time.
         const uint64_t step = uint64_t(1) << 20;
         const uint64_t grown = std::min(limit, (size + step - 1) / step * step);
+        if (view_) ::munmap(view_, size_t(capacity_));
+        view_ = nullptr;
         if (::ftruncate(fd_.get(), off_t(grown)) != 0) {
             Release();
             return -1;
         }
         capacity_ = grown;
+        if (mapped_) {
+            // The segment is sealed against shrinking, so the other side cannot pull pages out
+            // from under this mapping.
+            void* view = ::mmap(nullptr, size_t(grown), PROT_READ | PROT_WRITE, MAP_SHARED, fd_.get(), 0);
+            if (view == MAP_FAILED) {
+                Release();
+                return -1;
+            }
+            view_ = view;
+        }
+    }
+    if (view_) {
+        std::memcpy(view_, data, size_t(size));
+        return fd_.get();
     }
     // Written, not mapped: the kernel copies into the pages the segment already has, and the
     // sender's resident set does not take in a second picture-sized block.

@@ -288,43 +288,47 @@ TEST(WorkerProtocol, RepliesAreCheckedLikeFileData) {
 
 // A kept segment serves fill after fill with one descriptor, grows in whole mebibytes and never
 // shrinks, holds what the last fill wrote, and is sealed so that the other side can neither cut it
-// nor seal it against growing; a fill it cannot take is refused, not cut.
+// nor seal it against growing; a fill it cannot take is refused, not cut. The same whether its
+// sender writes it or copies into its own mapping (which each growth makes anew).
 TEST(WorkerProtocol, AKeptSegmentGrowsForEachFillAndTheOtherSideCannotCutIt) {
-    ReusedSegment segment;
-    struct Fill {
-        uint64_t size;
-        bool taken;
-        uint64_t capacity;  // after the fill
-    };
-    const uint64_t mib = uint64_t(1) << 20;
-    const Fill fills[] = {
-        {100, true, mib},
-        {3 * mib + 1, true, 4 * mib},
-        {10, true, 4 * mib},
-        {0, false, 4 * mib},
-        {ReusedSegment::kMaxKept, true, ReusedSegment::kMaxKept},
-        {ReusedSegment::kMaxKept + 1, false, ReusedSegment::kMaxKept},
-        {5000, true, ReusedSegment::kMaxKept},
-    };
-    int first = -1;
-    for (const Fill& f : fills) {
-        SCOPED_TRACE(f.size);
-        std::string bytes(size_t(f.size), '\0');
-        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 31 + f.size) & 0xFF);
-        const int fd = segment.Fill(bytes.data(), f.size);
-        EXPECT_EQ(fd >= 0, f.taken);
-        EXPECT_EQ(segment.Capacity(), f.capacity);
-        if (!f.taken) continue;
-        if (first < 0) first = fd;
-        EXPECT_EQ(fd, first) << "one descriptor for every fill";
-        std::string back(bytes.size(), 'x');
-        ASSERT_TRUE(ReadSegment(fd, f.size, back.data(), false));
-        EXPECT_TRUE(back == bytes);
-        EXPECT_FALSE(ReadSegment(fd, f.size, back.data(), true)) << "not sealed against writes";
+    for (const bool mapped : {false, true}) {
+        SCOPED_TRACE(mapped ? "mapped" : "written");
+        ReusedSegment segment(mapped);
+        struct Fill {
+            uint64_t size;
+            bool taken;
+            uint64_t capacity;  // after the fill
+        };
+        const uint64_t mib = uint64_t(1) << 20;
+        const Fill fills[] = {
+            {100, true, mib},
+            {3 * mib + 1, true, 4 * mib},
+            {10, true, 4 * mib},
+            {0, false, 4 * mib},
+            {ReusedSegment::kMaxKept, true, ReusedSegment::kMaxKept},
+            {ReusedSegment::kMaxKept + 1, false, ReusedSegment::kMaxKept},
+            {5000, true, ReusedSegment::kMaxKept},
+        };
+        int first = -1;
+        for (const Fill& f : fills) {
+            SCOPED_TRACE(f.size);
+            std::string bytes(size_t(f.size), '\0');
+            for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 31 + f.size) & 0xFF);
+            const int fd = segment.Fill(bytes.data(), f.size);
+            EXPECT_EQ(fd >= 0, f.taken);
+            EXPECT_EQ(segment.Capacity(), f.capacity);
+            if (!f.taken) continue;
+            if (first < 0) first = fd;
+            EXPECT_EQ(fd, first) << "one descriptor for every fill";
+            std::string back(bytes.size(), 'x');
+            ASSERT_TRUE(ReadSegment(fd, f.size, back.data(), false));
+            EXPECT_TRUE(back == bytes);
+            EXPECT_FALSE(ReadSegment(fd, f.size, back.data(), true)) << "not sealed against writes";
+        }
+        ASSERT_GE(first, 0);
+        EXPECT_NE(::ftruncate(first, 16), 0) << "cut by the other side";
+        EXPECT_NE(::fcntl(first, F_ADD_SEALS, F_SEAL_GROW), 0) << "sealed against growing by the other side";
     }
-    ASSERT_GE(first, 0);
-    EXPECT_NE(::ftruncate(first, 16), 0) << "cut by the other side";
-    EXPECT_NE(::fcntl(first, F_ADD_SEALS, F_SEAL_GROW), 0) << "sealed against growing by the other side";
 }
 
 TEST(WorkerProtocol, MessagesCutOrOverlongAreRefusedAndDescriptorsArriveCloseOnExec) {

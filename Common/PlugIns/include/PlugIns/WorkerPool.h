@@ -90,7 +90,7 @@ private:
     std::atomic<int> callbacks_{0};
     std::condition_variable nestedEnded_;
     std::vector<std::string> modules_;
-    plugin_worker::ReusedSegment requestSegment_;
+    plugin_worker::ReusedSegment requestSegment_{true};
     // The receive time-out the socket has now, in milliseconds (0: none set yet).
     int receiveTimeout_ = 0;
     // Written by the call, read by the pool.

@@ -184,7 +184,14 @@ public:
     static constexpr uint64_t kIdleKept = uint64_t(8) << 20;
     static constexpr int kIdleReleaseMs = 1000;
 
-    ReusedSegment() = default;
+    // `mapped`: the sender keeps a writable mapping of the segment and copies into it, where a
+    // plain one is written with pwrite. The program's request segment is: its pages and their
+    // table entries stay from call to call, so that a page's rows cost one memory copy instead of
+    // the kernel's page-by-page write (lookup, lock, copy and unlock of each 4 KiB), about twice
+    // as long for an 18 MB page. Its pages then count in the program's resident set too (at
+    // most kMaxKept). A worker's reply segment stays unmapped by the worker, whose resident set
+    // already holds the picture.
+    explicit ReusedSegment(bool mapped = false) : mapped_(mapped) {}
     ~ReusedSegment() { Release(); }
     ReusedSegment(const ReusedSegment&) = delete;
     ReusedSegment& operator=(const ReusedSegment&) = delete;
@@ -196,8 +203,10 @@ public:
     void Release();
 
 private:
+    bool mapped_;
     UniqueFd fd_;
     uint64_t capacity_ = 0;
+    void* view_ = nullptr;  // the mapping of the whole capacity, when mapped_
 };
 
 // Whether `size` bytes fit in a message beside `others` bytes of it: the message then carries them
