@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "Foundation/BitmapTypes.h"
 #include "Metadata/MetadataList.h"
@@ -100,6 +103,38 @@ UniqueFd SealedSegment(const void* data, uint64_t size) {
     return fd;
 }
 
+namespace {
+
+// A large copy split over a few threads: one core's copy reaches a third or less of what the
+// memory moves for several, and a page's rows are copied while the encode waits for them.
+void CopyInParts(void* to, const void* from, size_t size) {
+    constexpr size_t kPart = size_t(4) << 20;
+    constexpr size_t kMaxThreads = 4;
+    const size_t parts = std::min(kMaxThreads, size / kPart);
+    if (parts < 2) {
+        std::memcpy(to, from, size);
+        return;
+    }
+    // Parts in whole cache lines, the last taking the rest.
+    const size_t part = size / parts / 64 * 64;
+    auto copy = [&](size_t i) {
+        const size_t begin = i * part, end = i + 1 == parts ? size : begin + part;
+        std::memcpy(static_cast<uint8_t*>(to) + begin, static_cast<const uint8_t*>(from) + begin, end - begin);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < parts; ++i) {
+        try {
+            helpers.emplace_back(copy, i);
+        } catch (const std::system_error&) {
+            copy(i);  // no thread to be had: this one copies the part
+        }
+    }
+    copy(0);
+    for (std::thread& helper : helpers) helper.join();
+}
+
+}  // namespace
+
 void ReusedSegment::Release() {
     if (view_) ::munmap(view_, size_t(capacity_));
     view_ = nullptr;
@@ -141,7 +176,7 @@ int ReusedSegment::Fill(const void* data, uint64_t size, uint64_t limit) {
         }
     }
     if (view_) {
-        std::memcpy(view_, data, size_t(size));
+        CopyInParts(view_, data, size_t(size));
         return fd_.get();
     }
     // Written, not mapped: the kernel copies into the pages the segment already has, and the

@@ -305,6 +305,7 @@ TEST(WorkerProtocol, AKeptSegmentGrowsForEachFillAndTheOtherSideCannotCutIt) {
             {3 * mib + 1, true, 4 * mib},
             {10, true, 4 * mib},
             {0, false, 4 * mib},
+            {9 * mib + 13, true, 10 * mib},  // copied in parts, the last one longer
             {ReusedSegment::kMaxKept, true, ReusedSegment::kMaxKept},
             {ReusedSegment::kMaxKept + 1, false, ReusedSegment::kMaxKept},
             {5000, true, ReusedSegment::kMaxKept},
