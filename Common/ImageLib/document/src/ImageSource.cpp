@@ -29,9 +29,12 @@ bool HasShortcutExtension(const std::wstring& path) {
 constexpr uint64_t kRetryStep = 0x4000000;
 // Files up to this size are read instead of mapped.
 constexpr uint64_t kReadAtMost = 64 * 1024;
-// Pages a decoder has passed are given back in steps of this many bytes, this far behind it.
-constexpr size_t kGiveBackStep = 1 << 20;
-constexpr size_t kGiveBackMargin = 1 << 20;
+// Pages a decoder has passed are given back in steps of this many bytes, this far behind it. The
+// margin is what stays of the file beside a whole picture at the decode's end, so it is small: a
+// page given back too early only comes back from the page cache, and a step of 64 pages keeps the
+// calls (each flushes the other threads' address caches) to a few dozen for a camera file.
+constexpr size_t kGiveBackStep = 256 << 10;
+constexpr size_t kGiveBackMargin = 256 << 10;
 
 }  // namespace
 

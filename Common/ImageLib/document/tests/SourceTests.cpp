@@ -204,8 +204,8 @@ TEST(FileImageSource, PassedPagesGoBackAndStayReadable) {
         source.Passed(uint32_t(total / 2));
         source.Passed(uint32_t(total));
         const long after = residentKb(data);
-        // All but the last margin of 1 MiB (and a page) went back.
-        EXPECT_LE(after, 1024 + 8) << offset;
+        // All but the last margin of 256 KiB (and a page) went back.
+        EXPECT_LE(after, 256 + 8) << offset;
         EXPECT_EQ(std::memcmp(data, bytes.data() + offset, total), 0) << offset;
         uint64_t again = 0;
         for (size_t k = 0; k < total; k += 512) again += data[k];

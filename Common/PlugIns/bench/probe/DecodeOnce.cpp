@@ -24,9 +24,9 @@
 namespace {
 
 constexpr size_t kPassedFilesFrom = size_t(8) << 20;
-// A margin behind the decoder, in steps: each call stops the process's other threads to flush
-// their address caches.
-constexpr size_t kGiveBackMargin = size_t(1) << 20, kGiveBackStep = size_t(1) << 20;
+// A margin behind the decoder, in steps, as the image documents give them back: each call stops
+// the process's other threads to flush their address caches.
+constexpr size_t kGiveBackMargin = size_t(256) << 10, kGiveBackStep = size_t(256) << 10;
 
 // The mapped file, whose pages before the decoder's share of its rows go back to the page cache
 // (a read-only shared mapping's pages come back unchanged when touched again).
