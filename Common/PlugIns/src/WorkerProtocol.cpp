@@ -179,7 +179,7 @@ int ReusedSegment::Fill(const void* data, uint64_t size, uint64_t limit) {
         CopyInParts(view_, data, size_t(size));
         return fd_.get();
     }
-    // Written, not mapped: the kernel copies into the pages the segment already has, and the
+    // Unmapped by its sender: the kernel copies into the pages the segment already has, and the
     // sender's resident set does not take in a second picture-sized block.
     const auto* p = static_cast<const uint8_t*>(data);
     uint64_t done = 0;
