@@ -1,8 +1,11 @@
 #include "Edit/SizeEstimator.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "Develop/Resample.h"
+#include "ImageLib/DIBManager.h"
 #include "ImageLib/FilterParams.h"
 #include "ImageSaving/ImageSaver.h"
 
@@ -20,6 +23,31 @@ struct ProgressRelay {
 };
 
 bool Stopped(PixelProgressFunc progress, void* context) { return progress && !progress(context, 0, 1); }
+
+// The copy of a 24-bit picture, in memory that is not cleared first: the resample writes every
+// pixel of it, and clearing 18 MB (a 24 MP target's halved copy) costs about a millisecond of the
+// estimate. Only the rows' padding is cleared. Null for other pictures: the resample then makes
+// its own.
+CDIBPtr UnclearedCopy(const CDIBPtr& source, int width, int height) {
+    CDIBManagerPtr manager = GetDIBManager();
+    if (!manager || source->GetBitCount() != 24)
+        return {};
+    const uint64_t stride = (uint64_t(width) * 24 + 31) / 32 * 4;
+    auto* bits = static_cast<uint8_t*>(std::malloc(size_t(stride * uint64_t(height))));
+    if (!bits)
+        return {};
+    CDIBPtr copy = manager->CreateDIB(width, source->IsTopDown() ? -height : height, 24, 0, nullptr, bits);
+    if (copy.IsNull() || copy->GetBits() != bits || copy->GetBytesPerLine() != stride) {
+        if (copy.IsNull())
+            std::free(bits);
+        return {};
+    }
+    const size_t used = size_t(width) * 3;
+    if (used < stride)
+        for (int y = 0; y < height; ++y)
+            std::memset(bits + stride * uint64_t(y) + used, 0, size_t(stride) - used);
+    return copy;
+}
 
 }  // namespace
 
@@ -55,6 +83,8 @@ int64_t EstimateResizedSize(const CDIBPtr& source, uint32_t formatTag, int width
     params.method = 0;
     params.progressFunc = progress;
     params.progressData = context;
+    params.destination = UnclearedCopy(source, width, height);
+    params.endRow = height;  // the whole copy, written into the destination
     CResample resample;
     const CDIBPtr copy = resample.Run(source, params);
     if (copy.IsNull() || Stopped(progress, context))

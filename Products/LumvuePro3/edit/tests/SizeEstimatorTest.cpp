@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -129,18 +130,35 @@ TEST_F(SizeEstimatorTest, AJpegEstimateIsCloseToTheFileWritten) {
     EXPECT_EQ(TempEntries(), 0u);
 }
 
+// The halved copy is made in memory that is not cleared first: it measures as the resample's own
+// copy does, also with padded rows (an odd half width) and from a top-down picture.
 TEST_F(SizeEstimatorTest, AboveSixMillionPixelsAHalvedCopyIsMeasuredFourTimes) {
-    const CDIBPtr source = Picture(600, 500);
-    CResampleParams params;
-    params.width = 1500;
-    params.height = 1250;
-    params.method = 0;
-    CResample resample;
-    const CDIBPtr half = resample.Run(source, params);
-    ASSERT_FALSE(half.IsNull());
-    const int64_t measured = MeasureEncodedSize(half, kJpegFormatTag, nullptr, nullptr);
-    ASSERT_GT(measured, 0);
-    EXPECT_EQ(EstimateResizedSize(source, kJpegFormatTag, 3000, 2500, nullptr, nullptr), 4 * measured);
+    struct Case {
+        int width, height;
+        bool topDown;
+    };
+    const Case cases[] = {{3000, 2500, false}, {2998, 2502, false}, {3000, 2500, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << (c.topDown ? " top-down" : ""));
+        CDIBPtr source = Picture(600, 500);
+        if (c.topDown) {
+            CDIBPtr flipped = GetDIBManager()->CreateDIB(600, -500, 24);
+            ASSERT_FALSE(flipped.IsNull());
+            for (int y = 0; y < 500; ++y)
+                std::memcpy(flipped->GetScanLine(y), source->GetScanLine(y), size_t(600) * 3);
+            source = flipped;
+        }
+        CResampleParams params;
+        params.width = c.width / 2;
+        params.height = c.height / 2;
+        params.method = 0;
+        CResample resample;
+        const CDIBPtr half = resample.Run(source, params);
+        ASSERT_FALSE(half.IsNull());
+        const int64_t measured = MeasureEncodedSize(half, kJpegFormatTag, nullptr, nullptr);
+        ASSERT_GT(measured, 0);
+        EXPECT_EQ(EstimateResizedSize(source, kJpegFormatTag, c.width, c.height, nullptr, nullptr), 4 * measured);
+    }
 }
 
 TEST_F(SizeEstimatorTest, AnUnknownFormatFallsBackToJpeg) {
