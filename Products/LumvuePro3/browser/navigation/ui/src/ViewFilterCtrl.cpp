@@ -93,8 +93,9 @@ bool CViewFilterCtrl::HasFocus() {
 void CViewFilterCtrl::LayoutChildren() {
     if (!m_pathBox) return;
     const int width = GetClientSize().x;
+    m_laidOutPromptWidth = m_quickSearch ? m_quickSearch->GetPromptWidth() : 0;
     const FilterStripLayout layout = LayoutFilterStrip(width, m_pathBox->GetHeight(), m_quickSearch != nullptr, m_buttonShown,
-                                                       m_buttonWidth, m_quickSearch ? m_quickSearch->GetPromptWidth() : 0);
+                                                       m_buttonWidth, m_laidOutPromptWidth);
     m_pathBox->SetSize(ToRect(layout.pathBox));
     if (m_quickSearch) {
         // A strip too narrow for both leaves the quick search box out.
@@ -151,7 +152,15 @@ void CViewFilterCtrl::UpdateFromFilter() {
             FreeItemIdList(ids);
         }
     }
-    m_pathBox->SetPath(text, m_filter->GetMode(), icon, list);
+    // A refresh that names the same place again (the folder tree's, after a card came or went)
+    // leaves the box alone while the user types there: it would take back what was typed.
+    ShownPath shown{text, m_filter->GetMode(), icon, list};
+    bool typing = false;
+    for (const wxWindow* w = wxWindow::FindFocus(); w && !typing; w = w->GetParent()) typing = w == m_pathBox;
+    if (!typing || !m_shownPath || *m_shownPath != shown) {
+        m_pathBox->SetPath(text, shown.mode, icon, list);
+        m_shownPath = std::move(shown);
+    }
     Refresh();
     ReportCaption(text, m_filter->GetMode(), false);
 }
@@ -174,4 +183,8 @@ void CViewFilterCtrl::PaintTo(wxDC& dc) {
 void CViewFilterCtrl::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
     PaintTo(dc);
+    // The quick search's entry measures its prompt with its real padding only once it is on
+    // screen: the strip is laid out again then, or its split would wait for the next resize.
+    if (m_quickSearch && m_quickSearch->GetPromptWidth() != m_laidOutPromptWidth)
+        CallAfter([this] { LayoutChildren(); });
 }

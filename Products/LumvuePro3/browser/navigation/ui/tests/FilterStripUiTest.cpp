@@ -109,12 +109,12 @@ protected:
         if (home_) ::setenv("HOME", home_->c_str(), 1);
         fs::remove_all(root_);
     }
-    // A frame with the strip, as the program makes it at start.
-    void Open() {
+    // A frame with the strip, as the program makes it at start (over `filter` when given).
+    void Open(CViewFilter* filter = nullptr, int height = 120) {
         frame_ = std::make_unique<FakeFrame>();
-        host_ = new wxFrame(nullptr, wxID_ANY, "strip", wxPoint(0, 0), wxSize(700, 120));
+        host_ = new wxFrame(nullptr, wxID_ANY, "strip", wxPoint(0, 0), wxSize(700, height));
         frame_->window = host_;
-        strip_ = new CViewFilterCtrl(nullptr, frame_.get());
+        strip_ = new CViewFilterCtrl(filter, frame_.get());
         ASSERT_TRUE(strip_->Create(host_));
         strip_->SetSize(0, 0, 700, strip_->GetDesiredHeight());
         frame_->box = strip_->GetPathBox();
@@ -482,19 +482,41 @@ TEST_F(FilterStripUi, TheQuickSearchPromptReadsWholeBesideTheRulesPathBox) {
     ApplyUiColorScheme(0);
 }
 
+// A refresh that names the place shown again (the folder tree's, when a card comes or goes) keeps
+// what the user is typing in the box; away from the box it shows the place.
+TEST_F(FilterStripUi, ARefreshNamingTheSamePlaceKeepsWhatIsBeingTyped) {
+    CViewFilter filter;
+    Open(&filter, 60);
+    strip_->UpdateFromFilter();
+    Settle(3);
+    const wxString place = Field().GetValue();
+    // Without a window manager the server gives the frame the keyboard only when asked.
+    ASSERT_EQ(std::system("xdotool search --sync --name '^strip$' windowfocus --sync"), 0);
+    Field().SetFocus();
+    auto inTheBox = [&] {
+        for (const wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+            if (w == &Box()) return true;
+        return false;
+    };
+    for (int i = 0; i < 200 && !inTheBox(); ++i) Settle(1);
+    if (!inTheBox()) GTEST_SKIP() << "the window manager kept the focus";
+    Field().ChangeValue("/typed/so/far");
+    strip_->UpdateFromFilter();
+    Settle(3);
+    EXPECT_EQ(Field().GetValue(), "/typed/so/far");
+    host_->SetFocus();
+    Settle(3);
+    strip_->UpdateFromFilter();
+    Settle(3);
+    EXPECT_EQ(Field().GetValue(), place);
+    Close();  // before the filter goes
+}
+
 // The strip as the screen shows it: in folder mode the path box with its folder's icon beside the
 // quick search box and no tip; combined, the filter's caption in bold with the whole caption as tip.
 TEST_F(FilterStripUi, FolderAndCombinedModesLookRight) {
     CViewFilter filter;
-    frame_ = std::make_unique<FakeFrame>();
-    host_ = new wxFrame(nullptr, wxID_ANY, "strip", wxPoint(0, 0), wxSize(700, 60));
-    frame_->window = host_;
-    strip_ = new CViewFilterCtrl(&filter, frame_.get());
-    ASSERT_TRUE(strip_->Create(host_));
-    strip_->SetSize(0, 0, 700, strip_->GetDesiredHeight());
-    frame_->box = strip_->GetPathBox();
-    host_->Show();
-    Settle();
+    Open(&filter, 60);
     const std::wstring folder = T("y");
     const DirEntryRefCountPtr item = frame_->manager.GetDirEntry(folder);
     ASSERT_TRUE(item);

@@ -4,7 +4,10 @@
 // command 2075 (the frame shows or hides it).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/window.h>
@@ -57,5 +60,14 @@ private:
     wxButton* m_button = nullptr;
     int m_buttonWidth = 0;
     bool m_buttonShown = false;
+    int m_laidOutPromptWidth = 0;  // the quick search's prompt as the last layout measured it
+    // The place the path box was last given (a refresh naming it again waits while the user types).
+    struct ShownPath {
+        std::wstring text;
+        int32_t mode = 0, icon = -1;
+        std::vector<uint8_t> itemIdList;
+        bool operator==(const ShownPath&) const = default;
+    };
+    std::optional<ShownPath> m_shownPath;
     std::wstring m_caption;  // drawn in combined mode
 };
