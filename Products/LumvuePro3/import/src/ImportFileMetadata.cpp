@@ -138,6 +138,10 @@ void CImportItemTarget::AssignCategory(int64_t categoryId) {
     CDataManager* manager = m_session ? m_session->GetDataManager() : nullptr;
     if (!manager) return;
     if (m_items.GetCount() == 0) {
+        // The category model joins only assets the catalog already holds, and the import's
+        // catalogue scan does not add a new file's record: a picture whose record had nothing for
+        // its file would not be in the catalog before SaveCatalogRecord, and so in no category.
+        if (const std::shared_ptr<CAsset> asset = m_item->GetAsset()) asset->GetAssetID(2);
         m_items.Add(m_item);
         m_session->GetCategoryTree();
     }

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,10 +28,13 @@
 #include "DataTesting/WiaFake.h"
 #include "FakeCatalog.h"
 #include "Import/ImportFileListModel.h"
+#include "Import/ImportFileMetadata.h"
 #include "Import/ImportSession.h"
 #include "Import/Importer.h"
+#include "BrowserTrees/CategoryTree.h"
 #include "ImportTestFiles.h"
 #include "ImportTestFrame.h"
+#include "RealCatalog.h"
 #include "Browser/Rotate.h"
 #include "Data/MetadataHandler.h"
 #include "Data/MetadataValue.h"
@@ -396,6 +400,61 @@ TEST_F(ImporterTest, TheCatalogDateByDateMode) {
         bool differs = false;
         ASSERT_TRUE(item->GetAsset()->IsCatalogDifferentFromFile(differs, 3));
         EXPECT_EQ(differs, c.mode == 2) << "the fixed date is written back, mode " << c.mode;
+    }
+}
+
+// Over a real catalog, each imported picture is joined to the categories of its record: a
+// category made just before the import and one of the catalog's own, whether or not the record
+// has anything for the picture's file. A record of categories alone writes nothing into the file,
+// so the picture has no catalog record until its categories are joined.
+TEST_F(ImporterTest, EachPictureIsJoinedToItsRecordsCategoriesInTheCatalog) {
+    RealCatalog real;
+    CDataManager& manager = *real.manager;
+    manager.UsePlugInTests(&CodecPlugIns());
+    const std::shared_ptr<CCategoryTree> tree = CCategoryTree::Build(&manager);
+    ASSERT_NE(tree, nullptr);
+    const CCategoryTree::CCategoryTreeNode* people = tree->FindChildByName(nullptr, L"People");
+    const CCategoryTree::CCategoryTreeNode* holidays = tree->AddCategory(nullptr, L"Holidays", 0);
+    ASSERT_TRUE(people && holidays);
+    const int64_t peopleID = people->GetCategory()->GetID(), holidaysID = holidays->GetCategory()->GetID();
+    const struct {
+        const char* name;
+        std::vector<int64_t> categories;
+        const wchar_t* caption;
+    } cases[] = {
+        {"a.jpg", {holidaysID}, nullptr},
+        {"b.jpg", {peopleID, holidaysID}, nullptr},
+        {"c.jpg", {holidaysID}, L"Harbour at dusk"},
+    };
+    for (const auto& c : cases)
+        ToolOutput("convert -size 64x48 gradient:red-blue -quality 92 '" + (source_ / c.name).string() + "'");
+    Frame frame(&manager);
+    CImportSession session(&frame, Wide(source_).c_str(), CImportFileListModel::Factory());
+    session.SetSourceKind(17);
+    session.SetDestinationFolder(Wide(dest_).c_str());
+    CImportFileListModel& list = List(session);
+    ASSERT_EQ(list.GetItemCount(1), int(std::size(cases)));
+    for (int i = 0; i < list.GetItemCount(1); ++i) {
+        const std::string name = win::WideToUtf8(fs::path(list.GetItemPath(i)).filename().wstring());
+        for (const auto& c : cases) {
+            if (name != c.name) continue;
+            CImportFileMetadata* record = list.GetItemMetadata(i);
+            ASSERT_NE(record, nullptr);
+            record->SetCategoryIds(c.categories);
+            if (c.caption) record->SetValue(MetadataValue(manager.GetMetadataHandler()->GetField(376), c.caption));
+        }
+    }
+    MarkAll(session);
+    Run(session);
+    EXPECT_TRUE(session.GetErrors().empty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int64_t asset = manager.GetDirEntry(Wide(dest_ / c.name))->GetAssetID(true);
+        ASSERT_NE(asset, 0) << "the picture is catalogued";
+        std::vector<int64_t> joined;
+        ASSERT_EQ(real.catalog->GetAssetCategories(asset, joined), 513);
+        EXPECT_EQ(std::set<int64_t>(joined.begin(), joined.end()),
+                  std::set<int64_t>(c.categories.begin(), c.categories.end()));
     }
 }
 

@@ -230,12 +230,9 @@ protected:
 // Four pictures of a card in the import dialog: on the offline pane's categories tab a right click
 // below the rows opens the tree's menu, whose New Category asks for the name "Holidays"; the new
 // row is checked and the four are imported. Once the program has ended, dbfread finds each of the
-// four in the catalog joined to "Holidays" and to no other category.
-// Off until the pane's checks reach the imported files once a category has been made from its
-// menu: the catalog then has the new category but no picture joined to it, nor to a category
-// checked before or after the new one was made (the same checks without a new category are
-// joined, ImportOfflinePaneProgramTest).
-TEST_P(CalendarImportProgramTest, DISABLED_AHolidaysCategoryMadeInTheOfflinePaneGoesWithTheImportedPictures) {
+// four in the catalog joined to "Holidays" and to no other category. Nothing is typed for the
+// files: the categories alone bring the pictures into the catalog's joins.
+TEST_P(CalendarImportProgramTest, AHolidaysCategoryMadeInTheOfflinePaneGoesWithTheImportedPictures) {
     const fs::path card = root_ / "card", destination = root_ / "imported";
     fs::create_directories(card);
     MakePictures({{"h0", "#c03030"}, {"h1", "#30c030"}, {"h2", "#3030c0"}, {"h3", "#c0c030"}}, card, "64x48");
