@@ -308,13 +308,20 @@ TEST_F(OfflineWindows, ACatalogWithoutCategoriesShowsAnEmptyTreeThatStillMakesOn
         for (const wxMenuItem* entry : menu.GetMenuItems()) offered.push_back(entry->IsEnabled() ? entry->GetId() : -1);
         return COfflineCategoryTreeCtrl::kNewCategoryCommand;
     };
+    wxString proposed;
+    bool atTop = false;
     auto waiting = WhenModal<CCategoryCreateDlg>([&](CCategoryCreateDlg& dialog) {
+        proposed = dialog.GetNameBox()->GetValue();
+        atTop = dialog.GetTopLevelRadio()->GetValue();
         dialog.GetNameBox()->SetValue("Trips");
         if (dialog.Accept()) dialog.EndModal(wxID_OK);
     });
     Press(wxPoint(40, 60), wxMOUSE_BTN_RIGHT);
     ASSERT_TRUE(PumpUntil([&] { return !*waiting && Tree()->GetCount() == 1; }));
     EXPECT_EQ(offered, std::vector<int>{COfflineCategoryTreeCtrl::kNewCategoryCommand});
+    // Asked below the rows: a category at the top, proposed as one.
+    EXPECT_TRUE(atTop);
+    EXPECT_EQ(proposed, "New Category");
     ASSERT_TRUE(m_tree->FindChildByName(nullptr, L"Trips"));
     EXPECT_EQ(Tree()->GetItemText(Tree()->GetRootItem()), "Trips");
     EXPECT_EQ(Tree()->GetCheckState(Tree()->GetRootItem()), 1);

@@ -49,8 +49,24 @@ CCategoryCreateDlg::CCategoryCreateDlg(wxWindow* owner, CCategoryTree* tree, Nod
     : wxDialog(owner, kTemplateID, Text(kTemplateID, L"New Category")), m_parent(parent), m_tree(tree) {
     m_defaultName = LoadResourceString(nullptr, defaultNameID);
     if (m_defaultName.empty()) m_defaultName = L"New Category";
-    m_proposed = m_defaultName;
-    if (m_tree) m_tree->MakeUniqueName(m_parent, m_proposed);
+    m_topName = Text(kTopLevelNameID, L"New Category").ToStdWstring();
+    m_proposed = ProposalFor(m_parent);
+}
+
+std::wstring CCategoryCreateDlg::ProposalFor(Node* parent) const {
+    // A category at the top is proposed as a category, whatever name the caller gave for one
+    // below the parent.
+    std::wstring name = parent ? m_defaultName : m_topName;
+    if (m_tree) m_tree->MakeUniqueName(parent, name);
+    return name;
+}
+
+void CCategoryCreateDlg::FollowPlace() {
+    // A name the user typed stays; only the dialog's own proposal moves with the place.
+    if (!m_name || m_name->GetValue().ToStdWstring() != m_proposed) return;
+    m_proposed = ProposalFor(ChosenParent());
+    m_name->ChangeValue(m_proposed);
+    m_name->SelectAll();
 }
 
 int CCategoryCreateDlg::ShowModal() {
@@ -104,7 +120,11 @@ void CCategoryCreateDlg::Prepare() {
     m_name->SelectAll();
     m_name->SetFocus();
     BindOkToName(*this, m_name);
-    Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { FollowRadios(); });
+    Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) {
+        FollowRadios();
+        FollowPlace();
+    });
+    if (m_combo) m_combo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { FollowPlace(); });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         if (Accept()) EndModal(wxID_OK);
     }, wxID_OK);
@@ -138,8 +158,7 @@ bool CCategoryCreateDlg::Accept() {
     // The duplicate test looks where the category would go: the parent picked in the list.
     Node* parent = ChosenParent();
     if (m_tree->FindChildByName(parent, name)) {
-        std::wstring unique = m_defaultName;
-        m_tree->MakeUniqueName(parent, unique);
+        const std::wstring unique = m_proposed = ProposalFor(parent);
         m_name->ChangeValue(unique);
         m_name->SelectAll();
         Tell(this, CategoryNames::kDuplicateText);

@@ -351,6 +351,70 @@ TEST_F(CategoryDialogs, OkFollowsTheNameAndTheProposalIsUnique) {
     EXPECT_TRUE(edit.IsTopCategory());
 }
 
+// The proposed name goes with the place the dialog stands on: string 1247 at the top, the
+// caller's name below a parent, each made unique there; a radio or the combo's entry moves it
+// until the user types a name, and OK makes the category of that name in that place.
+TEST_F(CategoryDialogs, TheProposedNameFollowsTheChosenPlace) {
+    ASSERT_TRUE(tree->AddCategory(nullptr, Text(1247), 0));
+    const std::wstring top = Text(1247) + L" (2)", below = Text(1250);
+    ASSERT_TRUE(tree->AddCategory(places, below, 0));
+    const int kTop = CCategoryCreateDlg::kTopLevelID, kBelow = CCategoryCreateDlg::kSubCategoryID;
+    const struct {
+        const char* what;
+        Node* given;
+        bool combo;
+        std::vector<int> radios;  // chosen in order
+        const wchar_t* picked;    // the combo's entry, null: as it opened
+        const wchar_t* typed;     // before the radios, null: none
+        std::wstring shown;
+        Node* madeUnder;  // null: the top
+    } cases[] = {
+        {"no parent: the top", nullptr, false, {}, nullptr, nullptr, top, nullptr},
+        {"a parent: below it", people, false, {}, nullptr, nullptr, below, people},
+        {"a parent, then the top", people, false, {kTop}, nullptr, nullptr, top, nullptr},
+        {"the top, then back below", people, false, {kTop, kBelow}, nullptr, nullptr, below, people},
+        {"combo: another parent that has the name", people, true, {}, L"Places", nullptr, below + L" (2)", places},
+        {"combo without a parent, then below", nullptr, true, {kBelow}, L"Places", nullptr, below + L" (2)", places},
+        {"a typed name stays", people, false, {kTop}, nullptr, L"Friends", L"Friends", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Messages messages;
+        CCategoryCreateDlg dialog(nullptr, tree.get(), c.given, 1250);
+        dialog.SetComboBoxMode(c.combo);
+        std::wstring shown;
+        dialog.CallAfter([&] {
+            if (c.typed) dialog.GetNameBox()->SetValue(c.typed);
+            // As the toolkit tells a choice: the control changes, then its event comes.
+            if (c.picked) {
+                CCategoryTreeCombo* combo = dialog.GetCombo();
+                for (unsigned i = 0; combo && i < combo->GetCount(); ++i)
+                    if (combo->GetEntry(i)->name == c.picked) combo->SetSelection(int(i));
+                wxCommandEvent picked(wxEVT_COMBOBOX, CCategoryCreateDlg::kComboID);
+                picked.SetEventObject(combo);
+                combo->GetEventHandler()->ProcessEvent(picked);
+            }
+            for (const int id : c.radios) {
+                auto* radio = static_cast<wxRadioButton*>(dialog.FindWindow(id));
+                radio->SetValue(true);
+                wxCommandEvent chosen(wxEVT_RADIOBUTTON, id);
+                chosen.SetEventObject(radio);
+                radio->GetEventHandler()->ProcessEvent(chosen);
+            }
+            shown = dialog.GetNameBox()->GetValue().ToStdWstring();
+            Press(dialog, wxID_OK);
+            if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
+        });
+        ASSERT_EQ(dialog.ShowModal(), wxID_OK) << messages.texts.size() << " refusal(s)";
+        EXPECT_EQ(shown, c.shown);
+        ASSERT_NE(dialog.GetCreatedNode(), nullptr);
+        EXPECT_EQ(CCategoryTree::GetNodeName(dialog.GetCreatedNode()), c.shown);
+        EXPECT_EQ(CCategoryTree::GetParent(dialog.GetCreatedNode()), c.madeUnder ? c.madeUnder : tree->GetRoot());
+        // The next case starts from the same catalog.
+        ASSERT_EQ(tree->DeleteCategory(dialog.GetCreatedNode(), true), 1);
+    }
+}
+
 TEST_F(CategoryDialogs, TheFolderChoiceStartsOnTheLastRadio) {
     for (int choice : {-1, 0, 1}) {
         CCategoriesAddFolderDlg dialog(nullptr);

@@ -31,9 +31,13 @@ public:
     static constexpr int kTemplateID = 213;
     static constexpr int kNameID = 3536, kTopLevelID = 3578, kSubCategoryID = 3579, kParentTextID = 3446,
                          kComboID = 1000;
+    // The name proposed for a category at the top.
+    static constexpr unsigned kTopLevelNameID = 1247;
 
-    // `parent` null: a top-level category. The proposal is string `defaultNameID` made unique
-    // among the parent's children. Combo-box mode is chosen before the dialog is shown.
+    // `parent` null: a top-level category. The proposal is string `defaultNameID` below a parent
+    // and string 1247 at the top, made unique among the place's children; it follows the place
+    // chosen in the dialog until the user types a name. Combo-box mode is chosen before the
+    // dialog is shown.
     CCategoryCreateDlg(wxWindow* owner, CCategoryTree* tree, CCategoryTree::CCategoryTreeNode* parent,
                        unsigned defaultNameID = CCategoryTree::kDefaultCategoryNameID);
     void SetComboBoxMode(bool on) { m_comboMode = on; }
@@ -53,11 +57,14 @@ public:
 private:
     void Prepare();
     void FollowRadios();
+    std::wstring ProposalFor(CCategoryTree::CCategoryTreeNode* parent) const;
+    void FollowPlace();
 
     CCategoryTree::CCategoryTreeNode* m_created = nullptr;
     CCategoryTree::CCategoryTreeNode* m_parent;
     CCategoryTree* m_tree;
-    std::wstring m_defaultName;
+    std::wstring m_defaultName;  // below a parent
+    std::wstring m_topName;
     std::wstring m_proposed;
     bool m_comboMode = false;
     CCategoryTreeCombo* m_combo = nullptr;
