@@ -89,7 +89,7 @@ void CImportFileMetadata::ApplyValues(IImportItemTarget& target) {
         target.SetValue(id, *value);
         written.push_back(id);
     }
-    // A record without file values has nothing for the file; the catalogue scan writes the record.
+    // A record without file values has nothing for the file; ApplyCategories writes the record.
     if (!written.empty()) target.WriteFields(written);
 }
 
