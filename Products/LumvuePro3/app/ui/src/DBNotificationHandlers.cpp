@@ -27,7 +27,7 @@ std::vector<uint32_t> CDBNotificationHandlers::Frames() {
 void CDBNotificationHandlers::NotifyAssetWrittenElsewhere(int64_t assetID) {
     for (uint32_t frame : Frames()) {
         auto* event = new AssetNoticeEvent(assetID);
-        event->SetInt(1);
+        event->SetInt(CDBUpdateNotif::kAllDates);
         event->SetExtraLong(CDBUpdateNotif::kAllDates);
         m_windows.Post(frame, event);
     }
@@ -35,10 +35,14 @@ void CDBNotificationHandlers::NotifyAssetWrittenElsewhere(int64_t assetID) {
 
 int CDBNotificationHandlers::Handle(CNotification* notification) {
     const auto* update = dynamic_cast<const CDBUpdateNotif*>(notification);
-    if (!update) return 1;
+    // A value of 0 asks for no notice. What the frames' panes read from the notice is the change
+    // mask (the date fields the calendar counts by, the categories and their joins): the value
+    // itself is 1 for nearly every change and would tell them nothing, so that a calendar left
+    // open never saw the dates of assets added while it showed.
+    if (!update || update->Value == 0) return 1;
     for (uint32_t frame : Frames()) {
         auto* event = new wxThreadEvent(wxEVT_THREAD, kAssetsUpdatedMessage);
-        event->SetInt(update->Value);
+        event->SetInt(update->Mask);
         event->SetExtraLong(update->Mask);
         m_windows.Post(frame, event);
     }

@@ -160,19 +160,22 @@ TEST_P(CalendarAcquireProgramTest, ThePhoneDaysShowInTheCalendar) {
     const pid_t pid = Start({}, log_);
     const std::string frame = FindFrame(pid);
     ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    // View › Calendar before the copy: the open events list has no day of the phone yet, and
+    // learns of the copies once Finish has catalogued them.
+    Events().Mark();
+    ShowCalendar(frame, Events());
+    // Where the view's mode box stands, for the year view below.
+    const std::string box = WaitForEvent("calendar mode box painted");
+    ASSERT_FALSE(box.empty()) << Events().Since();
+    Events().Mark();
     CopyFromPhone(pid, frame, 4, destination, "calendar-acquire-phone-" + Scheme() + ".png");
     if (HasFatalFailure()) return;
     ASSERT_FALSE(WaitForEvent("listing complete", {"\"count\":4,"}).empty()) << Events().Since();
 
-    // View › Calendar: the phone's two days.
-    Events().Mark();
-    ShowCalendar(frame, Events());
+    // The phone's two days, in the calendar that stayed open.
     const std::string rows = WaitForEvent("events list rows", {"\"day\":\"2026-11-30\"", "\"day\":\"2026-12-1\""});
     ASSERT_FALSE(rows.empty()) << Events().Since() << ReadFile(log_) << "\ncatalog: "
                                << CatalogPictures(root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default");
-    // Where the view's mode box stands, for the year view below.
-    const std::string box = WaitForEvent("calendar mode box painted");
-    ASSERT_FALSE(box.empty()) << Events().Since();
     Keep(frame, "calendar-acquire-days-" + Scheme() + ".png");
     const struct {
         std::string day;

@@ -78,7 +78,7 @@ TEST(DBNotificationHandlers, WritesReachRegisteredFrames) {
     };
     writeOnBrowseThread(true);
     ASSERT_FALSE(values.empty());
-    EXPECT_EQ(values.front(), 1);  // the update notification's value
+    EXPECT_EQ(values.front(), CDBUpdateNotif::kCategoryJoins);  // the update notification's mask
 
     values.clear();
     handlers.Unregister(windowID);
@@ -110,7 +110,42 @@ TEST(DBNotificationHandlers, AnotherProgramsAssetNoticeNamesTheAsset) {
         handlers.NotifyAssetWrittenElsewhere(42);
     }).join();
     wxTheApp->ProcessPendingEvents();
-    EXPECT_EQ(received, (std::vector<std::pair<int, int64_t>>{{1, 0}, {1, 42}}));
+    EXPECT_EQ(received, (std::vector<std::pair<int, int64_t>>{{CDBUpdateNotif::kAllDates, 0},
+                                                                 {CDBUpdateNotif::kAllDates, 42}}));
+    windows.Unregister(windowID);
+}
+
+// What the frames hand on to their panes is the notification's change mask: an added asset's date
+// taken (0x08) is the bit a calendar counting by the date taken refreshes on, whatever the
+// raiser's value; a value of 0 asks for no notice at all.
+TEST(DBNotificationHandlers, TheNoticeCarriesTheChangeMask) {
+    CWindowRegistry windows;
+    CDBNotificationHandlers handlers(windows);
+    wxEvtHandler frame;
+    std::vector<int> received;
+    frame.Bind(wxEVT_THREAD, [&](wxThreadEvent& event) { received.push_back(event.GetInt()); },
+               CDBNotificationHandlers::kAssetsUpdatedMessage);
+    const uint32_t windowID = windows.Register(&frame);
+    handlers.Register(windowID);
+    const struct {
+        int32_t mask, value;
+        std::vector<int> posted;
+    } cases[] = {
+        {CDBUpdateNotif::kExifDate | CDBUpdateNotif::kCatalogDate, 1, {0x0C}},
+        {CDBUpdateNotif::kEverything, 1, {0xFF}},
+        {CDBUpdateNotif::kCategories, 2, {0x10}},
+        {CDBUpdateNotif::kExifDate, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        received.clear();
+        CDBUpdateNotif update(L"/catalog");
+        update.Mask = c.mask;
+        update.Value = c.value;
+        std::thread([&] { handlers.Handle(&update); }).join();
+        wxTheApp->ProcessPendingEvents();
+        EXPECT_EQ(received, c.posted);
+    }
     windows.Unregister(windowID);
 }
 

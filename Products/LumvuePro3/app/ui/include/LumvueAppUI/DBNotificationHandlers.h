@@ -13,7 +13,8 @@ class CWindowRegistry;
 
 class CDBNotificationHandlers : public CNotificationHandlers {
 public:
-    // Posted with the notification's value when assets of the catalog were updated.
+    // Posted with the notification's change mask (CDBUpdateNotif's bits) when assets of the
+    // catalog were updated; the frames hand it on to their panes as kind 35.
     static constexpr int kAssetsUpdatedMessage = 20147;
 
     explicit CDBNotificationHandlers(CWindowRegistry& windows) : m_windows(windows) {}
@@ -24,7 +25,7 @@ public:
 
     int Handle(CNotification* notification) override;
     // Another program wrote the asset (the catalog's watcher, on its thread): the frames get the
-    // asset notice naming it, with the value and mask of a change of any of its dates.
+    // asset notice naming it, with the mask of a change of any of its dates.
     void NotifyAssetWrittenElsewhere(int64_t assetID);
 
 private:
