@@ -362,7 +362,9 @@ bool CAsset::GetThumbnailRotated(bool& rotated, int mode) {
 }
 
 bool CAsset::GetExifDate(CDBTimestamp& date, int mode) {
-    if (mode < 0 || mode > 5 || !SupportsMetadataKind(md::kExif)) return false;
+    // Read from what the decoder reads: a RAW file has a date taken, though EXIF is never
+    // written into it (SetExifDate keeps to what the type takes).
+    if (mode < 0 || mode > 5 || !ReadsMetadataKind(md::kExif)) return false;
     std::unique_lock lock(m_lock);
     bool known = Known(kExifDate), scan = false;
     switch (mode) {

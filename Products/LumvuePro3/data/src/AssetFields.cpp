@@ -6,8 +6,10 @@
 #include "Data/Asset.h"
 #include "Data/AssetStore.h"
 #include "Data/DataManager.h"
+#include "Data/MetadataHandler.h"
 #include "Data/MetadataValue.h"
 #include "Metadata/MetadataKinds.h"
+#include "PlugIns/PlugInManager.h"
 #include "Win/WinTime.h"
 
 namespace {
@@ -139,6 +141,19 @@ bool CAsset::SupportsMetadataKind(const PI_GUID& kind) {
     static_assert(sizeof type == sizeof kind);
     std::memcpy(type.data(), &kind, sizeof kind);
     return handler->IsMetadataTypeSupported(uint32_t(m_record.ImageType), type);
+}
+
+bool CAsset::ReadsMetadataKind(const PI_GUID& kind) {
+    if (SupportsMetadataKind(kind)) return true;
+    CPlugInManager* plugIns = m_manager.GetPlugInManager();
+    uint32_t format = 0;
+    {
+        std::lock_guard lock(m_lock);
+        if (!plugIns || !Known({0, AssetMask1::ImageType})) return false;
+        format = uint32_t(m_record.ImageType);
+    }
+    ID_PlugIn* decoder = format ? plugIns->FindDecoderByFormat(format) : nullptr;
+    return decoder && DecoderReadsMetadata(*decoder, format, kind);
 }
 
 bool CAsset::FieldKindSupported(int32_t fieldID) {

@@ -55,7 +55,9 @@ std::vector<ID_PlugIn*> DecodersInOrder(CPlugInManager& plugIns) {
     return decoders;
 }
 
-bool Supports(ID_PlugIn& decoder, uint32_t format, const MetadataKind& kind) {
+}  // namespace
+
+bool DecoderReadsMetadata(ID_PlugIn& decoder, uint32_t format, const PI_GUID& kind) {
     int32_t count = 0;
     const PI_GUID* kinds = nullptr;
     if (decoder.GetSupportedMetadata(format, &count, &kinds) != 0 || !kinds) return false;
@@ -63,8 +65,6 @@ bool Supports(ID_PlugIn& decoder, uint32_t format, const MetadataKind& kind) {
         if (std::memcmp(&kinds[i], &kind, sizeof kind) == 0) return true;
     return false;
 }
-
-}  // namespace
 
 std::vector<std::vector<PlugInFormatMetadata>> EncoderMetadataFormats(CPlugInManager& plugIns) {
     static constexpr MetadataKind kKinds[] = {md::kText,  md::kExif,         md::kIptc,
@@ -151,10 +151,12 @@ void CPlugInTypeSync::SyncFileTypesWithPlugIns(CPlugInManager& plugIns, const Pl
         const bool media = IsMediaPlugIn(*decoder);
         for (const IDP_FormatInfo& format : decoder->GetFormats()) {
             std::vector<int64_t> fieldSets(sets.base.begin(), sets.base.end());
-            if (Supports(*decoder, format.formatId, md::kExif))
+            if (DecoderReadsMetadata(*decoder, format.formatId, md::kExif))
                 fieldSets.insert(fieldSets.end(), sets.exif.begin(), sets.exif.end());
-            if (sets.media && Supports(*decoder, format.formatId, md::kMedia)) fieldSets.push_back(sets.media);
-            if (sets.iptc && Supports(*decoder, format.formatId, md::kIptc)) fieldSets.push_back(sets.iptc);
+            if (sets.media && DecoderReadsMetadata(*decoder, format.formatId, md::kMedia))
+                fieldSets.push_back(sets.media);
+            if (sets.iptc && DecoderReadsMetadata(*decoder, format.formatId, md::kIptc))
+                fieldSets.push_back(sets.iptc);
 
             const std::wstring name = FieldText(format.description);
             const auto [matched, id] =

@@ -16,6 +16,7 @@
 
 #include "../../../../Common/Foundation/tests/ToolOutput.h"
 #include "CodecPlugIns.h"
+#include "DngWriter.h"
 #include "Data/Asset.h"
 #include "Data/BrowseScanTask.h"
 #include "Data/DataManager.h"
@@ -994,6 +995,46 @@ TEST_F(Decoding, ImageTypeKindsAndFormatFlags) {
     EXPECT_EQ(photo.HasFormatFlag4Or8(), (flags & 12) != 0);
     CAsset notes(manager, L"/p/notes.txt", nullptr);
     EXPECT_FALSE(notes.HasFormatFlag4Or8());
+    SetDataManagerHooks(DataManagerHooks{});
+}
+
+// A RAW file's metadata is read by its decoder, though no encoder of ours writes EXIF into it:
+// its date taken is answered (what names it on import), while the file still takes no EXIF
+// write, and a PNG, whose decoder reads no EXIF, still gives no date.
+TEST_F(Decoding, ARawFilesDateTakenIsReadThoughItTakesNoExifWrite) {
+    const uint32_t dng = plugIns_->GetFormatByPath(L"a.dng");
+    const uint32_t jpeg = plugIns_->GetFormatByPath(L"a.jpg");
+    ASSERT_NE(dng, PI_FORMAT_UNKNOWN);
+    SchemeCatalog catalog;
+    catalog.ListImageType(dng);
+    CDataManager manager(&catalog);
+    // As the program does: the kinds each type takes are those its encoders write.
+    OpenWithExifFor(manager, jpeg);
+    manager.UsePlugInTests(plugIns_);
+    const fs::path raw = folder_ / "IMG_0101.DNG", png = folder_ / "plain.png";
+    SyntheticDngDescription description;
+    ASSERT_TRUE(WriteBayerDng(raw.string(), description));
+    ToolOutput("convert -size 8x8 xc:red '" + png.string() + "'");
+    for (const fs::path& file : {raw, png})
+        ToolOutput("exiftool -q -overwrite_original '-DateTimeOriginal=2026:11:30 08:00:00' '" + file.string() + "'");
+    ASSERT_EQ(ToolOutput("exiftool -s -s -s -DateTimeOriginal '" + raw.string() + "'"), "2026:11:30 08:00:00");
+
+    CAsset asset(manager, win::Utf8ToWide(raw.string()), nullptr);
+    ASSERT_TRUE(asset.ReadImageProperties());
+    EXPECT_FALSE(asset.SupportsMetadataKind(md::kExif)) << "no EXIF is written into a RAW file";
+    CDBTimestamp taken;
+    ASSERT_TRUE(asset.GetExifDate(taken, 0));
+    SYSTEMTIME when{};
+    const FILETIME time = taken.GetFileTime();
+    FileTimeToSystemTime(&time, &when);
+    EXPECT_EQ(std::vector<int>({when.wYear, when.wMonth, when.wDay, when.wHour, when.wMinute}),
+              std::vector<int>({2026, 11, 30, 8, 0}));
+    EXPECT_FALSE(asset.SetExifDate(CDBTimestamp(U64ToFileTime(FileTimeToU64(taken.GetFileTime()) + 10000000u)), 0));
+    EXPECT_EQ(ToolOutput("exiftool -s -s -s -DateTimeOriginal '" + raw.string() + "'"), "2026:11:30 08:00:00");
+
+    CAsset picture(manager, win::Utf8ToWide(png.string()), nullptr);
+    ASSERT_TRUE(picture.ReadImageProperties());
+    EXPECT_FALSE(picture.GetExifDate(taken, 0));
     SetDataManagerHooks(DataManagerHooks{});
 }
 

@@ -448,8 +448,8 @@ TEST_P(ImportAcquireProgramTest, ThreeScansBecomeOneTiffOfThreePages) {
 
 // A card of two RAW+JPEG pairs (the RAW codec tests' DNG), each RAW with its ".xmp" sidecar, and
 // a movie with its ".thm" thumbnail, imported with the default template of the date taken: each
-// pair comes in under one name, and each sidecar and thumbnail beside its file under that file's
-// new name, whole.
+// pair comes in under one name, made of its RAW's date taken, and each sidecar and thumbnail
+// beside its file under that file's new name, whole.
 TEST_P(ImportAcquireProgramTest, PairsAndSidecarsComeInWithTheirFilesUnderOneName) {
     const fs::path dcim = card_ / "DCIM" / "101PAIR", destination = root_ / "imported";
     fs::create_directories(dcim);
@@ -479,7 +479,6 @@ TEST_P(ImportAcquireProgramTest, PairsAndSidecarsComeInWithTheirFilesUnderOneNam
     const std::string dialog = StartAndImportFromFolder(log_, dcim, 5, pid, shown);
     ASSERT_FALSE(dialog.empty()) << ReadFile(log_);
     pid_ = pid;
-    // The RAW's own date is not what names it here (see below): no example is checked.
     RenameByTheDateTaken(dialog, "");
     if (HasFatalFailure()) return;
     ASSERT_TRUE(MarkAll(dialog, shown, 5)) << Events().Since();
@@ -493,8 +492,9 @@ TEST_P(ImportAcquireProgramTest, PairsAndSidecarsComeInWithTheirFilesUnderOneNam
     std::set<std::string> imported;
     for (const fs::path& file : FilesIn(destination)) imported.insert(fs::relative(file, destination).string());
     EXPECT_EQ(imported.size(), sources.size()) << testing::PrintToString(imported);
-    // Each pair under the name its RAW, imported first, was given; its sidecar beside it, whole, as
-    // exiftool reads it.
+    // Each pair under the name its RAW, imported first, was given by the RAW's own date taken; its
+    // sidecar beside it, whole, as exiftool reads it.
+    const char* const named[] = {"2026-11-30 08-00-00 - IMG_0101", "2026-11-30 08-01-00 - IMG_0102"};
     for (int i = 1; i <= 2; ++i) {
         SCOPED_TRACE(i);
         const std::string raw = "IMG_010" + std::to_string(i) + ".DNG";
@@ -502,6 +502,7 @@ TEST_P(ImportAcquireProgramTest, PairsAndSidecarsComeInWithTheirFilesUnderOneNam
         for (const std::string& name : imported)
             if (name.ends_with(raw)) stem = name.substr(0, name.size() - 4);
         ASSERT_FALSE(stem.empty()) << testing::PrintToString(imported);
+        EXPECT_EQ(fs::path(stem).filename().string(), named[i - 1]) << testing::PrintToString(imported);
         EXPECT_TRUE(imported.count(stem + ".JPG")) << testing::PrintToString(imported);
         EXPECT_EQ(Output("exiftool -s -s -s -Title -Rating '" + (destination / (stem + ".xmp")).string() + "'"),
                   "Pair " + std::to_string(i) + "\n4\n");

@@ -326,6 +326,9 @@ public:
     bool WriteRecord(bool add, bool withFields);
     // Whether the image type takes metadata of a kind (unknown types take none).
     bool SupportsMetadataKind(const PI_GUID& kind);
+    // Whether metadata of a kind can be read from the file: what the type takes, or what its
+    // decoder reads (a RAW file's EXIF, which is never written into the file).
+    bool ReadsMetadataKind(const PI_GUID& kind);
 
     // A local file with the item's content: the path itself, or for an archive member the
     // folder's copy of it on disk.

@@ -20,6 +20,8 @@
 class CDataManager;
 class CAssetStore;
 class CPlugInManager;
+class ID_PlugIn;
+struct PI_GUID;
 struct PlugInFieldSets;
 
 // A metadata type: the 16 bytes of its GUID as laid out in memory.
@@ -34,6 +36,10 @@ struct PlugInFormatMetadata {
 // The formats of the loaded encoders with the metadata types each writes for them, one list per
 // encoder in the plug-in manager's order: what CDataManager::SetMetadataFormats takes.
 std::vector<std::vector<PlugInFormatMetadata>> EncoderMetadataFormats(CPlugInManager& plugIns);
+
+// Whether the decoder reads metadata of `kind` from files of `format`: what can be read, which
+// for a RAW file is more than any encoder writes.
+bool DecoderReadsMetadata(ID_PlugIn& decoder, uint32_t format, const PI_GUID& kind);
 
 // The scheme tables of the EXIF, IPTC and media fields; they build groups 4 to 21 and fields
 // 49 to 377 (CEmbeddedSchemeTables, Data/MetadataSchemes.h).
