@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../import/tests/TodayText.h"
 #include "AcquireProgramSteps.h"
 #include "CatalogPictures.h"
 #include "ImportProgramSteps.h"
@@ -139,6 +140,49 @@ TEST_P(CalendarAcquireProgramTest, ScannedPagesMovedInTheListComeInTheirNewOrder
     ASSERT_EQ(widths.size(), 3u) << info;
     EXPECT_LT(widths[0], widths[2]) << info;
     EXPECT_LT(widths[2], widths[1]) << info;
+}
+
+// A scanned page, which carries no date taken, shows in the calendar on the day it was scanned
+// and catalogued. Off until a picture without a date taken counts on its catalog date: the
+// calendar counts by the date taken alone, so today's scan has no day in the events list.
+TEST_P(CalendarAcquireProgramTest, DISABLED_TheScansDayShowsInTheCalendar) {
+    // In the user's pictures, where the wizard puts scans by default.
+    const fs::path pictures = root_ / "pictures" / "scans";
+    StoreTestScanner(pictures, true, true);
+    if (HasFatalFailure()) return;
+    Events().Mark();
+    const pid_t pid = Start({}, log_);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
+    std::string wizard, scanner;
+    OpenScanner(pid, frame, wizard, scanner);
+    if (HasFatalFailure()) return;
+    Scan(scanner, 0, 1);
+    if (HasFatalFailure()) return;
+    Events().Mark();
+    PressKeys(scanner, "alt+c");
+    ASSERT_FALSE(WaitForEvent("acquire wizard page", {"\"page\":205", "\"next\":true"}).empty()) << Events().Since();
+    Events().Mark();
+    PressKeys(wizard, "alt+n");
+    ASSERT_FALSE(WaitForEvent("acquire wizard page", {"\"page\":121"}).empty()) << Events().Since();
+    Events().Mark();
+    PressKeys(wizard, "alt+f");
+    ASSERT_FALSE(WaitForEvent("selection changed", {"\"focused\":\"Scan 001.tif\""}).empty())
+        << Events().Since() << ReadFile(log_);
+
+    // View › Calendar: today's day, with the scan on it.
+    Events().Mark();
+    ShowCalendar(frame, Events());
+    const std::string rows = WaitForEvent("events list rows", {"\"day\":\"" + TodayText("%Y-%-m-%-d") + "\""});
+    // The catalog's names with their dates taken and catalog dates, as dbfread reads them.
+    const std::string dated = Output(
+        "/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\nfor r in DBF(sys.argv[1], "
+        "ignore_missing_memofile=True): print(str(r['NAME']).strip(), r['EXIFDATE'], r['VYKDATE'])\" '" +
+        (root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default/Asset.dbf").string() + "' 2>&1");
+    ASSERT_FALSE(rows.empty()) << Events().Since() << "\ncatalog:\n" << dated;
+    Keep(frame, "calendar-acquire-scan-day-" + Scheme() + ".png");
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log_);
 }
 
 // Four photos copied from a phone folder (two taken on 30 November, two on 1 December 2026): once
