@@ -25,9 +25,27 @@ wxRect ShowMonitorRect(MonitorRef monitor) {
     return wxDisplay().GetGeometry();
 }
 
+namespace {
+
+// Once, when the X server has mapped the frame: before that the server refuses it the focus.
+gboolean PresentOnMap(GtkWidget* widget, GdkEvent*, gpointer) {
+    g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(&PresentOnMap), nullptr);
+    gtk_window_present(GTK_WINDOW(widget));
+    return FALSE;
+}
+
+}  // namespace
+
 wxFrame* MakeFullScreenShowFrame(wxWindow* parent, const wxRect& screen) {
-    return new wxFrame(parent, wxID_ANY, kSlideShowWindowTitle, screen.GetPosition(), screen.GetSize(),
-                       wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR | wxBORDER_NONE | wxCLIP_CHILDREN);
+    auto* frame = new wxFrame(parent, wxID_ANY, kSlideShowWindowTitle, screen.GetPosition(), screen.GetSize(),
+                              wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR | wxBORDER_NONE | wxCLIP_CHILDREN);
+    // Without a window manager a new top-level window does not get the keyboard: the keys would
+    // stay with the frame that started the show, and the user's Escape would not end it. Presented
+    // once it is on the screen, the frame takes the input focus itself (or asks the window manager
+    // for it, where there is one).
+    if (GtkWidget* widget = frame->m_widget)
+        g_signal_connect(widget, "map-event", G_CALLBACK(&PresentOnMap), nullptr);
+    return frame;
 }
 
 void FeedShowKey(CShowInput* input, wxKeyEvent& event) {

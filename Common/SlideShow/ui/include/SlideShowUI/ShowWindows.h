@@ -18,7 +18,8 @@ class wxWindow;
 wxWindow* MakeShowWindow(wxWindow* parent, RECT rect, UINT id, BOOL child);
 // The set monitor's rectangle, else the primary display's.
 wxRect ShowMonitorRect(MonitorRef monitor);
-// An undecorated top-most frame without a taskbar entry over `screen`.
+// An undecorated top-most frame without a taskbar entry over `screen`, which takes the keyboard
+// once it is on the screen.
 wxFrame* MakeFullScreenShowFrame(wxWindow* parent, const wxRect& screen);
 // The navigation keys as key downs, then the characters; Alt+F4 does not close a show, as the
 // system's close command does not. Without input rules the key goes on.

@@ -271,6 +271,31 @@ TEST_F(SlideShowProgramTest, TheStartedShowMovesOnByItselfInForwardOrderWithItsT
     EndProgram(pid);
 }
 
+// Without a window manager, on either engine, the full-screen show takes the keyboard from the
+// frame whose menu started it: Escape typed to whatever has the focus (nothing gives the show the
+// focus first) ends the show for that reason, and the frame is there again.
+TEST_F(SlideShowProgramTest, EscapeTypedWithoutFocusingTheShowEndsIt) {
+    for (const bool cpu : {false, true}) {
+        SCOPED_TRACE(cpu ? "CPU engine" : "GL engine");
+        StoreUserDword(kAppKey, L"SlideShowForceCpuEngine", cpu ? 1 : 0);
+        StoreUserDword(kAppKey, L"SlideShowShowSlideshowWarning", 0);
+        pid_t pid = 0;
+        ASSERT_NO_FATAL_FAILURE(StartBrowserShow(pid, cpu ? "CPU" : "GL"));
+        const std::string show = FindWindow(pid, kShowTitle);
+        ASSERT_FALSE(show.empty()) << ReadFile(log_);
+        // The show asks for the focus once the server has mapped it; a key before that would be
+        // the frame's, as it is for any program.
+        EXPECT_TRUE(testing_program::WaitUntil([&] { return Output("xdotool getwindowfocus") == show + "\n"; },
+                                               testing_program::kHangBound))
+            << Output("xdotool getwindowfocus") << " has the focus, the show is " << show;
+        Output("xdotool key Escape");
+        EXPECT_FALSE(WaitForEvent("slideshow closed", {"\"reason\":\"escape\""}).empty()) << Events().Since();
+        EXPECT_TRUE(WaitForWindowGone(pid, kShowTitle));
+        EXPECT_FALSE(FindFrame(pid).empty());
+        EndProgram(pid);
+    }
+}
+
 // A three-page TIFF beside the three JPEGs gives a slide a page, shown after them in play order.
 TEST_F(SlideShowProgramTest, AThreePageTiffGivesThreeSlides) {
     StoreUserDword(kAppKey, L"SlideShowDelay", 1);
