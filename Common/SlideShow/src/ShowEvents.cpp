@@ -47,6 +47,11 @@ void CShowEventLog::SlideShown(int position, int item, CSlideShowItem& shown, co
         .Add("header", body ? win::WideToUtf8(body->GetHeaderText()) : std::string());
 }
 
+void CShowEventLog::TransitionFramed(const std::wstring& transition) const {
+    if (!test_events::Enabled()) return;
+    test_events::Event("slide transition frame").Add("engine", m_engine).Add("transition", win::WideToUtf8(transition));
+}
+
 void CShowEventLog::NoteClose(ShowCloseReason reason) {
     if (m_reasonTold || m_closed) return;
     m_reasonTold = true;

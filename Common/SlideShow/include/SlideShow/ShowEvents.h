@@ -27,6 +27,11 @@ public:
     // the transition named (empty: a cut, or the first slide), with its header's text as it was
     // expanded for it, so a test sees what a template gave without reading the screen.
     void SlideShown(int position, int item, CSlideShowItem& shown, const std::wstring& transition);
+    // "slide transition frame": the first frame of a transition to the next slide has been
+    // presented, the moment a user sees the show answer a key; `transition` is named as the
+    // "slide shown" that ends it names it (empty for the fade to the end screen). Safe from the
+    // thread that draws.
+    void TransitionFramed(const std::wstring& transition) const;
     // The first reason told wins: a close asked for by Escape stays Escape through the clean-up
     // that follows it.
     void NoteClose(ShowCloseReason reason);

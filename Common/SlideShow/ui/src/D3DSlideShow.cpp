@@ -489,6 +489,7 @@ bool CD3DSlideShow::CreateDevice() {
     auto device = std::make_unique<CRenderDevice>();
     if (FAILED(device->Create(m_native, client.GetWidth(), client.GetHeight()))) return false;
     m_device = std::move(device);
+    ++m_deviceGeneration;
     SetupScene();
     return true;
 }
@@ -873,6 +874,17 @@ TextureEntry CD3DSlideShow::TextureFromItem(int index) {
     auto* d3dItem = dynamic_cast<CD3DSlideShowItem*>(item);
     if (!d3dItem || !m_device || !m_window) return entry;
     const wxSize client = m_window->GetClientSize();
+    const uint64_t device = m_deviceGeneration;
+    {
+        std::lock_guard hold(m_madeLock);
+        for (const MadeTexture& made : m_made)
+            if (made.item == index && made.width == client.GetWidth() && made.height == client.GetHeight() &&
+                made.theme == m_theme && made.device == device) {
+                // The texture is only drawn from once filled: slides may share it.
+                entry.texture = made.entry.texture;
+                return entry;
+            }
+    }
     const CDIBPtr picture = d3dItem->GetImage(0, 0, client.GetWidth(), client.GetHeight(), m_theme);
     if (picture.IsNull()) return entry;
     TexturePtr texture;
@@ -883,8 +895,20 @@ TextureEntry CD3DSlideShow::TextureFromItem(int index) {
     if (FAILED(texture->LockRect(locked))) return entry;
     const bool copied = slidegeom::CopyPictureToTexture(*picture, locked.bits, locked.pitch);
     texture->UnlockRect();
-    if (copied) entry.texture = std::move(texture);
+    if (!copied) return entry;
+    entry.texture = std::move(texture);
+    // As many as the most slides a display holds (four) and the one coming after them.
+    constexpr size_t kMadeKept = 5;
+    std::lock_guard hold(m_madeLock);
+    std::erase_if(m_made, [&](const MadeTexture& made) { return made.item == index || made.device != device; });
+    m_made.insert(m_made.begin(), MadeTexture{index, client.GetWidth(), client.GetHeight(), m_theme, device, entry});
+    if (m_made.size() > kMadeKept) m_made.resize(kMadeKept);
     return entry;
+}
+
+void CD3DSlideShow::ForgetMadeTextures() {
+    std::lock_guard hold(m_madeLock);
+    m_made.clear();
 }
 
 void CD3DSlideShow::HandListLocked() {
@@ -1036,6 +1060,10 @@ HRESULT CD3DSlideShow::RenderFrame(double elapsedSeconds) {
             m_fadeWeightDrawn = fade ? fade->Weight() : -1;
             m_device->Run([&] { answer = shown->Animate(elapsedSeconds); });
             if (g_frameObserver) g_frameObserver(*shown, shown == m_transition.get());
+            if (shown == m_transition.get() && m_transitionFramed != m_transitionsStarted) {
+                m_transitionFramed = m_transitionsStarted;
+                m_events.TransitionFramed(m_transitionName);
+            }
         }
     }
     if (answer == kDeviceLost && m_window)
@@ -1064,6 +1092,7 @@ int CD3DSlideShow::OnDeviceReset() {
         m_slides.clear();
         m_display.reset();
         m_transition.reset();
+        ForgetMadeTextures();
         // The context cannot be reset in place: a new one on the same window, with the scene.
         m_device.reset();
         if (!m_window || !CreateDevice()) return 1;
@@ -1234,6 +1263,7 @@ void CD3DSlideShow::CleanUp() {
     m_items.clear();
     m_transitions.clear();
     m_order.clear();
+    ForgetMadeTextures();
     {
         std::lock_guard hold(m_renderLock);
         m_display.reset();

@@ -64,6 +64,8 @@ public:
         if (!s.m_window) return;
         s.m_window->Refresh(false);
         s.m_window->Update();
+        // The transition's frames are the cache's, from the first on.
+        if (surface == 0 && s.m_cycle->InTransition()) s.m_events.TransitionFramed(s.m_preparedTransition);
     }
     void RebuildSurfaces() override { s.MakeSurfaces(); }
     bool MakeTransform(int index) override {

@@ -170,8 +170,11 @@ public:
     // The first entries dropped until `count` remain, the slots renumbered for the display kind.
     void TrimSlides(size_t count);
     // Item `index`'s three texts and its picture for the client rectangle and theme as a texture
-    // (null for no picture), filled on the calling thread; never under the render lock.
+    // (null for no picture), filled on the calling thread; never under the render lock. A picture
+    // made lately for the same size, theme and device is given again without a decode.
     TextureEntry TextureFromItem(int index);
+    // Forgets the pictures made lately; before the device they belong to goes.
+    void ForgetMadeTextures();
 
 protected:
     // The seam of a lost context: the device's answer; tests force a loss here.
@@ -254,6 +257,20 @@ private:
     bool m_cleanedUp = false, m_embedded = false;
     int m_cleanUps = 0;
 
+    // The pictures made into textures lately, newest first. The start asks for the first two
+    // slides twice (the first still, then the playback's start) and a key's jump asks again for
+    // the two on the screen; each is a decode of the whole file.
+    struct MadeTexture {
+        int item = -1;
+        int width = 0, height = 0;
+        int theme = 0;
+        uint64_t device = 0;
+        TextureEntry entry;
+    };
+    std::mutex m_madeLock;  // the render lock is never taken while it is held
+    std::vector<MadeTexture> m_made;
+    std::atomic<uint64_t> m_deviceGeneration{0};  // one more for each device made
+
     // Guards the slide list, the display, the transition and the device, and every call into them.
     std::mutex m_renderLock;
     wxWindow* m_window = nullptr;
@@ -283,6 +300,7 @@ private:
     std::atomic<int> m_fadeWeightDrawn{-1};
     std::atomic<uint64_t> m_transitionsStarted{0};
     uint64_t m_fadeHeldFor = 0;  // the frame tick's
+    uint64_t m_transitionFramed = 0;  // the transition whose first frame was told, under the render lock
     double m_heldSeconds = 0;    // the frame tick's: how long the show has stayed paused
     double m_lastFrame = 0;
     bool m_started = false;
