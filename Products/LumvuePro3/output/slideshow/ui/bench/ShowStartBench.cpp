@@ -7,8 +7,12 @@
 //   - the plain peer (PlainShow: the first JPEG decoded by libjpeg-turbo at the nearest DCT scale
 //     that covers the screen, scaled to it, painted in a full-screen wxFrame): its spawn to its
 //     "image painted". Goal: the program at most 1.3 x the plain peer.
+// And the next slide on a key, warm, over the same folder with a display time of 30 s: from Right
+// pressed (once the change before has ended) to the first presented frame of the transition it
+// starts ("slide transition frame"), in the program and in lumvue-slideshow, beside the plain
+// peer's Right to its next picture painted. Goal: at most 50 ms, as the viewer's next picture.
 // Run under an X server:
-//   xvfb-run -a -s '-screen 0 1920x1080x24' build/bin/SlideShowRunUI_bench --benchmark_filter=Start
+//   xvfb-run -a -s '-screen 0 1920x1080x24' build/bin/SlideShowRunUI_bench --benchmark_filter='Start|Next'
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -103,39 +107,46 @@ bool CanRun(benchmark::State& state) {
     return true;
 }
 
+// Starts the program's show over the folder from the browser's Tools › Slide Shows › Start Slide
+// Show; the time of the key that started it and the "slideshow started" line, or empty (the state
+// skipped) when it did not start.
+std::string StartProgramShow(benchmark::State& state, running::Program& program, running::EventLog& events,
+                             Clock::time_point& pressed) {
+    ShowHome& home = Home();
+    events.Mark();
+    if (events.WaitFor("first screen painted", {}, 300s).empty()) {
+        state.SkipWithError(("the thumbnails never showed: " + running::ReadLog(home.Log())).c_str());
+        return {};
+    }
+    running::Input::Focus(running::FindWindow(program.Pid(), "Lumvue Pro$"));
+    // Keys given before the menu is on the screen would go to the frame.
+    events.Mark();
+    running::Output("xdotool key ctrl+a alt+t");
+    const bool menu = !events.WaitFor("menu opened", {}, 30s).empty();
+    events.Mark();
+    if (menu) running::Output("xdotool key i");
+    if (!menu || events.WaitFor("submenu opened", {"\"id\":2042,\"enabled\":true"}, 30s).empty()) {
+        state.SkipWithError(("Tools › Slide Shows did not open: " + running::ReadLog(home.Log())).c_str());
+        return {};
+    }
+    events.Mark();
+    pressed = Clock::now();
+    running::SharedInput().Key(XK_s);
+    const std::string started = events.WaitFor("slideshow started", {"\"engine\":\"GL\""}, 60s);
+    if (started.empty()) state.SkipWithError(("no show started: " + running::ReadLog(home.Log())).c_str());
+    return started;
+}
+
 void BM_ProgramShowStart(benchmark::State& state) {
     if (!CanRun(state)) return;
     ShowHome& home = Home();
-    running::Input& input = running::SharedInput();
     for (auto _ : state) {
-        // A program of its own for each show: Escape does not end a show that the benchmark's
-        // keys started (the program tests' Escape does), so each run ends with the program.
+        // A program of its own for each show, so that every start is the first of its program.
         running::Program program({LUMVUE_PROGRAM}, home.Log());
         running::EventLog events(home.Events());
-        events.Mark();
-        if (events.WaitFor("first screen painted", {}, 300s).empty()) {
-            state.SkipWithError(("the thumbnails never showed: " + running::ReadLog(home.Log())).c_str());
-            return;
-        }
-        running::Input::Focus(running::FindWindow(program.Pid(), "Lumvue Pro$"));
-        // Keys given before the menu is on the screen would go to the frame.
-        events.Mark();
-        running::Output("xdotool key ctrl+a alt+t");
-        const bool menu = !events.WaitFor("menu opened", {}, 30s).empty();
-        events.Mark();
-        if (menu) running::Output("xdotool key i");
-        if (!menu || events.WaitFor("submenu opened", {"\"id\":2042,\"enabled\":true"}, 30s).empty()) {
-            state.SkipWithError(("Tools › Slide Shows did not open: " + running::ReadLog(home.Log())).c_str());
-            return;
-        }
-        events.Mark();
-        const auto pressed = Clock::now();
-        input.Key(XK_s);
-        const std::string started = events.WaitFor("slideshow started", {"\"engine\":\"GL\""}, 60s);
-        if (started.empty()) {
-            state.SkipWithError(("no show started: " + running::ReadLog(home.Log())).c_str());
-            return;
-        }
+        Clock::time_point pressed;
+        const std::string started = StartProgramShow(state, program, events, pressed);
+        if (started.empty()) return;
         state.SetIterationTime(Seconds(running::LineClock(started) - pressed));
         program.Stop();
     }
@@ -158,7 +169,10 @@ void PeerStart(benchmark::State& state, std::vector<std::string> args, const cha
         }
         state.SetIterationTime(Seconds(running::LineClock(painted) - peer.Spawned()));
         input.Key(XK_Escape);
-        peer.Wait(10s);
+        if (peer.Wait(10s) == -1) {
+            state.SkipWithError("Escape did not end the peer");
+            return;
+        }
     }
 }
 
@@ -171,5 +185,81 @@ void BM_PlainShowPeerStart(benchmark::State& state) {
     PeerStart(state, {LUMVUE_PLAIN_SHOW, kFolder.string()}, "image painted");
 }
 BENCHMARK(BM_PlainShowPeerStart)->Unit(benchmark::kMillisecond)->Iterations(8)->UseManualTime();
+
+// Right pressed once `settled` told that the change before has ended, timed to `framed`; one
+// change first, untimed, so that every timed one finds the show warm.
+void TimeNextKeys(benchmark::State& state, running::EventLog& events, const char* framed, const char* settled) {
+    running::Input& input = running::SharedInput();
+    const auto change = [&](Clock::duration& took) {
+        events.Mark();
+        const auto pressed = Clock::now();
+        input.Key(XK_Right);
+        const std::string frame = events.WaitFor(framed, {}, 30s);
+        if (frame.empty() || events.WaitFor(settled, {}, 30s).empty()) {
+            state.SkipWithError(("Right did not move on: " + running::ReadLog(Home().Log())).c_str());
+            return false;
+        }
+        took = running::LineClock(frame) - pressed;
+        return true;
+    };
+    Clock::duration took{};
+    if (!change(took)) return;
+    for (auto _ : state) {
+        if (!change(took)) return;
+        state.SetIterationTime(Seconds(took));
+    }
+}
+
+// The display time longest, so that only the keys move the shows on.
+constexpr DWORD kLongDisplay = 30;
+
+// After the start benchmarks, which keep the stored display time.
+void BM_ProgramNextSlide(benchmark::State& state) {
+    if (!CanRun(state)) return;
+    ShowHome& home = Home();
+    StoreDword(L"SlideShowDelay", kLongDisplay);
+    registry::CloseHives();
+    running::Program program({LUMVUE_PROGRAM}, home.Log());
+    running::EventLog events(home.Events());
+    Clock::time_point pressed;
+    if (StartProgramShow(state, program, events, pressed).empty()) return;
+    TimeNextKeys(state, events, "slide transition frame", "slide shown");
+    program.Stop();
+}
+BENCHMARK(BM_ProgramNextSlide)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+
+void BM_StandAloneNextSlide(benchmark::State& state) {
+    if (!CanRun(state)) return;
+    ShowHome& home = Home();
+    running::EventLog events(home.Events());
+    events.Mark();
+    running::Program peer({LUMVUE_SLIDESHOW_PROGRAM, "--engine", "gl", "--delay", std::to_string(kLongDisplay),
+                           kFolder.string()},
+                          home.Log());
+    if (events.WaitFor("slideshow started", {}, 60s).empty()) {
+        state.SkipWithError(("the show never started: " + running::ReadLog(home.Log())).c_str());
+        return;
+    }
+    TimeNextKeys(state, events, "slide transition frame", "slide shown");
+    running::SharedInput().Key(XK_Escape);
+    peer.Wait(10s);
+}
+BENCHMARK(BM_StandAloneNextSlide)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+
+void BM_PlainShowPeerNextPicture(benchmark::State& state) {
+    if (!CanRun(state)) return;
+    ShowHome& home = Home();
+    running::EventLog events(home.Events());
+    events.Mark();
+    running::Program peer({LUMVUE_PLAIN_SHOW, kFolder.string()}, home.Log());
+    if (events.WaitFor("image painted", {}, 60s).empty()) {
+        state.SkipWithError(("the peer never painted: " + running::ReadLog(home.Log())).c_str());
+        return;
+    }
+    TimeNextKeys(state, events, "image painted", "image painted");
+    running::SharedInput().Key(XK_Escape);
+    peer.Wait(10s);
+}
+BENCHMARK(BM_PlainShowPeerNextPicture)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
 }  // namespace

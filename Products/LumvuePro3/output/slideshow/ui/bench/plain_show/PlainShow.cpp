@@ -2,6 +2,7 @@
 // JPEG of the folder given (sorted by name) decoded by libjpeg-turbo at the nearest DCT scale that
 // covers the screen, scaled to fit it, and painted in a full-screen wxFrame. When that paint has
 // ended it writes the test event log's "image painted" line (LUMVUE_TEST_EVENTS); Escape ends it.
+// Right decodes the folder's next JPEG the same way and paints it, with its own "image painted".
 // PlainShow <folder>
 #include <dirent.h>
 #include <turbojpeg.h>
@@ -21,7 +22,7 @@
 
 namespace {
 
-std::string FirstJpeg(const std::string& folder) {
+std::vector<std::string> Jpegs(const std::string& folder) {
     std::vector<std::string> names;
     if (DIR* dir = ::opendir(folder.c_str())) {
         while (const dirent* e = ::readdir(dir)) {
@@ -33,7 +34,8 @@ std::string FirstJpeg(const std::string& folder) {
         ::closedir(dir);
     }
     std::sort(names.begin(), names.end());
-    return names.empty() ? std::string() : folder + "/" + names.front();
+    for (std::string& name : names) name = folder + "/" + name;
+    return names;
 }
 
 // The picture fitted to `width` x `height`; an empty image when it cannot be read.
@@ -65,12 +67,24 @@ wxImage Decode(const std::string& file, int width, int height) {
 
 class ShowFrame : public wxFrame {
 public:
-    explicit ShowFrame(std::string file) : wxFrame(nullptr, wxID_ANY, "Plain show"), m_file(std::move(file)) {
+    explicit ShowFrame(std::vector<std::string> files)
+        : wxFrame(nullptr, wxID_ANY, "Plain show"), m_files(std::move(files)) {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
         Bind(wxEVT_PAINT, &ShowFrame::OnPaint, this);
         Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-            if (event.GetKeyCode() == WXK_ESCAPE) Close();
-            else event.Skip();
+            if (event.GetKeyCode() == WXK_ESCAPE) {
+                Close();
+            } else if (event.GetKeyCode() == WXK_RIGHT && m_bitmap.IsOk()) {
+                // Decoded at once, as a viewer's next picture, and painted with the next paint.
+                m_index = (m_index + 1) % m_files.size();
+                const wxSize size = GetClientSize();
+                const wxImage image = Decode(m_files[m_index], size.GetWidth(), size.GetHeight());
+                if (image.IsOk()) m_bitmap = wxBitmap(image);
+                m_told = false;
+                Refresh(false);
+            } else {
+                event.Skip();
+            }
         });
     }
 
@@ -82,17 +96,19 @@ private:
         dc.Clear();
         // The picture is decoded for the full-screen size the first paint sees.
         if (!m_bitmap.IsOk() && size.GetWidth() >= wxDisplay(this).GetGeometry().GetWidth()) {
-            const wxImage image = Decode(m_file, size.GetWidth(), size.GetHeight());
+            const wxImage image = Decode(m_files[m_index], size.GetWidth(), size.GetHeight());
             if (image.IsOk()) m_bitmap = wxBitmap(image);
         }
         if (!m_bitmap.IsOk()) return;
         dc.DrawBitmap(m_bitmap, (size.GetWidth() - m_bitmap.GetWidth()) / 2, (size.GetHeight() - m_bitmap.GetHeight()) / 2);
         if (!m_told && test_events::Enabled()) {
             m_told = true;
-            test_events::Event("image painted").Add("name", m_file.substr(m_file.find_last_of('/') + 1));
+            const std::string& file = m_files[m_index];
+            test_events::Event("image painted").Add("name", file.substr(file.find_last_of('/') + 1));
         }
     }
-    std::string m_file;
+    std::vector<std::string> m_files;
+    size_t m_index = 0;
     wxBitmap m_bitmap;
     bool m_told = false;
 };
@@ -101,9 +117,9 @@ class PlainShowApp : public wxApp {
 public:
     bool OnInit() override {
         if (argc < 2) return false;
-        const std::string file = FirstJpeg(argv[1].ToStdString());
-        if (file.empty()) return false;
-        auto* frame = new ShowFrame(file);
+        std::vector<std::string> files = Jpegs(argv[1].ToStdString());
+        if (files.empty()) return false;
+        auto* frame = new ShowFrame(std::move(files));
         frame->ShowFullScreen(true);
         return true;
     }
