@@ -296,6 +296,31 @@ TEST_F(SlideShowProgramTest, EscapeTypedWithoutFocusingTheShowEndsIt) {
     }
 }
 
+// With the longest display time only the key moves the show on: Right starts the transition to
+// the second slide, whose first frame is told before the slide is shown through it.
+TEST_F(SlideShowProgramTest, RightStartsTheTransitionToTheNextSlide) {
+    StoreUserDword(kAppKey, L"SlideShowDelay", 30);
+    pid_t pid = 0;
+    ASSERT_NO_FATAL_FAILURE(StartBrowserShow(pid, "GL"));
+    const std::string show = FindWindow(pid, kShowTitle);
+    ASSERT_FALSE(show.empty()) << ReadFile(log_);
+    Events().Mark();
+    Output("xdotool windowfocus --sync " + show + " key Right");
+    const std::string frame = WaitForEvent("slide transition frame", {"\"engine\":\"GL\""});
+    ASSERT_FALSE(frame.empty()) << Events().Since();
+    const std::string shown = WaitForEvent("slide shown", {"\"position\":1", "\"name\":\"b.jpg\""});
+    ASSERT_FALSE(shown.empty()) << Events().Since();
+    // The frame names the transition that the slide is shown through.
+    const size_t named = frame.find("\"transition\":");
+    ASSERT_NE(named, std::string::npos);
+    const std::string transition = frame.substr(named, frame.find('"', named + 14) + 1 - named);
+    EXPECT_NE(shown.find(transition), std::string::npos) << frame << "\n" << shown;
+    EXPECT_EQ(frame.find("\"transition\":\"\""), std::string::npos) << frame;
+    Output("xdotool windowfocus --sync " + show + " key Escape");
+    EXPECT_TRUE(WaitForWindowGone(pid, kShowTitle));
+    EndProgram(pid);
+}
+
 // A three-page TIFF beside the three JPEGs gives a slide a page, shown after them in play order.
 TEST_F(SlideShowProgramTest, AThreePageTiffGivesThreeSlides) {
     StoreUserDword(kAppKey, L"SlideShowDelay", 1);

@@ -34,6 +34,8 @@ using running::Clock;
 using namespace std::chrono_literals;
 
 constexpr int kPictures = 12;
+constexpr const char* kShowTitle = "^Vyk Slideshow$";
+constexpr const char* kPlainTitle = "^Plain show$";
 const fs::path kFolder = fs::path(LUMVUE_BUILD_DIR) / "bench-data/show-start-12";
 
 std::string Name(int i) { return "IMG_" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".jpg"; }
@@ -153,8 +155,21 @@ void BM_ProgramShowStart(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgramShowStart)->Unit(benchmark::kMillisecond)->Iterations(8)->UseManualTime();
 
-// A peer started per iteration over the folder, timed from its spawn to `event`; Escape ends it.
-void PeerStart(benchmark::State& state, std::vector<std::string> args, const char* event) {
+// The keys go to `title`'s window of `pid`: without a window manager a key goes where the X focus
+// is, and the plain peer takes none.
+void FocusWindowOf(pid_t pid, const std::string& title) { running::Input::Focus(running::FindWindow(pid, title)); }
+
+// The shows take the focus themselves once mapped, a moment after they tell their start; true once
+// the focused window is a show's.
+bool WaitForShowFocus() {
+    return running::WaitUntil(
+        [] { return running::Output("xdotool getwindowfocus getwindowname 2>/dev/null") == "Vyk Slideshow\n"; }, 10s,
+        std::chrono::milliseconds(20));
+}
+
+// A peer started per iteration over the folder, timed from its spawn to `event`; Escape given to
+// its window `title` ends it.
+void PeerStart(benchmark::State& state, std::vector<std::string> args, const char* event, const std::string& title) {
     if (!CanRun(state)) return;
     ShowHome& home = Home();
     running::Input& input = running::SharedInput();
@@ -168,6 +183,12 @@ void PeerStart(benchmark::State& state, std::vector<std::string> args, const cha
             return;
         }
         state.SetIterationTime(Seconds(running::LineClock(painted) - peer.Spawned()));
+        if (title == kPlainTitle) {
+            FocusWindowOf(peer.Pid(), title);
+        } else if (!WaitForShowFocus()) {
+            state.SkipWithError("the show did not take the focus");
+            return;
+        }
         input.Key(XK_Escape);
         if (peer.Wait(10s) == -1) {
             state.SkipWithError("Escape did not end the peer");
@@ -177,12 +198,12 @@ void PeerStart(benchmark::State& state, std::vector<std::string> args, const cha
 }
 
 void BM_StandAloneShowStart(benchmark::State& state) {
-    PeerStart(state, {LUMVUE_SLIDESHOW_PROGRAM, "--engine", "gl", kFolder.string()}, "slideshow started");
+    PeerStart(state, {LUMVUE_SLIDESHOW_PROGRAM, "--engine", "gl", kFolder.string()}, "slideshow started", kShowTitle);
 }
 BENCHMARK(BM_StandAloneShowStart)->Unit(benchmark::kMillisecond)->Iterations(8)->UseManualTime();
 
 void BM_PlainShowPeerStart(benchmark::State& state) {
-    PeerStart(state, {LUMVUE_PLAIN_SHOW, kFolder.string()}, "image painted");
+    PeerStart(state, {LUMVUE_PLAIN_SHOW, kFolder.string()}, "image painted", kPlainTitle);
 }
 BENCHMARK(BM_PlainShowPeerStart)->Unit(benchmark::kMillisecond)->Iterations(8)->UseManualTime();
 
@@ -196,7 +217,11 @@ void TimeNextKeys(benchmark::State& state, running::EventLog& events, const char
         input.Key(XK_Right);
         const std::string frame = events.WaitFor(framed, {}, 30s);
         if (frame.empty() || events.WaitFor(settled, {}, 30s).empty()) {
-            state.SkipWithError(("Right did not move on: " + running::ReadLog(Home().Log())).c_str());
+            state.SkipWithError(("Right did not move on (the focus on " +
+                                 running::Output("xdotool getwindowfocus getwindowname") + "): " +
+                                 running::Output("tail -n 5 '" + events.File().string() + "'") +
+                                 running::ReadLog(Home().Log()))
+                                    .c_str());
             return false;
         }
         took = running::LineClock(frame) - pressed;
@@ -223,6 +248,10 @@ void BM_ProgramNextSlide(benchmark::State& state) {
     running::EventLog events(home.Events());
     Clock::time_point pressed;
     if (StartProgramShow(state, program, events, pressed).empty()) return;
+    if (!WaitForShowFocus()) {
+        state.SkipWithError("the show did not take the focus");
+        return;
+    }
     TimeNextKeys(state, events, "slide transition frame", "slide shown");
     program.Stop();
 }
@@ -238,6 +267,10 @@ void BM_StandAloneNextSlide(benchmark::State& state) {
                           home.Log());
     if (events.WaitFor("slideshow started", {}, 60s).empty()) {
         state.SkipWithError(("the show never started: " + running::ReadLog(home.Log())).c_str());
+        return;
+    }
+    if (!WaitForShowFocus()) {
+        state.SkipWithError("the show did not take the focus");
         return;
     }
     TimeNextKeys(state, events, "slide transition frame", "slide shown");
@@ -256,6 +289,7 @@ void BM_PlainShowPeerNextPicture(benchmark::State& state) {
         state.SkipWithError(("the peer never painted: " + running::ReadLog(home.Log())).c_str());
         return;
     }
+    FocusWindowOf(peer.Pid(), kPlainTitle);
     TimeNextKeys(state, events, "image painted", "image painted");
     running::SharedInput().Key(XK_Escape);
     peer.Wait(10s);

@@ -69,29 +69,33 @@ class ShowFrame : public wxFrame {
 public:
     explicit ShowFrame(std::vector<std::string> files)
         : wxFrame(nullptr, wxID_ANY, "Plain show"), m_files(std::move(files)) {
-        SetBackgroundStyle(wxBG_STYLE_PAINT);
-        Bind(wxEVT_PAINT, &ShowFrame::OnPaint, this);
+        // A frame without children takes no keys: they go to the focused child, then to the hook.
+        m_area = new wxWindow(this, wxID_ANY);
+        m_area->SetBackgroundStyle(wxBG_STYLE_PAINT);
+        m_area->Bind(wxEVT_PAINT, &ShowFrame::OnPaint, this);
         Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
             if (event.GetKeyCode() == WXK_ESCAPE) {
                 Close();
             } else if (event.GetKeyCode() == WXK_RIGHT && m_bitmap.IsOk()) {
                 // Decoded at once, as a viewer's next picture, and painted with the next paint.
                 m_index = (m_index + 1) % m_files.size();
-                const wxSize size = GetClientSize();
+                const wxSize size = m_area->GetClientSize();
                 const wxImage image = Decode(m_files[m_index], size.GetWidth(), size.GetHeight());
                 if (image.IsOk()) m_bitmap = wxBitmap(image);
                 m_told = false;
-                Refresh(false);
+                m_area->Refresh(false);
             } else {
                 event.Skip();
             }
         });
     }
 
+    void FocusArea() { m_area->SetFocus(); }
+
 private:
     void OnPaint(wxPaintEvent&) {
-        wxPaintDC dc(this);
-        const wxSize size = GetClientSize();
+        wxPaintDC dc(m_area);
+        const wxSize size = m_area->GetClientSize();
         dc.SetBackground(*wxBLACK_BRUSH);
         dc.Clear();
         // The picture is decoded for the full-screen size the first paint sees.
@@ -107,6 +111,7 @@ private:
             test_events::Event("image painted").Add("name", file.substr(file.find_last_of('/') + 1));
         }
     }
+    wxWindow* m_area;
     std::vector<std::string> m_files;
     size_t m_index = 0;
     wxBitmap m_bitmap;
@@ -121,6 +126,7 @@ public:
         if (files.empty()) return false;
         auto* frame = new ShowFrame(std::move(files));
         frame->ShowFullScreen(true);
+        frame->FocusArea();
         return true;
     }
 };
