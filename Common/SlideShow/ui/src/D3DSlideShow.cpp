@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <future>
 
 #include <wx/cursor.h>
 #include <wx/dcclient.h>
@@ -862,7 +863,7 @@ int CD3DSlideShow::GetFirstDisplayTime() { return m_items.empty() ? 1000 : m_ite
 
 // ---- textures and the slide list
 
-TextureEntry CD3DSlideShow::TextureFromItem(int index) {
+TextureEntry CD3DSlideShow::TextureFromItem(int index, CDIBPtr decoded) {
     TextureEntry entry;
     if (index < 0 || size_t(index) >= m_items.size()) return entry;
     CSlideShowItem* item = m_items[size_t(index)].get();
@@ -885,7 +886,8 @@ TextureEntry CD3DSlideShow::TextureFromItem(int index) {
                 return entry;
             }
     }
-    const CDIBPtr picture = d3dItem->GetImage(0, 0, client.GetWidth(), client.GetHeight(), m_theme);
+    const CDIBPtr picture =
+        decoded.IsNull() ? d3dItem->GetImage(0, 0, client.GetWidth(), client.GetHeight(), m_theme) : decoded;
     if (picture.IsNull()) return entry;
     TexturePtr texture;
     if (FAILED(m_device->CreateTexture(picture->GetWidth(), picture->GetHeight(), TextureUsage::Dynamic,
@@ -1025,8 +1027,22 @@ void CD3DSlideShow::RebuildSlides() {
     m_multiImageCount = 1;
     m_currentItem = m_order.empty() ? 0 : m_order[0];
     m_nextItem = m_order.size() > 1 ? m_order[1] : m_currentItem;
-    // Decoded before the lock: a frame never waits for a decode.
-    TextureEntry current = TextureFromItem(m_currentItem), next = TextureFromItem(m_nextItem);
+    // Decoded before the lock: a frame never waits for a decode. The first still waits for both
+    // pictures, so the second decodes beside the first on a thread of its own; the textures are
+    // made here.
+    std::future<CDIBPtr> nextPicture;
+    auto* nextItem = m_nextItem != m_currentItem && size_t(m_nextItem) < m_items.size()
+                         ? dynamic_cast<CD3DSlideShowItem*>(m_items[size_t(m_nextItem)].get())
+                         : nullptr;
+    if (nextItem && m_window) {
+        const wxSize client = m_window->GetClientSize();
+        const int theme = m_theme;
+        nextPicture = std::async(std::launch::async, [nextItem, client, theme] {
+            return nextItem->GetImage(0, 0, client.GetWidth(), client.GetHeight(), theme);
+        });
+    }
+    TextureEntry current = TextureFromItem(m_currentItem);
+    TextureEntry next = TextureFromItem(m_nextItem, nextPicture.valid() ? nextPicture.get() : CDIBPtr());
     current.slot = 1;
     next.slot = 2;
     std::lock_guard hold(m_renderLock);

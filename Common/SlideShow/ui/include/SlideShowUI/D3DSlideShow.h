@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageLib/DIB.h"
 #include "Render/RenderDevice.h"
 #include "Media/MediaGraph.h"
 #include "SlideShow/ShowInput.h"
@@ -171,8 +172,9 @@ public:
     void TrimSlides(size_t count);
     // Item `index`'s three texts and its picture for the client rectangle and theme as a texture
     // (null for no picture), filled on the calling thread; never under the render lock. A picture
-    // made lately for the same size, theme and device is given again without a decode.
-    TextureEntry TextureFromItem(int index);
+    // made lately for the same size, theme and device is given again without a decode; a
+    // `decoded` picture (the item's, decoded elsewhere for the client size) is not decoded again.
+    TextureEntry TextureFromItem(int index, CDIBPtr decoded = {});
     // Forgets the pictures made lately; before the device they belong to goes.
     void ForgetMadeTextures();
 
