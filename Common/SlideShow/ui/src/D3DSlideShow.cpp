@@ -400,7 +400,13 @@ BOOL CD3DSlideShow::CreateFullScreen(wxWindow* parent, BOOL) {
     wxFrame* frame = MakeFullScreenShowFrame(
         parent, wxRect(monitor.left, monitor.top, monitor.right - monitor.left, monitor.bottom - monitor.top));
     m_controlRect = slidegeom::ControlWindowRect(monitor);
-    if (!Bind(frame)) return 0;
+    // The first pictures decode while the device starts on the frame: neither waits for the other.
+    const wxSize client = frame->GetClientSize();
+    DecodeFirstPictures(client.GetWidth(), client.GetHeight());
+    if (!Bind(frame)) {
+        DropFirstPictures();
+        return 0;
+    }
     m_embedded = false;
     ShowFirstStill();
     // A full-screen show is on the screen once made, as its callers expect of a created window.
@@ -1028,21 +1034,13 @@ void CD3DSlideShow::RebuildSlides() {
     m_currentItem = m_order.empty() ? 0 : m_order[0];
     m_nextItem = m_order.size() > 1 ? m_order[1] : m_currentItem;
     // Decoded before the lock: a frame never waits for a decode. The first still waits for both
-    // pictures, so the second decodes beside the first on a thread of its own; the textures are
-    // made here.
-    std::future<CDIBPtr> nextPicture;
-    auto* nextItem = m_nextItem != m_currentItem && size_t(m_nextItem) < m_items.size()
-                         ? dynamic_cast<CD3DSlideShowItem*>(m_items[size_t(m_nextItem)].get())
-                         : nullptr;
-    if (nextItem && m_window) {
-        const wxSize client = m_window->GetClientSize();
-        const int theme = m_theme;
-        nextPicture = std::async(std::launch::async, [nextItem, client, theme] {
-            return nextItem->GetImage(0, 0, client.GetWidth(), client.GetHeight(), theme);
-        });
-    }
-    TextureEntry current = TextureFromItem(m_currentItem);
-    TextureEntry next = TextureFromItem(m_nextItem, nextPicture.valid() ? nextPicture.get() : CDIBPtr());
+    // pictures, so each decodes on a thread of its own (begun while the device started, for a
+    // full-screen show); the textures are made here.
+    const wxSize client = m_window ? m_window->GetClientSize() : wxSize();
+    DecodeFirstPictures(client.GetWidth(), client.GetHeight());
+    TextureEntry current = TextureFromItem(m_currentItem, TakeFirstPicture(m_currentItem, client.GetWidth(), client.GetHeight()));
+    TextureEntry next = TextureFromItem(m_nextItem, TakeFirstPicture(m_nextItem, client.GetWidth(), client.GetHeight()));
+    DropFirstPictures();
     current.slot = 1;
     next.slot = 2;
     std::lock_guard hold(m_renderLock);
@@ -1051,6 +1049,36 @@ void CD3DSlideShow::RebuildSlides() {
     m_slides.push_back(std::move(next));
     BuildDisplayLocked(m_currentItem);
     if (m_transition) m_transition->Prepare(m_slides, 0);
+}
+
+void CD3DSlideShow::DecodeFirstPictures(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    for (size_t i = 0; i < m_firstPictures.size() && i < m_order.size(); ++i) {
+        FirstPicture& first = m_firstPictures[i];
+        const int index = m_order[i];
+        if (first.picture.valid() || (i > 0 && index == m_order[0]) || index < 0 || size_t(index) >= m_items.size())
+            continue;
+        auto* item = dynamic_cast<CD3DSlideShowItem*>(m_items[size_t(index)].get());
+        if (!item) continue;
+        const int theme = m_theme;
+        first.item = index;
+        first.width = width;
+        first.height = height;
+        first.picture = std::async(std::launch::async,
+                                   [item, width, height, theme] { return item->GetImage(0, 0, width, height, theme); });
+    }
+}
+
+CDIBPtr CD3DSlideShow::TakeFirstPicture(int index, int width, int height) {
+    for (FirstPicture& first : m_firstPictures)
+        if (first.picture.valid() && first.item == index && first.width == width && first.height == height)
+            return first.picture.get();
+    return {};
+}
+
+void CD3DSlideShow::DropFirstPictures() {
+    for (FirstPicture& first : m_firstPictures)
+        if (first.picture.valid()) first.picture.get();
 }
 
 void CD3DSlideShow::ShowFirstStill() {
@@ -1266,6 +1294,7 @@ void CD3DSlideShow::WriteBack() {
 void CD3DSlideShow::CleanUp() {
     if (m_cleanedUp) return;
     m_closing = true;
+    DropFirstPictures();
     m_events.Closed();
     // The timers first, waiting for their callbacks: they use everything below.
     m_playback->CleanUp();

@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -228,12 +229,25 @@ private:
     void StartTransitionLocked(const ShowTransitionSetup& setup);
     render::TexturePtr SnapshotLocked();
     void RebuildSlides();
+    // The first two pictures of the play order decoding for a client of `width` x `height`, each
+    // on a thread of its own, unless they are under way already; taken by the first still.
+    void DecodeFirstPictures(int width, int height);
+    // The picture of `index` for that client if it was decoding; null otherwise.
+    CDIBPtr TakeFirstPicture(int index, int width, int height);
+    // Waits for the decodes still under way and drops them.
+    void DropFirstPictures();
     void WriteBack();
     void CleanUp();
     void ForgetWindow();
     RECT DisplayRect() const;
 
     std::vector<std::unique_ptr<CSlideShowItem>> m_items;
+    // The first still's pictures, decoding while the device starts (main thread only).
+    struct FirstPicture {
+        int item = -1, width = 0, height = 0;
+        std::future<CDIBPtr> picture;
+    };
+    std::array<FirstPicture, 2> m_firstPictures;
     std::vector<int> m_order;
     std::vector<SlideTransitionEntry> m_transitions;
 
