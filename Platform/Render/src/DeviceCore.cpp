@@ -25,6 +25,12 @@ bool LibrariesLoad() {
         std::lock_guard lock(g_libraryMutex);
         egl = g_eglLibrary;
     }
+#ifdef LUMVUE_ADDRESS_SANITIZER
+    // Under AddressSanitizer Mesa's software driver is loaded for good: it keeps a few blocks for
+    // the process, which its unloading with the last display would leave unnamed and unreachable
+    // at the leak check; so they stay reachable, and a leak of ours is still told.
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+#endif
     if (!dlopen(egl.c_str(), RTLD_LAZY | RTLD_GLOBAL)) return false;
     return dlopen("libOpenGL.so.0", RTLD_LAZY | RTLD_GLOBAL) || dlopen("libGL.so.1", RTLD_LAZY | RTLD_GLOBAL);
 }

@@ -496,7 +496,6 @@ bool CD3DSlideShow::CreateDevice() {
     auto device = std::make_unique<CRenderDevice>();
     if (FAILED(device->Create(m_native, client.GetWidth(), client.GetHeight()))) return false;
     m_device = std::move(device);
-    ++m_deviceGeneration;
     SetupScene();
     return true;
 }
@@ -881,16 +880,17 @@ TextureEntry CD3DSlideShow::TextureFromItem(int index, CDIBPtr decoded) {
     auto* d3dItem = dynamic_cast<CD3DSlideShowItem*>(item);
     if (!d3dItem || !m_device || !m_window) return entry;
     const wxSize client = m_window->GetClientSize();
-    const uint64_t device = m_deviceGeneration;
+    entry.item = index;
     {
-        std::lock_guard hold(m_madeLock);
-        for (const MadeTexture& made : m_made)
-            if (made.item == index && made.width == client.GetWidth() && made.height == client.GetHeight() &&
-                made.theme == m_theme && made.device == device) {
-                // The texture is only drawn from once filled: slides may share it.
-                entry.texture = made.entry.texture;
-                return entry;
-            }
+        // The start and a jump ask again for the pictures on the screen; each is a decode of the
+        // whole file. A texture is only drawn from once filled: slides may share it.
+        std::lock_guard hold(m_renderLock);
+        for (const std::vector<TextureEntry>* list : {&m_slides, &m_cleared})
+            for (const TextureEntry& slide : *list)
+                if (slide.item == index && slide.texture) {
+                    entry.texture = slide.texture;
+                    return entry;
+                }
     }
     const CDIBPtr picture =
         decoded.IsNull() ? d3dItem->GetImage(0, 0, client.GetWidth(), client.GetHeight(), m_theme) : decoded;
@@ -903,20 +903,8 @@ TextureEntry CD3DSlideShow::TextureFromItem(int index, CDIBPtr decoded) {
     if (FAILED(texture->LockRect(locked))) return entry;
     const bool copied = slidegeom::CopyPictureToTexture(*picture, locked.bits, locked.pitch);
     texture->UnlockRect();
-    if (!copied) return entry;
-    entry.texture = std::move(texture);
-    // As many as the most slides a display holds (four) and the one coming after them.
-    constexpr size_t kMadeKept = 5;
-    std::lock_guard hold(m_madeLock);
-    std::erase_if(m_made, [&](const MadeTexture& made) { return made.item == index || made.device != device; });
-    m_made.insert(m_made.begin(), MadeTexture{index, client.GetWidth(), client.GetHeight(), m_theme, device, entry});
-    if (m_made.size() > kMadeKept) m_made.resize(kMadeKept);
+    if (copied) entry.texture = std::move(texture);
     return entry;
-}
-
-void CD3DSlideShow::ForgetMadeTextures() {
-    std::lock_guard hold(m_madeLock);
-    m_made.clear();
 }
 
 void CD3DSlideShow::HandListLocked() {
@@ -931,6 +919,8 @@ std::vector<TextureEntry> CD3DSlideShow::GetSlideList() {
 
 void CD3DSlideShow::ClearSlides() {
     std::lock_guard hold(m_renderLock);
+    // Kept until the display is built again: the playback asks for most of them at once.
+    m_cleared = std::move(m_slides);
     m_slides.clear();
     HandListLocked();
 }
@@ -983,6 +973,7 @@ void CD3DSlideShow::BuildDisplayLocked(int itemIndex) {
 }
 
 void CD3DSlideShow::BuildDisplayLocked(const ShowDisplaySetup& setup) {
+    m_cleared.clear();
     m_display.reset();
     const int itemIndex = setup.item;
     if (!m_device || itemIndex < 0 || size_t(itemIndex) >= m_items.size()) return;
@@ -1136,7 +1127,7 @@ int CD3DSlideShow::OnDeviceReset() {
         m_slides.clear();
         m_display.reset();
         m_transition.reset();
-        ForgetMadeTextures();
+        m_cleared.clear();
         // The context cannot be reset in place: a new one on the same window, with the scene.
         m_device.reset();
         if (!m_window || !CreateDevice()) return 1;
@@ -1308,7 +1299,6 @@ void CD3DSlideShow::CleanUp() {
     m_items.clear();
     m_transitions.clear();
     m_order.clear();
-    ForgetMadeTextures();
     {
         std::lock_guard hold(m_renderLock);
         m_display.reset();
@@ -1319,6 +1309,7 @@ void CD3DSlideShow::CleanUp() {
     {
         std::lock_guard hold(m_renderLock);
         m_slides.clear();
+        m_cleared.clear();
     }
     m_cleanedUp = true;
     ++m_cleanUps;

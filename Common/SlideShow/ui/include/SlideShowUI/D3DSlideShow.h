@@ -172,12 +172,11 @@ public:
     // The first entries dropped until `count` remain, the slots renumbered for the display kind.
     void TrimSlides(size_t count);
     // Item `index`'s three texts and its picture for the client rectangle and theme as a texture
-    // (null for no picture), filled on the calling thread; never under the render lock. A picture
-    // made lately for the same size, theme and device is given again without a decode; a
-    // `decoded` picture (the item's, decoded elsewhere for the client size) is not decoded again.
+    // (null for no picture), filled on the calling thread; never under the render lock. The
+    // texture of a slide that holds the item's picture (or held it until the list was cleared
+    // for the display now being built) is given again without a decode; a `decoded` picture (the
+    // item's, decoded elsewhere for the client size) is not decoded again.
     TextureEntry TextureFromItem(int index, CDIBPtr decoded = {});
-    // Forgets the pictures made lately; before the device they belong to goes.
-    void ForgetMadeTextures();
 
 protected:
     // The seam of a lost context: the device's answer; tests force a loss here.
@@ -255,6 +254,8 @@ private:
     render::NativeWindow m_native;
     std::unique_ptr<CImageAnimation> m_display, m_transition;
     std::vector<TextureEntry> m_slides;
+    // The list the playback cleared last, until it has built its display again.
+    std::vector<TextureEntry> m_cleared;
     std::array<CollageQuadrant, 4> m_quadrants{};
     int m_multiImageCount = 1;
 
@@ -272,20 +273,6 @@ private:
     std::atomic<bool> m_closing{false};  // read by frames
     bool m_cleanedUp = false, m_embedded = false;
     int m_cleanUps = 0;
-
-    // The pictures made into textures lately, newest first. The start asks for the first two
-    // slides twice (the first still, then the playback's start) and a key's jump asks again for
-    // the two on the screen; each is a decode of the whole file.
-    struct MadeTexture {
-        int item = -1;
-        int width = 0, height = 0;
-        int theme = 0;
-        uint64_t device = 0;
-        TextureEntry entry;
-    };
-    std::mutex m_madeLock;  // the render lock is never taken while it is held
-    std::vector<MadeTexture> m_made;
-    std::atomic<uint64_t> m_deviceGeneration{0};  // one more for each device made
 
     // Guards the slide list, the display, the transition and the device, and every call into them.
     std::mutex m_renderLock;

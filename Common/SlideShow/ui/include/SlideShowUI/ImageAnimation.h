@@ -21,6 +21,7 @@ struct TextureEntry {
     std::wstring headerText;
     std::wstring footerText;
     std::wstring subHeaderText;
+    int32_t item = -1;  // the show's item whose picture the texture holds; -1 for none
 };
 
 // A COLORREF (0x00BBGGRR) as the opaque colour the device draws with (0xFFRRGGBB).
