@@ -1028,9 +1028,10 @@ void CD3DSlideShow::RebuildSlides() {
     // pictures, so each decodes on a thread of its own (begun while the device started, for a
     // full-screen show); the textures are made here.
     const wxSize client = m_window ? m_window->GetClientSize() : wxSize();
-    DecodeFirstPictures(client.GetWidth(), client.GetHeight());
-    TextureEntry current = TextureFromItem(m_currentItem, TakeFirstPicture(m_currentItem, client.GetWidth(), client.GetHeight()));
-    TextureEntry next = TextureFromItem(m_nextItem, TakeFirstPicture(m_nextItem, client.GetWidth(), client.GetHeight()));
+    const int width = client.GetWidth(), height = client.GetHeight();
+    DecodeFirstPictures(width, height);
+    TextureEntry current = TextureFromItem(m_currentItem, TakeFirstPicture(m_currentItem, width, height));
+    TextureEntry next = TextureFromItem(m_nextItem, TakeFirstPicture(m_nextItem, width, height));
     DropFirstPictures();
     current.slot = 1;
     next.slot = 2;

@@ -372,6 +372,29 @@ TEST_F(D3DSlideShowTest, TheSlideListKeepsItsSlotsAndReleasesWhatItDrops) {
     EXPECT_EQ(centre(), 0x0000FFu);
 }
 
+// The playback's start asks again for the two pictures the first still made: it is given the
+// same textures, not new decodes of the files; once its display is built nothing keeps a slide
+// that is dropped.
+TEST_F(D3DSlideShowTest, TheStartTakesTheFirstStillsTexturesAndKeepsNoneItDrops) {
+    CD3DSlideShow show;
+    AddItems(show);
+    ASSERT_TRUE(CreateInDialog(show));
+    std::vector<TextureEntry> still = show.GetSlideList();
+    ASSERT_EQ(still.size(), 2u);
+    ASSERT_TRUE(still[0].texture && still[1].texture);
+    EXPECT_EQ(show.TextureFromItem(1).texture, still[1].texture) << "a picture on the screen";
+    ASSERT_TRUE(show.Start());
+    std::vector<TextureEntry> started = show.GetSlideList();
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[0].texture, still[0].texture);
+    EXPECT_EQ(started[1].texture, still[1].texture);
+    const std::weak_ptr<render::CTexture> blue = still[1].texture;
+    still.clear();
+    started.clear();
+    show.ReplaceLastSlide(TextureEntry{});
+    EXPECT_TRUE(blue.expired());
+}
+
 // An item whose file does not decode has an entry without a texture; the other keeps its own.
 TEST_F(D3DSlideShowTest, AnItemWithoutAPictureHasNoTexture) {
     CD3DSlideShow show;
