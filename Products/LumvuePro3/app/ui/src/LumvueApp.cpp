@@ -1012,7 +1012,7 @@ void CLumvueApp::ShowManageMode(wxFrame* viewer) {
             DataManagerFolders folders(*browser->GetDataManager());
             state->SetViewerItem(static_cast<Viewer*>(viewer)->GetCurrentDirEntry(), true, folders);
         }
-        browser->LoadDockState();
+        browser->PaneLayout().LoadDockState();
         browser->Commands<CBrowserWorkspaces>().EnsureDefaultWorkspace();
         browser->ActivateFromViewer(false);
         viewer->Hide();

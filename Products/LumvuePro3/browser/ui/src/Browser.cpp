@@ -1,6 +1,8 @@
 #include "BrowserUI/AnimateControl.h"
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/BrowserCategoryMenu.h"
+#include "BrowserUI/BrowserChrome.h"
+#include "BrowserUI/BrowserPaneLayout.h"
 #include "BrowserUI/BrowserHandOverCommands.h"
 #include "BrowserUI/BrowserModeSwitch.h"
 #include "BrowserUI/CalendarBar.h"
@@ -89,22 +91,7 @@
 namespace {
 constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
 // The chrome state's values are "Browser…" beside those of the other frame kinds.
-constexpr const wchar_t* kChromeKind = L"Browser";
 constexpr const char* kToolBarName = "ToolBar";
-// The default keys, as the chrome stores keys: Ctrl+Q exits (the key the File menu shows).
-// F11 enters full screen and Escape leaves it; Tab and Shift+Tab walk the panes; Alt+Left and
-// Alt+Right go back and forward, Alt+Up up as in a file manager; Ctrl+0 to Ctrl+5 rate the
-// selection; Ctrl+F shows the search pane; Ctrl+A selects all.
-constexpr const wchar_t* kDefaultShortcuts =
-    L"2:81:5006;0:350:2075;0:27:2162;0:9:2235;4:9:2229;1:314:2172;1:316:2021;1:315:2022;2:88:2103;2:67:2104;2:86:2105;"
-    L"2:48:2114;2:49:2115;2:50:2116;2:51:2117;2:52:2118;2:53:2119;0:8:2157;0:344:2143;2:70:2035;2:65:2037";
-static_assert(wxACCEL_CTRL == 2 && wxACCEL_SHIFT == 4 && wxID_EXIT == 5006 && WXK_F11 == 350 && WXK_ESCAPE == 27 &&
-              WXK_TAB == 9);
-// Alt+Left and Alt+Right go back and forward, Backspace up, F5 refreshes.
-static_assert(wxACCEL_ALT == 1 && WXK_LEFT == 314 && WXK_RIGHT == 316 && WXK_UP == 315 && kUpCommand == 2022 &&
-              kBackCommand == 2172 &&
-              kForwardCommand == 2021 && WXK_BACK == 8 && WXK_F5 == 344 && kBackspaceCommand == 2157 &&
-              kRefreshCommand == 2143);
 // The thumbnail cell of the file list.
 constexpr int kThumbWidth = 160;
 constexpr int kThumbHeight = 120;
@@ -117,25 +104,6 @@ constexpr int kRotateCounterClockwiseCommand = 2156;
 constexpr int kExcludeFromCatalogCommand = 2546;
 // Tools > Excluded Folders...: the folders the catalog leaves out, and the two drive options.
 constexpr int kExcludedFoldersCommand = 2540;
-
-// The tool bar's commands until the frame's commands arrive with their subsystems.
-struct ToolCommand {
-    int command;
-    const char* art;  // a wxArtID
-    const wchar_t* text;
-};
-const ToolCommand kToolCommands[] = {{kBackCommand, wxART_GO_BACK, L"&Back"},
-                                         {kForwardCommand, wxART_GO_FORWARD, L"&Forward"},
-                                         {kUpCommand, wxART_GO_UP, L"&Up"},
-                                         {wxID_HOME, wxART_GO_HOME, L"&Home"}};
-
-std::vector<int> DefaultButtons() {
-    std::vector<int> commands;
-    for (const ToolCommand& c : kToolCommands) commands.push_back(c.command);
-    // The Acquire drop-down, after a separator: its menu only, the commands listed in it.
-    commands.insert(commands.end(), {0, kAcquireButtonCommand});
-    return commands;
-}
 
 // The top-level menus until the frame's commands arrive with their subsystems: only menus with
 // commands that run.
@@ -160,7 +128,7 @@ MenuModel SkeletonMenus() {
                                                  MenuItem::Separator(), MenuItem::Command(wxID_EXIT, L"E&xit")}));
     m.menus.push_back(MenuItem::Popup(L"&View", {}));
     std::vector<MenuItem>& view = m.menus[1].items;
-    for (const ToolCommand& c : kToolCommands) view.push_back(MenuItem::Command(c.command, c.text));
+    for (const BrowserToolCommand& c : BrowserToolCommands()) view.push_back(MenuItem::Command(c.command, c.text));
     view.push_back(MenuItem::Command(kViewCustomizeCommand, L"&Customize..."));
     view.push_back(MenuItem::Separator());
     auto check = [](int command, const wchar_t* text) {
@@ -241,6 +209,8 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     focus_ = std::make_unique<CBrowserFocus>(*host);
     listing_ = std::make_unique<CBrowserListing>(*host, *selection_);
     notices_ = std::make_unique<CBrowserNotices>(*host);
+    layout_ = std::make_unique<CBrowserPaneLayout>(*host);
+    chrome_ = std::make_unique<CBrowserChrome>(*host, *layout_);
     commandHost_ = std::move(host);
     auto own = std::make_unique<CBoundCommandGroup>(*commandHost_, "frame");
     frameCommands_ = own.get();
@@ -270,7 +240,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
         RunMenuHook(items, [this](std::vector<MenuItem>& popup) { PreparePopupMenu(popup); });
         return items.empty() ? nullptr : CLumvueMenuBar::BuildMenu(items);
     });
-    RebuildToolBar(*toolBar_, DefaultButtons(), [this](CLumvueToolBar& bar, int command) { AddButton(bar, command); });
+    chrome_->SetButtons(DefaultToolBarButtons());
     manager_.AddPane(toolBar_, wxAuiPaneInfo().Name(kToolBarName).ToolbarPane().Top().Layer(0).Row(1));
     statusBar_ = new CLumvueStatusBar(this);
     statusBar_->SetPanes({0, CLumvueStatusBar::kEnginePane, CLumvueStatusBar::kImportPane,
@@ -288,12 +258,12 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     Commands<CBrowserStatus>().MakeBusyIndicator([this] {
         if (listing_->StopBrowsing()) listing_->ClearScanInterrupted();
     });
-    CreateDockingPanes();
-    DockPanes();
+    layout_->CreateDockingPanes();
+    layout_->DockPanes();
     // The properties and preview panes hear of the frame's updates (until the frame goes: its
     // destructor lets go of every observer).
     if (propertyBar_) AddObserverRanked(propertyBar_, kFrameObserverRankPropertiesPane);
-    if (auto* preview = dynamic_cast<CPreviewBar*>(FindDockingPane("Preview")))
+    if (auto* preview = dynamic_cast<CPreviewBar*>(layout_->FindDockingPane("Preview")))
         AddObserverRanked(preview, kFrameObserverRankPreviewPane);
     // The view filter hears the frame's kinds (stop, searches, swapped and changed items).
     AddObserverRanked(m_viewFilter.get(), kFrameObserverRankViewFilter);
@@ -301,14 +271,14 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     // one now, so that the list always has one).
     AttachFileListController();
     const auto built = std::chrono::steady_clock::now();
-    LoadDockState();
+    layout_->LoadDockState();
     split_.artMs = MsBetween(started, built);
     split_.perspectiveMs = MsBetween(built, std::chrono::steady_clock::now());
     // The first paint of the file list, the last window of the frame to be laid out, completes
     // the first picture of the frame: the event after it marks the start as done.
     fileList_->Bind(wxEVT_PAINT, &CBrowser::OnFirstPaint, this);
     Bind(wxEVT_CLOSE_WINDOW, &CBrowser::OnClose, this);
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { Customize(); }, kViewCustomizeCommand);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { chrome_->Customize(); }, kViewCustomizeCommand);
     frameCommands_->Bind(wxEVT_MENU,
          [this](wxCommandEvent&) {
              if (CPathBox* box = m_viewFilterCtrl ? m_viewFilterCtrl->GetPathBox() : nullptr)
@@ -382,14 +352,14 @@ CBrowser::~CBrowser() {
     // The search and folder panes' contents observe the frame (the search pane also writes its
     // options): they go while both are still here (the panes themselves go with the frame's
     // windows, after our members).
-    if (auto* search = dynamic_cast<CSearchBar*>(FindDockingPane("Search"))) search->DestroyContent();
-    if (auto* folders = dynamic_cast<CFolderTreeBar*>(FindDockingPane("FolderTree"))) folders->DestroyContent();
+    if (auto* search = dynamic_cast<CSearchBar*>(layout_->FindDockingPane("Search"))) search->DestroyContent();
+    if (auto* folders = dynamic_cast<CFolderTreeBar*>(layout_->FindDockingPane("FolderTree"))) folders->DestroyContent();
     for (const char* name : {"Favorites", "PrivateFolders"})
-        if (auto* pane = dynamic_cast<CFavoritesTreeBar*>(FindDockingPane(name))) pane->DestroyContent();
+        if (auto* pane = dynamic_cast<CFavoritesTreeBar*>(layout_->FindDockingPane(name))) pane->DestroyContent();
     // So does the category pane's tree.
-    if (auto* categories = dynamic_cast<CCategoryTreeBar*>(FindDockingPane("CategoryTree"))) categories->DestroyContent();
+    if (auto* categories = dynamic_cast<CCategoryTreeBar*>(layout_->FindDockingPane("CategoryTree"))) categories->DestroyContent();
     // The calendar's view keeps its first dates and mode in the options as it goes.
-    if (auto* calendar = dynamic_cast<CCalendarBar*>(FindDockingPane("Calendar"))) calendar->DestroyContent();
+    if (auto* calendar = dynamic_cast<CCalendarBar*>(layout_->FindDockingPane("Calendar"))) calendar->DestroyContent();
     m_clipboardTimer.Stop();
     m_categoryKeysTimer.Stop();
     m_pCrossModeFilter.reset();
@@ -467,7 +437,7 @@ void CBrowserHub::AttachMetadataProvider(CDataManager* dataManager) {
     if (dataManager == frame_.dataManager_ && (frame_.m_metadataProvider || !dataManager)) return;
     // The trees and the view filter let go of the provider before its worker stops: its
     // answers, and the field and value rows they show, belong to the catalog that goes.
-    auto* categories = dynamic_cast<CCategoryTreeBar*>(frame_.FindDockingPane("CategoryTree"));
+    auto* categories = dynamic_cast<CCategoryTreeBar*>(frame_.layout_->FindDockingPane("CategoryTree"));
     CCategoryTreeCtrl* tree = categories ? categories->GetTreeCtrl() : nullptr;
     if (tree) tree->SetMetadataTreeProvider(nullptr);
     frame_.m_viewFilter->SetMetadataTreeProvider(nullptr);
@@ -496,7 +466,7 @@ int CBrowserHub::SelectDiscFolder(int, int) {
 void CBrowser::CommandHost::FolderListed(const DirEntryRefCountPtr& folder) {
     TitleWithFolder(frame_);
     if (!folder) return;
-    if (auto* tree = dynamic_cast<CFolderTreeBar*>(frame_.FindDockingPane("FolderTree"))) tree->ShowFolder(folder);
+    if (auto* tree = dynamic_cast<CFolderTreeBar*>(frame_.layout_->FindDockingPane("FolderTree"))) tree->ShowFolder(folder);
 }
 
 bool CBrowser::CommandHost::KeepsCustomOrder() { return frame_.Commands<CViewCommands>().KeepsCustomOrderForListing(); }
@@ -614,95 +584,11 @@ void CBrowser::OnFirstPaint(wxPaintEvent& event) {
 int CBrowser::InitialShow(int show) {
     shownAt_ = std::chrono::steady_clock::now();
     const int stored = RestoreModeWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
-    LoadDockState();
+    layout_->LoadDockState();
     ShowWindow(this, show == -1 ? stored : show);
     Update();
     Commands<CBrowserWorkspaces>().EnsureDefaultWorkspace();
     return stored;
-}
-
-void CBrowser::AddButton(CLumvueToolBar& bar, int command) {
-    const auto it = std::find_if(std::begin(kToolCommands), std::end(kToolCommands),
-                                 [command](const ToolCommand& c) { return c.command == command; });
-    const wxArtID art = it != std::end(kToolCommands)          ? wxArtID(it->art)
-                        : command == kAcquireButtonCommand ? wxArtID(wxART_REMOVABLE)
-                                                           : wxArtID(wxART_EXECUTABLE_FILE);
-    // The command's string gives its tip, and its drop-down, text and image flags.
-    std::wstring text = LoadResourceString(nullptr, UINT(command));
-    // The menu's text has its access letter marked; a tip shows none.
-    if (text.empty() && it != std::end(kToolCommands))
-        text = wxStripMenuCodes(wxString(it->text), wxStrip_Mnemonics).ToStdWstring();
-    bar.AddCommand(command, wxArtProvider::GetBitmapBundle(art, wxART_TOOLBAR, wxSize(16, 16)), text);
-}
-
-std::vector<int> CBrowser::AllowedButtons(const std::vector<int>& commands) {
-    if (ArePrivateFoldersAllowed()) return commands;
-    return WithoutCommands(commands, {std::begin(kPrivateFolderCommands), std::end(kPrivateFolderCommands)});
-}
-
-void CBrowser::RestoreChrome() {
-    const ChromeState state = LoadChromeState(keyPath_, kChromeKind);
-    for (const auto& [name, commands] : state.buttons)
-        if (name == kToolBarName) RebuildToolBar(*toolBar_, AllowedButtons(commands), [this](CLumvueToolBar& bar, int command) {
-            AddButton(bar, command);
-        });
-    // Nothing stored yet (the first start): the frame's default keys.
-    const bool firstStart = state.layout.empty() && state.buttons.empty() && state.shortcuts.empty();
-    SetShortcuts(firstStart ? *ParseShortcuts(kDefaultShortcuts) : state.shortcuts);
-    if (!state.layout.empty()) {
-        LoadLayout(manager_, state.layout, nullptr);
-        ApplyGroupRecord(state.layout);
-    }
-    manager_.GetPane(toolBar_).BestSize(toolBar_->GetBestSize());
-    manager_.Update();
-}
-
-bool CBrowser::SaveChrome(bool withLayout) {
-    // Without the layout, the one stored stays (the tool bar and the keys are saved).
-    const wxString layout = withLayout ? SaveLayout(manager_) : LoadChromeState(keyPath_, kChromeKind).layout;
-    return SaveChromeState(keyPath_, kChromeKind,
-                           ChromeState{layout, {{kToolBarName, ButtonsOf(*toolBar_)}}, UserShortcuts()});
-}
-
-void CBrowser::SetShortcuts(std::vector<ShortcutEntry> shortcuts) {
-    shortcuts_ = std::move(shortcuts);
-    // The frame's key hook applies them (after the rules for editing and dialogs), never the
-    // toolkit's own table.
-    SetAcceleratorTable(wxNullAcceleratorTable);
-}
-
-void CBrowser::Customize() {
-    MenuModel menus = strip_->GetMenus();
-    if (!ArePrivateFoldersAllowed())
-        RemoveMenuCommands(menus.menus, {std::begin(kPrivateFolderCommands), std::end(kPrivateFolderCommands)});
-    CLumvueToolbarCustomize dialog(this, menus, ButtonsOf(*toolBar_), DefaultButtons(), shortcuts_, 0,
-                                   [this](int, const std::vector<ShortcutEntry>& shared) {
-                                       for (wxWindow* window : wxTopLevelWindows)
-                                           if (auto* other = dynamic_cast<CBrowser*>(window); other && other != this)
-                                               other->TakeSharedShortcuts(shared);
-                                   });
-    Commands<CBarAndDialogMessages>().OnCustomizing(true);
-    dialog.ShowModal();
-    Commands<CBarAndDialogMessages>().OnCustomizing(false);
-    ApplyCustomization(dialog.GetButtons(), dialog.GetShortcuts());
-}
-
-void CBrowser::ApplyCustomization(const std::vector<int>& buttons, const std::vector<ShortcutEntry>& shortcuts) {
-    if (buttons != ButtonsOf(*toolBar_)) {
-        RebuildToolBar(*toolBar_, buttons, [this](CLumvueToolBar& bar, int command) { AddButton(bar, command); });
-        manager_.GetPane(toolBar_).BestSize(toolBar_->GetBestSize());
-        manager_.Update();
-    }
-    SetShortcuts(shortcuts);
-    SaveChrome();
-}
-
-void CBrowser::TakeSharedShortcuts(const std::vector<ShortcutEntry>& shared) {
-    std::vector<ShortcutEntry> keys = shared;
-    const std::vector<ShortcutEntry> own = ShareableShortcuts(shortcuts_);
-    for (const ShortcutEntry& s : shortcuts_)
-        if (std::find(own.begin(), own.end(), s) == own.end()) keys.push_back(s);
-    SetShortcuts(std::move(keys));
 }
 
 void CBrowser::OnClose(wxCloseEvent& event) {
@@ -781,12 +667,12 @@ void CBrowser::AttachFileListController() {
 }
 
 void CBrowserHub::OnPrivateFolderClosed() {
-    if (auto* pane = dynamic_cast<CPrivateFolderTreeBar*>(frame_.FindDockingPane("PrivateFolders")))
+    if (auto* pane = dynamic_cast<CPrivateFolderTreeBar*>(frame_.layout_->FindDockingPane("PrivateFolders")))
         pane->ClosePrivateFolder();
     // The list leaves the private folder, and the history forgets it.
     if (CViewFilter* filter = GetViewFilter()) filter->RemovePrivateFolders();
     // No private item stays in view in the basket.
-    if (auto* basket = dynamic_cast<CImageBasketBar*>(frame_.FindDockingPane("ImageBasket"));
+    if (auto* basket = dynamic_cast<CImageBasketBar*>(frame_.layout_->FindDockingPane("ImageBasket"));
         basket && basket->GetBasket())
         basket->GetBasket()->RemovePrivateItems();
 }

@@ -1,7 +1,9 @@
 // The browser frame's close-time save: what it runs, in order, before its window goes when the
 // application closes its record.
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserChrome.h"
 #include "BrowserUI/BrowserListing.h"
+#include "BrowserUI/BrowserPaneLayout.h"
 
 #include "AppInterface/ILumvueApp.h"
 #include "Browser/NavigationRules.h"
@@ -29,9 +31,10 @@ void CBrowser::CloseTimeSave() {
     }
 
     // The category keys leave the key table; the private folder is no longer shown.
-    SetShortcuts(UserShortcuts());
+    chrome_->SetShortcuts(chrome_->UserShortcuts());
     for (const DockingPaneSpec& pane : DockingPanes())
-        if (std::string_view(pane.name) == "PrivateFolders" && FindDockingPane(pane.name)) ShowPaneQuietly(pane, false, false);
+        if (std::string_view(pane.name) == "PrivateFolders" && layout_->FindDockingPane(pane.name))
+            layout_->ShowPaneQuietly(pane, false, false);
     m_closeSteps.push_back(CloseStep::kKeysAndPanes);
 
     m_taskPaneTimer.Stop();
@@ -39,14 +42,14 @@ void CBrowser::CloseTimeSave() {
     listing_->StopWatchingShownFolders();
     m_closeSteps.push_back(CloseStep::kTimersAndWatchers);
 
-    if (m_bFileListMaximized) {
-        MaximizeFileList(false);
+    if (layout_->IsFileListMaximized()) {
+        layout_->MaximizeFileList(false);
         m_closeSteps.push_back(CloseStep::kFileListRestored);
     }
 
     // The layout saved while minimised stays the last real one.
     m_closedWithLayout = !m_bLayoutSavedMinimized;
-    SaveChrome(m_closedWithLayout);
+    chrome_->Save(m_closedWithLayout);
     m_closeSteps.push_back(CloseStep::kChrome);
 
     if (propertyBar_) propertyBar_->SaveState();
@@ -56,7 +59,7 @@ void CBrowser::CloseTimeSave() {
     // The workers end before the basket writes what they may still have touched. A basket never
     // shown this run leaves the stored one as it was.
     if (browseManager_) browseManager_->CancelAllAndWait();
-    if (auto* basket = dynamic_cast<CImageBasketBar*>(FindDockingPane("ImageBasket")); basket && basket->GetBasket())
+    if (auto* basket = dynamic_cast<CImageBasketBar*>(layout_->FindDockingPane("ImageBasket")); basket && basket->GetBasket())
         basket->GetBasket()->SaveBasket();
     m_closeSteps.push_back(CloseStep::kWorkersAndBasket);
 }

@@ -3,6 +3,7 @@
 #include <wx/utils.h>
 
 #include "BrowserTreesUI/CategoryTreeBar.h"
+#include "BrowserUI/BrowserMessages.h"
 #include "BrowserUI/BrowserOrganiseCommands.h"
 #include "BrowserUI/BrowserStatus.h"
 #include "BrowserUI/ImageBasket.h"
@@ -21,7 +22,7 @@ const CSelectionProperties& CBrowser::CommandHost::ActiveListSelection() {
 }
 
 CCategoryTreeCtrl* CBrowser::CommandHost::CategoryTree() {
-    auto* bar = dynamic_cast<CCategoryTreeBar*>(frame_.FindDockingPane("CategoryTree"));
+    auto* bar = dynamic_cast<CCategoryTreeBar*>(frame_.layout_->FindDockingPane("CategoryTree"));
     return bar ? bar->GetTree() : nullptr;
 }
 
@@ -39,7 +40,7 @@ void CBrowser::CommandHost::FrameFocused() {
         frame_.RegisterInterface(id, static_cast<IRequestHandler*>(&frame_));
 }
 
-wxWindow* CBrowser::CommandHost::DockingPaneWindow(const char* name) { return frame_.FindDockingPane(name); }
+wxWindow* CBrowser::CommandHost::DockingPaneWindow(const char* name) { return frame_.layout_->FindDockingPane(name); }
 
 void CBrowser::CommandHost::ListAgainThroughViewFilter() {
     frame_.listing_->CancelBrowsing();
@@ -63,3 +64,5 @@ void CBrowser::CommandHost::ScanItemsAgain(CDirRefTable& items) {
     frame_.browseManager_->StartItemScan(&frame_.scanParam_, &frame_.browseWindow_, &items);
 }
 
+
+void CBrowser::CommandHost::Customizing(bool open) { frame_.Commands<CBarAndDialogMessages>().OnCustomizing(open); }

@@ -3,16 +3,20 @@
 #pragma once
 
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserChrome.h"
 #include "BrowserUI/BrowserFocus.h"
 #include "BrowserUI/BrowserListing.h"
 #include "BrowserUI/BrowserNotices.h"
+#include "BrowserUI/BrowserPaneLayout.h"
 #include "BrowserUI/BrowserSelection.h"
 
 class CBrowser::CommandHost final : public IBrowserCommandHost,
                                     public IBrowserSelectionHost,
                                     public IBrowserFocusHost,
                                     public IBrowserListingHost,
-                                    public IBrowserNoticesHost {
+                                    public IBrowserNoticesHost,
+                                    public IBrowserLayoutHost,
+                                    public IBrowserChromeHost {
 public:
     explicit CommandHost(CBrowser& frame) : frame_(frame) {}
     wxWindow* Window() override { return &frame_; }
@@ -27,8 +31,8 @@ public:
     void ListAgainThroughViewFilter() override;
     CFileListController* FileListController() override { return frame_.fileListController_.get(); }
     void Notify(UpdateType& update) override { frame_.Notify(update); }
-    bool HasPane(const DockingPaneSpec& pane) override { return frame_.FindDockingPane(pane.name) != nullptr; }
-    void BringPaneForward(const DockingPaneSpec& pane) override { frame_.BringPaneForward(pane); }
+    bool HasPane(const DockingPaneSpec& pane) override { return frame_.layout_->FindDockingPane(pane.name) != nullptr; }
+    void BringPaneForward(const DockingPaneSpec& pane) override { frame_.layout_->BringPaneForward(pane); }
     void BrowseFolders(const CDirRefTable& folders) override { frame_.listing_->BrowseFolders(folders); }
     int FocusedPaneKind() override { return frame_.focus_->FocusedPaneKind(); }
     CImageBasket* ImageBasket() override;
@@ -53,9 +57,9 @@ public:
     void CancelBrowsing() override { frame_.listing_->CancelBrowsing(); }
     CPropertyBar2* PropertyBar() override { return frame_.propertyBar_; }
     CCategoryTreeCtrl* CategoryTreeIfMade() override;
-    bool IsPaneVisible(const DockingPaneSpec& pane) override { return frame_.IsPaneVisible(pane); }
-    bool IsPaneInFront(const DockingPaneSpec& pane) override { return frame_.IsPaneInFront(pane); }
-    void ShowPane(const DockingPaneSpec& pane, bool show, bool activate) override { frame_.ShowPane(pane, show, activate); }
+    bool IsPaneVisible(const DockingPaneSpec& pane) override { return frame_.layout_->IsPaneVisible(pane); }
+    bool IsPaneInFront(const DockingPaneSpec& pane) override { return frame_.layout_->IsPaneInFront(pane); }
+    void ShowPane(const DockingPaneSpec& pane, bool show, bool activate) override { frame_.layout_->ShowPane(pane, show, activate); }
     void SetFocusPane(int kind) override { frame_.focus_->SetFocusPaneKind(kind); }
     void RefreshChangedFile(const DirEntryRefCountPtr& item) override;
     void AddToImageBasket(const CDirRefTable& items) override;
@@ -64,7 +68,7 @@ public:
     void ScanItemsAgain(CDirRefTable& items) override;
     void StopWatchingShownFolders() override { frame_.listing_->StopWatchingShownFolders(); }
     CDirRefTable BrowsedFolders() override { return frame_.listing_->BrowsedFolders(); }
-    CLumvueDockingControlBar* DockingPane(const char* name) override { return frame_.FindDockingPane(name); }
+    CLumvueDockingControlBar* DockingPane(const char* name) override { return frame_.layout_->FindDockingPane(name); }
     void RelistInPlace() override { frame_.listing_->RelistInPlace(); }
     void BrowseFolder(const std::wstring& path) override { frame_.listing_->BrowseFolder(path); }
     void ShowOptionsDialog(int page) override { frame_.ShowOptionsDialog(page); }
@@ -77,10 +81,7 @@ public:
     CLumvueMenuAndModeBar* MenuStrip() override { return frame_.strip_; }
     CLumvueToolBar* ToolBar() override { return frame_.toolBar_; }
     CAdvancedFileListCtrl* FileList() override { return frame_.fileList_; }
-    ChromeState WorkspaceChrome() override {
-        frame_.MaximizeFileList(false);
-        return frame_.CurrentChromeState();
-    }
+    ChromeState WorkspaceChrome() override;
     void ApplyWorkspaceChrome(const ChromeState& state) override;
 
     // IBrowserSelectionHost (its list, basket, active pane and Notify are the groups' too).
@@ -90,7 +91,7 @@ public:
     wxWindow* Frame() override { return &frame_; }
     wxWindow* FileListWindow() override;
     wxWindow* DockingPaneWindow(const char* name) override;
-    bool IsGroupTab(const DockingPaneSpec& pane) override { return frame_.m_groupMembers.count(pane.name) > 0; }
+    bool IsGroupTab(const DockingPaneSpec& pane) override { return frame_.layout_->IsGroupTab(pane); }
     void FrameFocused() override;
     // IBrowserListingHost (its window, managers, list, options dialog and Notify are the groups' too).
     CBrowseAndScanManager* BrowseManager() override { return frame_.browseManager_; }
@@ -100,8 +101,17 @@ public:
     bool KeepsCustomOrder() override;
     void BrowsingStopped() override;
     // IBrowserNoticesHost (its frame, list, view filter, options and Notify are the others' too).
-    void ShowSearchPaneForUpdate() override { frame_.ShowSearchPane(); }
+    void ShowSearchPaneForUpdate() override { frame_.layout_->ShowSearchPane(); }
     void SelectionStale() override { frame_.selection_->MarkStale(); }
+    // IBrowserLayoutHost (its manager, strip, tool bar and status bar are the groups' too).
+    wxFrame& TopFrame() override { return frame_; }
+    wxWindow* FileListArea() override { return frame_.FileListArea(); }
+    CLumvueDockingControlBar* MakePane(const char* name) override;
+    void FillShownPane() override;
+    void RestoreChrome() override { frame_.chrome_->Restore(); }
+    // IBrowserChromeHost (its window, frame, key and bars are the groups' too).
+    void Customizing(bool open) override;
+    void RemoveCategoryKeys(std::vector<ShortcutEntry>& keys) override;
 
 private:
     CBrowser& frame_;

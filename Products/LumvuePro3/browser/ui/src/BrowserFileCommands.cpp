@@ -493,17 +493,17 @@ void CFileCommands::ApplyBatchResults(const FileOperationResults& results, bool 
 CDirRefTable CBrowser::CommandHost::PaneSelection(int pane) {
     CDirRefTable items;
     if (pane == kActiveImageBasket) {
-        if (auto* bar = dynamic_cast<CImageBasketBar*>(frame_.FindDockingPane("ImageBasket"));
+        if (auto* bar = dynamic_cast<CImageBasketBar*>(frame_.layout_->FindDockingPane("ImageBasket"));
             bar && bar->GetBasket()) {
             if (bar->GetBasket()->GetSelectedItems(&items) > 0) return items;
         }
     } else if (pane == kActiveFolderTree) {
-        if (auto* bar = dynamic_cast<CFolderTreeBar*>(frame_.FindDockingPane("FolderTree")))
+        if (auto* bar = dynamic_cast<CFolderTreeBar*>(frame_.layout_->FindDockingPane("FolderTree")))
             if (DirEntryRefCountPtr folder = bar->GetSelectedFolder()) items.Add(folder);
         return items;
     } else if (pane == kActiveFavorites || pane == kActivePrivateFolders) {
         const char* name = pane == kActiveFavorites ? "Favorites" : "PrivateFolders";
-        if (auto* bar = dynamic_cast<CFavoritesTreeBar*>(frame_.FindDockingPane(name)))
+        if (auto* bar = dynamic_cast<CFavoritesTreeBar*>(frame_.layout_->FindDockingPane(name)))
             if (DirEntryRefCountPtr folder = bar->GetSelectedEntry()) items.Add(folder);
         return items;
     }

@@ -6,6 +6,7 @@
 
 #include "BrowserFrameSides.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserCommandHost.h"
 #include "BrowserUI/BrowserFocus.h"
 #include "BrowserUI/BrowserSelection.h"
 #include "BrowserUI/BrowserNavigationCommands.h"
@@ -74,7 +75,7 @@ void CBrowser::OnCharHook(wxKeyEvent& event) {
         return;
     }
     int command = 0;
-    switch (RouteKey(state, shortcuts_, &command)) {
+    switch (RouteKey(state, chrome_->Shortcuts(), &command)) {
         case KeyRoute::kToWindow: event.DoAllowNextEvent(); return;  // the focused window's alone
         case KeyRoute::kConsumed: return;
         case KeyRoute::kCommand: {
@@ -90,19 +91,17 @@ void CBrowser::OnCharHook(wxKeyEvent& event) {
 void CBrowserHub::RebuildAccelerators(const std::vector<ShortcutEntry>& keys) {
     std::vector<ShortcutEntry> table = keys;
     if (frame_.m_pCategoryAccelUpdater) frame_.m_pCategoryAccelUpdater->AddKeys(table);
-    frame_.SetShortcuts(std::move(table));
+    frame_.chrome_->SetShortcuts(std::move(table));
 }
 
-std::vector<ShortcutEntry> CBrowser::UserShortcuts() const {
-    std::vector<ShortcutEntry> keys = shortcuts_;
-    if (m_pCategoryAccelUpdater) m_pCategoryAccelUpdater->RemoveKeys(keys);
-    return keys;
+void CBrowser::CommandHost::RemoveCategoryKeys(std::vector<ShortcutEntry>& keys) {
+    if (frame_.m_pCategoryAccelUpdater) frame_.m_pCategoryAccelUpdater->RemoveKeys(keys);
 }
 
 void CBrowserHub::CopyAccelerators() {
     // The user's keys are saved without the category keys, which the tree gives each time.
-    frame_.SaveChrome();
-    RebuildAccelerators(frame_.UserShortcuts());
+    frame_.chrome_->Save();
+    RebuildAccelerators(frame_.chrome_->UserShortcuts());
 }
 
 void CBrowserHub::SetTimer() {
@@ -126,7 +125,7 @@ void CBrowserHub::StopTimer(int flag) {
     if (!flag) return;
     frame_.m_clipboardTimer.Stop();
     frame_.m_strClipboardText.clear();
-    if (auto* pane = dynamic_cast<CFolderTreeBar*>(frame_.FindDockingPane("FolderTree")); pane && pane->GetTree())
+    if (auto* pane = dynamic_cast<CFolderTreeBar*>(frame_.layout_->FindDockingPane("FolderTree")); pane && pane->GetTree())
         pane->GetTree()->ClearAllCutMarks();
 }
 

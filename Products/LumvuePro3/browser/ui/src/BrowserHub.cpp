@@ -87,7 +87,7 @@ void CBrowser::BindHub() {
     // File > Import Image List: the category pane's tree takes it in (and shows the new row);
     // with the pane not made yet a hidden tree of the catalog's categories takes it in.
     frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        auto* pane = dynamic_cast<CCategoryTreeBar*>(FindDockingPane("CategoryTree"));
+        auto* pane = dynamic_cast<CCategoryTreeBar*>(layout_->FindDockingPane("CategoryTree"));
         if (CCategoryTreeCtrl* tree = pane ? pane->GetTreeCtrl() : nullptr) {
             tree->ImportImageList();
             return;
@@ -158,7 +158,7 @@ CImageCache* CBrowserHub::GetImageCache() { return frame_.imageCache_; }
 bool CBrowserHub::GetNoBarState() { return frame_.m_bNoBarState; }
 CViewFilter* CBrowserHub::GetViewFilter() { return frame_.m_viewFilter.get(); }
 CMetadataTreeProvider* CBrowserHub::GetMetadataTreeProvider() { return frame_.m_metadataProvider.get(); }
-const std::vector<ShortcutEntry>* CBrowserHub::GetAccelTable() { return &frame_.shortcuts_; }
+const std::vector<ShortcutEntry>* CBrowserHub::GetAccelTable() { return &frame_.chrome_->Shortcuts(); }
 const std::wstring& CBrowserHub::GetBrowsedFolder() const { return frame_.listing_->BrowsedFolder(); }
 bool CBrowserHub::IsWatchingFolder(const std::wstring& path) const { return frame_.listing_->IsWatching(path); }
 

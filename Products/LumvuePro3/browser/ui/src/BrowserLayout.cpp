@@ -1,5 +1,5 @@
 // The browser frame's docking panes and bars: the default layout with its tab groups, the pane and
-// bar toggles, full screen, the maximised file list, the Tab order and the named workspaces.
+// bar toggles, full screen and the maximised file list, and the frame's commands of them.
 #include <algorithm>
 #include <set>
 
@@ -10,6 +10,8 @@
 
 #include "BrowserSearchUI/SearchBar.h"
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserChrome.h"
+#include "BrowserUI/BrowserPaneLayout.h"
 #include "BrowserUI/BrowserFocus.h"
 #include "BrowserUI/BrowserStatus.h"
 #include "BrowserUI/BrowserWorkspaces.h"
@@ -61,20 +63,18 @@ wxAuiPaneInfo& Side(wxAuiPaneInfo& info, DockSide side) {
 
 // -- Panes --------------------------------------------------------------------------------------
 
-void CBrowser::CreateDockingPanes() {
+void CBrowserPaneLayout::CreateDockingPanes() {
     const bool privateFolders = ArePrivateFoldersAllowed();
     for (const DockingPaneSpec& spec : DockingPanes()) {
         if (spec.privateOnly && !privateFolders) continue;
-        CLumvueDockingControlBar* pane = MakeBrowserPane(*this, this, spec.name);
+        CLumvueDockingControlBar* pane = host_.MakePane(spec.name);
         if (!pane) continue;
         pane->SetName(spec.name);
-        m_panes[spec.name] = pane;
-        if (auto* task = dynamic_cast<CTaskPaneBar*>(pane)) m_pTaskPaneBar = task;
-        if (auto* properties = dynamic_cast<CPropertyBar2*>(pane)) propertyBar_ = properties;
+        panes_[spec.name] = pane;
     }
 }
 
-void CBrowser::DockPanes() {
+void CBrowserPaneLayout::DockPanes() {
     const auto captionOf = [](const char* name) {
         for (const DockingPaneSpec& spec : DockingPanes())
             if (std::string(spec.name) == name) return Text(spec.captionString, wxString(name).wc_str());
@@ -82,13 +82,13 @@ void CBrowser::DockPanes() {
     };
     std::set<std::string> grouped;
     for (const TabGroupSpec& group : kTabGroups) {
-        auto* tabbed = new CVykTabbedControlBar(this, group.name);
+        auto* tabbed = new CVykTabbedControlBar(&host_.TopFrame(), group.name);
         int order = 0;
         for (const char* member : group.members) {
             CLumvueDockingControlBar* pane = FindDockingPane(member);
             if (!pane) continue;
             tabbed->AddMember(pane, captionOf(member));
-            m_groupMembers[member] = {tabbed, captionOf(member), order++};
+            groupMembers_[member] = {tabbed, captionOf(member), order++};
             grouped.insert(member);
         }
         // The group takes the place and size of its first member.
@@ -98,8 +98,8 @@ void CBrowser::DockPanes() {
         wxAuiPaneInfo info = tabbed->MakePaneInfo(captionOf(group.members.front()));
         Side(info, first->side).BestSize(first->width, first->height);
         tabbed->FitToTabs(info);
-        manager_.AddPane(tabbed, info);
-        m_panes[group.name] = tabbed;
+        host_.Manager().AddPane(tabbed, info);
+        panes_[group.name] = tabbed;
     }
     for (const DockingPaneSpec& spec : DockingPanes()) {
         CLumvueDockingControlBar* pane = FindDockingPane(spec.name);
@@ -109,43 +109,43 @@ void CBrowser::DockPanes() {
         // The preview sits below the folder tree; the burn basket docks only at the top or bottom.
         if (std::string(spec.name) == "Preview") info.Left().Position(1);
         if (std::string(spec.name) == "BurnBasket") info.LeftDockable(false).RightDockable(false);
-        manager_.AddPane(pane, info);
+        host_.Manager().AddPane(pane, info);
     }
     // Everything hidden: the saved layout, or else the main panes, decide what shows.
     for (const DockingPaneSpec& spec : DockingPanes()) ShowPaneQuietly(spec, false, false);
 }
 
-CLumvueDockingControlBar* CBrowser::FindDockingPane(const char* name) const {
-    const auto it = m_panes.find(name);
-    return it == m_panes.end() ? nullptr : it->second;
+CLumvueDockingControlBar* CBrowserPaneLayout::FindDockingPane(const char* name) const {
+    const auto it = panes_.find(name);
+    return it == panes_.end() ? nullptr : it->second;
 }
 
-bool CBrowser::IsPaneVisible(const DockingPaneSpec& spec) const {
+bool CBrowserPaneLayout::IsPaneVisible(const DockingPaneSpec& spec) const {
     CLumvueDockingControlBar* pane = FindDockingPane(spec.name);
     if (!pane) return false;
-    auto& manager = const_cast<wxAuiManager&>(manager_);
-    if (const auto member = m_groupMembers.find(spec.name); member != m_groupMembers.end()) {
+    wxAuiManager& manager = host_.Manager();
+    if (const auto member = groupMembers_.find(spec.name); member != groupMembers_.end()) {
         const GroupMember& m = member->second;
         return manager.GetPane(m.group).IsShown() && m.group->GetTabWnd()->GetPageIndex(pane) != wxNOT_FOUND;
     }
     return manager.GetPane(pane).IsShown();
 }
 
-bool CBrowser::IsPaneInFront(const DockingPaneSpec& spec) const {
+bool CBrowserPaneLayout::IsPaneInFront(const DockingPaneSpec& spec) const {
     if (!IsPaneVisible(spec)) return false;
-    const auto member = m_groupMembers.find(spec.name);
-    if (member == m_groupMembers.end()) return true;
+    const auto member = groupMembers_.find(spec.name);
+    if (member == groupMembers_.end()) return true;
     CVykTabWnd* tabs = member->second.group->GetTabWnd();
     const int front = tabs->GetSelection();
     return front != wxNOT_FOUND && tabs->GetPage(size_t(front)) == FindDockingPane(spec.name);
 }
 
-void CBrowser::ShowPaneQuietly(const DockingPaneSpec& spec, bool show, bool activate) {
+void CBrowserPaneLayout::ShowPaneQuietly(const DockingPaneSpec& spec, bool show, bool activate) {
     CLumvueDockingControlBar* pane = FindDockingPane(spec.name);
     if (!pane) return;
-    const auto member = m_groupMembers.find(spec.name);
-    if (member == m_groupMembers.end()) {
-        manager_.GetPane(pane).Show(show);
+    const auto member = groupMembers_.find(spec.name);
+    if (member == groupMembers_.end()) {
+        host_.Manager().GetPane(pane).Show(show);
         return;
     }
     // A member of a tab group is shown as its tab; the group shows while it has one.
@@ -155,8 +155,8 @@ void CBrowser::ShowPaneQuietly(const DockingPaneSpec& spec, bool show, bool acti
     if (show && index == wxNOT_FOUND) {
         size_t at = 0;
         for (size_t i = 0; i < tabs->GetPageCount(); ++i)
-            if (const auto other = m_groupMembers.find(tabs->GetPage(i)->GetName().ToStdString());
-                other != m_groupMembers.end() && other->second.order < m.order)
+            if (const auto other = groupMembers_.find(tabs->GetPage(i)->GetName().ToStdString());
+                other != groupMembers_.end() && other->second.order < m.order)
                 at = i + 1;
         tabs->InsertPage(at, pane, m.caption, false);
         index = int(at);
@@ -165,28 +165,28 @@ void CBrowser::ShowPaneQuietly(const DockingPaneSpec& spec, bool show, bool acti
         pane->Hide();
     }
     // A tab more or less: the group stays as wide as its captions.
-    m.group->FitToTabs(manager_.GetPane(m.group));
+    m.group->FitToTabs(host_.Manager().GetPane(m.group));
     if (show) {
         // The tab window shows only the page in front.
-        manager_.GetPane(m.group).Show();
+        host_.Manager().GetPane(m.group).Show();
         if (activate) tabs->SetSelection(size_t(index));
     } else if (tabs->GetPageCount() == 0) {
-        manager_.GetPane(m.group).Hide();
+        host_.Manager().GetPane(m.group).Hide();
     }
 }
 
-void CBrowser::ShowPane(const DockingPaneSpec& spec, bool show, bool activate) {
+void CBrowserPaneLayout::ShowPane(const DockingPaneSpec& spec, bool show, bool activate) {
     ShowPaneQuietly(spec, show, activate);
-    manager_.Update();
+    host_.Manager().Update();
 }
 
-void CBrowser::BringPaneForward(const DockingPaneSpec& spec) {
+void CBrowserPaneLayout::BringPaneForward(const DockingPaneSpec& spec) {
     const bool visible = IsPaneVisible(spec);
     ShowPane(spec, true, true);
-    if (!visible && IsPaneVisible(spec)) OnOptionsUpdated(kPaneShownOptionsValue, false);
+    if (!visible && IsPaneVisible(spec)) host_.FillShownPane();
 }
 
-void CBrowser::TogglePane(int command) {
+void CBrowserPaneLayout::TogglePane(int command) {
     const DockingPaneSpec* spec = PaneOfCommand(command);
     if (!spec) return;
     const bool visible = IsPaneVisible(*spec);
@@ -196,31 +196,31 @@ void CBrowser::TogglePane(int command) {
         case ToggleAction::hide: ShowPane(*spec, false, false); break;
     }
     // A pane that just came fills itself from the options.
-    if (IsPaneVisible(*spec)) OnOptionsUpdated(kPaneShownOptionsValue, false);
+    if (IsPaneVisible(*spec)) host_.FillShownPane();
 }
 
-void CBrowser::ShowMainPanes() {
+void CBrowserPaneLayout::ShowMainPanes() {
     for (const char* name : {"FolderTree", "Preview", "CategoryTree", "Calendar", "Favorites"})
         for (const DockingPaneSpec& spec : DockingPanes())
             if (std::string(spec.name) == name) ShowPaneQuietly(spec, true, std::string(name) != "Calendar" &&
                                                                                std::string(name) != "Favorites");
-    manager_.GetPane(toolBar_).Show();
-    manager_.Update();
+    host_.Manager().GetPane(host_.ToolBar()).Show();
+    host_.Manager().Update();
 }
 
-void CBrowser::ToggleBar(wxWindow* bar) {
-    if (bar == statusBar_) {
-        statusBar_->Show(!statusBar_->IsShown());
-        SendSizeEvent();
+void CBrowserPaneLayout::ToggleBar(wxWindow* bar) {
+    if (CLumvueStatusBar* statusBar = host_.StatusBar(); bar == statusBar) {
+        statusBar->Show(!statusBar->IsShown());
+        host_.TopFrame().SendSizeEvent();
         return;
     }
-    wxAuiPaneInfo& info = manager_.GetPane(bar);
+    wxAuiPaneInfo& info = host_.Manager().GetPane(bar);
     if (!info.IsOk()) return;
     info.Show(!info.IsShown());
-    manager_.Update();
+    host_.Manager().Update();
 }
 
-void CBrowser::ApplyGroupRecord(const wxString& layout) {
+void CBrowserPaneLayout::ApplyGroupRecord(const wxString& layout) {
     // "<perspective>\n<group>=<member>:<caption>|...;..." (SaveLayout): the members each group
     // had as tabs when it was saved.
     const wxString groups = layout.AfterFirst('\n');
@@ -230,117 +230,95 @@ void CBrowser::ApplyGroupRecord(const wxString& layout) {
         for (const wxString& member : wxStringTokenize(group.AfterFirst('='), "|", wxTOKEN_STRTOK))
             present.insert(member.BeforeFirst(':').ToStdString());
         const std::string name = group.BeforeFirst('=').ToStdString();
-        const bool groupShown = manager_.GetPane(name).IsOk() && manager_.GetPane(name).IsShown();
+        const bool groupShown = host_.Manager().GetPane(name).IsOk() && host_.Manager().GetPane(name).IsShown();
         for (const DockingPaneSpec& spec : DockingPanes())
-            if (const auto m = m_groupMembers.find(spec.name);
-                m != m_groupMembers.end() && m->second.group->GetName() == name)
+            if (const auto m = groupMembers_.find(spec.name);
+                m != groupMembers_.end() && m->second.group->GetName() == name)
                 ShowPaneQuietly(spec, groupShown && present.count(spec.name) > 0, false);
-        if (!groupShown) manager_.GetPane(name).Hide();
+        if (!groupShown) host_.Manager().GetPane(name).Hide();
         // The tab that was in front comes to the front again (a record that names none: the
         // first tab, as in the default layout).
-        if (auto* tabbed = dynamic_cast<CVykTabbedControlBar*>(manager_.GetPane(name).window))
+        if (auto* tabbed = dynamic_cast<CVykTabbedControlBar*>(host_.Manager().GetPane(name).window))
             tabbed->BringToFront(FrontTabOfGroup(group.AfterFirst('=')));
     }
 }
 
 // -- Full screen and the maximised file list ------------------------------------------------------
 
-void CBrowser::SetFullScreenMode(bool on) {
-    if (on == m_bFullScreen) return;
+void CBrowserPaneLayout::SetFullScreenMode(bool on) {
+    if (on == fullScreen_) return;
+    wxFrame& frame = host_.TopFrame();
+    CLumvueStatusBar* statusBar = host_.StatusBar();
     if (on) {
-        m_bWasZoomed = IsMaximized();
-        m_bFullScreen = true;
+        wasZoomed_ = frame.IsMaximized();
+        fullScreen_ = true;
         // Every bar and pane goes; what was shown comes back on leaving.
-        m_fullScreenBars.clear();
-        wxAuiPaneInfoArray& panes = manager_.GetAllPanes();
+        fullScreenBars_.clear();
+        wxAuiPaneInfoArray& panes = host_.Manager().GetAllPanes();
         for (size_t i = 0; i < panes.GetCount(); ++i) {
-            if (panes[i].window == FileListArea()) continue;
-            m_fullScreenBars.emplace_back(panes[i].window, panes[i].IsShown());
+            if (panes[i].window == host_.FileListArea()) continue;
+            fullScreenBars_.emplace_back(panes[i].window, panes[i].IsShown());
             panes[i].Hide();
         }
-        m_fullScreenBars.emplace_back(statusBar_, statusBar_->IsShown());
-        statusBar_->Hide();
-        ShowFullScreen(true, wxFULLSCREEN_ALL);
+        fullScreenBars_.emplace_back(statusBar, statusBar->IsShown());
+        statusBar->Hide();
+        frame.ShowFullScreen(true, wxFULLSCREEN_ALL);
     } else {
-        ShowFullScreen(false);
-        if (m_bWasZoomed) Maximize(true);
-        m_bFullScreen = false;
-        for (const auto& [window, shown] : m_fullScreenBars) {
-            if (window == statusBar_) {
-                statusBar_->Show(shown);
-            } else if (wxAuiPaneInfo& info = manager_.GetPane(window); info.IsOk()) {
+        frame.ShowFullScreen(false);
+        if (wasZoomed_) frame.Maximize(true);
+        fullScreen_ = false;
+        for (const auto& [window, shown] : fullScreenBars_) {
+            if (window == statusBar) {
+                statusBar->Show(shown);
+            } else if (wxAuiPaneInfo& info = host_.Manager().GetPane(window); info.IsOk()) {
                 info.Show(shown);
             }
         }
-        m_fullScreenBars.clear();
+        fullScreenBars_.clear();
     }
-    manager_.Update();
-    SendSizeEvent();
-    Refresh();
+    host_.Manager().Update();
+    frame.SendSizeEvent();
+    frame.Refresh();
 }
 
-void CBrowser::MaximizeFileList(bool on) {
-    if (on == m_bFileListMaximized) return;
+void CBrowserPaneLayout::MaximizeFileList(bool on) {
+    if (on == fileListMaximized_) return;
     if (on) {
-        m_savedBars.clear();
-        m_savedBars.emplace_back(kToolBarName, manager_.GetPane(toolBar_).IsShown());
+        savedBars_.clear();
+        savedBars_.emplace_back(kToolBarName, host_.Manager().GetPane(host_.ToolBar()).IsShown());
         for (const DockingPaneSpec& spec : DockingPanes()) {
-            m_savedBars.emplace_back(spec.name, IsPaneVisible(spec));
+            savedBars_.emplace_back(spec.name, IsPaneVisible(spec));
             ShowPaneQuietly(spec, false, false);
         }
-        m_bFileListMaximized = true;
-        manager_.GetPane(strip_).Show();
+        fileListMaximized_ = true;
+        host_.Manager().GetPane(host_.MenuStrip()).Show();
     } else {
-        for (const auto& [name, shown] : m_savedBars) {
+        for (const auto& [name, shown] : savedBars_) {
             if (name == kToolBarName) {
-                manager_.GetPane(toolBar_).Show(shown);
+                host_.Manager().GetPane(host_.ToolBar()).Show(shown);
                 continue;
             }
             for (const DockingPaneSpec& spec : DockingPanes())
                 if (name == spec.name) ShowPaneQuietly(spec, shown, false);
         }
-        m_bFileListMaximized = false;
+        fileListMaximized_ = false;
     }
-    manager_.Update();
+    host_.Manager().Update();
 }
 
-// -- Focus order --------------------------------------------------------------------------------
 
-// -- Chrome -------------------------------------------------------------------------------------
-
-ChromeState CBrowser::CurrentChromeState() {
-    return ChromeState{SaveLayout(manager_), {{kToolBarName, ButtonsOf(*toolBar_)}}, UserShortcuts()};
+void CBrowserPaneLayout::DropMaximizedFileList() {
+    fileListMaximized_ = false;
+    savedBars_.clear();
 }
 
-void CBrowser::ApplyChromeState(const ChromeState& state) {
-    for (const auto& [name, commands] : state.buttons)
-        if (name == kToolBarName)
-            RebuildToolBar(*toolBar_, AllowedButtons(commands),
-                           [this](CLumvueToolBar& bar, int command) { AddButton(bar, command); });
-    if (!state.shortcuts.empty()) RebuildAccelerators(state.shortcuts);
-    if (!state.layout.empty()) {
-        LoadLayout(manager_, state.layout, nullptr);
-        ApplyGroupRecord(state.layout);
-    }
-    manager_.GetPane(toolBar_).BestSize(toolBar_->GetBestSize());
-    manager_.Update();
-}
-
-void CBrowser::CommandHost::ApplyWorkspaceChrome(const ChromeState& state) {
-    if (frame_.m_bFileListMaximized) {
-        frame_.m_bFileListMaximized = false;
-        frame_.m_savedBars.clear();
-    }
-    frame_.ApplyChromeState(state);
-}
-
-void CBrowser::LoadDockState() {
-    RestoreChrome();
+void CBrowserPaneLayout::LoadDockState() {
+    host_.RestoreChrome();
     for (const DockingPaneSpec& spec : DockingPanes())
         if (std::string(spec.name) == "FolderTree" && !IsPaneVisible(spec)) ShowMainPanes();
 }
 
-CSearchBar* CBrowser::ShowSearchPane() {
+CSearchBar* CBrowserPaneLayout::ShowSearchPane() {
     const DockingPaneSpec* spec = PaneOfCommand(kSearchPaneCommand);
     auto* search = spec ? dynamic_cast<CSearchBar*>(FindDockingPane(spec->name)) : nullptr;
     if (!search) return nullptr;
@@ -349,28 +327,49 @@ CSearchBar* CBrowser::ShowSearchPane() {
     return search;
 }
 
+// -- The frame as the layout sees it --------------------------------------------------------------
+
+CLumvueDockingControlBar* CBrowser::CommandHost::MakePane(const char* name) {
+    CLumvueDockingControlBar* pane = MakeBrowserPane(frame_, &frame_, name);
+    if (auto* task = dynamic_cast<CTaskPaneBar*>(pane)) frame_.m_pTaskPaneBar = task;
+    if (auto* properties = dynamic_cast<CPropertyBar2*>(pane)) frame_.propertyBar_ = properties;
+    return pane;
+}
+
+void CBrowser::CommandHost::FillShownPane() { frame_.OnOptionsUpdated(kPaneShownOptionsValue, false); }
+
+ChromeState CBrowser::CommandHost::WorkspaceChrome() {
+    frame_.layout_->MaximizeFileList(false);
+    return frame_.chrome_->CurrentState();
+}
+
+void CBrowser::CommandHost::ApplyWorkspaceChrome(const ChromeState& state) {
+    frame_.layout_->DropMaximizedFileList();
+    frame_.chrome_->ApplyState(state);
+}
+
 // -- Commands -----------------------------------------------------------------------------------
 
 void CBrowser::BindLayout() {
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { TogglePane(e.GetId()); }, kFirstPaneToggle, kLastPaneToggle);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { layout_->TogglePane(e.GetId()); }, kFirstPaneToggle, kLastPaneToggle);
     frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
         const DockingPaneSpec* spec = PaneOfCommand(e.GetId());
-        const bool exists = spec && FindDockingPane(spec->name);
-        if (const auto check = PaneToggleCheck(e.GetId(), exists, exists && IsPaneVisible(*spec), ArePrivateFoldersAllowed()))
+        const bool exists = spec && layout_->FindDockingPane(spec->name);
+        if (const auto check = PaneToggleCheck(e.GetId(), exists, exists && layout_->IsPaneVisible(*spec), ArePrivateFoldersAllowed()))
             e.Check(*check);
         if (!exists) e.Enable(false);
     }, kFirstPaneToggle, kLastPaneToggle);
     frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
         const DockingPaneSpec* spec = PaneOfCommand(e.GetId());
-        if (!spec || !FindDockingPane(spec->name)) return;
-        ShowPane(*spec, true, true);
-        if (wxWindow* pane = FindDockingPane(spec->name)) pane->Raise();
+        if (!spec || !layout_->FindDockingPane(spec->name)) return;
+        layout_->ShowPane(*spec, true, true);
+        if (wxWindow* pane = layout_->FindDockingPane(spec->name)) pane->Raise();
     }, kFirstPaneShow, kLastPaneShow);
     // Find: the search pane, shown beside the categories; from the file list it takes the
     // selected folders into its basic search.
     frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         const bool fromFileList = focus_->FocusPaneKind() == kPaneFileList;
-        CSearchBar* search = ShowSearchPane();
+        CSearchBar* search = layout_->ShowSearchPane();
         if (!search) return;
         if (fromFileList) search->ShowSearch(4);
         search->FocusQuickSearch();
@@ -380,7 +379,7 @@ void CBrowser::BindLayout() {
                                                                {kViewStatusBarCommand, [this] { return (wxWindow*)statusBar_; }},
                                                                {kViewToolBarCommand, [this] { return (wxWindow*)toolBar_; }}};
     for (const auto& [command, bar] : bars) {
-        frameCommands_->Bind(wxEVT_MENU, [this, bar = bar](wxCommandEvent&) { ToggleBar(bar()); }, command);
+        frameCommands_->Bind(wxEVT_MENU, [this, bar = bar](wxCommandEvent&) { layout_->ToggleBar(bar()); }, command);
         frameCommands_->Bind(wxEVT_UPDATE_UI, [this, bar = bar](wxUpdateUIEvent& e) {
             wxWindow* window = bar();
             e.Check(window == statusBar_ ? statusBar_->IsShown() : manager_.GetPane(window).IsShown());
@@ -404,14 +403,14 @@ void CBrowser::BindLayout() {
     frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(manager_.GetPane(toolBar_).IsShown()); },
          kViewCustomizeCommand);
 
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { SetFullScreenMode(!m_bFullScreen); }, kViewFullScreenCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(m_bFullScreen); }, kViewFullScreenCommand);
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { if (m_bFullScreen) SetFullScreenMode(false); }, kEscapeCommand);
-    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_bFullScreen); }, kEscapeCommand);
-    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { MaximizeFileList(!m_bFileListMaximized); }, kViewMaximizeFileListCommand);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { layout_->SetFullScreenMode(!layout_->IsFullScreenMode()); }, kViewFullScreenCommand);
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(layout_->IsFullScreenMode()); }, kViewFullScreenCommand);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { if (layout_->IsFullScreenMode()) layout_->SetFullScreenMode(false); }, kEscapeCommand);
+    frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(layout_->IsFullScreenMode()); }, kEscapeCommand);
+    frameCommands_->Bind(wxEVT_MENU, [this](wxCommandEvent&) { layout_->MaximizeFileList(!layout_->IsFileListMaximized()); }, kViewMaximizeFileListCommand);
     frameCommands_->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
-        e.Enable(!m_bFullScreen);
-        e.Check(m_bFileListMaximized);
+        e.Enable(!layout_->IsFullScreenMode());
+        e.Check(layout_->IsFileListMaximized());
     }, kViewMaximizeFileListCommand);
 
     Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
@@ -430,7 +429,7 @@ void CBrowser::BindLayout() {
     Bind(wxEVT_ICONIZE, [this](wxIconizeEvent& e) {
         e.Skip();
         if (e.IsIconized()) {
-            SaveChrome();
+            chrome_->Save();
             m_bLayoutSavedMinimized = true;
         }
     });

@@ -118,7 +118,7 @@ bool CBrowser::CommandHost::LeaveForOnlineFrame() {
     f.NotifyKind(kUpdateKind46);  // the frame leaves for the online mode
     f.listing_->CancelBrowsing();
     f.focus_->Remember();
-    f.SaveChrome();
+    f.chrome_->Save();
     if (ModeReturnState* state = app->GetModeReturnState(&f)) {
         state->SetReturnTarget(created, {});
         state->CaptureFromBrowser(f.Commands<CModeSwitchCommands>(), f.GetNoBarState() ? ModeReturnState::kNoBarStateMode : 0);

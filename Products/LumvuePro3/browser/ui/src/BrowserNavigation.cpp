@@ -340,7 +340,7 @@ void CBrowserHub::OpenViewer(CDirRefTable items, int position, bool several, int
     }
     NotifyKind(kUpdateKind46);
     frame_.focus_->Remember();
-    frame_.SaveChrome();
+    frame_.chrome_->Save();
     viewer->PrepareShow(developMode != 0);
     if (!viewer->OpenItems(viewable, plan.position, editMode != 0, developMode != 0)) {
         // Refused: the browser stays, and stays working.

@@ -147,12 +147,12 @@ void AddOrganiseMenus(MenuModel& menus) {
 }
 
 CImageBasket* CBrowser::CommandHost::ImageBasket() {
-    auto* bar = dynamic_cast<CImageBasketBar*>(frame_.FindDockingPane("ImageBasket"));
+    auto* bar = dynamic_cast<CImageBasketBar*>(frame_.layout_->FindDockingPane("ImageBasket"));
     return bar ? bar->GetBasket() : nullptr;
 }
 
 CCategoryTreeCtrl* CBrowser::CommandHost::CategoryTreeIfMade() {
-    auto* bar = dynamic_cast<CCategoryTreeBar*>(frame_.FindDockingPane("CategoryTree"));
+    auto* bar = dynamic_cast<CCategoryTreeBar*>(frame_.layout_->FindDockingPane("CategoryTree"));
     return bar ? bar->GetTreeCtrl() : nullptr;
 }
 

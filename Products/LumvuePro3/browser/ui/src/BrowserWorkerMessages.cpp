@@ -237,9 +237,9 @@ bool CBrowserHub::SuspendTrayIcon() {
 
 void CBrowser::CommandHost::AddToImageBasket(const CDirRefTable& items) {
     for (const DockingPaneSpec& pane : DockingPanes())
-        if (std::string_view(pane.name) == "ImageBasket" && !frame_.IsPaneVisible(pane))
-            frame_.ShowPane(pane, true, true);
-    auto* bar = dynamic_cast<CImageBasketBar*>(frame_.FindDockingPane("ImageBasket"));
+        if (std::string_view(pane.name) == "ImageBasket" && !frame_.layout_->IsPaneVisible(pane))
+            frame_.layout_->ShowPane(pane, true, true);
+    auto* bar = dynamic_cast<CImageBasketBar*>(frame_.layout_->FindDockingPane("ImageBasket"));
     CImageBasket* basket = bar ? bar->EnsureBasket() : nullptr;
     if (items.GetCount() > 0 && basket) basket->AddItems(items);
 }

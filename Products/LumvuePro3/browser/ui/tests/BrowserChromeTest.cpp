@@ -71,7 +71,7 @@ TEST_F(BrowserChrome, CustomisedBarKeysAndLayoutComeBackAtTheNextStart) {
         {wxACCEL_CTRL, '0', 2114},      {wxACCEL_CTRL, '1', 2115}, {wxACCEL_CTRL, '2', 2116},
         {wxACCEL_CTRL, '3', 2117},      {wxACCEL_CTRL, '4', 2118}, {wxACCEL_CTRL, '5', 2119},
         {0, WXK_BACK, kBackspaceCommand}, {0, WXK_F5, kRefreshCommand}, {wxACCEL_CTRL, 'F', 2035}, {wxACCEL_CTRL, 'A', 2037}};
-    EXPECT_EQ(browser->Shortcuts(), defaultKeys) << "the default keys";
+    EXPECT_EQ(browser->Chrome().Shortcuts(), defaultKeys) << "the default keys";
     const std::vector<int> defaults = ButtonsOf(*browser->ToolBar());
     ASSERT_EQ(defaults, (std::vector<int>{kBackCommand, kForwardCommand, kUpCommand, int(wxID_HOME), 0,
                                           kAcquireButtonCommand}));
@@ -111,7 +111,7 @@ TEST_F(BrowserChrome, CustomisedBarKeysAndLayoutComeBackAtTheNextStart) {
     EXPECT_EQ(ButtonsOf(*browser->ToolBar()), customised);
     std::vector<ShortcutEntry> keys = defaultKeys;
     keys.push_back({wxACCEL_CTRL | wxACCEL_SHIFT, 'C', kViewCustomizeCommand});
-    EXPECT_EQ(browser->Shortcuts(), keys);
+    EXPECT_EQ(browser->Chrome().Shortcuts(), keys);
     browser->Manager().GetPane("FolderGroup").Right();
     browser->Manager().Update();
     Close(browser);
@@ -119,7 +119,7 @@ TEST_F(BrowserChrome, CustomisedBarKeysAndLayoutComeBackAtTheNextStart) {
 
     browser = new CBrowser("second", kKey);
     EXPECT_EQ(ButtonsOf(*browser->ToolBar()), customised);
-    EXPECT_EQ(browser->Shortcuts(), keys);
+    EXPECT_EQ(browser->Chrome().Shortcuts(), keys);
     EXPECT_EQ(browser->Manager().GetPane("FolderGroup").dock_direction, wxAUI_DOCK_RIGHT);
     // The key is in the frame's key table, which its key hook applies.
     const std::vector<ShortcutEntry>* table = browser->GetAccelTable();
@@ -131,12 +131,12 @@ TEST_F(BrowserChrome, CustomisedBarKeysAndLayoutComeBackAtTheNextStart) {
 TEST_F(BrowserChrome, SharedKeysReplaceOnlyTheSharedRange) {
     auto* first = new CBrowser("first", kKey);
     auto* second = new CBrowser("second", kKey);
-    first->ApplyCustomization(ButtonsOf(*first->ToolBar()),
+    first->Chrome().ApplyCustomization(ButtonsOf(*first->ToolBar()),
                               {{wxACCEL_CTRL, 'K', 8200}, {wxACCEL_CTRL, 'B', kBackCommand}});
-    second->ApplyCustomization(ButtonsOf(*second->ToolBar()),
+    second->Chrome().ApplyCustomization(ButtonsOf(*second->ToolBar()),
                                {{wxACCEL_CTRL, 'J', 8100}, {wxACCEL_CTRL, 'U', kUpCommand}});
-    second->TakeSharedShortcuts(ShareableShortcuts(first->Shortcuts()));
-    EXPECT_EQ(second->Shortcuts(),
+    second->Chrome().TakeSharedShortcuts(ShareableShortcuts(first->Chrome().Shortcuts()));
+    EXPECT_EQ(second->Chrome().Shortcuts(),
               (std::vector<ShortcutEntry>{{wxACCEL_CTRL, 'K', 8200}, {wxACCEL_CTRL, 'U', kUpCommand}}));
     Close(first);
     Close(second);

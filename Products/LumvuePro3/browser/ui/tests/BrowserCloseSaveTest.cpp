@@ -71,14 +71,14 @@ protected:
 }  // namespace
 
 TEST_F(BrowserCloseSave, TheStepsRunInOrderAndOnlyTheLastCatalogEmbeds) {
-    browser_->MaximizeFileList(true);
+    browser_->PaneLayout().MaximizeFileList(true);
     Settle(2);
     browser_->Close();
     EXPECT_EQ(browser_->GetFacts().closeSteps,
               (std::vector<Step>{Step::kCancelWork, Step::kEmbedCatalogInfo, Step::kKeysAndPanes, Step::kTimersAndWatchers,
                                  Step::kFileListRestored, Step::kChrome, Step::kStates, Step::kWorkersAndBasket}));
     EXPECT_EQ(embedded_, 1);
-    EXPECT_FALSE(browser_->IsFileListMaximized()) << "the bars come back before the layout is saved";
+    EXPECT_FALSE(browser_->PaneLayout().IsFileListMaximized()) << "the bars come back before the layout is saved";
     EXPECT_FALSE(browser_->GetFacts().taskPaneTimerRunning);
 
     // With a second catalog open nothing is embedded.
@@ -96,7 +96,7 @@ TEST_F(BrowserCloseSave, AFrameMinimisedBeforeTheCloseKeepsItsMinimisedLayout) {
     const wxString layout = LoadChromeState(kKey, L"Browser").layout;
     ASSERT_FALSE(layout.empty());
     // The layout changes afterwards (the full file list), and the close leaves the stored one.
-    browser_->MaximizeFileList(true);
+    browser_->PaneLayout().MaximizeFileList(true);
     Settle(2);
     browser_->Close();
     EXPECT_FALSE(browser_->GetFacts().closedWithLayout);

@@ -246,9 +246,9 @@ TEST_F(BrowserHub, TheFramesObserversKeepTheirOrderWhicheverPaneShowsFirst) {
     auto paneOf = [&](PaneKind kind) -> wxWindow* {
         for (const DockingPaneSpec& pane : DockingPanes())
             if (pane.kind == kind) {
-                browser->ShowPane(pane, true, true);
+                browser->PaneLayout().ShowPane(pane, true, true);
                 Settle(3);
-                return browser->FindDockingPane(pane.name);
+                return browser->PaneLayout().FindDockingPane(pane.name);
             }
         return nullptr;
     };
@@ -386,24 +386,24 @@ TEST_F(BrowserHub, ActivationFocusesAShownRememberedPaneOrTheTaskPaneUnderThePoi
         Settle(3);
         return browser->GetFocusedPaneWnd();
     };
-    wxWindow* folders = browser->FindDockingPane(spec(kPaneFolderTree).name);
-    ASSERT_TRUE(folders && browser->IsPaneVisible(spec(kPaneFolderTree)));
+    wxWindow* folders = browser->PaneLayout().FindDockingPane(spec(kPaneFolderTree).name);
+    ASSERT_TRUE(folders && browser->PaneLayout().IsPaneVisible(spec(kPaneFolderTree)));
     if (activateWith(kPaneFolderTree) != folders) GTEST_SKIP() << "the window manager kept the focus";
-    ASSERT_FALSE(browser->IsPaneVisible(spec(kPaneSearch)));
+    ASSERT_FALSE(browser->PaneLayout().IsPaneVisible(spec(kPaneSearch)));
     EXPECT_EQ(activateWith(kPaneSearch), browser->GetFileList()) << "a hidden pane is never chosen";
     EXPECT_EQ(activateWith(kPaneFolderTree), folders);
     // A tab behind its group's front tab would come forward with the focus: the list takes it.
-    browser->ShowPane(spec(kPaneCalendar), true, false);
+    browser->PaneLayout().ShowPane(spec(kPaneCalendar), true, false);
     Settle(3);
-    ASSERT_TRUE(browser->IsPaneVisible(spec(kPaneCalendar)));
-    ASSERT_FALSE(browser->IsPaneInFront(spec(kPaneCalendar))) << "the calendar is a tab of the folders' group";
+    ASSERT_TRUE(browser->PaneLayout().IsPaneVisible(spec(kPaneCalendar)));
+    ASSERT_FALSE(browser->PaneLayout().IsPaneInFront(spec(kPaneCalendar))) << "the calendar is a tab of the folders' group";
     EXPECT_EQ(activateWith(kPaneCalendar), browser->GetFileList());
-    EXPECT_TRUE(browser->IsPaneInFront(spec(kPaneFolderTree))) << "the folders' tab stays in front";
+    EXPECT_TRUE(browser->PaneLayout().IsPaneInFront(spec(kPaneFolderTree))) << "the folders' tab stays in front";
 
-    browser->ShowPane(spec(kPaneTaskPane), true, true);
+    browser->PaneLayout().ShowPane(spec(kPaneTaskPane), true, true);
     Settle(3);
-    wxWindow* tasks = browser->FindDockingPane(spec(kPaneTaskPane).name);
-    ASSERT_TRUE(tasks && browser->IsPaneVisible(spec(kPaneTaskPane)));
+    wxWindow* tasks = browser->PaneLayout().FindDockingPane(spec(kPaneTaskPane).name);
+    ASSERT_TRUE(tasks && browser->PaneLayout().IsPaneVisible(spec(kPaneTaskPane)));
     tasks->WarpPointer(tasks->GetClientSize().x / 2, tasks->GetClientSize().y / 2);
     Settle(3);
     EXPECT_EQ(activateWith(kPaneFolderTree), tasks) << "the task pane under the pointer wins";
@@ -529,9 +529,9 @@ TEST_F(BrowserHub, FileCommandsGoToThePaneWithTheFocusAndElseToTheLastOne) {
     for (const DockingPaneSpec& pane : DockingPanes())
         if (pane.kind == kPaneFolderTree) folders = &pane;
     ASSERT_NE(folders, nullptr);
-    browser->ShowPane(*folders, true, true);
+    browser->PaneLayout().ShowPane(*folders, true, true);
     Settle(3);
-    wxWindow* tree = browser->FindDockingPane(folders->name);
+    wxWindow* tree = browser->PaneLayout().FindDockingPane(folders->name);
     ASSERT_NE(tree, nullptr);
     tree->SetFocus();
     Settle(3);

@@ -52,12 +52,12 @@ namespace {
 TEST_F(BrowserLayout, DefaultLayoutGroupsThePanesAsTabs) {
     CBrowser* browser = Open("layout");
     // Nothing saved: the main panes show, the folder tree's group on the left with its tabs.
-    EXPECT_TRUE(browser->IsPaneVisible(Spec("FolderTree")));
-    EXPECT_TRUE(browser->IsPaneVisible(Spec("CategoryTree")));
-    EXPECT_TRUE(browser->IsPaneVisible(Spec("Preview")));
-    EXPECT_TRUE(browser->IsPaneVisible(Spec("Calendar")));
-    EXPECT_FALSE(browser->IsPaneVisible(Spec("Search")));
-    EXPECT_FALSE(browser->IsPaneVisible(Spec("ImageBasket")));
+    EXPECT_TRUE(browser->PaneLayout().IsPaneVisible(Spec("FolderTree")));
+    EXPECT_TRUE(browser->PaneLayout().IsPaneVisible(Spec("CategoryTree")));
+    EXPECT_TRUE(browser->PaneLayout().IsPaneVisible(Spec("Preview")));
+    EXPECT_TRUE(browser->PaneLayout().IsPaneVisible(Spec("Calendar")));
+    EXPECT_FALSE(browser->PaneLayout().IsPaneVisible(Spec("Search")));
+    EXPECT_FALSE(browser->PaneLayout().IsPaneVisible(Spec("ImageBasket")));
     wxAuiManager& manager = browser->Manager();
     EXPECT_EQ(manager.GetPane("FolderGroup").dock_direction, wxAUI_DOCK_LEFT);
     EXPECT_EQ(manager.GetPane("CategoryGroup").dock_direction, wxAUI_DOCK_RIGHT);
@@ -70,7 +70,7 @@ TEST_F(BrowserLayout, DefaultLayoutGroupsThePanesAsTabs) {
     Run(browser, 1570);
     auto* categories = dynamic_cast<CVykTabbedControlBar*>(manager.GetPane("CategoryGroup").window);
     ASSERT_TRUE(categories);
-    EXPECT_TRUE(browser->IsPaneVisible(Spec("Search")));
+    EXPECT_TRUE(browser->PaneLayout().IsPaneVisible(Spec("Search")));
     EXPECT_EQ(categories->GetTabWnd()->GetPage(categories->GetTabWnd()->GetSelection())->GetName(), "Search");
     Close(browser);
 }
@@ -80,17 +80,17 @@ TEST_F(BrowserLayout, TogglesShowAndHidePanesAndBars) {
     const DockingPaneSpec& tree = Spec("FolderTree");
     EXPECT_EQ(Checked(browser, 2001), true);
     Run(browser, 2001);
-    EXPECT_FALSE(browser->IsPaneVisible(tree));
+    EXPECT_FALSE(browser->PaneLayout().IsPaneVisible(tree));
     EXPECT_EQ(Checked(browser, 2001), false);
     EXPECT_TRUE(browser->Manager().GetPane("FolderGroup").IsShown()) << "the group keeps its other tabs";
     // The last tab of a group hides the group.
     Run(browser, 2005);
     if (ArePrivateFoldersAllowed()) Run(browser, 1998);
     Run(browser, 1997);
-    EXPECT_FALSE(browser->IsPaneVisible(Spec("Favorites")));
+    EXPECT_FALSE(browser->PaneLayout().IsPaneVisible(Spec("Favorites")));
     EXPECT_FALSE(browser->Manager().GetPane("FolderGroup").IsShown());
     Run(browser, 2001);
-    EXPECT_TRUE(browser->IsPaneVisible(tree));
+    EXPECT_TRUE(browser->PaneLayout().IsPaneVisible(tree));
     EXPECT_TRUE(browser->Manager().GetPane("FolderGroup").IsShown());
 
     const std::vector<bool> before = Visibilities(browser);
@@ -123,49 +123,49 @@ TEST_F(BrowserLayout, FullScreenAndTheMaximisedFileListComeBackToWhereTheyStarte
 
     EXPECT_FALSE(Enabled(browser, kEscapeCommand));
     Run(browser, kViewFullScreenCommand);
-    EXPECT_TRUE(browser->IsFullScreenMode());
+    EXPECT_TRUE(browser->PaneLayout().IsFullScreenMode());
     EXPECT_EQ(Checked(browser, kViewFullScreenCommand), true);
     EXPECT_TRUE(Enabled(browser, kEscapeCommand));
     EXPECT_FALSE(Enabled(browser, kViewMaximizeFileListCommand));
     EXPECT_FALSE(browser->StatusBar()->IsShown());
     EXPECT_FALSE(browser->Manager().GetPane(browser->ToolBar()).IsShown());
     EXPECT_FALSE(browser->Manager().GetPane(browser->MenuStrip()).IsShown());
-    for (const DockingPaneSpec& spec : DockingPanes()) EXPECT_FALSE(browser->IsPaneVisible(spec)) << spec.name;
+    for (const DockingPaneSpec& spec : DockingPanes()) EXPECT_FALSE(browser->PaneLayout().IsPaneVisible(spec)) << spec.name;
     Run(browser, kEscapeCommand);
-    EXPECT_FALSE(browser->IsFullScreenMode());
+    EXPECT_FALSE(browser->PaneLayout().IsFullScreenMode());
     EXPECT_EQ(Visibilities(browser), start);
     EXPECT_TRUE(browser->StatusBar()->IsShown());
     EXPECT_TRUE(browser->Manager().GetPane(browser->MenuStrip()).IsShown());
 
     Run(browser, kViewMaximizeFileListCommand);
-    EXPECT_TRUE(browser->IsFileListMaximized());
+    EXPECT_TRUE(browser->PaneLayout().IsFileListMaximized());
     EXPECT_EQ(Checked(browser, kViewMaximizeFileListCommand), true);
-    for (const DockingPaneSpec& spec : DockingPanes()) EXPECT_FALSE(browser->IsPaneVisible(spec)) << spec.name;
+    for (const DockingPaneSpec& spec : DockingPanes()) EXPECT_FALSE(browser->PaneLayout().IsPaneVisible(spec)) << spec.name;
     EXPECT_TRUE(browser->Manager().GetPane(browser->MenuStrip()).IsShown());
     Run(browser, kViewMaximizeFileListCommand);
-    EXPECT_FALSE(browser->IsFileListMaximized());
+    EXPECT_FALSE(browser->PaneLayout().IsFileListMaximized());
     EXPECT_EQ(Visibilities(browser), start) << "the 12 visibilities come back";
 
     // Saving in that mode restores the remembered panes first, so the workspace has them.
     Run(browser, kViewMaximizeFileListCommand);
     ASSERT_TRUE(browser->Commands<CBrowserWorkspaces>().SaveWorkspace(L"Saved while maximised", false));
-    EXPECT_FALSE(browser->IsFileListMaximized());
+    EXPECT_FALSE(browser->PaneLayout().IsFileListMaximized());
     EXPECT_EQ(Visibilities(browser), start);
     // Loading or resetting in that mode ends it with the workspace's panes; a name with nothing
     // saved changes nothing.
     Run(browser, kViewMaximizeFileListCommand);
     EXPECT_FALSE(browser->Commands<CBrowserWorkspaces>().LoadWorkspace(L"Never saved"));
-    EXPECT_TRUE(browser->IsFileListMaximized());
+    EXPECT_TRUE(browser->PaneLayout().IsFileListMaximized());
     ASSERT_TRUE(browser->Commands<CBrowserWorkspaces>().LoadWorkspace(L"Saved while maximised"));
-    EXPECT_FALSE(browser->IsFileListMaximized());
+    EXPECT_FALSE(browser->PaneLayout().IsFileListMaximized());
     EXPECT_EQ(Visibilities(browser), start);
     browser->Commands<CBrowserWorkspaces>().EnsureDefaultWorkspace();
     Run(browser, kViewMaximizeFileListCommand);
     Run(browser, kViewResetCommand);
-    EXPECT_FALSE(browser->IsFileListMaximized());
-    EXPECT_TRUE(browser->IsPaneVisible(Spec("FolderTree")));
+    EXPECT_FALSE(browser->PaneLayout().IsFileListMaximized());
+    EXPECT_TRUE(browser->PaneLayout().IsPaneVisible(Spec("FolderTree")));
     Run(browser, kViewMaximizeFileListCommand);
-    EXPECT_TRUE(browser->IsFileListMaximized()) << "the mode starts again after a reset";
+    EXPECT_TRUE(browser->PaneLayout().IsFileListMaximized()) << "the mode starts again after a reset";
     Close(browser);
 }
 
@@ -182,13 +182,13 @@ TEST_F(BrowserLayout, ALayoutSavedWhileMinimisedSurvivesTheClose) {
     Close(browser);
     registry::CloseHives();
     browser = Open("reopened");
-    EXPECT_FALSE(browser->IsPaneVisible(Spec("CategoryTree")));
+    EXPECT_FALSE(browser->PaneLayout().IsPaneVisible(Spec("CategoryTree")));
     Close(browser);
 }
 
 TEST_F(BrowserLayout, TabWalksTheVisiblePanes) {
     CBrowser* browser = Open("tab");
-    browser->FindDockingPane("FolderTree")->SetFocus();
+    browser->PaneLayout().FindDockingPane("FolderTree")->SetFocus();
     Settle(2);
     Run(browser, kShiftTabCommand);
     Settle(2);
@@ -197,13 +197,13 @@ TEST_F(BrowserLayout, TabWalksTheVisiblePanes) {
     EXPECT_EQ(browser->GetFocusedPaneWnd(), browser->GetFileList()) << "wraps back";
     Run(browser, kTabCommand);
     Settle(2);
-    EXPECT_EQ(browser->GetFocusedPaneWnd(), browser->FindDockingPane("FolderTree"));
+    EXPECT_EQ(browser->GetFocusedPaneWnd(), browser->PaneLayout().FindDockingPane("FolderTree"));
     Run(browser, 1999);  // the task pane
-    browser->FindDockingPane("FolderTree")->SetFocus();
+    browser->PaneLayout().FindDockingPane("FolderTree")->SetFocus();
     Settle(2);
     Run(browser, kShiftTabCommand);
     Settle(2);
-    EXPECT_EQ(browser->GetFocusedPaneWnd(), browser->FindDockingPane("TaskPane"));
+    EXPECT_EQ(browser->GetFocusedPaneWnd(), browser->PaneLayout().FindDockingPane("TaskPane"));
     Close(browser);
 }
 

@@ -69,7 +69,7 @@ protected:
     // The visibility of every pane and of the tool bar.
     static std::vector<bool> Visibilities(CBrowser* browser) {
         std::vector<bool> shown{browser->Manager().GetPane(browser->ToolBar()).IsShown()};
-        for (const DockingPaneSpec& spec : DockingPanes()) shown.push_back(browser->IsPaneVisible(spec));
+        for (const DockingPaneSpec& spec : DockingPanes()) shown.push_back(browser->PaneLayout().IsPaneVisible(spec));
         return shown;
     }
     static CBrowser* Open(const char* title) {

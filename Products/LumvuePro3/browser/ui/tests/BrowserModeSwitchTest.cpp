@@ -196,8 +196,8 @@ TEST_F(BrowserModeSwitch, TheCalendarInFrontAndTheSearchPaneComeBackAsTheyWere) 
         browser_->GetEventHandler()->ProcessEvent(show);
     }
     Settle(5);
-    auto* calendar = dynamic_cast<CCalendarBar*>(browser_->FindDockingPane("Calendar"));
-    auto* search = dynamic_cast<CSearchBar*>(browser_->FindDockingPane("Search"));
+    auto* calendar = dynamic_cast<CCalendarBar*>(browser_->PaneLayout().FindDockingPane("Calendar"));
+    auto* search = dynamic_cast<CSearchBar*>(browser_->PaneLayout().FindDockingPane("Search"));
     ASSERT_TRUE(calendar && calendar->GetView());
     ASSERT_TRUE(search && search->GetMainWnd());
     auto* folderGroup = dynamic_cast<CVykTabbedControlBar*>(browser_->Manager().GetPane("FolderGroup").window);
@@ -227,7 +227,7 @@ TEST_F(BrowserModeSwitch, TheCalendarInFrontAndTheSearchPaneComeBackAsTheyWere) 
     EXPECT_NE(parts & BrowserViewState::kSearchPart, 0);
     Settle(3);
 
-    browser_->LoadDockState();
+    browser_->PaneLayout().LoadDockState();
     browser_->ActivateFromViewer(false);
     Settle(5);
     EXPECT_EQ(app_.state.GetFlags(), 0);

@@ -51,7 +51,7 @@ TEST_F(BrowserSearchPane, ViewSearchShowsThePaneWithItsGroups) {
     browser->ProcessWindowEvent(command);
     Settle(10);
 
-    auto* pane = dynamic_cast<CSearchBar*>(browser->FindDockingPane("Search"));
+    auto* pane = dynamic_cast<CSearchBar*>(browser->PaneLayout().FindDockingPane("Search"));
     ASSERT_NE(pane, nullptr) << "the pane is the search pane, not a stand-in";
     ASSERT_NE(pane->GetMainWnd(), nullptr) << "its content is made on the first showing";
     EXPECT_TRUE(pane->IsShownOnScreen());
@@ -77,7 +77,7 @@ TEST_F(BrowserSearchPane, FindShowsThePane) {
         find.SetEventObject(browser);
         browser->ProcessWindowEvent(find);
         Settle(10);
-        auto* pane = dynamic_cast<CSearchBar*>(browser->FindDockingPane("Search"));
+        auto* pane = dynamic_cast<CSearchBar*>(browser->PaneLayout().FindDockingPane("Search"));
         ASSERT_NE(pane, nullptr);
         EXPECT_TRUE(pane->IsShownOnScreen()) << round;
         EXPECT_NE(pane->GetMainWnd(), nullptr);

@@ -49,10 +49,10 @@ TEST_F(BrowserWorkspaces, WorkspacesAreKeptByNameInTheRegistry) {
     const int betaCommand = *browser->GetFacts().workspaceCommands.NameOf(34000) == L"Beta" ? 34000 : 34001;
     ASSERT_TRUE(browser->Commands<CBrowserWorkspaces>().SaveWorkspace(L"Aaron", false));  // sorts before the others
     Run(browser, WorkspaceMenuId(betaCommand));  // as the pop-up's item sends it
-    EXPECT_TRUE(browser->IsPaneVisible(Spec("FolderTree")));
-    EXPECT_FALSE(browser->IsPaneVisible(Spec("CategoryTree"))) << "Beta was loaded, nothing else";
+    EXPECT_TRUE(browser->PaneLayout().IsPaneVisible(Spec("FolderTree")));
+    EXPECT_FALSE(browser->PaneLayout().IsPaneVisible(Spec("CategoryTree"))) << "Beta was loaded, nothing else";
     Run(browser, 34500);  // no such entry: nothing happens
-    EXPECT_FALSE(browser->IsPaneVisible(Spec("CategoryTree")));
+    EXPECT_FALSE(browser->PaneLayout().IsPaneVisible(Spec("CategoryTree")));
     std::wstring last;
     RegistryKey app;
     ASSERT_EQ(app.OpenReadKey(HKEY_CURRENT_USER, kKey.c_str()), ERROR_SUCCESS);
@@ -61,7 +61,7 @@ TEST_F(BrowserWorkspaces, WorkspacesAreKeptByNameInTheRegistry) {
 
     // Reset: the default workspace's layout.
     Run(browser, kViewResetCommand);
-    EXPECT_TRUE(browser->IsPaneVisible(Spec("CategoryTree")));
+    EXPECT_TRUE(browser->PaneLayout().IsPaneVisible(Spec("CategoryTree")));
     EXPECT_EQ(app.QueryStringValue(kLastWorkspaceValue, last), ERROR_SUCCESS);
     EXPECT_EQ(last, defaultName);
 
@@ -71,7 +71,7 @@ TEST_F(BrowserWorkspaces, WorkspacesAreKeptByNameInTheRegistry) {
     EXPECT_NE(second.OpenReadKey(HKEY_CURRENT_USER, secondPath.c_str()), ERROR_SUCCESS);
     Run(browser, 2001);
     Run(browser, kSecondWorkspaceCommand);
-    EXPECT_TRUE(browser->IsPaneVisible(Spec("FolderTree"))) << "made from the default workspace";
+    EXPECT_TRUE(browser->PaneLayout().IsPaneVisible(Spec("FolderTree"))) << "made from the default workspace";
     ASSERT_EQ(second.OpenReadKey(HKEY_CURRENT_USER, secondPath.c_str()), ERROR_SUCCESS);
     std::wstring made;
     second.QueryStringValue(L"BrowserLayout", made);
@@ -80,7 +80,7 @@ TEST_F(BrowserWorkspaces, WorkspacesAreKeptByNameInTheRegistry) {
     std::wstring again;
     second.QueryStringValue(L"BrowserLayout", again);
     EXPECT_EQ(again, made) << "loaded, not saved again";
-    EXPECT_TRUE(browser->IsPaneVisible(Spec("FolderTree")));
+    EXPECT_TRUE(browser->PaneLayout().IsPaneVisible(Spec("FolderTree")));
     Close(browser);
 }
 

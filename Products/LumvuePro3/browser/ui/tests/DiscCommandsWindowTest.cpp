@@ -69,7 +69,7 @@ protected:
         frame_->AttachData(real_->manager.get(), nullptr, 0, nullptr);
         frame_->Show();
         Settle(5);
-        auto* folders = dynamic_cast<CFolderTreeBar*>(frame_->FindDockingPane("FolderTree"));
+        auto* folders = dynamic_cast<CFolderTreeBar*>(frame_->PaneLayout().FindDockingPane("FolderTree"));
         ASSERT_NE(folders, nullptr);
         folders->SetDiscCommandSources(drive_->sources);
     }
@@ -114,7 +114,7 @@ protected:
         return names;
     }
     CFolderTreeCtrl* Tree() {
-        auto* folders = dynamic_cast<CFolderTreeBar*>(frame_->FindDockingPane("FolderTree"));
+        auto* folders = dynamic_cast<CFolderTreeBar*>(frame_->PaneLayout().FindDockingPane("FolderTree"));
         return folders ? folders->GetTree() : nullptr;
     }
 

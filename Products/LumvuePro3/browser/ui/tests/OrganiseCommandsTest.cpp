@@ -129,7 +129,7 @@ TEST_F(OrganiseCommands, CaptionsOneByOneAndCancelKeepsTheFirst) {
 TEST_F(OrganiseCommands, TheImageBasketTakesTheImagesOfTheSelection) {
     Select({0, 1, 2});
     Run(2144);
-    auto* bar = dynamic_cast<CImageBasketBar*>(frame_->FindDockingPane("ImageBasket"));
+    auto* bar = dynamic_cast<CImageBasketBar*>(frame_->PaneLayout().FindDockingPane("ImageBasket"));
     ASSERT_NE(bar, nullptr);
     ASSERT_NE(bar->GetBasket(), nullptr) << "the pane is shown with its basket";
     EXPECT_EQ(bar->GetBasket()->Count(), 2) << "the video stays out";
@@ -173,7 +173,7 @@ TEST_F(OrganiseCommands, DevelopFromTheFolderTreeOpensThatFoldersImages) {
     frame_->GetCurrentFolder(current);
     EXPECT_EQ(current->GetPath(), folder_.wstring()) << "the folder set";
     frame_->SetCurrentFolder(DirEntryRefCountPtr());
-    wxWindow* tree = frame_->FindDockingPane("FolderTree");
+    wxWindow* tree = frame_->PaneLayout().FindDockingPane("FolderTree");
     ASSERT_NE(tree, nullptr);
     tree->SetFocus();
     Settle(3);
@@ -213,7 +213,7 @@ TEST_F(OrganiseCommands, KeywordsShowThePropertiesPaneAndTheTabCommandsWalkItsTa
     ShowListing(*frame_, items_);
     Settle(3);
     for (const DockingPaneSpec& pane : DockingPanes())
-        if (std::string_view(pane.name) == "Properties") frame_->ShowPane(pane, false, false);
+        if (std::string_view(pane.name) == "Properties") frame_->PaneLayout().ShowPane(pane, false, false);
     CPropertyBar2* pane = frame_->PropertyBar();
     ASSERT_NE(pane, nullptr);
     ASSERT_FALSE(pane->IsShownOnScreen());
@@ -257,7 +257,7 @@ TEST_F(OrganiseCommands, KeywordsShowThePropertiesPaneAndTheTabCommandsWalkItsTa
 // New and delete category follow the category pane's tree: off without it.
 TEST_F(OrganiseCommands, CategoryCommandsAreOffWithoutTheCategoryTree) {
     for (const DockingPaneSpec& pane : DockingPanes())
-        if (std::string_view(pane.name) == "CategoryTree") frame_->ShowPane(pane, false, false);
+        if (std::string_view(pane.name) == "CategoryTree") frame_->PaneLayout().ShowPane(pane, false, false);
     Settle(2);
     for (const int command : {2083, 2086}) {
         wxUpdateUIEvent update(command);

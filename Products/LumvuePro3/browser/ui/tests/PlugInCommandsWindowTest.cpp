@@ -462,13 +462,13 @@ TEST_F(PlugInCommands, TheBasketsAndTheFolderTreesContextMenusPassTheFramesHook)
                                                 {MF_END, 2070, L"&Archive..."}});
     bundle_.SetResource(ResourceModule::Kind::Menu, 411, menu);
     bundle_.SetResource(ResourceModule::Kind::Menu, 401, menu);
-    auto* basketBar = dynamic_cast<CImageBasketBar*>(frame_->FindDockingPane("ImageBasket"));
+    auto* basketBar = dynamic_cast<CImageBasketBar*>(frame_->PaneLayout().FindDockingPane("ImageBasket"));
     ASSERT_NE(basketBar, nullptr);
     CImageBasket* basket = basketBar->EnsureBasket();
     ASSERT_NE(basket, nullptr);
     EXPECT_EQ(Ids(*basket->BuildContextMenu()), (std::vector<int>{2384, 2070}));
 
-    auto* treeBar = dynamic_cast<CFolderTreeBar*>(frame_->FindDockingPane("FolderTree"));
+    auto* treeBar = dynamic_cast<CFolderTreeBar*>(frame_->PaneLayout().FindDockingPane("FolderTree"));
     ASSERT_NE(treeBar, nullptr);
     if (!treeBar->GetTree()) {
         wxCommandEvent show(wxEVT_MENU, 2001);
@@ -480,7 +480,7 @@ TEST_F(PlugInCommands, TheBasketsAndTheFolderTreesContextMenusPassTheFramesHook)
 
     // The favourites tree derives from the folder tree: its menu passes the hook too.
     bundle_.SetResource(ResourceModule::Kind::Menu, CFavoritesTreeCtrl::kFavoritesMenuID, menu);
-    auto* favourites = dynamic_cast<CFavoritesTreeBar*>(frame_->FindDockingPane("Favorites"));
+    auto* favourites = dynamic_cast<CFavoritesTreeBar*>(frame_->PaneLayout().FindDockingPane("Favorites"));
     ASSERT_NE(favourites, nullptr);
     // It sits in the folders' group behind the folder tree, counted as shown: the first toggle
     // takes it away, the second brings it to the front.

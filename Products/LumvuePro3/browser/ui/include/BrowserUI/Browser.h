@@ -1,8 +1,8 @@
 // The browser frame of manage mode: one per frame record, a top-level frame whose panes live
 // under a wxAuiManager. It is the hub of manage mode (BrowserUI/BrowserHub.h: what panes, dialogs,
 // plug-ins and workers ask of it through IBrowser, its listings and its request handler); the
-// frame itself keeps its windows, the layout, the chrome and the dispatch of commands to their
-// groups. So far it wears the chrome (strip with the mode bar, one tool bar, the status bar, a
+// frame itself keeps its windows and the dispatch of commands to their groups; its layout of panes
+// and its chrome are parts of their own (BrowserUI/BrowserPaneLayout.h, BrowserUI/BrowserChrome.h). So far it wears the chrome (strip with the mode bar, one tool bar, the status bar, a
 // docked pane) around the file list.
 #pragma once
 
@@ -37,8 +37,10 @@
 #include "Browser/ViewCommands.h"
 #include "Browser/WorkerRules.h"
 #include "Browser/IBrowser.h"
+#include "BrowserUI/BrowserChrome.h"
 #include "BrowserUI/BrowserCommandTable.h"
 #include "BrowserUI/BrowserHub.h"
+#include "BrowserUI/BrowserPaneLayout.h"
 #include "Browser/RequestObjects.h"
 #include "Browser/SelectionProperties.h"
 #include "BrowserNavigation/ModeReturnState.h"
@@ -304,11 +306,11 @@ public:
     wxAuiManager& Manager() { return manager_; }
     CPropertyBar2* PropertyBar() const { return propertyBar_; }
 
-    // The keyboard shortcuts in force (the customisation dialog's, saved with the chrome).
-    const std::vector<ShortcutEntry>& Shortcuts() const { return shortcuts_; }
-    // Opens the customisation dialog (command 2016); on closing the bar and the shortcuts take
-    // its choice, the chrome state is saved and the other browser frames get the shared keys.
-    void Customize();
+    // The tool bar's buttons and the keyboard shortcuts with their customisation and saving
+    // (BrowserUI/BrowserChrome.h); the docking panes, the bars, full screen and the maximised
+    // file list (BrowserUI/BrowserPaneLayout.h).
+    CBrowserChrome& Chrome() const { return *chrome_; }
+    CBrowserPaneLayout& PaneLayout() const { return *layout_; }
 
     // What the last OpenViewer asked for: the items, the start and the mode (0 view, 1 develop,
     // 2 edit). The application's viewer takes it.
@@ -320,36 +322,10 @@ public:
     };
     std::optional<ViewerRequest> TakeViewerRequest() { return std::exchange(m_viewerRequest, std::nullopt); }
     const std::optional<ViewerRequest>& PendingViewerRequest() const { return m_viewerRequest; }
-    // The tool bar's buttons and the shortcuts as the dialog leaves them.
-    void ApplyCustomization(const std::vector<int>& buttons, const std::vector<ShortcutEntry>& shortcuts);
-    // Shared shortcuts (commands 8000 to 9500) from another frame's dialog replace this frame's own.
-    void TakeSharedShortcuts(const std::vector<ShortcutEntry>& shared);
-    // Writes the layout, the bar's buttons and the shortcuts under the application key.
-    bool SaveChrome(bool withLayout = true);
 
     // The folder watchers' reports, the drive events and the start-up checks are their group's
     // (BrowserUI/BrowserWorkerMessages.h).
 
-    // -- Layout: panes, bars, full screen (BrowserLayout.cpp) --
-    // The pane window of a docking pane (a tab group's member too); null when it was not made.
-    CLumvueDockingControlBar* FindDockingPane(const char* name) const;
-    // Shown: its own pane, or a tab of a shown group.
-    bool IsPaneVisible(const DockingPaneSpec& pane) const;
-    // Shown and, for a tab of a group, the group's front tab.
-    bool IsPaneInFront(const DockingPaneSpec& pane) const;
-    void ShowPane(const DockingPaneSpec& pane, bool show, bool activate);
-    // Shows the pane in front (its tab too); a pane that just came fills itself from the options.
-    void BringPaneForward(const DockingPaneSpec& pane);
-    // The search pane shown and active with its content made; null when the frame has none.
-    CSearchBar* ShowSearchPane();
-    // The folder tree, preview, category tree, calendar, favourites and the main tool bar.
-    void ShowMainPanes();
-    bool IsFullScreenMode() const { return m_bFullScreen; }
-    void SetFullScreenMode(bool on);
-    bool IsFileListMaximized() const { return m_bFileListMaximized; }
-    void MaximizeFileList(bool on);
-    // The layout saved under the current workspace, the folder tree shown when it is hidden.
-    void LoadDockState();
     // The named workspaces are their group's (BrowserUI/BrowserWorkspaces.h).
     // The hook every menu of the frame passes just before it opens, the strip's and the context
     // menus alike: the dynamic lists are filled from the frame's caches and what is not loaded goes.
@@ -377,26 +353,9 @@ private:
     // The hub's answers read and drive the frame's windows and data.
     friend class CBrowserHub;
 
-    void CreateDockingPanes();
-    void DockPanes();
+    // The frame's commands of the layout (BrowserLayout.cpp).
     void BindLayout();
     void BindMessages();
-    void TogglePane(int command);
-    // Shows or hides the pane (its tab in a group) without laying the frame out again.
-    void ShowPaneQuietly(const DockingPaneSpec& pane, bool show, bool activate);
-    void ToggleBar(wxWindow* bar);
-    ChromeState CurrentChromeState();
-    void ApplyChromeState(const ChromeState& state);
-    // The tab groups' membership as a layout record keeps it.
-    void ApplyGroupRecord(const wxString& layout);
-    void RestoreChrome();
-    // The tool bar's commands without those of the private folders while they are not allowed.
-    static std::vector<int> AllowedButtons(const std::vector<int>& commands);
-    void SetShortcuts(std::vector<ShortcutEntry> shortcuts);
-    // The key table without the category keys (what the user's keys are saved as).
-    std::vector<ShortcutEntry> UserShortcuts() const;
-    void AddButton(CLumvueToolBar& bar, int command);
-
     void BindHub();
     void OnCharHook(wxKeyEvent& event);
     void OnActivate(wxActivateEvent& event);
@@ -443,7 +402,6 @@ private:
     std::unique_ptr<COptions> options_;
     // After the options: it reads them until it goes.
     std::unique_ptr<CLumvueColorManager> colorManager_;
-    std::vector<ShortcutEntry> shortcuts_;
     StartupSplit split_;
     bool m_firstPaintSeen = false;
     int m_finishedScans = 0;
@@ -465,6 +423,8 @@ private:
     std::unique_ptr<CBrowserSelection> selection_;
     std::unique_ptr<CBrowserFocus> focus_;
     std::unique_ptr<CBrowserNotices> notices_;
+    std::unique_ptr<CBrowserPaneLayout> layout_;
+    std::unique_ptr<CBrowserChrome> chrome_;
 
     // The state behind the hub's answers. Declared last so that it goes first: the workers end
     // before anything they read.
@@ -482,19 +442,8 @@ private:
     std::unique_ptr<CrossModeNotificationFilter> m_pCrossModeFilter;
     // The category tree's keys in the key table; it has none until the tree comes.
     std::unique_ptr<CCategoryAccelUpdater> m_pCategoryAccelUpdater;
-    // The layout's state.
-    struct GroupMember {
-        CVykTabbedControlBar* group = nullptr;
-        wxString caption;
-        int order = 0;
-    };
-    std::map<std::string, CLumvueDockingControlBar*> m_panes;
-    std::map<std::string, GroupMember> m_groupMembers;
+    // The task pane, as the layout made it.
     CTaskPaneBar* m_pTaskPaneBar = nullptr;
-    bool m_bFullScreen = false, m_bWasZoomed = false;
-    std::vector<std::pair<wxWindow*, bool>> m_fullScreenBars;
-    bool m_bFileListMaximized = false;
-    std::vector<std::pair<std::string, bool>> m_savedBars;
     bool m_bLayoutSavedMinimized = false;
     wxTimer m_taskPaneTimer{this, kTaskPaneTimer};
     wxTimer m_viewerFrameTimer{this, kViewerFrameTimer};
