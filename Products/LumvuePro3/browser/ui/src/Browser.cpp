@@ -31,7 +31,6 @@
 
 #include <wx/accel.h>
 #include <wx/app.h>
-#include <wx/artprov.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
@@ -70,7 +69,6 @@
 #include "ChromeUI/LumvueMenuBar.h"
 #include "ChromeUI/LumvueStatusBar.h"
 #include "ChromeUI/LumvueToolBar.h"
-#include "ChromeUI/LumvueToolbarCustomize.h"
 #include "ChromeUI/LumvueVisualStyle.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Data/DirRefTable.h"
