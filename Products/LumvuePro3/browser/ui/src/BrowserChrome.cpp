@@ -101,10 +101,14 @@ void CBrowserChrome::Restore() {
     // Nothing stored yet (the first start): the frame's default keys.
     const bool firstStart = state.layout.empty() && state.buttons.empty() && state.shortcuts.empty();
     SetShortcuts(firstStart ? *ParseShortcuts(kDefaultShortcuts) : state.shortcuts);
+    PlaceLayout(state.layout);
+}
+
+void CBrowserChrome::PlaceLayout(const wxString& layout) {
     wxAuiManager& manager = host_.Manager();
-    if (!state.layout.empty()) {
-        LoadLayout(manager, state.layout, nullptr);
-        layout_.ApplyGroupRecord(state.layout);
+    if (!layout.empty()) {
+        LoadLayout(manager, layout, nullptr);
+        layout_.ApplyGroupRecord(layout);
     }
     manager.GetPane(host_.ToolBar()).BestSize(host_.ToolBar()->GetBestSize());
     manager.Update();
@@ -126,13 +130,7 @@ void CBrowserChrome::ApplyState(const ChromeState& state) {
     for (const auto& [name, commands] : state.buttons)
         if (name == kToolBarName) SetButtons(AllowedButtons(commands));
     if (!state.shortcuts.empty()) host_.Browser().RebuildAccelerators(state.shortcuts);
-    wxAuiManager& manager = host_.Manager();
-    if (!state.layout.empty()) {
-        LoadLayout(manager, state.layout, nullptr);
-        layout_.ApplyGroupRecord(state.layout);
-    }
-    manager.GetPane(host_.ToolBar()).BestSize(host_.ToolBar()->GetBestSize());
-    manager.Update();
+    PlaceLayout(state.layout);
 }
 
 void CBrowserChrome::Customize() {
@@ -155,8 +153,7 @@ void CBrowserChrome::Customize() {
 void CBrowserChrome::ApplyCustomization(const std::vector<int>& buttons, const std::vector<ShortcutEntry>& shortcuts) {
     if (buttons != ButtonsOf(*host_.ToolBar())) {
         SetButtons(buttons);
-        host_.Manager().GetPane(host_.ToolBar()).BestSize(host_.ToolBar()->GetBestSize());
-        host_.Manager().Update();
+        PlaceLayout({});
     }
     SetShortcuts(shortcuts);
     Save();

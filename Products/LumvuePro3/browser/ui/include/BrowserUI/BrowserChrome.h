@@ -79,6 +79,9 @@ public:
     void ApplyState(const ChromeState& state);
 
 private:
+    // A layout record put in place (none: the layout stays) and the tool bar sized to its buttons.
+    void PlaceLayout(const wxString& layout);
+
     IBrowserChromeHost& host_;
     CBrowserPaneLayout& layout_;
     std::vector<ShortcutEntry> shortcuts_;
