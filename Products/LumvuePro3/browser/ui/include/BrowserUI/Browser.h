@@ -2,8 +2,9 @@
 // under a wxAuiManager. It is the hub of manage mode (BrowserUI/BrowserHub.h: what panes, dialogs,
 // plug-ins and workers ask of it through IBrowser, its listings and its request handler); the
 // frame itself keeps its windows and the dispatch of commands to their groups; its layout of panes
-// and its chrome are parts of their own (BrowserUI/BrowserPaneLayout.h, BrowserUI/BrowserChrome.h). So far it wears the chrome (strip with the mode bar, one tool bar, the status bar, a
-// docked pane) around the file list.
+// and its chrome are parts of their own (BrowserUI/BrowserPaneLayout.h, BrowserUI/BrowserChrome.h).
+// So far it wears the chrome (strip with the mode bar, one tool bar, the status bar, a docked
+// pane) around the file list.
 #pragma once
 
 #include <algorithm>
