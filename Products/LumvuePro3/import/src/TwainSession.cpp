@@ -1,6 +1,7 @@
 #include "Import/TwainSession.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,7 +15,9 @@
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageSaving/ImageSaver.h"
+#include "ImageSaving/MetadataWriter.h"
 #include "Import/TwainImage.h"
+#include "Metadata/ExifMetadata.h"
 #include "PlugIns/PlugInManager.h"
 #include "Twain/Containers.h"
 #include "Win/LastError.h"
@@ -32,6 +35,23 @@ void CopyText(TW_STR32& field, const std::wstring& text) {
     std::memset(field, 0, sizeof(TW_STR32));
     const std::string cut = win::TruncateUtf8(win::WideToUtf8(text), sizeof(TW_STR32) - 1);
     std::memcpy(field, cut.data(), cut.size());
+}
+
+// A scan is taken when it is scanned: the file carries that moment (local time) as its date/time
+// original and digitized, so the catalog dates it like a camera's picture and the calendar shows
+// the scan's day. A format that holds no EXIF keeps the file as encoded; a write that fails leaves
+// the encoded file whole, for the picture matters more than its date.
+void StampScanTime(const std::wstring& path, const SYSTEMTIME& when) {
+    constexpr uint16_t kDateTimeOriginalTag = 36867, kDateTimeDigitizedTag = 36868;
+    if (CanWriteExif(path.c_str()) != 1) return;
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d:%02d:%02d %02d:%02d:%02d", when.wYear, when.wMonth, when.wDay, when.wHour,
+                  when.wMinute, when.wSecond);
+    ExifMetadata table;
+    for (const uint16_t tag : {kDateTimeOriginalTag, kDateTimeDigitizedTag})
+        table.AddEntry(new ExifMetadataItem(tag, md::kAscii, text, -1));
+    table.Sort();
+    WriteExifMetadata(path.c_str(), 0, table, nullptr, nullptr);
 }
 
 std::wstring TextOf(const TW_STR32& field) { return win::Utf8ToWide({field, strnlen(field, sizeof(TW_STR32))}); }
@@ -415,6 +435,8 @@ CDIBPtr CTwainSession::MemoryTransfer(const TW_IMAGEINFO& info) {
 }
 
 bool CTwainSession::SaveImage(const CDIBPtr& image, int& policy) {
+    SYSTEMTIME scanned{};
+    GetLocalTime(&scanned);
     CPlugInManager* plugIns = GetImagePlugInManager();
     wchar_t extension[16] = {};
     if (!plugIns || !plugIns->GetDefaultExtension(m_format, extension, 16) || !extension[0]) return false;
@@ -435,6 +457,7 @@ bool CTwainSession::SaveImage(const CDIBPtr& image, int& policy) {
         DeleteFile(temp);
         return false;
     }
+    StampScanTime(temp, scanned);
     DirEntryRefCountPtr item = m_dataManager ? m_dataManager->GetDirEntry(temp) : DirEntryRefCountPtr();
     if (item.IsNull() || !item->Exists(false)) {
         DeleteFile(temp);

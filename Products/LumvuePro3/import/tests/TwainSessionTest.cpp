@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "Effects/RowScaling.h"
 #include "Foundation/FileVersion.h"
 #include "Foundation/NumberFormat.h"
+#include "Import/TwainAssembly.h"
 #include "Import/TwainImage.h"
 #include "Import/TwainSession.h"
 #include "ImportNameItem.h"
@@ -615,6 +617,71 @@ TEST_F(TwainSessionTest, NamesAndClashes) {
         EXPECT_EQ(Names(m_destination), c.folder);
         EXPECT_EQ(answer.asked, c.asked);
         EXPECT_TRUE(fs::is_empty(m_temp));
+        TearDown();
+        SetUp();
+    }
+}
+
+// The local time now as EXIF writes dates; texts of this fixed width sort as the times do.
+std::string ExifNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y:%m:%d %H:%M:%S", &local);
+    return text;
+}
+
+// Every kind of file the wizard saves carries the moment of the scan as its date/time original and
+// digitized, as exiftool reads them; tiffinfo still reads every page of the multi-page file.
+TEST_F(TwainSessionTest, EverySavedScanCarriesTheScanTimeForExiftool) {
+    const struct {
+        const char* what;
+        uint32_t format;
+        int pages;
+        bool multiPage;
+    } cases[] = {
+        {"a TIFF", kTiff, 1, false},
+        {"a JPEG", kJpeg, 1, false},
+        {"a multi-page TIFF of three scans", kTiff, 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        twain::SourceScript script;
+        for (int i = 0; i < c.pages; ++i) script.images.push_back({Picture(4 + i, 3, 3, 8, TWPT_RGB), TW_UINT16(c.pages - 1 - i)});
+        Open(script, c.format);
+        const std::string before = ExifNow();
+        Scan();
+        const std::string after = ExifNow();
+        const std::vector<std::string> files = Files();
+        ASSERT_EQ(files.size(), size_t(c.pages));
+        fs::path saved = m_destination / files[0];
+        if (c.multiPage) {
+            std::vector<std::wstring> pages;
+            for (const std::string& file : files) pages.push_back((m_destination / file).wstring());
+            saved = m_destination / "Pages.tif";
+            const TwainAssembly done = AssembleTwainPages(pages, kTiff, nullptr, saved.wstring(), [&](int i) {
+                return (m_destination / ("Page " + std::to_string(i))).wstring();
+            });
+            ASSERT_EQ(done.code, 0);
+            const std::string info = Output("tiffinfo '" + saved.string() + "'");
+            // tiffinfo lists the EXIF directory too; only the pages have a width.
+            size_t pictures = 0;
+            for (size_t at = info.find("Image Width:"); at != std::string::npos; at = info.find("Image Width:", at + 1))
+                ++pictures;
+            EXPECT_EQ(pictures, size_t(c.pages)) << info;
+        }
+        // Each line is one tag's value; exiftool names the date/time digitized (0x9004)
+        // CreateDate. The multi-page file is dated by its first page, the one the catalog reads:
+        // the TIFF encoder writes the metadata of that page only.
+        std::istringstream values(Output("exiftool -a -s -s -s -DateTimeOriginal -CreateDate '" + saved.string() + "'"));
+        std::vector<std::string> dates;
+        for (std::string line; std::getline(values, line);) dates.push_back(line);
+        ASSERT_EQ(dates.size(), 2u) << Output("exiftool -a -G1 '" + saved.string() + "'");
+        for (const std::string& date : dates) {
+            EXPECT_LE(before, date);
+            EXPECT_GE(after, date);
+        }
         TearDown();
         SetUp();
     }

@@ -145,7 +145,7 @@ TEST_P(CalendarAcquireProgramTest, ScannedPagesMovedInTheListComeInTheirNewOrder
 // A scanned page, which carries no date taken, shows in the calendar on the day it was scanned
 // and catalogued. Off until a picture without a date taken counts on its catalog date: the
 // calendar counts by the date taken alone, so today's scan has no day in the events list.
-TEST_P(CalendarAcquireProgramTest, DISABLED_TheScansDayShowsInTheCalendar) {
+TEST_P(CalendarAcquireProgramTest, TheScansDayShowsInTheCalendar) {
     // In the user's pictures, where the wizard puts scans by default.
     const fs::path pictures = root_ / "pictures" / "scans";
     StoreTestScanner(pictures, true, true);
