@@ -439,9 +439,10 @@ TEST_P(ImportAcquireProgramTest, ThreeScansBecomeOneTiffOfThreePages) {
     const fs::path tiff = pictures / "Scan 001.tif";
     ASSERT_TRUE(fs::exists(tiff)) << testing::PrintToString(FilesIn(pictures));
     const std::string info = Output("tiffinfo '" + tiff.string() + "' 2>&1");
+    // Each page's heading; the EXIF directory within the first page is listed as a directory too.
     size_t pages = 0;
-    for (size_t at = info.find("TIFF Directory at offset"); at != std::string::npos;
-         at = info.find("TIFF Directory at offset", at + 1))
+    for (size_t at = info.find("=== TIFF directory "); at != std::string::npos;
+         at = info.find("=== TIFF directory ", at + 1))
         ++pages;
     EXPECT_EQ(pages, 3u) << info;
 }
