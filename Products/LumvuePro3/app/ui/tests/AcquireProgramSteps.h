@@ -48,6 +48,21 @@ protected:
         registry::CloseHives();
     }
 
+    // The test scanner stored (several scans into one file, in `pictures`), the program started with
+    // its log at `log` and the scanner wizard opened to the scanner's window: the program's id, its
+    // frame in `frame`, the wizard and the scanner's window (the failure added otherwise).
+    pid_t StartAtTheScanner(const std::filesystem::path& pictures, const std::filesystem::path& log, std::string& frame,
+                            std::string& wizard, std::string& scanner) {
+        StoreTestScanner(pictures, true, true);
+        if (HasFatalFailure()) return -1;
+        Events().Mark();
+        const pid_t pid = Start({}, log);
+        frame = FindFrame(pid);
+        EXPECT_FALSE(frame.empty()) << testing_program::ReadFile(log);
+        if (!frame.empty()) OpenScanner(pid, frame, wizard, scanner);
+        return pid;
+    }
+
     // File › Acquire › Scanner Wizard… in `frame` of `pid`, Next through the source, mode and
     // name pages: `wizard` and the scanner's window in `scanner` (the failure added otherwise).
     void OpenScanner(pid_t pid, const std::string& frame, std::string& wizard, std::string& scanner) {

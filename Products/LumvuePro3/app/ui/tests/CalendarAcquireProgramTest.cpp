@@ -75,14 +75,8 @@ protected:
 // read by tiffinfo show (the narrowest first, the widest second).
 TEST_P(CalendarAcquireProgramTest, ScannedPagesMovedInTheListComeInTheirNewOrder) {
     const fs::path pictures = root_ / "scans";
-    StoreTestScanner(pictures, true, true);
-    if (HasFatalFailure()) return;
-    Events().Mark();
-    const pid_t pid = Start({}, log_);
-    const std::string frame = FindFrame(pid);
-    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    std::string wizard, scanner;
-    OpenScanner(pid, frame, wizard, scanner);
+    std::string frame, wizard, scanner;
+    const pid_t pid = StartAtTheScanner(pictures, log_, frame, wizard, scanner);
     if (HasFatalFailure()) return;
     int received = 0;
     for (const int dpi : {0, 40, 30}) {
@@ -142,20 +136,13 @@ TEST_P(CalendarAcquireProgramTest, ScannedPagesMovedInTheListComeInTheirNewOrder
     EXPECT_LT(widths[2], widths[1]) << info;
 }
 
-// A scanned page, which carries no date taken, shows in the calendar on the day it was scanned
-// and catalogued. Off until a picture without a date taken counts on its catalog date: the
-// calendar counts by the date taken alone, so today's scan has no day in the events list.
+// A scanned page shows in the calendar on the day it was scanned: the saved file carries the scan
+// time as its date taken.
 TEST_P(CalendarAcquireProgramTest, TheScansDayShowsInTheCalendar) {
     // In the user's pictures, where the wizard puts scans by default.
     const fs::path pictures = root_ / "pictures" / "scans";
-    StoreTestScanner(pictures, true, true);
-    if (HasFatalFailure()) return;
-    Events().Mark();
-    const pid_t pid = Start({}, log_);
-    const std::string frame = FindFrame(pid);
-    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    std::string wizard, scanner;
-    OpenScanner(pid, frame, wizard, scanner);
+    std::string frame, wizard, scanner;
+    const pid_t pid = StartAtTheScanner(pictures, log_, frame, wizard, scanner);
     if (HasFatalFailure()) return;
     Scan(scanner, 0, 1);
     if (HasFatalFailure()) return;

@@ -413,14 +413,8 @@ TEST_P(ImportAcquireProgramTest, ThePhoneWizardCopiesOnlyTheNewPhotosTheSecondTi
 // one TIFF (as tiffinfo reads it), and Finish makes the frame show it.
 TEST_P(ImportAcquireProgramTest, ThreeScansBecomeOneTiffOfThreePages) {
     const fs::path pictures = root_ / "scans";
-    StoreTestScanner(pictures, true, true);
-    if (HasFatalFailure()) return;
-    Events().Mark();
-    const pid_t pid = Start({}, log_);
-    const std::string frame = FindFrame(pid);
-    ASSERT_FALSE(frame.empty()) << ReadFile(log_);
-    std::string wizard, scanner;
-    OpenScanner(pid, frame, wizard, scanner);
+    std::string frame, wizard, scanner;
+    const pid_t pid = StartAtTheScanner(pictures, log_, frame, wizard, scanner);
     if (HasFatalFailure()) return;
     for (const int count : {1, 2, 3}) {
         Scan(scanner, 0, count);
