@@ -209,9 +209,8 @@ Session Measure() {
         running::EventLog log(root / "events.jsonl");
         log.Mark();
         running::Program program({LUMVUE_PROGRAM}, root / "stderr.log");
-        const bool listed = !log.WaitFor("first screen painted", {"\"first\":\"dated\""}, 120s).empty();
-        const std::string frame = listed ? running::FindWindow(program.Pid(), "Lumvue Pro") : std::string();
-        if (frame.empty() || !running::SharedInput().Ok()) {
+        const std::string frame = running::FrameShowing(program, log, "dated");
+        if (frame.empty()) {
             session.error = "the program did not show the parent folder\n" + running::ReadLog(root / "stderr.log");
             break;
         }

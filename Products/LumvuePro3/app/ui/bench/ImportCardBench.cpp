@@ -87,7 +87,8 @@ public:
     bool Import(Round& round, std::string& error) {
         Idle();
         running::Input::Focus(frame_);
-        if (!Press("timeout 5 xdotool key alt+f", "menu opened") || !Press("timeout 5 xdotool key q", "submenu opened")) {
+        if (!log_.Brings("timeout 5 xdotool key alt+f", "menu opened") ||
+            !log_.Brings("timeout 5 xdotool key q", "submenu opened")) {
             error = "the File › Acquire menu did not open";
             return false;
         }
@@ -179,11 +180,6 @@ private:
         const size_t at = line.find("\"" + name + "\":");
         return at == std::string::npos ? 0 : std::atoi(line.c_str() + at + name.size() + 3);
     }
-    bool Press(const std::string& command, const std::string& event) {
-        log_.Mark();
-        running::Output(command);
-        return !log_.WaitFor(event, {}, 30s).empty();
-    }
 
     running::Program& program_;
     running::EventLog& log_;
@@ -212,9 +208,8 @@ Session Measure() {
         running::EventLog log(root / "events.jsonl");
         log.Mark();
         running::Program program({LUMVUE_PROGRAM}, root / "stderr.log");
-        const bool listed = !log.WaitFor("first screen painted", {"\"first\":\"peer\""}, 120s).empty();
-        const std::string frame = listed ? running::FindWindow(program.Pid(), "Lumvue Pro") : std::string();
-        if (frame.empty() || !running::SharedInput().Ok()) {
+        const std::string frame = running::FrameShowing(program, log, "peer");
+        if (frame.empty()) {
             session.error = "the program did not show the Pictures folder\n" + running::ReadLog(root / "stderr.log");
             break;
         }

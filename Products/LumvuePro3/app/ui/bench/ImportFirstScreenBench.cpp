@@ -81,7 +81,8 @@ public:
     bool Import(Round& round, std::string& error) {
         Idle();
         running::Input::Focus(frame_);
-        if (!Press("timeout 5 xdotool key alt+f", "menu opened") || !Press("timeout 5 xdotool key q", "submenu opened")) {
+        if (!log_.Brings("timeout 5 xdotool key alt+f", "menu opened") ||
+            !log_.Brings("timeout 5 xdotool key q", "submenu opened")) {
             error = "the File › Acquire menu did not open";
             return false;
         }
@@ -149,12 +150,6 @@ public:
 private:
     // The shown import dialog's window, empty when none.
     std::string ImportWindow() const { return running::WindowTitledFrom(program_.Pid(), "Import from "); }
-    // Runs `command` and waits for one more `event`.
-    bool Press(const std::string& command, const std::string& event) {
-        log_.Mark();
-        running::Output(command);
-        return !log_.WaitFor(event, {}, 30s).empty();
-    }
 
     running::Program& program_;
     running::EventLog& log_;
@@ -175,9 +170,8 @@ Session Measure() {
     {
         running::EventLog log(root / "events.jsonl");
         running::Program program({LUMVUE_PROGRAM}, root / "stderr.log");
-        const bool listed = !log.WaitFor("first screen painted", {"\"first\":\"card\""}, 120s).empty();
-        const std::string frame = listed ? running::FindWindow(program.Pid(), "Lumvue Pro") : std::string();
-        if (frame.empty() || !running::SharedInput().Ok()) {
+        const std::string frame = running::FrameShowing(program, log, "card");
+        if (frame.empty()) {
             session.error = "the program did not show the parent folder\n" + running::ReadLog(root / "stderr.log");
         } else {
             ImportAndFrame steps(program, log, frame);

@@ -96,6 +96,12 @@ public:
     explicit EventLog(fs::path file) : file_(std::move(file)) {}
     const fs::path& File() const { return file_; }
     void Mark() { mark_ = Size(); }
+    // Runs `command` and waits for the `event` it brings (half a minute at most).
+    bool Brings(const std::string& command, const std::string& event) {
+        Mark();
+        Output(command);
+        return !WaitFor(event, {}, std::chrono::seconds(30)).empty();
+    }
     // The first line after the mark telling `event` and holding every one of `parts`; empty when
     // none came within `within`.
     std::string WaitFor(const std::string& event, const std::vector<std::string>& parts = {},
@@ -333,6 +339,15 @@ inline QuietEnd RunUntilQuiet(pid_t root, std::chrono::milliseconds quiet, std::
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return end;
+}
+
+// The frame of `program` once its list's first screen shows `first` (two minutes at most); empty
+// when it did not come or no input can reach it.
+inline std::string FrameShowing(const Program& program, const EventLog& log, const std::string& first) {
+    if (log.WaitFor("first screen painted", {"\"first\":\"" + first + "\""}, std::chrono::seconds(120)).empty())
+        return {};
+    const std::string frame = FindWindow(program.Pid(), "Lumvue Pro");
+    return SharedInput().Ok() ? frame : std::string();
 }
 
 }  // namespace running
