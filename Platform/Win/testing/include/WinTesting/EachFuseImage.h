@@ -22,7 +22,8 @@ inline void OnEachFuseImage(const std::function<std::string(const std::filesyste
     for (const FuseFileSystem kind : {FuseFileSystem::Fat, FuseFileSystem::ExFat}) {
         std::string skipped;
         const std::string wrong = OnFuseImage(kind, work, skipped);
-        EXPECT_EQ(wrong, "") << FuseName(kind);
+        // The kind and what went wrong on the failure's first line, where a summary of the run shows it.
+        if (!wrong.empty()) ADD_FAILURE() << FuseName(kind) << ": " << wrong;
         if (!skipped.empty()) skips.push_back(std::string(FuseName(kind)) + ": " + skipped);
     }
     if (skips.size() == 2) GTEST_SKIP() << skips[0] << "; " << skips[1];
