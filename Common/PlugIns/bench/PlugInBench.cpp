@@ -1,9 +1,14 @@
-// The cost of one guarded call, and of a cold and a cached scan of 50 plug-in files.
+// The cost of one guarded call, and of a cold and a cached scan of 50 plug-in files beside
+// readelf listing the dynamic symbols of the same files.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
@@ -20,6 +25,7 @@ struct Setup {
         fs::create_directories(dir / "hives");
         fs::create_directories(dir / "PlugIns");
         ::setenv("LUMVUE_REGISTRY_DIR", (dir / "hives").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
         registry::CloseHives();
         for (int i = 0; i < 50; ++i)
             fs::copy_file(fs::path(LUMVUE_TEST_PLUGINS) / "TP_pane.apl",
@@ -39,12 +45,7 @@ struct Setup {
         return m;
     }
     void ForgetCache() const {
-        HKEY key = nullptr;
-        const std::wstring path = std::wstring(CPlugInManager::kApplicationKey) + L"\\PlugIns";
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &key) == 0) {
-            RegDeleteKeyW(key, L"Cache");
-            RegCloseKey(key);
-        }
+        fs::remove(PlugInSymbolCache::FileFor(std::wstring(CPlugInManager::kApplicationKey) + L"\\PlugIns"));
     }
     fs::path dir;
 };
@@ -73,6 +74,30 @@ void BM_ScanCold(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScanCold)->Unit(benchmark::kMillisecond);
+
+// The peer of the cold scan: one readelf process reading the dynamic symbol tables of the same
+// 50 files (binutils), its listing thrown away.
+void BM_ReadelfDynSyms(benchmark::State& state) {
+    std::vector<std::string> args = {"readelf", "-W", "--dyn-syms"};
+    for (int i = 0; i < 50; ++i) args.push_back((Shared().dir / "PlugIns" / ("PX_" + std::to_string(100 + i) + ".apl")).string());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t pid = 0;
+        int status = 0;
+        if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
+            ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("readelf failed (binutils)");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+BENCHMARK(BM_ReadelfDynSyms)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ScanCached(benchmark::State& state) {
     Shared().Manager()->ScanFolders();

@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "PlugIns/PlugInManager.h"
+#include "PlugIns/PlugInSymbolCache.h"
 
 namespace {
 
@@ -24,21 +26,48 @@ constexpr uint16_t kMachine = EM_AARCH64;
 // The dynamic symbol table of a plug-in with a few hundred exports is small; a larger one
 // is not a plug-in of ours.
 constexpr uint64_t kMaxTableBytes = 16u << 20;
+// Longer names are no entry point of ours, and the cache keeps a name's length in 16 bits.
+constexpr size_t kMaxSymbolName = 1024;
 
+// A plug-in file opened once. Discovery's small files come in with one read of their first
+// bytes, which serves the headers and tables that lie there; a range past them is read on its own.
 class File {
 public:
     explicit File(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
         struct stat st {};
-        if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) size_ = uint64_t(st.st_size);
+        if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) {
+            size_ = uint64_t(st.st_size);
+            mtimeNs_ = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        }
+        if (size_ > 0) {
+            head_.resize(size_t(size_ <= kWholeBytes ? size_ : std::min<uint64_t>(size_, kHeadBytes)));
+            if (!ReadFromFile(0, head_.size(), head_.data())) head_.clear();
+        }
     }
     ~File() {
         if (fd_ >= 0) ::close(fd_);
     }
-    bool Ok() const { return fd_ >= 0 && size_ > 0; }
+    bool Ok() const { return fd_ >= 0 && size_ > 0 && !head_.empty(); }
     uint64_t Size() const { return size_; }
+    int64_t ModificationTime() const { return mtimeNs_; }
     // Reads exactly `count` bytes at `offset`, refusing ranges outside the file.
     bool Read(uint64_t offset, uint64_t count, void* into) const {
         if (offset > size_ || count > size_ - offset) return false;
+        if (count <= head_.size() && offset <= head_.size() - count) {
+            if (count > 0) std::memcpy(into, head_.data() + offset, size_t(count));
+            return true;
+        }
+        return ReadFromFile(offset, count, into);
+    }
+
+private:
+    // Most plug-ins are a few tens of kilobytes and are read whole; of a larger one the first
+    // bytes hold the ELF and program headers and, as linkers place them, the dynamic symbols and
+    // their names, leaving the section headers at the end for a read of their own.
+    static constexpr uint64_t kWholeBytes = 256u << 10;
+    static constexpr uint64_t kHeadBytes = 64u << 10;
+
+    bool ReadFromFile(uint64_t offset, uint64_t count, void* into) const {
         auto* p = static_cast<char*>(into);
         while (count > 0) {
             ssize_t n = ::pread(fd_, p, count, off_t(offset));
@@ -50,9 +79,10 @@ public:
         return true;
     }
 
-private:
     int fd_;
     uint64_t size_ = 0;
+    int64_t mtimeNs_ = 0;
+    std::vector<char> head_;
 };
 
 uint32_t KindOfSymbol(std::string_view name) {
@@ -97,10 +127,18 @@ bool IsLoadablePlugInFile(const std::string& path) {
     return file.Ok() && CheckImage(file, eh);
 }
 
-bool ReadPlugInExports(const std::string& path, uint32_t& kinds) {
-    kinds = 0;
+uint32_t PlugInKindsOf(const std::vector<std::string>& functions) {
+    uint32_t kinds = 0;
+    for (const auto& name : functions) kinds |= KindOfSymbol(name);
+    return kinds;
+}
+
+bool ReadPlugInSymbols(const std::string& path, PlugInFileSymbols& out) {
+    out = PlugInFileSymbols{};
     File file(path);
     if (!file.Ok()) return false;
+    out.size = file.Size();
+    out.mtimeNs = file.ModificationTime();
     Elf64_Ehdr eh;
     if (!CheckImage(file, eh)) return false;
     if (eh.e_shentsize != sizeof(Elf64_Shdr) || eh.e_shnum == 0 || eh.e_shnum > 4096) return false;
@@ -126,10 +164,20 @@ bool ReadPlugInExports(const std::string& path, uint32_t& kinds) {
             if (bind != STB_GLOBAL && bind != STB_WEAK) continue;
             if (ELF64_ST_VISIBILITY(sym.st_other) != STV_DEFAULT) continue;
             if (sym.st_name >= strings.size()) continue;
-            kinds |= KindOfSymbol(std::string_view(strings.data() + sym.st_name));
+            const std::string_view name(strings.data() + sym.st_name);
+            if (name.empty() || name.size() > kMaxSymbolName) continue;
+            out.functions.emplace_back(name);
         }
-        return true;
+        break;
     }
     // A shared library without a dynamic symbol table exports nothing.
+    out.library = true;
     return true;
+}
+
+bool ReadPlugInExports(const std::string& path, uint32_t& kinds) {
+    PlugInFileSymbols symbols;
+    const bool library = ReadPlugInSymbols(path, symbols);
+    kinds = library ? PlugInKindsOf(symbols.functions) : 0;
+    return library;
 }

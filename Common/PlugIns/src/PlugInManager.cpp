@@ -21,8 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t kCacheVersion = 1;
-constexpr uint32_t kNotALibrary = 0x80000000u;  // cached: the file is not a plug-in library
 constexpr size_t kMaxPath = 260;
 constexpr uint32_t kFormatCR2 = PI_FORMAT_ID('C', 'R', '2', 0);
 constexpr uint32_t kFormatTIFF = PI_FORMAT_ID('T', 'I', 'F', 'F');
@@ -30,15 +28,6 @@ constexpr uint32_t kFormatTIFF = PI_FORMAT_ID('T', 'I', 'F', 'F');
 CPlugInManager::SettingsDialogFn g_settingsDialog = nullptr;
 CPlugInManager::QuarantineDialogFn g_quarantineDialog = nullptr;
 const CPlugInManager::ProgressDialogFns* g_progressDialog = nullptr;
-
-// What the cache keeps of one file, keyed by its path.
-struct CacheRecord {
-    uint64_t size;
-    int64_t mtimeNs;
-    uint32_t kinds;
-    uint32_t version;
-};
-static_assert(sizeof(CacheRecord) == 24);
 
 std::wstring Lower(std::wstring s) {
     for (auto& c : s) c = wchar_t(std::towlower(wint_t(c)));
@@ -145,6 +134,7 @@ int CPlugInManager::Init(const PlugInHostInfo& host, int flag) {
     put(initRecord_.hostVersion, sizeof initRecord_.hostVersion, host.versionText);
     initRecord_.errorHandlerMode = host.errorHandlerMode;
     keyPath_ = host.registryPath.empty() ? std::wstring(kApplicationKey) + L"\\PlugIns" : host.registryPath;
+    symbolCache_ = PlugInSymbolCache(PlugInSymbolCache::FileFor(keyPath_));
     (void)flag;
     if (OpenKeys() != ERROR_SUCCESS) DebugTrace(L"[PlugInManager.cpp] cannot open %ls\n", keyPath_.c_str());
     // A plug-in named in the journal of a program that ended was running when it crashed.
@@ -184,7 +174,6 @@ LONG CPlugInManager::OpenKeys() {
     LONG r = RegCreateKeyExW(HKEY_CURRENT_USER, keyPath_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
     if (r != ERROR_SUCCESS) return r;
     RegCreateKeyExW(key_, L"Disabled", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &disabledKey_, nullptr);
-    RegCreateKeyExW(key_, L"Cache", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &cacheKey_, nullptr);
     RegCreateKeyExW(key_, L"Quarantine", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &quarantineKey_, nullptr);
     RegCreateKeyExW(key_, L"QuarantinedFiles", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &fileQuarantineKey_, nullptr);
     return ERROR_SUCCESS;
@@ -196,7 +185,7 @@ void CPlugInManager::CloseKeys() {
         quarantineEntries_.clear();
         quarantineCounter_ = 0;
     }
-    for (HKEY* k : {&fileQuarantineKey_, &quarantineKey_, &cacheKey_, &disabledKey_, &key_}) {
+    for (HKEY* k : {&fileQuarantineKey_, &quarantineKey_, &disabledKey_, &key_}) {
         if (*k) RegCloseKey(*k);
         *k = nullptr;
     }
@@ -273,30 +262,27 @@ std::vector<std::wstring> CPlugInManager::ListPlugInFiles() const {
 
 bool CPlugInManager::ReadKinds(const std::wstring& path, uint32_t& kinds) {
     ++stats_.filesSeen;
+    kinds = 0;
     struct stat st {};
     const std::string narrow = Narrow(path);
     if (::stat(narrow.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     const int64_t mtime = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    CacheRecord rec{};
-    DWORD type = 0, size = sizeof rec;
-    if (cacheKey_ &&
-        RegQueryValueExW(cacheKey_, path.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&rec), &size) == ERROR_SUCCESS &&
-        type == REG_BINARY && size == sizeof rec && rec.version == kCacheVersion && rec.size == uint64_t(st.st_size) &&
-        rec.mtimeNs == mtime) {
-        kinds = rec.kinds & ~kNotALibrary;
-        return (rec.kinds & kNotALibrary) == 0;
+    symbolCache_.Load();
+    const PlugInFileSymbols* known = symbolCache_.Find(narrow, uint64_t(st.st_size), mtime);
+    PlugInFileSymbols read;
+    if (!known) {
+        ++stats_.filesRead;
+        if (!ReadPlugInSymbols(narrow, read)) {
+            ++stats_.filesSkipped;
+            DebugTrace(L"[PlugInManager.cpp] %ls is not a plug-in library of this machine; skipped\n", path.c_str());
+        }
+        // Kept under the identity of the file that was read, which a change since the stat
+        // above does not match; a file that could not be opened is not kept.
+        if (read.size != 0 || read.mtimeNs != 0) symbolCache_.Put(narrow, read);
+        known = &read;
     }
-    ++stats_.filesRead;
-    uint32_t found = 0;
-    const bool library = ReadPlugInExports(narrow, found);
-    if (!library) {
-        ++stats_.filesSkipped;
-        DebugTrace(L"[PlugInManager.cpp] %ls is not a plug-in library of this machine; skipped\n", path.c_str());
-    }
-    rec = CacheRecord{uint64_t(st.st_size), mtime, library ? found : kNotALibrary, kCacheVersion};
-    if (cacheKey_) RegSetValueExW(cacheKey_, path.c_str(), 0, REG_BINARY, reinterpret_cast<const BYTE*>(&rec), sizeof rec);
-    kinds = found;
-    return library;
+    kinds = known->library ? PlugInKindsOf(known->functions) : 0;
+    return known->library;
 }
 
 PlugIn* CPlugInManager::FindRegistered(int kind, const std::wstring& path) const {
@@ -351,21 +337,11 @@ bool CPlugInManager::IsDisabledInSettings(const std::wstring& fileName) const {
 }
 
 void CPlugInManager::PruneCache(const std::vector<std::wstring>& present) {
-    if (!cacheKey_) return;
-    std::vector<std::wstring> stale;
-    for (DWORD i = 0;; ++i) {
-        std::vector<wchar_t> name(32768);
-        DWORD len = DWORD(name.size());
-        if (RegEnumValueW(cacheKey_, i, name.data(), &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        std::wstring path(name.data(), len);
-        const size_t slash = path.find_last_of(L'/');
-        if (slash == std::wstring::npos) continue;
-        // Only entries of the folders scanned now: other managers may share the cache.
-        const std::wstring folder = path.substr(0, slash ? slash : 1);
-        if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end()) continue;
-        if (std::find(present.begin(), present.end(), path) == present.end()) stale.push_back(std::move(path));
-    }
-    for (const auto& path : stale) RegDeleteValueW(cacheKey_, path.c_str());
+    std::vector<std::string> folders, files;
+    for (const auto& folder : folders_) folders.push_back(Narrow(folder));
+    for (const auto& file : present) files.push_back(Narrow(file));
+    symbolCache_.Load();
+    symbolCache_.Prune(folders, files);
 }
 
 void CPlugInManager::BeginScan() {
@@ -404,6 +380,7 @@ int CPlugInManager::ScanFolders(int kindMask) {
             if (Register(bit, path)) ++added;
         }
     }
+    symbolCache_.Save();
     --scanDepth_;
     return added;
 }
@@ -453,7 +430,9 @@ int CPlugInManager::LoadPlugInFile(int kindMask, const wchar_t* fileName) {
     const std::wstring path = ResolveFile(fileName);
     if (path.empty()) return 0;
     uint32_t kinds = 0;
-    if (!ReadKinds(path, kinds)) return 0;
+    const bool library = ReadKinds(path, kinds);
+    symbolCache_.Save();
+    if (!library) return 0;
     int loaded = 0;
     for (int bit = 1; bit <= PI_KIND_PANE; bit <<= 1) {
         if (!(kinds & uint32_t(bit)) || !(kindMask & bit)) continue;

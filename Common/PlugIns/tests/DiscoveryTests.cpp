@@ -48,19 +48,22 @@ TEST_F(PlugInTest, SecondScanOfFiftyFilesReadsNothingNew) {
     EXPECT_EQ(Manager().GetScanStats().filesRead, 1u);
 
     // Entries of files that are gone leave the cache; those of other folders stay.
-    HKEY cache = nullptr;
-    const std::wstring cachePath = Manager().GetRegistryPath() + L"\\Cache";
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, cachePath.c_str(), 0, KEY_ALL_ACCESS, &cache), 0);
-    const uint8_t other[24] = {};
-    RegSetValueExW(cache, L"/elsewhere/PX_1.apl", 0, REG_BINARY, other, sizeof other);
+    const fs::path cacheFile = PlugInSymbolCache::FileFor(Manager().GetRegistryPath());
+    ASSERT_TRUE(fs::is_regular_file(cacheFile));
+    {
+        PlugInSymbolCache other(cacheFile);
+        other.Load();
+        other.Put("/elsewhere/PX_1.apl", PlugInFileSymbols{1, 2, true, {"PXP_Init"}});
+        ASSERT_TRUE(other.Save());
+    }
+    Restart();
     fs::remove(folder_ / "PX_101.apl");
     Manager().ScanFolders();
-    DWORD values = 0;
-    RegQueryInfoKeyW(cache, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
-                     nullptr);
-    EXPECT_EQ(values, 50u);
-    EXPECT_NE(RegQueryValueExW(cache, W(folder_ / "PX_101.apl").c_str(), nullptr, nullptr, nullptr, nullptr), 0);
-    RegCloseKey(cache);
+    PlugInSymbolCache saved(cacheFile);
+    saved.Load();
+    EXPECT_EQ(saved.GetEntries().size(), 50u);
+    EXPECT_EQ(saved.GetEntries().count((folder_ / "PX_101.apl").string()), 0u);
+    EXPECT_EQ(saved.GetEntries().count("/elsewhere/PX_1.apl"), 1u);
 }
 
 TEST_F(PlugInTest, KindsComeFromExportsAndFilesAreTakenInFolderThenNameOrder) {

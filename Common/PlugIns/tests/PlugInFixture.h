@@ -26,6 +26,7 @@ protected:
         fs::create_directories(dir_ / "hives");
         fs::create_directories(folder_ = dir_ / "PlugIns");
         ::setenv("LUMVUE_REGISTRY_DIR", (dir_ / "hives").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1);
         registry::CloseHives();
     }
     void TearDown() override {
@@ -33,6 +34,7 @@ protected:
         registry::CloseHives();
         fs::remove_all(dir_);
         ::unsetenv("LUMVUE_REGISTRY_DIR");
+        ::unsetenv("XDG_CACHE_HOME");
     }
     // A manager over the test's plug-in folder.
     CPlugInManager& Manager() {

@@ -16,6 +16,7 @@
 #include "PlugIns/CrashJournal.h"
 #include "PlugIns/HelpCallback.h"
 #include "PlugIns/PlugInKinds.h"
+#include "PlugIns/PlugInSymbolCache.h"
 #include "Registry/Registry.h"
 
 class ResourceModule;
@@ -278,7 +279,6 @@ public:
     void ReportFault(PlugIn* plugIn, const char* entry, const char* what, const PlugInFileKey* file = nullptr);
 
 private:
-    struct CacheEntry;
     bool ReadKinds(const std::wstring& path, uint32_t& kinds);
     PlugIn* Register(int kind, const std::wstring& path);
     PlugIn* FindRegistered(int kind, const std::wstring& path) const;
@@ -299,7 +299,6 @@ private:
     std::wstring keyPath_;
     HKEY key_ = nullptr;
     HKEY disabledKey_ = nullptr;
-    HKEY cacheKey_ = nullptr;
     HKEY quarantineKey_ = nullptr;
     HKEY fileQuarantineKey_ = nullptr;
     int startFlag_ = 0;
@@ -335,6 +334,7 @@ private:
     int scanDepth_ = 0;
     std::vector<std::wstring> folders_;
     PlugInScanStats stats_;
+    PlugInSymbolCache symbolCache_;
 
     mutable std::recursive_mutex lock_;
     std::vector<std::unique_ptr<PlugIn>> all_;
