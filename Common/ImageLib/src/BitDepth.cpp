@@ -43,26 +43,31 @@ CDIBPtr Convert(const CDIBPtr& source, int bitCount, bool gray16, bool grayPalet
 
 }  // namespace
 
+void Row48To24(const uint8_t* in, uint8_t* out, int width) {
+    for (int x = 0; x < width; ++x) {
+        out[3 * x] = in[8 * x + 5];
+        out[3 * x + 1] = in[8 * x + 3];
+        out[3 * x + 2] = in[8 * x + 1];
+    }
+}
+
+void Row24To48(const uint8_t* in, uint8_t* out, int width) {
+    for (int x = 0; x < width; ++x) {
+        PutWord(out + 8 * x, in[3 * x + 2] * 256u);
+        PutWord(out + 8 * x + 2, in[3 * x + 1] * 256u);
+        PutWord(out + 8 * x + 4, in[3 * x] * 256u);
+        PutWord(out + 8 * x + 6, 0);
+    }
+}
+
 CDIBPtr ConvertImage48To24(const CDIBPtr& source, PixelProgressFunc progress, void* context) {
     if (source.IsNull() || source->GetPixelFormat() != PF_RGB48)
         return {};
-    return Convert(source, 24, false, false, progress, context, [](const uint8_t* in, uint8_t* out, int w) {
-        for (int x = 0; x < w; ++x) {
-            out[3 * x] = in[8 * x + 5];
-            out[3 * x + 1] = in[8 * x + 3];
-            out[3 * x + 2] = in[8 * x + 1];
-        }
-    });
+    return Convert(source, 24, false, false, progress, context, &Row48To24);
 }
 
 CDIBPtr ConvertImage24To48(const CDIBPtr& source, PixelProgressFunc progress, void* context) {
-    return Convert(source, 64, false, false, progress, context, [](const uint8_t* in, uint8_t* out, int w) {
-        for (int x = 0; x < w; ++x) {
-            PutWord(out + 8 * x, in[3 * x + 2] * 256u);
-            PutWord(out + 8 * x + 2, in[3 * x + 1] * 256u);
-            PutWord(out + 8 * x + 4, in[3 * x] * 256u);
-        }
-    });
+    return Convert(source, 64, false, false, progress, context, &Row24To48);
 }
 
 CDIBPtr ConvertGray8To16(const CDIBPtr& source, PixelProgressFunc progress, void* context) {

@@ -1,5 +1,6 @@
 #include "ImageLib/Convolve.h"
 
+#include "ImageLib/BitDepth.h"
 #include "ImageLib/DIBManager.h"
 
 #include <algorithm>
@@ -144,20 +145,13 @@ struct InteriorRows {
 }  // namespace
 
 namespace {
-// Rows [first, end) of the result, each from the whole source: the rows of one band of a run on
-// several threads come out as those of a run on one.
-int ConvolveRows(BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BITMAPINFOHEADER* sourceHeader,
-                 const uint8_t* sourceBits, const CConvolveParams& p, int first, int end) {
-    if (!destHeader || !destBits || !sourceHeader || !sourceBits || !p.kernel)
-        return 0;
-    if (sourceHeader->biBitCount != 24 || destHeader->biBitCount != 24)
-        return 0;
+// Rows [first, end) of a W x H result of 24-bit rows, each from the whole source: the rows of one
+// band of a run on several threads come out as those of a run on one. Source row y is at
+// `sourceBits` + (y - sourceFirst) rows and must be held for every y within the kernel's reach of
+// [first, end) (clipped to the picture); result row i is at `destBits` + (i - destFirst) rows.
+int ConvolveRows24(int W, int H, uint8_t* destBits, int destFirst, const uint8_t* sourceBits, int sourceFirst,
+                   const CConvolveParams& p, int first, int end) {
     const int size = p.kernelSize;
-    const int W = sourceHeader->biWidth < 0 ? -sourceHeader->biWidth : sourceHeader->biWidth;
-    const int H = sourceHeader->biHeight < 0 ? -sourceHeader->biHeight : sourceHeader->biHeight;
-    if (size <= 0 || (size & 1) == 0 || W < size || H < size || destHeader->biWidth != sourceHeader->biWidth ||
-        destHeader->biHeight != sourceHeader->biHeight)
-        return 0;
     const int h = size / 2;
     const uint64_t stride = DibStride(W, 24);
     int64_t sum = 0;
@@ -189,11 +183,9 @@ int ConvolveRows(BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BITMAPIN
     InteriorRows<int32_t> narrowRows{sourceBits, stride, h, W, size, k, columnFactors, rowFactors,
                                      int32_t(narrow ? divisor : 1), p.bias, {}, {}};
     InteriorRows<int64_t> wideRows{sourceBits, stride, h, W, size, k, columnFactors, rowFactors, divisor, p.bias, {}, {}};
-    first = std::clamp(first, 0, H);
-    end = std::clamp(end, first, H);
     for (int i = first; i < end; ++i) {
-        const uint8_t* srow = sourceBits + uint64_t(i) * stride;
-        uint8_t* drow = destBits + uint64_t(i) * stride;
+        const uint8_t* srow = sourceBits + uint64_t(i - sourceFirst) * stride;
+        uint8_t* drow = destBits + uint64_t(i - destFirst) * stride;
         const bool rowInside = i >= h && i < H - h;
         auto border = [&](int j) {
             for (int c = 0; c < 3; ++c)
@@ -208,17 +200,17 @@ int ConvolveRows(BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BITMAPIN
             for (int j = W - h; j < W; ++j)
                 border(j);
             if (narrow)
-                narrowRows.Run(i, drow);
+                narrowRows.Run(i - sourceFirst, drow);
             else
-                wideRows.Run(i, drow);
+                wideRows.Run(i - sourceFirst, drow);
         }
         if (p.progressFunc && !p.progressFunc(p.progressData, i, H))
             return 0;
     }
     if (p.copyBorder) {
         for (int i = first; i < end; ++i) {
-            const uint8_t* srow = sourceBits + uint64_t(i) * stride;
-            uint8_t* drow = destBits + uint64_t(i) * stride;
+            const uint8_t* srow = sourceBits + uint64_t(i - sourceFirst) * stride;
+            uint8_t* drow = destBits + uint64_t(i - destFirst) * stride;
             if (i < h || i >= H - h) {
                 std::memcpy(drow, srow, size_t(W) * 3);
             } else {
@@ -231,10 +223,60 @@ int ConvolveRows(BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BITMAPIN
     }
     return 1;
 }
+
+// The same over 64-bit pixels, as the 24-bit result of the image brought down to 24 bits and
+// brought back up, which is what this filter did through whole-image conversions. Here each run
+// of rows goes down into a small buffer, through the 24-bit rows and up into the result, so that
+// the picture crosses memory once each way: on all cores the two conversions of the whole image
+// (and their two picture-sized results to fault in) were bound by the memory and held the run
+// to two thirds of the 24-bit one's scaling.
+int ConvolveRows64(int W, int H, uint8_t* destBits, const uint8_t* sourceBits, const CConvolveParams& p, int first,
+                   int end) {
+    const int h = p.kernelSize / 2;
+    const uint64_t stride24 = DibStride(W, 24), stride64 = DibStride(W, 64);
+    // Rows a pass: the pass's buffers stay in the second-level cache for a 6000-pixel row while
+    // the overlap converted twice stays small.
+    const int rows = std::max(16, 4 * h);
+    std::vector<uint8_t> in(size_t(rows + 2 * h) * stride24), out(size_t(rows) * stride24);
+    for (int c0 = first; c0 < end; c0 += rows) {
+        const int c1 = std::min(end, c0 + rows);
+        const int lo = std::max(0, c0 - h), hi = std::min(H, c1 + h);
+        for (int y = lo; y < hi; ++y)
+            Row48To24(sourceBits + uint64_t(y) * stride64, in.data() + uint64_t(y - lo) * stride24, W);
+        if (!ConvolveRows24(W, H, out.data(), c0, in.data(), lo, p, c0, c1))
+            return 0;
+        for (int y = c0; y < c1; ++y)
+            Row24To48(out.data() + uint64_t(y - c0) * stride24, destBits + uint64_t(y) * stride64, W);
+    }
+    return 1;
+}
+
+// Checks the headers and the kernel, then runs the rows of the pixel size both share.
+int ConvolveRows(BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BITMAPINFOHEADER* sourceHeader,
+                 const uint8_t* sourceBits, const CConvolveParams& p, int first, int end) {
+    if (!destHeader || !destBits || !sourceHeader || !sourceBits || !p.kernel)
+        return 0;
+    const int bits = sourceHeader->biBitCount;
+    if ((bits != 24 && bits != 64) || destHeader->biBitCount != bits)
+        return 0;
+    const int size = p.kernelSize;
+    const int W = sourceHeader->biWidth < 0 ? -sourceHeader->biWidth : sourceHeader->biWidth;
+    const int H = sourceHeader->biHeight < 0 ? -sourceHeader->biHeight : sourceHeader->biHeight;
+    if (size <= 0 || (size & 1) == 0 || W < size || H < size || destHeader->biWidth != sourceHeader->biWidth ||
+        destHeader->biHeight != sourceHeader->biHeight)
+        return 0;
+    first = std::clamp(first, 0, H);
+    end = std::clamp(end, first, H);
+    return bits == 24 ? ConvolveRows24(W, H, destBits, 0, sourceBits, 0, p, first, end)
+                      : ConvolveRows64(W, H, destBits, sourceBits, p, first, end);
+}
 }  // namespace
 
 int ConvolveRoutine(BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BITMAPINFOHEADER* sourceHeader,
                     const uint8_t* sourceBits, const CConvolveParams& p) {
+    // The pixel routine keeps to 24 bits, as it always has.
+    if (sourceHeader && sourceHeader->biBitCount != 24)
+        return 0;
     return ConvolveRows(destHeader, destBits, sourceHeader, sourceBits, p, 0, INT32_MAX);
 }
 

@@ -66,7 +66,8 @@ int CImageFilter::GetThreadCount() const {
 }
 
 int CImageFilter::IsFormatSupported(int format) const {
-    return std::find(m_supportedFormats.begin(), m_supportedFormats.end(), format) != m_supportedFormats.end();
+    return std::find(m_supportedFormats.begin(), m_supportedFormats.end(), format) != m_supportedFormats.end() ||
+           std::find(m_acceptedFormats.begin(), m_acceptedFormats.end(), format) != m_acceptedFormats.end();
 }
 
 CDIBPtr CImageFilter::ConvertToSupportedFormat(const CDIBPtr& source) const {

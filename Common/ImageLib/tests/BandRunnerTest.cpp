@@ -1,4 +1,5 @@
 #include "ImageLib/BasicFilters.h"
+#include "ImageLib/BitDepth.h"
 #include "ImageLib/Convolve.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLib/FilterRegistry.h"
@@ -78,7 +79,7 @@ std::vector<BandedFilter> BandedFilters() {
              p.kernel = kSharpen;
              return RunForced<CConvolve>(n, s, a, p);
          },
-         {24}},
+         {24, 64}},
         {"Convolve 7x7 border copy",
          [](int n, const CDIBPtr& s, int a) {
              CConvolveParams p;
@@ -87,7 +88,7 @@ std::vector<BandedFilter> BandedFilters() {
              p.copyBorder = 1;
              return RunForced<CConvolve>(n, s, a, p);
          },
-         {24}},
+         {24, 64}},
     };
 }
 
@@ -284,6 +285,65 @@ TEST(BandRunner, FormatConversionBothWays) {
     EXPECT_EQ(result->GetPixelFormat(), 72);
     p.convertFormat = 0;  // goes to RunBasic unchanged, which takes 24 bits only
     EXPECT_TRUE(sobel.Run(source, p).IsNull());
+}
+
+// A 64-bit picture convolves to what the 24-bit one made of its high bytes gives, brought back
+// up: the result of converting the whole image each way, whatever the threads and the kernel.
+TEST(BandRunner, Convolve64EqualsTheWholeImageConvertedEachWay) {
+    const int32_t kHuge[9] = {0, 40000000, 0, 40000000, -90000000, 40000000, 0, 40000000, 0};  // 64-bit sums
+    const int32_t kEdge[25] = {-1, -1, -1, -1, -1, -1, 2, 2, 2, -1, -1, 2, 8, 2, -1, -1, 2, 2, 2, -1, -1, -1, -1, -1, -1};
+    struct Kernel {
+        const char* name;
+        const int32_t* weights;
+        int size, divisor, bias, copyBorder;
+    };
+    const Kernel kernels[] = {
+        {"sharpen", kSharpen, 3, 0, 0, 0},
+        {"blur 7x7, border copied", kBlur7, 7, 0, 0, 1},
+        {"wide sums", kHuge, 3, 3, 0, 0},
+        {"edges, divisor and bias", kEdge, 5, 7, 64, 0},
+    };
+    for (const Kernel& k : kernels) {
+        for (int height : {7, 21, 101, -37}) {
+            const CDIBPtr source = RandomImage(53, height, 64, uint32_t(height + 500));
+            CConvolveParams p;
+            p.kernel = k.weights;
+            p.kernelSize = k.size;
+            p.divisor = k.divisor;
+            p.bias = k.bias;
+            p.copyBorder = k.copyBorder;
+            p.allowThreads = 0;
+            CConvolve one;
+            const CDIBPtr expected = ConvertImage24To48(one.Run(ConvertImage48To24(source), p));
+            ASSERT_FALSE(expected.IsNull()) << k.name;
+            p.allowThreads = 1;
+            for (int threads : {1, 4, 15}) {
+                Forced<CConvolve> filter(threads);
+                const CDIBPtr result = filter.Run(source, p);
+                ASSERT_FALSE(result.IsNull()) << k.name << " " << height << " " << threads;
+                EXPECT_EQ(result->GetPixelFormat(), int(PF_RGB48));
+                EXPECT_TRUE(SameImage(result, expected)) << k.name << " " << height << " " << threads;
+            }
+        }
+    }
+}
+
+// Taking 64-bit pixels leaves the format every other source is converted to as it was: a grey
+// 16-bit picture still goes through 24 bits and back.
+TEST(BandRunner, ConvolveConvertsOtherFormatsAsBefore) {
+    const CConvolve convolve;
+    for (int format : {37, 65, 68, 72, 80, 129, 132, 136, 296})
+        EXPECT_FALSE(convolve.IsFormatSupported(format)) << format;
+    EXPECT_EQ(convolve.SupportedFormats(), std::vector<int>{PF_RGB24});
+    EXPECT_TRUE(convolve.IsFormatSupported(PF_RGB48));
+    const CDIBPtr grey = RandomImage(40, 30, 24, 11);
+    const CDIBPtr grey16 = ConvertDIBFormat(grey, PF_GRAY16);
+    ASSERT_EQ(grey16->GetPixelFormat(), int(PF_GRAY16));
+    CConvolveParams p;
+    p.kernel = kSharpen;
+    CConvolve one;
+    const CDIBPtr expected = ConvertDIBFormat(one.Run(ConvertDIBFormat(grey16, PF_RGB24), p), PF_GRAY16);
+    EXPECT_TRUE(SameImage(one.Run(grey16, p), expected));
 }
 
 int StopAtOnce(void*, int, int) { return 0; }

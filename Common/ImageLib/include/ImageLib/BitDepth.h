@@ -5,6 +5,12 @@
 #include "ImageLib/DIB.h"
 #include "ImageLib/PixelFormat.h"
 
+// One row of `width` pixels between 64-bit RGBA words and 24-bit BGR: down takes each word's high
+// byte, up puts each byte in a word's high byte and a zero alpha. A filter that works on 24 bits
+// converts its rows with these, so that its 64-bit results equal a conversion of the whole image.
+void Row48To24(const uint8_t* in, uint8_t* out, int width);
+void Row24To48(const uint8_t* in, uint8_t* out, int width);
+
 CDIBPtr ConvertImage48To24(const CDIBPtr& source, PixelProgressFunc progress = nullptr, void* context = nullptr);
 CDIBPtr ConvertImage24To48(const CDIBPtr& source, PixelProgressFunc progress = nullptr, void* context = nullptr);
 CDIBPtr ConvertGray8To16(const CDIBPtr& source, PixelProgressFunc progress = nullptr, void* context = nullptr);

@@ -1,10 +1,12 @@
-// Square integer kernel over a 24-bit image: weighted sum, divided, offset and clamped.
+// Square integer kernel over a 24-bit image: weighted sum, divided, offset and clamped. A 64-bit
+// image gets the 24-bit result of its high bytes, converted row by row inside the bands.
 #pragma once
 
 #include "ImageLib/ImageFilter.h"
 
 class CConvolve : public CImageFilter {
 public:
+    CConvolve() { m_acceptedFormats = {PF_RGB48}; }
     CDIBPtr RunBasic(const CDIBPtr& source, const CFilterParams& params) override;
     int GetTypeId() const override { return 4; }
     int SupportsThreads() const override { return 1; }

@@ -111,6 +111,9 @@ protected:
     CDIBPtr m_cachesSource;  // held, so that no other image can take its address meanwhile
     int m_keepState = 0;
     std::vector<int> m_supportedFormats{40};
+    // Formats RunBasic also takes as they come, which no other source is converted to: a grey
+    // 16-bit picture would find 64-bit colour nearer than 24 bits and get another result.
+    std::vector<int> m_acceptedFormats;
     int m_maxThreads = -1;
 
 private:
