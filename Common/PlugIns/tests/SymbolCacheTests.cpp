@@ -141,6 +141,22 @@ TEST(PlugInSymbolCache, EveryCutOfAnEncodedCacheIsRefused) {
     EXPECT_TRUE(decoded.empty());
 }
 
+// A cache written by hand from the documented layout (the fuzz seed) reads as written.
+TEST(PlugInSymbolCache, ReadsTheDocumentedLayout) {
+    std::ifstream in(fs::path(LUMVUE_SOURCE_DIR) / "Common/PlugIns/fuzz/symbol-cache/three-entries.cache", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    PlugInSymbolCache::Entries entries;
+    ASSERT_TRUE(PlugInSymbolCache::Decode({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, entries));
+    const PlugInSymbolCache::Entries expected = {
+        {"/usr/lib/lumvue/PlugIns/IDE_VykStd.apl",
+         {5732672, 1767580000123456789, true, {"IDP_Init", "IEP_Init", "IDP_OpenImage"}}},
+        {"/home/u/.local/share/lumvue/PlugIns/noise.apl", {13, -5, false, {}}},
+        {"/home/u/.local/share/lumvue/PlugIns/PX_T.apl", {10072, 1767580000000000000, true, {"PXP_Init"}}},
+    };
+    EXPECT_EQ(entries, expected);
+    EXPECT_EQ(PlugInSymbolCache::Encode(entries), bytes);
+}
+
 TEST(PlugInSymbolCache, FileLiesBelowTheUserCacheFolderByTheSettingsKey) {
     ::setenv("XDG_CACHE_HOME", "/home/u/.cache", 1);
     EXPECT_EQ(PlugInSymbolCache::FileFor(L"Software\\Vyk Systems\\Lumvue Pro\\3.0\\PlugIns"),
