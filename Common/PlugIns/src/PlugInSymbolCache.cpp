@@ -20,19 +20,10 @@ namespace {
 constexpr char kMagic[4] = {'L', 'V', 'P', 'C'};
 constexpr uint32_t kVersion = 1;
 constexpr uint32_t kLibrary = 1;  // entry flag: the file is a plug-in library
-// A cache of tens of plug-ins is a few kilobytes; anything far larger is not one of ours.
-constexpr uint64_t kMaxFileBytes = 64u << 20;
+// A cache of tens of plug-ins is a few kilobytes; anything far larger is not one of ours, and
+// the bound keeps what a made-up file can make us allocate small.
+constexpr uint64_t kMaxFileBytes = 4u << 20;
 constexpr uint32_t kMaxPathBytes = 4096;
-
-uint64_t Checksum(const uint8_t* data, size_t size) {
-    // FNV-1a: the checksum finds a cut or garbled file, it guards against no one.
-    uint64_t h = 14695981039346656037ull;
-    for (size_t i = 0; i < size; ++i) {
-        h ^= data[i];
-        h *= 1099511628211ull;
-    }
-    return h;
-}
 
 void Put32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(char(v >> (8 * i)));
@@ -137,6 +128,16 @@ bool PlugInSymbolCache::Save() {
     return true;
 }
 
+uint64_t PlugInSymbolCache::Checksum(std::span<const uint8_t> bytes) {
+    // FNV-1a: the checksum finds a cut or garbled file, it guards against no one.
+    uint64_t h = 14695981039346656037ull;
+    for (const uint8_t b : bytes) {
+        h ^= b;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
 std::string PlugInSymbolCache::Encode(const Entries& entries) {
     std::string out(kMagic, sizeof kMagic);
     Put32(out, kVersion);
@@ -154,7 +155,7 @@ std::string PlugInSymbolCache::Encode(const Entries& entries) {
             out += name;
         }
     }
-    Put64(out, Checksum(reinterpret_cast<const uint8_t*>(out.data()), out.size()));
+    Put64(out, Checksum({reinterpret_cast<const uint8_t*>(out.data()), out.size()}));
     return out;
 }
 
@@ -163,7 +164,7 @@ bool PlugInSymbolCache::Decode(std::span<const uint8_t> bytes, Entries& entries)
     if (bytes.size() < sizeof kMagic + 16) return false;
     const size_t body = bytes.size() - 8;
     win::ByteCursor tail(bytes.subspan(body));
-    if (tail.u64().value_or(0) != Checksum(bytes.data(), body)) return false;
+    if (tail.u64().value_or(0) != Checksum(bytes.first(body))) return false;
     win::ByteCursor in(bytes.first(body));
     const auto magic = in.bytes(sizeof kMagic);
     if (!magic || std::memcmp(magic->data(), kMagic, sizeof kMagic) != 0 || in.u32().value_or(0) != kVersion)
@@ -179,16 +180,15 @@ bool PlugInSymbolCache::Decode(std::span<const uint8_t> bytes, Entries& entries)
         const auto mtime = in.u64();
         const auto flags = in.u32();
         const auto functions = in.u32();
-        // Each name takes at least its two length bytes: a count beyond that is a lie.
-        if (!path || !size || !mtime || !flags || !functions || *functions > in.remaining() / 2) return false;
+        // Each name takes its two length bytes and at least one more: a count beyond that is a lie.
+        if (!path || !size || !mtime || !flags || !functions || *functions > in.remaining() / 3) return false;
         PlugInFileSymbols symbols;
         symbols.size = *size;
         symbols.mtimeNs = int64_t(*mtime);
         symbols.library = (*flags & kLibrary) != 0;
-        symbols.functions.reserve(*functions);
         for (uint32_t f = 0; f < *functions; ++f) {
             const auto nameSize = in.u16();
-            const auto name = nameSize ? in.bytes(*nameSize) : std::nullopt;
+            const auto name = nameSize && *nameSize > 0 ? in.bytes(*nameSize) : std::nullopt;
             if (!name) return false;
             symbols.functions.emplace_back(reinterpret_cast<const char*>(name->data()), name->size());
         }

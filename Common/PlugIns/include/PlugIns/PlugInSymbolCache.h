@@ -57,6 +57,8 @@ public:
     static std::string Encode(const Entries& entries);
     // False (and `entries` empty) unless the bytes are a whole cache of this layout.
     static bool Decode(std::span<const uint8_t> bytes, Entries& entries);
+    // The checksum the layout ends with, over the bytes before it (FNV-1a, 64 bits).
+    static uint64_t Checksum(std::span<const uint8_t> bytes);
 
 private:
     std::filesystem::path file_;
