@@ -36,6 +36,7 @@ public:
     explicit File(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
         struct stat st {};
         if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) {
+            regular_ = true;
             size_ = uint64_t(st.st_size);
             mtimeNs_ = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
         }
@@ -48,6 +49,8 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
     bool Ok() const { return fd_ >= 0 && size_ > 0 && !head_.empty(); }
+    // Opened as a regular file and its first bytes read: what it holds is known, library or not.
+    bool Known() const { return Ok() || (fd_ >= 0 && regular_ && size_ == 0); }
     uint64_t Size() const { return size_; }
     int64_t ModificationTime() const { return mtimeNs_; }
     // Reads exactly `count` bytes at `offset`, refusing ranges outside the file.
@@ -80,6 +83,7 @@ private:
     }
 
     int fd_;
+    bool regular_ = false;
     uint64_t size_ = 0;
     int64_t mtimeNs_ = 0;
     std::vector<char> head_;
@@ -136,9 +140,13 @@ uint32_t PlugInKindsOf(const std::vector<std::string>& functions) {
 bool ReadPlugInSymbols(const std::string& path, PlugInFileSymbols& out) {
     out = PlugInFileSymbols{};
     File file(path);
+    // The identity is given only for a file whose contents were read: one that could not be
+    // opened or read now is tried again at the next scan.
+    if (file.Known()) {
+        out.size = file.Size();
+        out.mtimeNs = file.ModificationTime();
+    }
     if (!file.Ok()) return false;
-    out.size = file.Size();
-    out.mtimeNs = file.ModificationTime();
     Elf64_Ehdr eh;
     if (!CheckImage(file, eh)) return false;
     if (eh.e_shentsize != sizeof(Elf64_Shdr) || eh.e_shnum == 0 || eh.e_shnum > 4096) return false;

@@ -277,7 +277,7 @@ bool CPlugInManager::ReadKinds(const std::wstring& path, uint32_t& kinds) {
             DebugTrace(L"[PlugInManager.cpp] %ls is not a plug-in library of this machine; skipped\n", path.c_str());
         }
         // Kept under the identity of the file that was read, which a change since the stat
-        // above does not match; a file that could not be opened is not kept.
+        // above does not match; a file that could not be opened or read is not kept.
         if (read.size != 0 || read.mtimeNs != 0) symbolCache_.Put(narrow, read);
         known = &read;
     }

@@ -80,6 +80,7 @@ TEST_F(PlugInTest, CacheKeepsWhatReadelfListsAndAChangedFileIsReadAgain) {
          1, 0},
         {"replaced by a command extension", [&] { Install("command", "PX_Changing.apl"); }, 0, 1},
         {"cut to a non-library", [&] { fs::resize_file(file, 100); }, 0, 0},
+        {"emptied", [&] { fs::resize_file(file, 0); }, 0, 0},
     };
     for (const Change& change : changes) {
         change.apply();

@@ -21,8 +21,8 @@ struct PlugInFileSymbols {
 };
 
 // Reads the file's exported functions with one open and, for a small file, one read. The size and
-// time are those of the file opened (set even when it is not a library). False when the file is
-// not an ELF shared library of this machine.
+// time are those of the file opened and read (set even when it is not a library; left 0 when it
+// could not be opened or read). False when the file is not an ELF shared library of this machine.
 bool ReadPlugInSymbols(const std::string& path, PlugInFileSymbols& out);
 // The kinds (mask bits) the entry points among `functions` give.
 uint32_t PlugInKindsOf(const std::vector<std::string>& functions);
