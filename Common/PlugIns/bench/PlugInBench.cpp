@@ -71,6 +71,10 @@ void BM_ScanCold(benchmark::State& state) {
         auto m = Shared().Manager();
         state.ResumeTiming();
         benchmark::DoNotOptimize(m->ScanFolders());
+        if (m->GetScanStats().filesRead != 50) {
+            state.SkipWithError("the cold scan did not read every file");
+            break;
+        }
     }
 }
 BENCHMARK(BM_ScanCold)->Unit(benchmark::kMillisecond);
