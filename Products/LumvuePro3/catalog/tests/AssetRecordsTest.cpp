@@ -907,7 +907,7 @@ TEST_F(LostAssetsTest, ARepairThatLosesAssetsLeavesNoRowOfThem) {
 }
 
 // The repair cuts the Asset table at once, and the lost assets' rows go only at the end of
-// the open: an open that fails in between (a later table damaged), and a read-only open,
+// the Asset table's opening: an open that fails in between (a later table damaged), and a read-only open,
 // leave them to the next open that may write, which the repair's mark tells to remove them,
 // also when the mark's number does not read.
 TEST_F(LostAssetsTest, RowsOfLostAssetsGoAtTheNextOpenWhenTheRepairingOneFailed) {
@@ -930,8 +930,10 @@ TEST_F(LostAssetsTest, RowsOfLostAssetsGoAtTheNextOpenWhenTheRepairingOneFailed)
             f.seekp(8);
             f.put(char(0xFF)).put(char(0x7F));  // a header length its field descriptors refute
         }
+        // An exclusive open opens every table at once, so that the damaged one fails it after
+        // the Asset table's repair.
         CDBConnection failing;
-        EXPECT_NE(failing.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+        EXPECT_NE(failing.Connect(wide.c_str(), CDBConnectionCore::kExclusive), CDBS_SUCCESS);
         failing.Disconnect();
         const fs::path mark = folder / CDBAssetTable::kLostAssetsMark;
         ASSERT_TRUE(fs::exists(mark));

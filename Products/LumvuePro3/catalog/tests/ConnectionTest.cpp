@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -23,7 +24,9 @@
 #include "Catalog/tables/DBProgress.h"
 #include "Catalog/tables/DBThumbTable.h"
 #include "Catalog/tables/DBActivityTables.h"
+#include "Catalog/tables/DBAssetTable.h"
 #include "Catalog/tables/DBBackupAssetTable.h"
+#include "Catalog/tables/DBBackupTables.h"
 #include "Catalog/tables/DBJoinCategoryAssetTable.h"
 #include "Catalog/tables/DBConfigTable.h"
 #include "Catalog/records/TypeRecords.h"
@@ -376,7 +379,8 @@ TEST_F(ConnectionTest, LostTablesAreRecreatedWithTheirFilesKept) {
 }
 
 // A join table damaged beyond the repair stays closed with its files untouched, the damage
-// logged and posted, and the rest of the catalog opens; a damaged main table keeps it closed.
+// logged and posted, and the rest of the catalog works; a damaged main table stays closed
+// and its opening answers the damage.
 TEST_F(ConnectionTest, ADamagedJoinTableLeavesTheRestOfTheCatalogOpen) {
     const struct Case {
         const char* file;
@@ -401,11 +405,18 @@ TEST_F(ConnectionTest, ADamagedJoinTableLeavesTheRestOfTheCatalogOpen) {
         }
         const std::string damaged = Files(folder)[k.file];
         ASSERT_FALSE(damaged.empty());
+        // A shared connection finds the damage at the table's first use; every table is
+        // used here.
         CDBConnection c;
-        ASSERT_EQ(c.Connect(Folder(), 0), k.expected);
-        EXPECT_EQ(Files(folder)[k.file], damaged);
-        if (k.expected != CDBS_SUCCESS) continue;
+        int opened = c.Connect(Folder(), 0);
         CDBTableManager* m = c.GetCore().GetTableManager();
+        if (opened == CDBS_SUCCESS) opened = m->OpenRemaining();
+        ASSERT_EQ(opened, k.expected);
+        EXPECT_EQ(Files(folder)[k.file], damaged);
+        if (k.expected != CDBS_SUCCESS) {
+            EXPECT_FALSE(m->GetFileTypeTable()->IsOpen());
+            continue;
+        }
         EXPECT_EQ(m->GetDamagedTables(), k.damaged);
         const std::string stem = fs::path(k.file).stem().string();
         EXPECT_EQ(NotifiedTables(), std::vector<std::wstring>{std::wstring(stem.begin(), stem.end())});
@@ -509,8 +520,10 @@ TEST_F(ConnectionTest, LostOrDamagedThumbnailTablesAreRecreatedWithTheirFilesKep
         k.spoil(folder / "Thumb1.dbf");
         CDBConnection c;
         ASSERT_EQ(c.Connect(Folder(), 0), CDBS_SUCCESS);
-        EXPECT_EQ(NotifiedTables(), std::vector<std::wstring>{L"Thumb1"});
         CDBTableManager* m = c.GetCore().GetTableManager();
+        // The thumbnail tables open at their first use.
+        ASSERT_NE(m->GetThumbTable(1), nullptr);
+        EXPECT_EQ(NotifiedTables(), std::vector<std::wstring>{L"Thumb1"});
         EXPECT_EQ(m->GetThumbTable(1)->HasRecords(), CDBS_SUCCESS);
         EXPECT_EQ(m->GetThumbTable(2)->IsOpen(), true);
         int kept = 0;
@@ -641,6 +654,94 @@ void AddActivity(CDBConnection& c, const wchar_t* description) {
     CDBActivityRec activity;
     activity.Description = description;
     ASSERT_EQ(c.GetCore().GetTableManager()->GetActivityTable()->AddRecord(activity), CDBS_SUCCESS);
+}
+
+// The descriptors of this process open on a file of the folder, by the file's name.
+int OpenDescriptors(const fs::path& file) {
+    int count = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code linkError;
+        if (fs::read_symlink(e.path(), linkError) == file) ++count;
+    }
+    return count;
+}
+
+// A shared or read-only connection opens its Config table and no other until a request uses
+// one: a folder's listing opens the asset table with the tables its records name, never the
+// backup, device or activity tables. An exclusive one opens them all.
+TEST_F(ConnectionTest, ATableIsOpenedAtItsFirstUse) {
+    MakeCatalog();
+    const struct Case {
+        int mode;
+        bool atOnce;
+    } cases[] = {{CDBConnectionCore::kShared, false},
+                 {CDBConnectionCore::kReadOnly, false},
+                 {CDBConnectionCore::kExclusive, true}};
+    const std::vector<std::string> untouched = {"Activity.dbf", "JoinActivityAsset.dbf", "BackupRoot.dbf",
+                                                "BackupUnit.dbf", "SyncDevice.dbf", "DateInfo.dbf"};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mode);
+        CDBConnection c;
+        ASSERT_EQ(c.Connect(Folder(), k.mode), CDBS_SUCCESS);
+        CDBTableManager* m = c.GetCore().GetTableManager();
+        EXPECT_EQ(OpenDescriptors(folder / "Config.dbf"), 1);
+        EXPECT_EQ(OpenDescriptors(folder / "Asset.dbf"), k.atOnce ? 1 : 0);
+        EXPECT_EQ(m->IsTableOpen(CDBTableManager::kAsset), k.atOnce);
+
+        CollectionClass<CDBAssetRec> assets;
+        ASSERT_EQ(m->GetAssetTable()->GetAssetsInFolder(1, 0, assets), CDBS_SUCCESS);
+        EXPECT_EQ(OpenDescriptors(folder / "Asset.dbf"), 1);
+        EXPECT_EQ(OpenDescriptors(folder / "Folder.dbf"), 1);
+        for (const std::string& name : untouched) EXPECT_EQ(OpenDescriptors(folder / name), k.atOnce ? 1 : 0) << name;
+
+        // Their first use opens them, and a second one finds them open.
+        for (int use = 0; use < 2; ++use) {
+            EXPECT_TRUE(m->GetActivityTable()->IsOpen());
+            EXPECT_TRUE(m->GetBackupUnitTable()->IsOpen());
+            EXPECT_EQ(OpenDescriptors(folder / "Activity.dbf"), 1);
+            EXPECT_EQ(OpenDescriptors(folder / "BackupUnit.dbf"), 1);
+        }
+        c.Disconnect();
+        EXPECT_EQ(OpenDescriptors(folder / "Asset.dbf"), 0);
+        EXPECT_EQ(OpenDescriptors(folder / "Config.dbf"), 0);
+    }
+}
+
+// Threads that use a table of one connection for the first time at once find it opened once,
+// through one handle, whichever of them opened it.
+TEST_F(ConnectionTest, FirstUsesFromManyThreadsOpenATableOnce) {
+    MakeCatalog();
+    CDBConnection c;
+    ASSERT_EQ(c.Connect(Folder(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+    CDBTableManager* m = c.GetCore().GetTableManager();
+    constexpr int kThreads = 8;
+    const CDBTableManager::Table kinds[] = {CDBTableManager::kActivity, CDBTableManager::kJoinActivityAsset,
+                                            CDBTableManager::kBackupUnit, CDBTableManager::kAsset};
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::vector<std::vector<DATA4*>> seen(kThreads, std::vector<DATA4*>(std::size(kinds)));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            ++ready;
+            while (!go.load()) std::this_thread::yield();
+            // Each thread starts from another kind, so that openings of several kinds meet.
+            for (size_t i = 0; i < std::size(kinds); ++i) {
+                const size_t kind = (i + size_t(t)) % std::size(kinds);
+                seen[size_t(t)][kind] = m->GetTable(kinds[kind])->GetData();
+            }
+        });
+    while (ready.load() < kThreads) std::this_thread::yield();
+    go = true;
+    for (std::thread& thread : threads) thread.join();
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        DATA4* handle = m->GetTable(kinds[i])->GetData();
+        ASSERT_NE(handle, nullptr) << i;
+        for (int t = 0; t < kThreads; ++t) EXPECT_EQ(seen[size_t(t)][i], handle) << "thread " << t << ", kind " << i;
+    }
+    for (const char* name : {"Activity.dbf", "JoinActivityAsset.dbf", "BackupUnit.dbf", "BackupRoot.dbf", "Asset.dbf"})
+        EXPECT_EQ(OpenDescriptors(folder / name), 1) << name;
 }
 
 // A connection closed while another one holds the catalog leaves its tables open for the

@@ -364,7 +364,12 @@ int CDBConnectionCore::OpenLocked(const wchar_t* folder, int accessMode, int cre
     }
     if (!found) return CDBS_PATH_NOT_FOUND;
 
-    result = m_manager->OpenAllTables(rebuild);
+    // A shared or read-only connection opens each table at its first use: most requests
+    // touch a few of the tables, and a connection opened to read one folder needs none of
+    // the backup, device or activity tables. The writer's post-crash check below still
+    // opens and checks them all.
+    const bool onUse = !rebuild && (accessMode == kShared || accessMode == kReadOnly);
+    result = onUse ? m_manager->OpenOnUse() : m_manager->OpenAllTables(rebuild);
     if (result == CDBS_TABLE_FILE_INACCESSIBLE) result = CDBS_CATALOG_INACCESSIBLE;
     if (result != CDBS_SUCCESS) return result;
     if (rebuild) WriteSetting(kRebuildIndexesValue, 0);

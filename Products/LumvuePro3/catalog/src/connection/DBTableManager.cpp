@@ -170,6 +170,8 @@ void CDBTableManager::Rebind(CDBConnectionCore* core) {
     for (auto& [id, table] : m_thumbTables) table->Rebind(core);
 }
 
+bool CDBTableManager::IsTableOpen(Table table) const { return m_tables[table] && m_tables[table]->IsOpen(); }
+
 std::vector<DATA4*> CDBTableManager::GetOpenHandles() const {
     std::vector<DATA4*> handles;
     for (const auto& table : m_tables)
@@ -340,7 +342,7 @@ bool IsJoinTable(CDBTableManager::Table kind) {
 int CDBTableManager::OpenInOrder(std::initializer_list<Table> order, int rebuild) {
     int result = CDBS_SUCCESS;
     for (Table kind : order) {
-        CDBTableBase* table = GetTable(kind);
+        CDBTableBase* table = Slot(kind);
         if (!table) continue;
         result = table->Open(rebuild);
         if ((result == CDBS_TABLE_DAMAGED || result == CDBS_MEMO_FILE_DAMAGED) && IsJoinTable(kind)) {
@@ -373,7 +375,7 @@ void CDBTableManager::ReportLoss(const std::string& dataFile, const wchar_t* for
 }
 
 int CDBTableManager::KeepAside(Table kind, bool copy) {
-    return KeepAside(*GetTable(kind), TableName(kind), copy);
+    return KeepAside(*Slot(kind), TableName(kind), copy);
 }
 
 int CDBTableManager::KeepAside(CDBTableBase& table, const std::string& name, bool copy) {
@@ -396,7 +398,7 @@ int CDBTableManager::KeepAside(CDBTableBase& table, const std::string& name, boo
 int CDBTableManager::OpenOrRecreate(Table kind, int rebuild, bool damagedToo, const wchar_t* missingText,
                                     const wchar_t* damagedText, bool* recreated) {
     *recreated = false;
-    CDBTableBase* table = GetTable(kind);
+    CDBTableBase* table = Slot(kind);
     if (!table) return CDBS_SUCCESS;
     int result = table->Open(rebuild);
     bool damaged = damagedToo && result == CDBS_TABLE_DAMAGED;
@@ -414,6 +416,11 @@ int CDBTableManager::OpenOrRecreate(Table kind, int rebuild, bool damagedToo, co
 }
 
 int CDBTableManager::OpenAllTables(int rebuild) {
+    {
+        // Every table is opened here: nothing is left to a first use.
+        std::lock_guard guard(m_onUseLock);
+        m_onUse.store(false, std::memory_order_release);
+    }
     // One reading of the catalog folder serves the engine's look for interrupted file
     // replacements of every table opened here, instead of one reading per table.
     CODE4* code = m_core->GetCodeBase();
@@ -427,22 +434,53 @@ int CDBTableManager::OpenAllTables(int rebuild) {
     return result;
 }
 
-int CDBTableManager::OpenEveryTable(int rebuild) {
-    m_damagedTables.clear();
-    int result = OpenInOrder({kConfig, kCategory, kCategoryRoot, kFolder, kFolderRoot}, rebuild);
-    if (result != CDBS_SUCCESS) return result;
-
-    CDBThumbDefnTable* defns = GetThumbDefnTable();
+int CDBTableManager::OpenThumbnailDefinitions(int rebuild) {
+    CDBThumbDefnTable* defns = static_cast<CDBThumbDefnTable*>(Slot(kThumbDefn));
     defns->Open(rebuild);
     m_thumbDefinitions.RemoveAll();
-    result = defns->GetRecordList(m_thumbDefinitions);
+    int result = defns->GetRecordList(m_thumbDefinitions);
     if (result != CDBS_SUCCESS) return result;
     if (m_thumbDefinitions.GetCount() == 0) {
         result = defns->AddDefaultRecords();
         if (result == CDBS_SUCCESS) result = defns->GetRecordList(m_thumbDefinitions);
         if (result != CDBS_SUCCESS) return result;
     }
-    if ((result = OpenThumbTables(rebuild)) != CDBS_SUCCESS) return result;
+    return OpenThumbTables(rebuild);
+}
+
+int CDBTableManager::OpenActivityTables(int rebuild) {
+    bool recreated = false;
+    bool activityRecreated = false;
+    int result = OpenOrRecreate(kActivity, rebuild, false,
+                                L"Activity Table %s is missing; it has been recreated as an empty table. All data in "
+                                L"this table has been lost.",
+                                nullptr, &activityRecreated);
+    if (result != CDBS_SUCCESS) return result;
+    result = OpenOrRecreate(kJoinActivityAsset, rebuild, false,
+                            L"JoinActivityAsset Table %s is missing; it has been recreated as an empty table. All "
+                            L"data in this table has been lost.",
+                            nullptr, &recreated);
+    if (result != CDBS_SUCCESS) return result;
+    if (activityRecreated && !recreated) {
+        // The joins name activities that no longer exist. They are emptied, but the old
+        // files are kept beside the table as with any re-creation.
+        CDBTableBase* joins = Slot(kJoinActivityAsset);
+        joins->Close();
+        if (int kept = KeepAside(kJoinActivityAsset, true); kept != CDBS_SUCCESS) return kept;
+        result = joins->Open(rebuild);
+        if (result == CDBS_SUCCESS) result = joins->DeleteAllRecords();
+        if (result != CDBS_SUCCESS) return result;
+        ReportLoss(joins->BuildTablePath(TableName(kJoinActivityAsset), "dbf"),
+                   L"JoinActivityAsset Table %s must be purged since Activity table was newly created.");
+    }
+    return CDBS_SUCCESS;
+}
+
+int CDBTableManager::OpenEveryTable(int rebuild) {
+    m_damagedTables.clear();
+    int result = OpenInOrder({kConfig, kCategory, kCategoryRoot, kFolder, kFolderRoot}, rebuild);
+    if (result != CDBS_SUCCESS) return result;
+    if ((result = OpenThumbnailDefinitions(rebuild)) != CDBS_SUCCESS) return result;
 
     result = OpenInOrder({kJoinCategoryAsset, kSyncDevice, kJoinSyncDeviceAsset, kFileType, kAssetType,
                           kJoinAssetTypeFileType, kLookupValueItem, kFieldSetField, kLookupList, kLookupListItem,
@@ -456,37 +494,141 @@ int CDBTableManager::OpenEveryTable(int rebuild) {
                             L"this table has been lost.",
                             nullptr, &recreated);
     if (result != CDBS_SUCCESS) return result;
-    bool activityRecreated = false;
-    result = OpenOrRecreate(kActivity, rebuild, false,
-                            L"Activity Table %s is missing; it has been recreated as an empty table. All data in "
-                            L"this table has been lost.",
-                            nullptr, &activityRecreated);
-    if (result != CDBS_SUCCESS) return result;
-    result = OpenOrRecreate(kJoinActivityAsset, rebuild, false,
-                            L"JoinActivityAsset Table %s is missing; it has been recreated as an empty table. All "
-                            L"data in this table has been lost.",
-                            nullptr, &recreated);
-    if (result != CDBS_SUCCESS) return result;
-    if (activityRecreated && !recreated) {
-        // The joins name activities that no longer exist. They are emptied, but the old
-        // files are kept beside the table as with any re-creation.
-        CDBTableBase* joins = GetTable(kJoinActivityAsset);
-        joins->Close();
-        if (int kept = KeepAside(kJoinActivityAsset, true); kept != CDBS_SUCCESS) return kept;
-        result = joins->Open(rebuild);
-        if (result == CDBS_SUCCESS) result = joins->DeleteAllRecords();
-        if (result != CDBS_SUCCESS) return result;
-        ReportLoss(joins->BuildTablePath(TableName(kJoinActivityAsset), "dbf"),
-                   L"JoinActivityAsset Table %s must be purged since Activity table was newly created.");
-    }
+    if ((result = OpenActivityTables(rebuild)) != CDBS_SUCCESS) return result;
     return OpenInOrder({kAsset, kBackupRoot, kBackupUnit, kJoinBackupAsset, kJoinAssetFTSSearchWord, kFTSSearchWord},
                        rebuild);
 }
 
+namespace {
+
+// The tables the asset table's object works through (its schema, the folders and
+// categories it checks, the word joins, the thumbnails it deletes with an asset), and the
+// tables whose objects work through it: one of them is opened with all of them, in the order
+// of a full open, so that no table's call reaches a table that is not open.
+constexpr T::Table kAssetTables[] = {T::kCategory,       T::kCategoryRoot,  T::kFolder,
+                                     T::kFolderRoot,     T::kThumbDefn,     T::kJoinCategoryAsset,
+                                     T::kFileType,       T::kLookupValueItem, T::kFieldSetField,
+                                     T::kLookupList,     T::kLookupListItem, T::kFieldSetTable,
+                                     T::kJoinFieldDefn,  T::kFieldSetDefn,  T::kAsset,
+                                     T::kJoinAssetFTSSearchWord, T::kFTSSearchWord};
+
+bool IsAssetTable(T::Table kind) {
+    return std::find(std::begin(kAssetTables), std::end(kAssetTables), kind) != std::end(kAssetTables);
+}
+
+}  // namespace
+
+int CDBTableManager::OpenOnUse() {
+    std::lock_guard guard(m_onUseLock);
+    m_damagedTables.clear();
+    m_onUseFailure = CDBS_SUCCESS;
+    for (int kind = 0; kind < kTableCount; ++kind) {
+        m_opened[kind].store(false, std::memory_order_relaxed);
+        m_opening[kind] = false;
+    }
+    if (!Slot(kConfig)->IsOpen())
+        if (int result = OpenInOrder({kConfig}, 0); result != CDBS_SUCCESS) return result;
+    // A table whose data file is gone is opened with all the others now, as a full open
+    // does: a lost main table keeps the catalog closed (1055) and a lost DateInfo or
+    // Activity table is re-created and reported at once, not at some later request.
+    for (int kind = 0; kind < kTableCount; ++kind) {
+        const char* name = TableName(Table(kind));
+        std::error_code ec;
+        if (Slot(Table(kind)) && *name && !fs::exists(Slot(Table(kind))->BuildTablePath(name, "dbf"), ec))
+            return OpenAllTables(0);
+    }
+    m_opened[kConfig].store(true, std::memory_order_relaxed);
+    // The BackupAsset table is a temporary one that its backup makes: no file to open.
+    m_opened[kBackupAsset].store(true, std::memory_order_relaxed);
+    m_onUse.store(true, std::memory_order_release);
+    return CDBS_SUCCESS;
+}
+
+int CDBTableManager::OpenRemaining() {
+    if (!m_onUse.load(std::memory_order_acquire)) return CDBS_SUCCESS;
+    for (int kind = 0; kind < kTableCount; ++kind) GetTable(Table(kind));
+    std::lock_guard guard(m_onUseLock);
+    return m_onUseFailure;
+}
+
+void CDBTableManager::OpenOnFirstUse(Table kind) const {
+    std::lock_guard guard(m_onUseLock);
+    // Another thread opened it meanwhile, or this thread's opening of it reached it again.
+    if (!m_onUse.load(std::memory_order_relaxed) || m_opened[kind].load(std::memory_order_relaxed) ||
+        m_opening[kind])
+        return;
+    // A manager is never made const: the const getters open through the same object.
+    auto* self = const_cast<CDBTableManager*>(this);
+    const int result = self->OpenKindOnUse(kind);
+    if (result != CDBS_SUCCESS) {
+        if (self->m_onUseFailure == CDBS_SUCCESS) self->m_onUseFailure = result;
+        const std::wstring text = L"Table " + win::Utf8ToWide(TableName(kind)) +
+                                  L" could not be opened at its first use; it stays closed.";
+        CDBConnectionCore::WriteErrorLog(result, CDBConnectionCore::kError, text.c_str());
+    }
+}
+
+int CDBTableManager::OpenKindOnUse(Table kind) {
+    std::vector<Table> group;
+    if (IsAssetTable(kind))
+        group.assign(std::begin(kAssetTables), std::end(kAssetTables));
+    else if (kind == kActivity || kind == kJoinActivityAsset)
+        group = {kActivity, kJoinActivityAsset};
+    else
+        group = {kind};
+    for (Table member : group) m_opening[member] = true;
+    // The tables this group's objects work through come first.
+    switch (kind) {
+    case kJoinAssetTypeFileType: GetTable(kAssetType); [[fallthrough]];
+    case kJoinFieldSetFileType: case kActivity: case kJoinActivityAsset: GetTable(kAsset); break;
+    case kJoinSyncDeviceAsset: GetTable(kSyncDevice); GetTable(kAsset); break;
+    case kBackupUnit: GetTable(kBackupRoot); break;
+    default: break;
+    }
+
+    CODE4* code = m_core->GetCodeBase();
+    if (code) code4folderScan(code, m_core->GetDBPathA().c_str());
+    int result = CDBS_SUCCESS;
+    bool recreated = false;
+    if (IsAssetTable(kind)) {
+        result = OpenInOrder({kCategory, kCategoryRoot, kFolder, kFolderRoot}, 0);
+        if (result == CDBS_SUCCESS) result = OpenThumbnailDefinitions(0);
+        if (result == CDBS_SUCCESS)
+            result = OpenInOrder({kJoinCategoryAsset, kFileType, kLookupValueItem, kFieldSetField, kLookupList,
+                                  kLookupListItem, kFieldSetTable, kJoinFieldDefn, kFieldSetDefn},
+                                 0);
+        if (result == CDBS_SUCCESS) result = OpenInOrder({kAsset, kJoinAssetFTSSearchWord, kFTSSearchWord}, 0);
+    } else if (kind == kDateInfo) {
+        result = OpenOrRecreate(kDateInfo, 0, false,
+                                L"DateInfo Table %s is missing; it has been recreated as an empty table. All data in "
+                                L"this table has been lost.",
+                                nullptr, &recreated);
+    } else if (kind == kActivity || kind == kJoinActivityAsset) {
+        result = OpenActivityTables(0);
+    } else {
+        result = OpenInOrder({kind}, 0);
+    }
+    if (code) code4folderScan(code, nullptr);
+
+    for (Table member : group) {
+        m_opening[member] = false;
+        m_opened[member].store(true, std::memory_order_release);
+    }
+    if (CDBAssetTable* assets = static_cast<CDBAssetTable*>(Slot(kAsset));
+        IsAssetTable(kind) && result == CDBS_SUCCESS && assets->IsOpen())
+        assets->RemoveRowsOfLostAssets();
+    return result;
+}
+
 int CDBTableManager::CloseAll() {
+    {
+        // A close opens nothing.
+        std::lock_guard guard(m_onUseLock);
+        m_onUse.store(false, std::memory_order_release);
+    }
     m_thumbDefinitions.RemoveAll();
     m_thumbTables.clear();
-    if (CDBAssetTable* assets = GetAssetTable()) assets->SetThumbTables({});
+    if (auto* assets = static_cast<CDBAssetTable*>(Slot(kAsset))) assets->SetThumbTables({});
     CODE4* code = m_core->GetCodeBase();
     for (auto& table : m_tables)
         if (table) table->Close();
@@ -502,7 +644,7 @@ int CDBTableManager::OpenThumbTables(int rebuild) {
     std::vector<CDBThumbTable*> tables;
     m_thumbTables.clear();
     for (CDBThumbDefnRec* d = m_thumbDefinitions.GetFirst(); d; d = m_thumbDefinitions.GetNext()) {
-        auto table = std::make_unique<CDBThumbTable>(m_core, GetTable(kAsset));
+        auto table = std::make_unique<CDBThumbTable>(m_core, Slot(kAsset));
         const std::string name = CDBThumbTable::TableName(d->ID);
         // A new catalog's tables are made here; its folder holds none of them.
         int result = m_creatingCatalog ? int(CDBS_TABLE_FILE_MISSING) : table->OpenForDefinition(d->ID, rebuild);
@@ -523,7 +665,7 @@ int CDBTableManager::OpenThumbTables(int rebuild) {
         tables.push_back(table.get());
         m_thumbTables[d->ID] = std::move(table);
     }
-    GetAssetTable()->SetThumbTables(tables);
+    static_cast<CDBAssetTable*>(Slot(kAsset))->SetThumbTables(tables);
     return CDBS_SUCCESS;
 }
 
@@ -540,11 +682,14 @@ int CDBTableManager::RequireOpen(Table table, const wchar_t* purpose) const {
 }
 
 CDBThumbTable* CDBTableManager::GetThumbTable(int64_t definitionId) const {
+    GetTable(kThumbDefn);
     auto it = m_thumbTables.find(definitionId);
     return it == m_thumbTables.end() ? nullptr : it->second.get();
 }
 
 int CDBTableManager::CheckAllTables() {
+    // A dead writer may have left any table behind: every one is checked.
+    if (int opened = OpenRemaining(); opened != CDBS_SUCCESS) return opened;
     for (int kind = 0; kind < kTableCount; ++kind) {
         CDBTableBase* table = m_tables[kind].get();
         if (!table || !table->IsOpen() || kind == kBackupAsset) continue;
@@ -603,6 +748,8 @@ int CDBTableManager::ForEachBatchTable(int flags, Fn fn) {
 }
 
 int CDBTableManager::BeginBatch(int flags) {
+    // The batch groups' tables are all the asset table's: opened together with it.
+    GetTable(kAsset);
     int lock = (flags & CDBConnectionCore::kBatchNoLocks) ? 0 : 1;
     int result = ForEachBatchTable(flags, [&](CDBTableBase& table) { return table.BeginBulkUpdate(lock); });
     if (result == CDBS_SUCCESS) m_batchNotif = std::make_unique<CDBUpdateNotif>(m_core->GetDBPath());

@@ -7,11 +7,13 @@
 // object, and every order below passes over it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -77,8 +79,16 @@ public:
 
     // The base name of a table's files ("" for the temporary BackupAsset).
     static const char* TableName(Table table);
-    // The table object of a kind; null while its class is not built.
-    CDBTableBase* GetTable(Table table) const { return m_tables[table].get(); }
+    // The table object of a kind; null while its class is not built. After OpenOnUse the
+    // first call for a kind opens its table (with the tables its object works through) and
+    // later calls find it open: from any thread, each table is opened once.
+    CDBTableBase* GetTable(Table table) const {
+        if (m_onUse.load(std::memory_order_acquire) && !m_opened[table].load(std::memory_order_acquire))
+            OpenOnFirstUse(table);
+        return m_tables[table].get();
+    }
+    // Whether the table of a kind is open, without opening it.
+    bool IsTableOpen(Table table) const;
     // The engine handles of every open table, the thumbnail tables' too.
     std::vector<DATA4*> GetOpenHandles() const;
     CDBFolderRootTable* GetFolderRootTable() const;
@@ -112,7 +122,10 @@ public:
     CDBBackupUnitTable* GetBackupUnitTable() const;
     CDBJoinBackupAssetTable* GetJoinBackupAssetTable() const;
     // The thumbnail definitions read at the last opening.
-    CollectionClass<CDBThumbDefnRec>& GetThumbDefinitions() { return m_thumbDefinitions; }
+    CollectionClass<CDBThumbDefnRec>& GetThumbDefinitions() {
+        GetTable(kThumbDefn);
+        return m_thumbDefinitions;
+    }
     // The open thumbnail table of a definition; null when there is none.
     CDBThumbTable* GetThumbTable(int64_t definitionId) const;
 
@@ -124,6 +137,14 @@ public:
     // Opens every table; lost thumbnail, DateInfo, Activity and JoinActivityAsset tables
     // are re-created empty, their old files kept aside.
     int OpenAllTables(int rebuild);
+    // Opens the Config table alone and leaves every other table to its first use (GetTable):
+    // a connection that reads a folder's assets never opens the backup, device or activity
+    // tables. The open's repairs and re-creations of a table run at that first use, and a
+    // failure then is logged and leaves the table closed (its operations fail).
+    int OpenOnUse();
+    // Opens every table not opened yet (the post-crash check, maintenance); 1013 or the
+    // first failure.
+    int OpenRemaining();
     // The join tables the last OpenAllTables left closed because they are damaged beyond the
     // automatic repair (1054, 1064): the rest of the catalog works, and the damage is logged
     // and posted as a maintenance notification.
@@ -228,6 +249,15 @@ private:
                          Fn run);
     int OpenInOrder(std::initializer_list<Table> order, int rebuild);
     int OpenEveryTable(int rebuild);
+    // The steps of the opening that more than one table's opening takes.
+    int OpenThumbnailDefinitions(int rebuild);
+    int OpenActivityTables(int rebuild);
+    // Opens the table of a kind after the tables its object works through, under the
+    // open-on-use lock; the result is kept for OpenRemaining.
+    void OpenOnFirstUse(Table table) const;
+    int OpenKindOnUse(Table table);
+    // The table object of a kind, never opening it.
+    CDBTableBase* Slot(Table table) const { return m_tables[table].get(); }
     // Opens a table that may be re-created: on 1055 (and 1054 when `damagedToo`) its old
     // files are renamed aside, it is created empty and opened, and the loss is reported.
     int OpenOrRecreate(Table table, int rebuild, bool damagedToo, const wchar_t* missingText,
@@ -265,4 +295,13 @@ private:
     bool m_creatingCatalog = false;
     std::vector<Table> m_damagedTables;
     int OpenThumbTables(int rebuild);
+
+    // Set by OpenOnUse and cleared at CloseAll and the full opens; a kind is marked opened
+    // once its opening is over (whatever it answered), and marked opening while it runs, so
+    // that the tables an opening reaches through its own kind pass it by.
+    std::atomic<bool> m_onUse{false};
+    mutable std::atomic<bool> m_opened[kTableCount] = {};
+    bool m_opening[kTableCount] = {};
+    mutable std::recursive_mutex m_onUseLock;
+    int m_onUseFailure = 0;
 };
