@@ -718,6 +718,38 @@ void BM_ParityOpen_SQLite(benchmark::State& state) {
     Sqlite& s = Filled().sqlite;
     for (auto _ : state) OpenSqlite(s);
 }
+// The first open in a process, or a reopen as the only connection: the filled catalog's
+// connection is closed (untimed), so that no kept context serves, and the open reads one
+// asset's record as SQLite's reads its first row; the filled connection comes back untimed.
+// Shared, as the program opens, and read-only, which sets no writer's mark.
+void FirstOpen(benchmark::State& state, int mode) {
+    Catalog& c = Filled().catalog;
+    constexpr uint32_t kRecord = ~(AssetMask1::FullPath | AssetMask1::IsCategorised | AssetMask1::HasMetadata);
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.conn.Disconnect();
+        state.ResumeTiming();
+        {
+            CDBConnection only;
+            CDBAssetRec rec;
+            if (only.Connect(c.folder.c_str(), mode) != CDBS_SUCCESS ||
+                only.GetCore().GetAssetInterface()->GetAssetInfo(1, kRecord, 0, nullptr, &rec) != CDBS_SUCCESS)
+                state.SkipWithError("the open or its first record failed");
+            only.Disconnect();
+        }
+        state.PauseTiming();
+        if (c.conn.Connect(c.folder.c_str(), CDBConnectionCore::kShared) != CDBS_SUCCESS)
+            state.SkipWithError("the filled connection did not come back");
+        c.m = c.conn.GetCore().GetTableManager();
+        state.ResumeTiming();
+    }
+}
+void BM_ParityFirstOpen_Catalog(benchmark::State& state) { FirstOpen(state, CDBConnectionCore::kShared); }
+void BM_ParityFirstOpenReadOnly_Catalog(benchmark::State& state) { FirstOpen(state, CDBConnectionCore::kReadOnly); }
+void BM_ParityFirstOpen_SQLite(benchmark::State& state) {
+    Sqlite& s = Filled().sqlite;
+    for (auto _ : state) OpenSqlite(s);
+}
 // The same, each open just after a change to the folder (untimed): a file made there and
 // removed, as an adder's intent file is, moves the folder's time within its last two seconds.
 void ChangeFolder(const fs::path& folder) {
@@ -805,6 +837,9 @@ PARITY(Combined_Catalog);
 PARITY(Combined_SQLite);
 PARITY(Open_Catalog);
 PARITY(Open_SQLite);
+PARITY(FirstOpen_Catalog);
+PARITY(FirstOpenReadOnly_Catalog);
+PARITY(FirstOpen_SQLite);
 PARITY(ReopenAfterChange_Catalog);
 PARITY(ReopenAfterChange_SQLite);
 PARITY(IngestBatch_Catalog)->Iterations(3);
