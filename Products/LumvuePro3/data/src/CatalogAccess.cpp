@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Catalog/connection/DBConnection.h"
+#include "Catalog/connection/DBTableManager.h"
 #include "Catalog/records/DBStatus.h"
 
 namespace {
@@ -41,6 +42,15 @@ private:
     std::shared_ptr<std::atomic<bool>> m_readOnly;
 };
 
+// Connects and opens every table: a connection opens its tables at their first use, and the
+// probe is there to find a damaged or inaccessible one (and have it repaired) before the
+// program relies on the catalog.
+int OpenEveryTable(CDBConnection& connection, const std::wstring& folder, int accessMode) {
+    int result = connection.Connect(folder.c_str(), accessMode);
+    if (result == CDBS_SUCCESS) result = connection.GetCore().GetTableManager()->OpenRemaining();
+    return result == CDBS_TABLE_FILE_INACCESSIBLE ? int(CDBS_CATALOG_INACCESSIBLE) : result;
+}
+
 }  // namespace
 
 CatalogAccess DecideCatalogAccess(const CatalogProbe& probe) {
@@ -57,13 +67,13 @@ CatalogProbe ProbeCatalog(const std::wstring& folder) {
         connection.GetCore().SetTraceSink([&](const wchar_t* source, const wchar_t*, const wchar_t*) {
             if (IsRepair(source)) probe.repaired = true;
         });
-        probe.shared = connection.Connect(folder.c_str(), CDBConnectionCore::kShared);
+        probe.shared = OpenEveryTable(connection, folder, CDBConnectionCore::kShared);
         probe.systemError = connection.GetCore().GetLastSystemError();
         connection.Disconnect();
     }
     if (MayOpenReadOnly(probe)) {
         CDBConnection connection;
-        probe.readOnly = connection.Connect(folder.c_str(), CDBConnectionCore::kReadOnly);
+        probe.readOnly = OpenEveryTable(connection, folder, CDBConnectionCore::kReadOnly);
         connection.Disconnect();
     }
     return probe;

@@ -672,9 +672,14 @@ int CDBTableManager::OpenThumbTables(int rebuild) {
 int CDBTableManager::RequireOpen(Table table, const wchar_t* purpose) const {
     const CDBTableBase* t = GetTable(table);
     if (t && t->IsOpen()) return CDBS_SUCCESS;
-    const bool damaged = std::find(m_damagedTables.begin(), m_damagedTables.end(), table) != m_damagedTables.end();
+    bool damaged = false;
+    {
+        // Another thread's first use of another table may be adding to the list.
+        std::lock_guard guard(m_onUseLock);
+        damaged = std::find(m_damagedTables.begin(), m_damagedTables.end(), table) != m_damagedTables.end();
+    }
     std::wstring text = L"Table " + win::Utf8ToWide(TableName(table)) + L" is closed";
-    if (damaged) text += L" (damaged beyond the automatic repair when the catalog was opened)";
+    if (damaged) text += L" (damaged beyond the automatic repair when it was opened)";
     text += std::wstring(L"; ") + purpose + L" needs it and cannot run until the table is repaired.";
     CDBConnectionCore::WriteErrorLog(CDBS_TABLE_NOT_OPEN, CDBConnectionCore::kError, text.c_str());
     m_core->SetLastStatusText(std::move(text));

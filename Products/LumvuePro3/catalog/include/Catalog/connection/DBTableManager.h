@@ -145,9 +145,10 @@ public:
     // Opens every table not opened yet (the post-crash check, maintenance); 1013 or the
     // first failure.
     int OpenRemaining();
-    // The join tables the last OpenAllTables left closed because they are damaged beyond the
-    // automatic repair (1054, 1064): the rest of the catalog works, and the damage is logged
-    // and posted as a maintenance notification.
+    // The join tables the last OpenAllTables, or the first uses since OpenOnUse, left closed
+    // because they are damaged beyond the automatic repair (1054, 1064): the rest of the
+    // catalog works, and the damage is logged and posted as a maintenance notification. Read
+    // it while no other thread uses the connection.
     const std::vector<Table>& GetDamagedTables() const { return m_damagedTables; }
     // 1013 when the table is open; otherwise 1046, with an error-log entry naming the table
     // and what it is needed for (`purpose`, "a search by category"), kept as the core's last
