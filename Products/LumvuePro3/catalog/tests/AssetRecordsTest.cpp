@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -305,6 +306,56 @@ TEST_F(AssetRecordsTest, DeletionsLeaveNothingNamingTheAsset) {
     ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
     EXPECT_EQ(orphans, 0);
     EXPECT_FALSE(HasExifRow(keep));
+}
+
+// A writer killed at the wrong moment can leave a tag whose pages the engine's own change of
+// them refuses, though a walk of the records reads the table: the removal of the rows such a
+// crash left naming no asset then rebuilds that table's index and goes on, instead of
+// answering an engine error and leaving both the rows and the broken index behind.
+TEST_F(AssetRecordsTest, OrphanRemovalRebuildsAnIndexItsDeleteCannotChange) {
+    int64_t gone = 0, kept = 0, category = 0;
+    ASSERT_EQ(Add(L"gone.jpg", &gone), CDBS_SUCCESS);
+    ASSERT_EQ(Add(L"kept.jpg", &kept), CDBS_SUCCESS);
+    int created = 0;
+    ASSERT_EQ(m->GetCategoryTable()->FindOrCreateCategoryByPath(L"Broken\\Index", 1, 0, created, category),
+              CDBS_SUCCESS);
+    const int64_t both[] = {gone, kept};
+    ASSERT_EQ(m->GetJoinCategoryAssetTable()->AddAssetsToCategory(category, both, 2), CDBS_SUCCESS);
+    // The Asset record goes on its own, as by a writer killed mid-delete.
+    ASSERT_EQ(assets->DeleteByID(gone), CDBS_SUCCESS);
+    conn.Disconnect();
+    {
+        // Every tag's leaf is garbled; the first leaf of the file, the tag directory, stays.
+        const std::string cdx = File("JoinCategoryAsset.cdx");
+        std::string bytes = ReadFile(cdx);
+        bool directory = true;
+        int garbled = 0;
+        for (size_t at = 512; at + 512 <= bytes.size(); at += 512) {
+            if (bytes[at] != 3 || bytes[at + 1] != 0) continue;
+            if (directory) {
+                directory = false;
+                continue;
+            }
+            std::fill(bytes.begin() + long(at) + 2, bytes.begin() + long(at) + 512, '\x7f');
+            ++garbled;
+        }
+        ASSERT_GT(garbled, 0);
+        std::ofstream(cdx, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    Connect();
+    int orphans = -1;
+    ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
+    EXPECT_EQ(orphans, 1);
+    ASSERT_EQ(assets->CheckCrossTableRules(1, &orphans), CDBS_SUCCESS) << Log();
+    ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
+    EXPECT_EQ(orphans, 0);
+    CDBJoinCategoryAssetTable* joins = m->GetJoinCategoryAssetTable();
+    EXPECT_EQ(i4check(d4index(joins->GetData(), nullptr)), 0);
+    int found = 0;
+    ASSERT_EQ(joins->DoesJoinExist(category, kept, found), CDBS_SUCCESS);
+    EXPECT_EQ(found, 1);
+    ASSERT_EQ(joins->DoesJoinExist(category, gone, found), CDBS_SUCCESS);
+    EXPECT_EQ(found, 0);
 }
 
 TEST_F(AssetRecordsTest, FieldValuesTravelWithTheAsset) {

@@ -1241,9 +1241,34 @@ int CDBAssetTable::OrphanRows(int remove, int* orphans) {
         if (rows.empty()) continue;
         ReportOrphans(*table, "rows naming no live asset", rows.size());
         *orphans += int(rows.size());
-        if (remove && (result = DeleteRecords(*table, rows)) != CDBS_SUCCESS) return result;
+        if (!remove) continue;
+        result = DeleteRecords(*table, rows);
+        // A writer killed in the middle of an index write can leave pages that a walk of the
+        // records never reads and the engine's change of them refuses: the rows would stay,
+        // and the index with them. The index is rebuilt from the records and the removal
+        // goes on; a second refusal is the answer.
+        if (result == CDBS_ENGINE_ERROR && GetCore()->GetLastEngineError() == e4index)
+            if ((result = RebuildRefusedIndex(*table)) == CDBS_SUCCESS) result = DeleteRecords(*table, rows);
+        if (result != CDBS_SUCCESS) return result;
     }
     return CDBS_SUCCESS;
+}
+
+int CDBAssetTable::RebuildRefusedIndex(CDBTableBase& table) {
+    DATA4* data = table.GetData();
+    // The refused delete is still the buffer's change: dropped, so that no later move
+    // writes it through the old pages.
+    d4changed(data, 0);
+    std::wstring text = L"Table " + win::Utf8ToWide(table.GetAlias()) +
+                        L": its index refused the removal of rows naming no live asset; the index is rebuilt.";
+    CDBConnectionCore::WriteErrorLog(CDBS_TABLE_DAMAGED, CDBConnectionCore::kWarning, text.c_str());
+    // The open's own road: the files are rebuilt by path (with the table base's copy of the
+    // damaged ones) while the table is closed, then it opens again under the same name.
+    const std::string dataFile = d4fileName(data);
+    table.Close();
+    int result = table.FixDBFIndex(dataFile.c_str());
+    if (result == CDBS_SUCCESS) result = table.OpenByName(dataFile.substr(0, dataFile.size() - 4).c_str(), 0);
+    return result;
 }
 
 namespace {

@@ -356,6 +356,9 @@ private:
     // The rows of other tables naming no live asset, counted in `orphans` and logged a
     // table each; deleted with `remove`.
     int OrphanRows(int remove, int* orphans);
+    // Rebuilds the index of `table` as an open's repair does, after the index refused a
+    // removal of OrphanRows; logged as a warning.
+    int RebuildRefusedIndex(CDBTableBase& table);
     int ReadListed(const char* tagName, double key, uint32_t mask1, uint32_t mask2, const CDBIDVector& definitionIDs,
                    CollectionClass<CDBAssetRec>& out);
     int ScanInfoOf(CDBAssetRec& rec, uint32_t mask1, uint32_t mask2, const CDBIDVector& definitionIDs,
