@@ -297,12 +297,16 @@ bool RemoveFromLeaf(uint8_t* p, std::string_view key, uint32_t rec, size_t kl, c
     if (newBytes > gone || size_t{free} + gone - newBytes > kLeafData) return false;
     const size_t newFree = size_t{free} + gone - newBytes;
     if (keepQuarter && 4 * (kLeafData - newFree) < kLeafData) return false;
-    // The keys after the entry after it move up by what the two entries gave up.
+    // The entries close up first: the keys may move down past where the last entry was (the
+    // entry after the one taken out can need more bytes than the two gave up, when it shared
+    // the trailing blanks of that one), and that entry must be read before they land on it.
+    std::memmove(p + 24 + at * size_t(n), p + 24 + (at + 1) * size_t(n), (count - at - 1) * size_t(n));
+    // The keys after the entry after it move by what the two entries gave up, less what it
+    // takes now.
     const size_t tail = placeEnd - atBytes - nextBytes - keyEnd;
     const size_t newKeyEnd = keyEnd + atBytes + nextBytes - newBytes;
     std::memmove(p + newKeyEnd, p + keyEnd, tail);
     if (hasNext) std::memcpy(p + placeEnd - newBytes, next.data() + newDup, newBytes);
-    std::memmove(p + 24 + at * size_t(n), p + 24 + (at + 1) * size_t(n), (count - at - 1) * size_t(n));
     if (hasNext) {
         const uint64_t packed = nextRec | (uint64_t{newDup} << recBits) | (uint64_t{newTr} << (recBits + dupBits));
         for (int k = 0; k < n; ++k) p[24 + at * size_t(n) + size_t(k)] = static_cast<uint8_t>(packed >> (8 * k));

@@ -412,6 +412,41 @@ TEST_F(IndexTest, DeferredChangesSeekBetweenAndWriteAsARebuild) {
     EXPECT_EQ(TagOrders(), incremental);
 }
 
+// Keys whose trailing blanks the next key shares ("K000" then "K000   Z"): taking the first out
+// encodes the next against the one before, which needs more bytes than the two gave up, so the
+// keys after them move down over what was the last entry's place. On the packed leaves of a
+// rebuild (little room left) that place is still the last entry's until the entries close up.
+// After each removal the file passes the check, which compares every entry with its record.
+TEST(IndexLeafTest, RemovingAKeyWhoseBlanksTheNextSharesKeepsTheLeafWhole) {
+    for (int count = 400; count < 408; ++count) {  // leaves packed to different ends
+        SCOPED_TRACE(count);
+        ScratchDir dir;
+        CODE4* c = code4init();
+        ASSERT_NE(c, nullptr);
+        FIELD4INFO f[] = {{"NAME", 'C', 8, 0, 0}, {nullptr, 0, 0, 0, 0}};
+        TAG4INFO t[] = {{"NAME_TAG", "NAME", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+        DATA4* d = d4create(c, dir.File("blanks").c_str(), f, t);
+        ASSERT_NE(d, nullptr) << error4text(c, error4code(c));
+        for (int i = 0; i < count; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, i % 2 ? "K%03d   Z" : "K%03d", i / 2);
+            d4appendStart(d, 0);
+            d4blank(d);
+            f4assign(d4field(d, "NAME"), name);
+            ASSERT_EQ(d4append(d), 0);
+        }
+        ASSERT_EQ(d4reindex(d), 0);
+        for (long r = 1; r <= d4recCount(d); r += 2) {  // each "K%03d" moves to the end
+            ASSERT_EQ(d4go(d, r), 0);
+            f4assign(d4field(d, "NAME"), "ZZZZZZZZ");
+            ASSERT_EQ(d4flush(d), 0) << "record " << r << ": " << error4text(c, error4code(c));
+            ASSERT_EQ(i4check(d4index(d, nullptr)), 0) << "record " << r << ": " << error4text(c, error4code(c));
+        }
+        d4close(d);
+        code4initUndo(c);
+    }
+}
+
 }  // namespace
 }  // namespace
 }  // namespace IndexTest_cpp

@@ -308,10 +308,10 @@ TEST_F(AssetRecordsTest, DeletionsLeaveNothingNamingTheAsset) {
     EXPECT_FALSE(HasExifRow(keep));
 }
 
-// A writer killed at the wrong moment can leave a tag whose pages the engine's own change of
-// them refuses, though a walk of the records reads the table: the removal of the rows such a
-// crash left naming no asset then rebuilds that table's index and goes on, instead of
-// answering an engine error and leaving both the rows and the broken index behind.
+// A tag whose leaves are damaged on disk, though a walk of the records reads the table, makes
+// the engine's change of them refuse the delete: the removal of the rows a crash left naming
+// no asset then rebuilds that table's index and goes on, instead of answering an engine error
+// and leaving both the rows and the broken index behind.
 TEST_F(AssetRecordsTest, OrphanRemovalRebuildsAnIndexItsDeleteCannotChange) {
     int64_t gone = 0, kept = 0, category = 0;
     ASSERT_EQ(Add(L"gone.jpg", &gone), CDBS_SUCCESS);

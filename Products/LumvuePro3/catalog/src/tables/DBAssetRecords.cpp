@@ -1243,10 +1243,10 @@ int CDBAssetTable::OrphanRows(int remove, int* orphans) {
         *orphans += int(rows.size());
         if (!remove) continue;
         result = DeleteRecords(*table, rows);
-        // A writer killed in the middle of an index write can leave pages that a walk of the
-        // records never reads and the engine's change of them refuses: the rows would stay,
-        // and the index with them. The index is rebuilt from the records and the removal
-        // goes on; a second refusal is the answer.
+        // An index damaged on disk in pages that a walk of the records never reads passes
+        // the open, and the engine's change of those pages refuses the delete: the rows
+        // would stay, and the index with them. The index is rebuilt from the records and the
+        // removal goes on; a second refusal is the answer.
         if (result == CDBS_ENGINE_ERROR && GetCore()->GetLastEngineError() == e4index)
             if ((result = RebuildRefusedIndex(*table)) == CDBS_SUCCESS) result = DeleteRecords(*table, rows);
         if (result != CDBS_SUCCESS) return result;
