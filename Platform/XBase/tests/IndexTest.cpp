@@ -412,33 +412,60 @@ TEST_F(IndexTest, DeferredChangesSeekBetweenAndWriteAsARebuild) {
     EXPECT_EQ(TagOrders(), incremental);
 }
 
-// Keys whose trailing blanks the next key shares ("K000" then "K000   Z"): taking the first out
-// encodes the next against the one before, which needs more bytes than the two gave up, so the
-// keys after them move down over what was the last entry's place. On the packed leaves of a
-// rebuild (little room left) that place is still the last entry's until the entries close up.
-// After each removal the file passes the check, which compares every entry with its record.
-TEST(IndexLeafTest, RemovingAKeyWhoseBlanksTheNextSharesKeepsTheLeafWhole) {
-    for (int count = 400; count < 408; ++count) {  // leaves packed to different ends
-        SCOPED_TRACE(count);
+// Keys whose trailing pads the next key shares: a name, then the same name with a letter after
+// blanks; an asset ID whose number ends in zero bytes, then one a little above it. Taking the
+// first out of a leaf encodes the next against the one before, which needs more bytes than
+// the two gave up, so the keys after them move down over what was the last entry's place. On
+// a rebuild's packed leaves (no room left) that place still holds the last entry until the
+// entries close up. A shared handle writes the leaf where it is; after each change the file
+// passes the check, which compares every entry with its record.
+TEST(IndexLeafTest, RemovingAKeyWhoseNextSharesItsPadsKeepsTheLeafWhole) {
+    struct Case {
+        const char* what;
+        FIELD4INFO field;
+        const char* filter;
+        int count;         // records
+        long first, step;  // the records whose key goes
+    } cases[] = {
+        // Keys "K000", "K000   Z", "K001", ...; each "K%03d" is renamed past them all.
+        {"names", {"KEY", 'C', 8, 0, 0}, nullptr, 400, 1, 2},
+        // IDs 8192 + 64 * (k + 10) and 3 above it: the pair at record 301 falls where its leaf
+        // has no byte left.
+        {"asset IDs", {"KEY", 'B', 8, 0, 0}, ".NOT. DELETED()", 400, 301, 400},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
         ScratchDir dir;
         CODE4* c = code4init();
         ASSERT_NE(c, nullptr);
-        FIELD4INFO f[] = {{"NAME", 'C', 8, 0, 0}, {nullptr, 0, 0, 0, 0}};
-        TAG4INFO t[] = {{"NAME_TAG", "NAME", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
-        DATA4* d = d4create(c, dir.File("blanks").c_str(), f, t);
+        const std::string base = dir.File("pads");
+        FIELD4INFO f[] = {k.field, {nullptr, 0, 0, 0, 0}};
+        TAG4INFO t[] = {{"KEY_TAG", "KEY", k.filter, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+        code4accessMode(c, OPEN4DENY_RW);
+        DATA4* d = d4create(c, base.c_str(), f, t);
         ASSERT_NE(d, nullptr) << error4text(c, error4code(c));
-        for (int i = 0; i < count; ++i) {
-            char name[16];
-            std::snprintf(name, sizeof name, i % 2 ? "K%03d   Z" : "K%03d", i / 2);
+        for (int i = 0; i < k.count; ++i) {
             d4appendStart(d, 0);
             d4blank(d);
-            f4assign(d4field(d, "NAME"), name);
+            char name[16];
+            std::snprintf(name, sizeof name, i % 2 ? "K%03d   Z" : "K%03d", i / 2);
+            if (k.field.type == 'C')
+                f4assign(d4field(d, "KEY"), name);
+            else
+                f4assignDouble(d4field(d, "KEY"), 8192.0 + 64 * (i / 2 + 10) + 3 * (i % 2));
             ASSERT_EQ(d4append(d), 0);
         }
         ASSERT_EQ(d4reindex(d), 0);
-        for (long r = 1; r <= d4recCount(d); r += 2) {  // each "K%03d" moves to the end
+        ASSERT_EQ(d4close(d), 0);
+        code4accessMode(c, OPEN4DENY_NONE);
+        d = d4open(c, base.c_str());
+        ASSERT_NE(d, nullptr) << error4text(c, error4code(c));
+        for (long r = k.first; r <= d4recCount(d); r += k.step) {
             ASSERT_EQ(d4go(d, r), 0);
-            f4assign(d4field(d, "NAME"), "ZZZZZZZZ");
+            if (k.field.type == 'C')
+                f4assign(d4field(d, "KEY"), "ZZZZZZZZ");
+            else
+                d4delete(d);
             ASSERT_EQ(d4flush(d), 0) << "record " << r << ": " << error4text(c, error4code(c));
             ASSERT_EQ(i4check(d4index(d, nullptr)), 0) << "record " << r << ": " << error4text(c, error4code(c));
         }
