@@ -13,6 +13,7 @@
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TestEvents.h"
 #include "FoundationUI/HtmlHelp.h"
+#include "FoundationUI/SettledKeys.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Import/AcquireFLController.h"
 #include "ImportUI/AcquireFinish.h"
@@ -114,13 +115,17 @@ int CAcquireWizard::TwainFilter::FilterEvent(wxEvent& event) {
 }
 
 void CAcquireWizard::TellPage() {
-    auto* page = dynamic_cast<CWizard97Page*>(GetCurrentPage());
-    const wxWindow* back = GetBackButton();
-    const wxWindow* next = GetNextButton();
-    test_events::Event("acquire wizard page")
-        .Add("page", page ? page->GetTemplateId() : 0)
-        .Add("back", back && back->IsEnabled())
-        .Add("next", next && next->IsEnabled());
+    if (!test_events::Enabled()) return;
+    // Told once the buttons' new labels (Finish on the last page) answer their keys.
+    CallWhenKeysSettled(*this, [this] {
+        auto* page = dynamic_cast<CWizard97Page*>(GetCurrentPage());
+        const wxWindow* back = GetBackButton();
+        const wxWindow* next = GetNextButton();
+        test_events::Event("acquire wizard page")
+            .Add("page", page ? page->GetTemplateId() : 0)
+            .Add("back", back && back->IsEnabled())
+            .Add("next", next && next->IsEnabled());
+    });
 }
 
 CAcquireFLControllerTwain* CAcquireWizard::GetController() const {

@@ -21,6 +21,7 @@
 #include "Foundation/TestEvents.h"
 #include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/NameAliases.h"
+#include "FoundationUI/SettledKeys.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Import/MobilePhoneSync.h"
 #include "ImportUI/TwainFileList.h"
@@ -478,11 +479,15 @@ void CMobilePhoneWizardSheet::SetWizardButtons(int buttons) {
 void CMobilePhoneWizardSheet::ApplyButtons() {
     if (wxWindow* back = FindWindow(wxID_BACKWARD)) back->Enable((m_buttons & kPhoneButtonBack) != 0);
     if (wxWindow* next = FindWindow(wxID_FORWARD)) next->Enable((m_buttons & (kPhoneButtonNext | kPhoneButtonFinish)) != 0);
-    test_events::Event("phone wizard page")
-        .Add("page", PageName(GetCurrentPage(), *this))
-        .Add("buttons", m_buttons)
-        .Add("copied", m_sync.GetCopiedCount())
-        .Add("progress", m_copy ? m_copy->Progress()->State().GetTargetPos() : 0);
+    if (!test_events::Enabled()) return;
+    // Told once Next's new label (Finish) answers its key.
+    CallWhenKeysSettled(*this, [this] {
+        test_events::Event("phone wizard page")
+            .Add("page", PageName(GetCurrentPage(), *this))
+            .Add("buttons", m_buttons)
+            .Add("copied", m_sync.GetCopiedCount())
+            .Add("progress", m_copy ? m_copy->Progress()->State().GetTargetPos() : 0);
+    });
 }
 
 void CMobilePhoneWizardSheet::ShowCancel(bool show) {
