@@ -360,6 +360,20 @@ void BM_XBaseFolderQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_XBaseFolderQuery)->Unit(benchmark::kMicrosecond);
 
+// Rebuild of all 18 tags of the 100,000-record table from its records, written to the file
+// (close included), on a copy opened exclusively.
+void BM_XBaseReindex(benchmark::State& state) {
+    const std::string path = TableOf(kBig, "reindex");
+    CODE4* c = Context(OPEN4DENY_RW);
+    DATA4* d = d4open(c, path.c_str());
+    for (auto _ : state)
+        if (d4reindex(d) != 0 || d4flush(d) != 0) state.SkipWithError("reindex failed");
+    state.SetItemsProcessed(state.iterations() * kBig);
+    d4close(d);
+    code4initUndo(c);
+}
+BENCHMARK(BM_XBaseReindex)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // ---- SQLite, same schema and indexes ----
 
 sqlite3* OpenSqlite(const std::string& path, bool fresh) {
@@ -661,5 +675,15 @@ void BM_SQLiteFolderQuery(benchmark::State& state) {
     sqlite3_close(db);
 }
 BENCHMARK(BM_SQLiteFolderQuery)->Unit(benchmark::kMicrosecond);
+
+// REINDEX of the same 17 indexes over a copy of the 100,000-row database.
+void BM_SQLiteReindex(benchmark::State& state) {
+    sqlite3* db = OpenSqlite(DbOf(kBig, "reindex.db"), false);
+    for (auto _ : state)
+        if (sqlite3_exec(db, "REINDEX asset", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("REINDEX failed");
+    state.SetItemsProcessed(state.iterations() * kBig);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_SQLiteReindex)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

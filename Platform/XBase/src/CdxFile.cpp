@@ -440,13 +440,8 @@ std::vector<uint8_t> BuildDirectory(const std::vector<std::string>& names, const
 size_t CdxDirectorySize(const std::vector<std::string>& names) { return BuildDirectory(names, {}, 0).size(); }
 
 std::vector<uint8_t> BuildCdxTag(const CdxTagImage& t, uint32_t base, uint32_t counter) {
-    std::vector<KeyRec> entries;
-    entries.reserve(t.entries->size());
-    const size_t kl = static_cast<size_t>(t.keyLen);
-    for (const auto& e : *t.entries)
-        entries.push_back({std::string_view(e.data(), kl), win::Load32(reinterpret_cast<const uint8_t*>(e.data()) + kl, win::ByteOrder::Big)});
     std::vector<uint8_t> pages;
-    uint32_t root = BuildTree(pages, base + static_cast<uint32_t>(kHeader), entries, t.keyLen, t.trailChar, 0);
+    uint32_t root = BuildTree(pages, base + static_cast<uint32_t>(kHeader), *t.entries, t.keyLen, t.trailChar, 0);
     std::vector<uint8_t> out(kHeader, 0);
     uint8_t options = kCdxCompact | kCdxCompound | (t.unique ? kCdxUnique : 0) | (t.filter.empty() ? 0 : kCdxFor);
     PutTagHeader(out.data(), root, counter, t.keyLen, options, t.expr, t.filter);

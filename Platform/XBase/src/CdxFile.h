@@ -92,7 +92,7 @@ struct CdxTagImage {
     bool unique = false;
     int keyLen = 0;
     char trailChar = ' ';
-    const std::set<std::string>* entries = nullptr;
+    const std::vector<CdxKeyRec>* entries = nullptr;  // in (key, record) order
 };
 // The file is laid out as the directory (header and pages), then each tag's header and
 // pages in creation order. The directory's size depends only on the tag names.

@@ -386,7 +386,10 @@ int ScanTagPages(DATA4* d, TAG4* t, std::string& target, bool backward,
 // Hands `stop` each counted (key, record) of the tag at or after `from` in order until it
 // returns true: page by page, or from the tag held whole.
 int ScanTag(DATA4* d, TAG4* t, const std::string& from, const std::function<bool(const std::string&, uint32_t)>& stop);
-int WriteIndex(DATA4* d);              // writes the index file (under its lock)
+class TagRun;
+// Writes the index file (under its lock); `rebuilt`: every tag laid out from these runs, one a
+// tag in creation order, sorted.
+int WriteIndex(DATA4* d, const std::vector<TagRun>* rebuilt = nullptr);
 // A shared write's key changes, made in place in the tags' pages (index lock held exclusively,
 // the handle up to date). An empty entry is none; `skip` leaves the new one out.
 struct KeyChange {
@@ -417,7 +420,9 @@ void RenewStamp(DATA4* d, std::vector<uint8_t>& header);  // a new stamp into a 
 int StampChange(DATA4* d);
 void DropKeptRecords(DATA4* d);
 const std::string& MemoText(FIELD4* f);  // the memo of the current buffer
-int RebuildTags(DATA4* d);             // recomputes every tag from the records
+// Recomputes every tag from the records and writes the index laid out anew (0, or the failure;
+// a failed write leaves the tags held whole, laid out at the next write).
+int RebuildIndex(DATA4* d);
 // Reads every counted record and hands each tag's entry of it (filters applied) to visit.
 int VisitRecordEntries(DATA4* d, const std::function<void(long, TAG4*, std::string&&)>& visit);
 // The whole index file (lock held), with a crashed writer's journal applied to the image;

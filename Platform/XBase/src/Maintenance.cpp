@@ -61,9 +61,7 @@ int FinishRewrite(DATA4* d) {
     d->oldRecord = d->record;
     d->lockedRead = 0;
     d->cursorValid = false;
-    int rc = RebuildTags(d);
-    if (rc < 0) return rc;
-    if (d->index && (rc = WriteIndex(d)) < 0) return rc;
+    if (int rc = RebuildIndex(d); rc < 0) return rc;
     return d4flush(d);
 }
 
@@ -229,8 +227,7 @@ int d4memoCompress(DATA4* d) {
 int d4reindex(DATA4* d) {
     if (!d) return e4parm;
     if (!d->index) return 0;
-    int rc = RebuildTags(d);
-    return rc < 0 ? rc : WriteIndex(d);
+    return RebuildIndex(d);
 }
 
 DATA4* d4copyTable(DATA4* d, const char* destPathNoExt) {

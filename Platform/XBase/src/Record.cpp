@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "MemoFile.h"
 #include "Steps.h"
+#include "TagRun.h"
 
 #include "Win/ByteCursor.h"
 
@@ -31,6 +32,27 @@ void ForgetKeptRecord(DATA4* d, long rec);
 bool ReadsJournalRecords(const DATA4* d);
 
 uint64_t RecordPos(const DATA4* d, long rec) { return d->headerLen + uint64_t(rec - 1) * d->recordLen; }
+
+// Hands `visit` records 1 to `count` in order as this handle holds them (a pending journal's
+// laid over the file's), read about 256 KiB at a time, until it returns true. 0, or the failure.
+template <class Visit>
+int ReadRecordRuns(DATA4* d, long count, const Visit& visit) {
+    const size_t len = d->recordLen;
+    if (len == 0 || count < 1) return 0;
+    const long per = std::max<long>(1, static_cast<long>((size_t{256} << 10) / len));
+    std::vector<char> run(static_cast<size_t>(std::min(per, count)) * len);
+    for (long first = 1; first <= count; first += per) {
+        const long n = std::min(per, count - first + 1);
+        if (!ReadRecordBytes(d, RecordPos(d, first), run.data(), static_cast<size_t>(n) * len))
+            return Fail(d->code, e4read, d->path + ": cannot read records from " + std::to_string(first), d->path);
+        for (long k = 0; k < n; ++k) {
+            char* record = run.data() + static_cast<size_t>(k) * len;
+            OverlayRecord(d, RecordPos(d, first + k), record);
+            if (visit(first + k, record)) return 0;
+        }
+    }
+    return 0;
+}
 
 void ResetMemos(DATA4* d) {
     // Every move of the record comes here: the memo fields alone are walked, not the
@@ -72,16 +94,28 @@ void PositionEof(DATA4* d) {
 class CurrentEntries {
 public:
     std::string Of(TAG4* t, long rec) {
-        if (t->filter && !Once(filters_, t->filterText, [t] { return t->filter->IsTrue(); })) return {};
+        const std::optional<std::string_view> key = KeyOf(t);
+        if (!key) return {};
+        std::string entry;
+        AssignEntry(entry, *key, static_cast<uint32_t>(rec));
+        return entry;
+    }
+    // The key alone (valid until the next call), or none where the record is filtered out.
+    std::optional<std::string_view> KeyOf(TAG4* t) {
+        if (t->filter && !Once(filters_, t->filterText, [t] { return t->filter->IsTrue(); })) return std::nullopt;
         const auto [at, len] = Once(keys_, t->exprText, [this, t] {
             if (keyBytes_.empty()) keyBytes_.reserve(512);
             const size_t from = keyBytes_.size();
             t->expr->AppendKey(keyBytes_);
             return std::pair{from, keyBytes_.size() - from};
         });
-        std::string entry;
-        AssignEntry(entry, std::string_view(keyBytes_).substr(at, len), static_cast<uint32_t>(rec));
-        return entry;
+        return std::string_view(keyBytes_).substr(at, len);
+    }
+    // For the next record: what was evaluated goes, the buffer's room stays.
+    void Clear() {
+        keyBytes_.clear();
+        keys_.count = 0;
+        filters_.count = 0;
     }
 
 private:
@@ -614,23 +648,20 @@ int FlushRecord(DATA4* d) {
     return rc;
 }
 
-int VisitRecordEntries(DATA4* d, const std::function<void(long, TAG4*, std::string&&)>& visit) {
+namespace {
+
+// Every counted record in turn in the buffer, handed to `visit`; the buffer and the position
+// are as they were after.
+template <class Visit>
+int VisitRecords(DATA4* d, const Visit& visit) {
     std::vector<char> saved = d->record;
     long savedRec = d->recNo;
-    int rc = 0;
-    for (long r = 1; r <= d->recCount && rc == 0; ++r) {
-        if (!ReadRecordBytes(d, RecordPos(d, r), d->record.data(), d->recordLen)) {
-            rc = Fail(d->code, e4read, d->path + ": cannot read record " + std::to_string(r), d->path);
-            break;
-        }
-        OverlayRecord(d, RecordPos(d, r), d->record.data());
+    const int rc = ReadRecordRuns(d, d->recCount, [&](long r, const char* record) {
+        std::memcpy(d->record.data(), record, d->recordLen);
         ResetMemos(d);
-        CurrentEntries entries;
-        for (auto& t : d->index->tags) {
-            std::string e = entries.Of(t.get(), r);
-            if (!e.empty()) visit(r, t.get(), std::move(e));
-        }
-    }
+        visit(r);
+        return false;
+    });
     d->record = saved;
     d->oldRecord = saved;
     d->lockedRead = 0;
@@ -639,28 +670,61 @@ int VisitRecordEntries(DATA4* d, const std::function<void(long, TAG4*, std::stri
     return rc;
 }
 
-int RebuildTags(DATA4* d) {
+}  // namespace
+
+int VisitRecordEntries(DATA4* d, const std::function<void(long, TAG4*, std::string&&)>& visit) {
+    CurrentEntries entries;
+    return VisitRecords(d, [&](long r) {
+        entries.Clear();
+        for (auto& t : d->index->tags) {
+            std::string e = entries.Of(t.get(), r);
+            if (!e.empty()) visit(r, t.get(), std::move(e));
+        }
+    });
+}
+
+int RebuildIndex(DATA4* d) {
     if (!d->index) return 0;
     int rc = FlushRecord(d);
     if (rc < 0) return rc;
-    for (auto& t : d->index->tags) {
+    INDEX4* ix = d->index.get();
+    std::vector<TagRun> runs;
+    runs.reserve(ix->tags.size());
+    for (auto& t : ix->tags) {
+        runs.emplace_back(static_cast<size_t>(t->keyLen), t->unique);
+        runs.back().Reserve(static_cast<size_t>(std::max(d->recCount, 0L)));
+    }
+    CurrentEntries entries;
+    rc = VisitRecords(d, [&](long r) {
+        entries.Clear();
+        for (size_t i = 0; i < ix->tags.size(); ++i)
+            if (const std::optional<std::string_view> key = entries.KeyOf(ix->tags[i].get()))
+                runs[i].Add(*key, static_cast<uint32_t>(r));
+    });
+    if (rc < 0) return rc;
+    for (TagRun& run : runs) run.Sort();
+    // What the tags held or deferred is replaced by the runs.
+    for (auto& t : ix->tags) {
         t->entries.clear();
         t->maxRecord = static_cast<uint32_t>(d->recCount);
         t->loaded = true;
     }
-    rc = VisitRecordEntries(d, [](long, TAG4* t, std::string&& e) {
-        if (t->unique) {
-            const std::string_view key(e.data(), e.size() - 4);
-            auto it = t->entries.lower_bound(std::string(key));
-            if (it != t->entries.end() && it->compare(0, key.size(), key) == 0) return;
-        }
-        t->entries.insert(std::move(e));
-    });
-    if (rc < 0) return rc;
     d->cursorValid = false;
-    d->index->dirty = d->index->layout = true;
+    ix->dirty = ix->layout = true;
     Changed(d);
-    return 0;
+    rc = WriteIndex(d, &runs);
+    if (rc < 0) {
+        // Not written: the tags are held whole from the runs, laid out at the next write.
+        for (size_t i = 0; i < ix->tags.size(); ++i) {
+            TAG4* t = ix->tags[i].get();
+            std::string entry;
+            for (const CdxKeyRec& e : runs[i].Sorted()) {
+                AssignEntry(entry, e.key, e.rec);
+                t->entries.emplace_hint(t->entries.end(), entry);
+            }
+        }
+    }
+    return rc;
 }
 
 }  // namespace xbase
@@ -929,23 +993,7 @@ int d4readRecords(DATA4* d, int (*visit)(void* context, long recNo, const char* 
     int rc = FlushRecord(d);
     if (rc < 0 || rc == r4locked || rc == r4unique) return rc;
     if ((rc = RefreshCount(d)) < 0) return rc;
-    const long count = d->recCount;
-    const size_t len = d->recordLen;
-    if (len == 0) return 0;
-    // About 256 KiB a read.
-    const long per = std::max<long>(1, static_cast<long>((size_t{256} << 10) / len));
-    std::vector<char> run(static_cast<size_t>(std::min(per, std::max(count, 1L))) * len);
-    for (long first = 1; first <= count; first += per) {
-        const long n = std::min(per, count - first + 1);
-        if (!ReadRecordBytes(d, RecordPos(d, first), run.data(), static_cast<size_t>(n) * len))
-            return Fail(d->code, e4read, d->path + ": cannot read records from " + std::to_string(first), d->path);
-        for (long k = 0; k < n; ++k) {
-            char* record = run.data() + static_cast<size_t>(k) * len;
-            OverlayRecord(d, RecordPos(d, first + k), record);
-            if (visit(context, first + k, record)) return 0;
-        }
-    }
-    return 0;
+    return ReadRecordRuns(d, d->recCount, [&](long rec, const char* record) { return visit(context, rec, record) != 0; });
 }
 
 int d4recordCache(DATA4* d, long bytes) {

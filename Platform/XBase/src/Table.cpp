@@ -5,6 +5,7 @@
 #include "Engine.h"
 #include "MemoFile.h"
 #include "Steps.h"
+#include "TagRun.h"
 
 #include "Win/ByteCursor.h"
 #include "Win/TempFolder.h"
@@ -598,10 +599,11 @@ int CommitPages(DATA4* d, const std::vector<uint32_t>& targets, const std::vecto
 
 // Lays every tag out anew (a fully packed tree each, the free list emptied); the pages that
 // differ from the file are written.
-int WriteIndexLocked(DATA4* d) {
+int WriteIndexLocked(DATA4* d, const std::vector<TagRun>* runs = nullptr) {
     INDEX4* ix = d->index.get();
     // Changes in place may have spread any tag's pages over the file, so all are laid out.
-    if (int rc = LoadAllTags(d); rc < 0) return rc;
+    if (!runs)
+        if (int rc = LoadAllTags(d); rc < 0) return rc;
     const uint32_t counter = ix->counter + 1;
     std::vector<std::string> names;
     for (auto& t : ix->tags) names.push_back(t->name);
@@ -610,9 +612,17 @@ int WriteIndexLocked(DATA4* d) {
     std::vector<uint32_t> offsets;
     std::vector<std::pair<TAG4*, std::vector<uint8_t>>> rebuilt;
     size_t total = CdxDirectorySize(names);
-    for (auto& t : ix->tags) {
+    std::vector<CdxKeyRec> held;
+    for (size_t k = 0; k < ix->tags.size(); ++k) {
+        const auto& t = ix->tags[k];
         const uint32_t base = static_cast<uint32_t>(total);
         {
+            if (!runs) {
+                held.clear();
+                held.reserve(t->entries.size());
+                const size_t kl = static_cast<size_t>(t->keyLen);
+                for (const std::string& e : t->entries) held.push_back({std::string_view(e.data(), kl), EntryRecord(e)});
+            }
             CdxTagImage img;
             img.name = t->name;
             img.expr = t->exprText;
@@ -620,7 +630,7 @@ int WriteIndexLocked(DATA4* d) {
             img.unique = t->unique;
             img.keyLen = t->keyLen;
             img.trailChar = TrailFor(t.get());
-            img.entries = &t->entries;
+            img.entries = runs ? &(*runs)[k].Sorted() : &held;
             const size_t region = t->regionSize;
             std::vector<uint8_t> image = BuildCdxTag(img, base, counter);
             t->root = win::Load32(image.data(), win::ByteOrder::Little);
@@ -1254,12 +1264,13 @@ int SyncIndex(DATA4* d) {
     return 0;
 }
 
-int WriteIndex(DATA4* d) {
+int WriteIndex(DATA4* d, const std::vector<TagRun>* rebuilt) {
     // Keys never reach the file before the held records they name.
     if (int rc = WriteHeldAppends(d); rc < 0) return rc;
     if (!d->index) return 0;
     if (d->index->file.readOnly()) return Fail(d->code, e4permiss, d->index->file.path() + ": the index is read-only");
     IndexLock lock(d->index.get(), true, !d->exclusive);
+    if (rebuilt) return WriteIndexLocked(d, rebuilt);
     return d->index->layout ? WriteIndexLocked(d) : PublishDeferred(d);
 }
 
@@ -1628,7 +1639,7 @@ INDEX4* i4create(DATA4* d, const char* name, const TAG4INFO* tags) {
         fs::remove(ipath, ec);
     }
     d->index->tags = std::move(built);
-    if (RebuildTags(d) < 0 || WriteIndex(d) < 0) return nullptr;
+    if (RebuildIndex(d) < 0) return nullptr;
     d->header[28] |= kFlagCdx;
     if (WriteHeader(d) < 0) return nullptr;
     return d->index.get();
@@ -1641,15 +1652,12 @@ int i4tagAdd(INDEX4* i, const TAG4INFO* tags) {
     int rc = BuildTagsFromInfo(d, tags, built);
     if (rc) return rc;
     for (auto& t : built) i->tags.push_back(std::move(t));
-    rc = RebuildTags(d);
-    if (rc < 0) return rc;
-    return WriteIndex(d);
+    return RebuildIndex(d);
 }
 
 int i4reindex(INDEX4* i) {
     if (!i) return e4parm;
-    int rc = RebuildTags(i->data);
-    return rc < 0 ? rc : WriteIndex(i->data);
+    return RebuildIndex(i->data);
 }
 
 TAG4INFOS* i4tagInfo(INDEX4* i) {
