@@ -767,6 +767,18 @@ struct KeyPlan {
 
 namespace {
 
+// How much of `text` gives the first `want` bytes of its upper case: `want` bytes where those
+// are ASCII (one byte each), else 4 * want + 3. Each character or stray byte takes at most four
+// bytes and gives at least one, so the characters that begin in the first 4 * want bytes (which
+// the cut leaves whole) give `want` bytes or more before the cut can change anything.
+size_t UpperSource(std::string_view text, size_t want) {
+    if (want >= text.size()) return text.size();
+    if (std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(want),
+                    [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+        return want;
+    return std::min(text.size(), 4 * want + 3);
+}
+
 bool IsNumberField(const FIELD4* f) {
     return f->type == 'N' || f->type == 'B' || f->type == 'I' || f->type == 'D' || f->type == 'T';
 }
@@ -880,9 +892,13 @@ void Expr::AppendKey(std::string& out) const {
             case KeyPlan::Step::Bytes:
                 out.append(bytes, std::min(p.limit, static_cast<size_t>(p.field->len)));
                 break;
-            case KeyPlan::Step::Upper:
-                win::AppendSimpleUpperUtf8(out, std::string_view(bytes, static_cast<size_t>(p.field->len)));
+            case KeyPlan::Step::Upper: {
+                // Only the part of the field that can reach the key (a 520-byte name cut to 40).
+                const size_t keyed = at - from, room = keyed < size_t(length()) ? size_t(length()) - keyed : 0;
+                const std::string_view field(bytes, static_cast<size_t>(p.field->len));
+                win::AppendSimpleUpperUtf8(out, field.substr(0, UpperSource(field, std::min(p.limit, room))));
                 break;
+            }
             case KeyPlan::Step::Strzero:
                 AppendStrzero(out, FieldNumber(p.field), p.width);
                 break;

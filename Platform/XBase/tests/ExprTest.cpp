@@ -177,6 +177,8 @@ TEST_F(ExprTest, TagKeysAreTheInterpretersValuesOfTheirExpressions) {
         {"NAME", nullptr},
         {"UPPER(NAME)", nullptr},
         {"LEFT(UPPER(NAME), 5)", nullptr},
+        {"LEFT(UPPER(NAME), 1)", nullptr},  // the field upper-cased only as far as the key reaches
+        {"LEFT(UPPER(NAME), 3) + UPPER(CODE)", nullptr},
         {"LEFT(UPPER(NAME), 2) + CODE", ".NOT. DELETED()"},
         {"LEFT(NAME, 40)", "DELETED()"},
         {"LEFT(LEFT(NAME, 8), 3) + CODE", nullptr},
@@ -218,6 +220,10 @@ TEST_F(ExprTest, TagKeysAreTheInterpretersValuesOfTheirExpressions) {
         {"", "", 0, 0, 0, "", "", ""},
         {"  mixed Case", "abc", 123456.78, -17, 2147483647, "20240229", "2024022923:59:59.999", "T"},
         {"z", "z", -0.4, 2.5, -2147483647, "20000101", "", "F"},
+        // Dotless i (two bytes, whose capital takes one) up to a euro sign cut in its middle by the
+        // field; then an ASCII start before two-byte letters whose capitals take three.
+        {"\xC4\xB1\xC4\xB1\xC4\xB1\xC4\xB1\xC4\xB1\xE2\x82\xAC", "\xC9\x90", 1, 3, 1, "", "", ""},
+        {"ab\xC9\x90\xC9\x90\xC9\x90\xC9\x90\xC9\x90", "a\xC9\x90", 2, 4, 2, "", "", ""},
     };
     for (const auto& r : rows) {
         d4appendStart(k, 0);
