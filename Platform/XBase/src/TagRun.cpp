@@ -19,7 +19,7 @@ void TagRun::Sort() {
     const size_t n = size();
     const char* base = bytes_.data();
     // The bytes every entry shares say nothing about their order: each entry is ordered by the
-    // eight bytes after them first (one compare of two numbers), and by the rest only where
+    // sixteen bytes after them first (two compares of numbers), and by the rest only where
     // those are equal. Keys of one prefix ("IMG_", a number's exponent) then rarely reach the
     // rest; entries are distinct by their records, so no two compare equal.
     size_t shared = n ? width_ : 0;
@@ -27,22 +27,23 @@ void TagRun::Sort() {
         const char* e = base + i * width_;
         shared = static_cast<size_t>(std::mismatch(base, base + shared, e).first - base);
     }
-    const size_t skip = width_ >= 8 ? std::min(shared, width_ - 8) : 0;
-    const size_t restFrom = std::min(width_, skip + 8), restLen = width_ - restFrom;
+    const size_t skip = width_ >= 16 ? std::min(shared, width_ - 16) : 0;
+    const size_t restFrom = std::min(width_, skip + 16), restLen = width_ - restFrom;
     struct Item {
-        uint64_t head;
+        uint64_t high, low;
         uint32_t index;
     };
     std::vector<Item> items(n);
     for (size_t i = 0; i < n; ++i) {
-        uint8_t head[8] = {};
+        uint8_t head[16] = {};
         std::memcpy(head, base + i * width_ + skip, restFrom - skip);
-        items[i] = {win::Load64(head, win::ByteOrder::Big), static_cast<uint32_t>(i)};
+        items[i] = {win::Load64(head, win::ByteOrder::Big), win::Load64(head + 8, win::ByteOrder::Big), static_cast<uint32_t>(i)};
     }
     const size_t width = width_;
     std::sort(items.begin(), items.end(), [base, width, restFrom, restLen](const Item& a, const Item& b) {
-        if (a.head != b.head) return a.head < b.head;
-        return std::memcmp(base + a.index * width + restFrom, base + b.index * width + restFrom, restLen) < 0;
+        if (a.high != b.high) return a.high < b.high;
+        if (a.low != b.low) return a.low < b.low;
+        return restLen && std::memcmp(base + a.index * width + restFrom, base + b.index * width + restFrom, restLen) < 0;
     });
     sorted_.clear();
     sorted_.reserve(n);
