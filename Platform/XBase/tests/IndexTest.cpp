@@ -474,6 +474,21 @@ TEST(IndexLeafTest, RemovingAKeyWhoseNextSharesItsPadsKeepsTheLeafWhole) {
     }
 }
 
+// A reindex whose index cannot be written fails and keeps the tags it rebuilt in memory: seeks
+// and walks read them, in the order the file holds.
+TEST_F(IndexTest, AReindexThatCannotWriteKeepsItsTagsForSeeksAndWalks) {
+    const auto before = TagOrders();
+    ASSERT_EQ(d4close(d), 0);
+    code4readOnly(c, 1);
+    d = d4open(c, F("idx").c_str());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d4reindex(d), e4permiss);
+    EXPECT_EQ(TagOrders(), before);
+    d4tagSelect(d, d4tag(d, "NAME_TAG"));
+    ASSERT_EQ(d4seek(d, "APRICOT"), 0);
+    EXPECT_EQ(Name(), "apricot");
+}
+
 }  // namespace
 }  // namespace
 }  // namespace IndexTest_cpp

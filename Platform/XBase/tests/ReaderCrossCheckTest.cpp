@@ -1014,5 +1014,131 @@ TEST_F(EngineTest, AppendsHeldUnderTheTableLockReachTheFileBeforeTheirCount) {
     xbtest::ExpectOtherReadersAgree({base}, "after the batches");
 }
 
+// A rebuild sorts each tag's keys and lays its tree out level by level from the leaves. Perl's
+// reader walks every tag of a rebuilt table of 3,000 records given in a scattered order (the
+// 40-byte keys make trees four levels deep) and finds every key the records give, in (key,
+// record) order: equal keys by record, only the first record of each key in a unique tag, only
+// live records in a filtered one, negative numbers before positive ones.
+TEST_F(EngineTest, PerlReadsEveryKeyOfARebuiltIndexInOrder) {
+    if (!Available("perl -MXBase::Index -e 1")) GTEST_SKIP() << "Perl XBase::Index missing";
+    const FIELD4INFO f[] = {{"NAME", 'C', 40, 0, 0}, {"CODE", 'C', 6, 0, 0}, {"NUM", 'I', 4, 0, 0},
+                            {"SIZE", 'B', 8, 2, 0}, {nullptr, 0, 0, 0, 0}};
+    struct Case {
+        const char *tag, *expr, *filter;
+        short unique;
+        bool number;
+    };
+    const std::vector<Case> cases = {
+        {"NAME_TAG", "UPPER(NAME)", nullptr, 0, false},
+        {"CODE_TAG", "UPPER(CODE)", nullptr, r4uniqueContinue, false},
+        {"NUM_TAG", "NUM", nullptr, 0, true},
+        {"SIZE_TAG", "SIZE", nullptr, 0, true},
+        {"LIVE_TAG", "NUM", ".NOT. DELETED()", 0, true},
+        {"MIX_TAG", "LEFT(UPPER(NAME), 8) + UPPER(CODE)", nullptr, 0, false},
+    };
+    std::vector<TAG4INFO> t;
+    for (const auto& k : cases) t.push_back({k.tag, k.expr, k.filter, k.unique, 0});
+    t.push_back({nullptr, nullptr, nullptr, 0, 0});
+    DATA4* d = d4create(c, F("rebuilt").c_str(), f, t.data());
+    ASSERT_NE(d, nullptr) << error4text(c, error4code(c));
+    constexpr long kRecords = 3000;
+    struct Row {
+        std::string name, code;
+        long num;
+        double size;
+        bool deleted;
+    };
+    std::vector<Row> rows;
+    for (long r = 1; r <= kRecords; ++r) {
+        const long k = r * 7919 % kRecords;
+        Row row{(k % 2 ? "Photo " : "pHOTO ") + std::to_string(k % 700), "c" + std::to_string(k % 250), k % 900 - 450,
+                static_cast<double>(k) * 0.25, r % 7 == 0};
+        d4appendStart(d, 0);
+        d4blank(d);
+        f4assign(d4field(d, "NAME"), row.name.c_str());
+        f4assign(d4field(d, "CODE"), row.code.c_str());
+        f4assignLong(d4field(d, "NUM"), row.num);
+        f4assignDouble(d4field(d, "SIZE"), row.size);
+        const int rc = d4append(d);  // a code seen before is left out of the unique tag
+        ASSERT_TRUE(rc == 0 || rc == r4uniqueContinue) << r << ": " << rc;
+        if (row.deleted) {
+            ASSERT_EQ(d4delete(d), 0);
+        }
+        rows.push_back(row);
+    }
+    ASSERT_EQ(d4reindex(d), 0) << error4text(c, error4code(c));
+    EXPECT_EQ(i4check(d4index(d, nullptr)), 0) << error4text(c, error4code(c));
+    ASSERT_EQ(d4close(d), 0);
+
+    // Each tag's (key, record) entries from the rows, in order.
+    auto upper = [](std::string s, size_t width) {
+        for (auto& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        s.resize(width, ' ');
+        return s;
+    };
+    std::map<std::string, std::vector<std::pair<std::string, long>>> expected;
+    for (const auto& k : cases) {
+        std::vector<std::pair<std::string, long>> text;
+        std::vector<std::pair<double, long>> numbers;
+        for (long r = 1; r <= kRecords; ++r) {
+            const Row& row = rows[size_t(r - 1)];
+            const std::string tag = k.tag;
+            if (tag == "NAME_TAG") text.push_back({upper(row.name, 40), r});
+            if (tag == "CODE_TAG") text.push_back({upper(row.code, 6), r});
+            if (tag == "MIX_TAG") text.push_back({upper(row.name, 8) + upper(row.code, 6), r});
+            if (tag == "NUM_TAG" || (tag == "LIVE_TAG" && !row.deleted)) numbers.push_back({double(row.num), r});
+            if (tag == "SIZE_TAG") numbers.push_back({row.size, r});
+        }
+        std::sort(text.begin(), text.end());
+        std::sort(numbers.begin(), numbers.end());
+        auto& out = expected[k.tag];
+        for (const auto& [key, r] : text)
+            if (!k.unique || out.empty() || out.back().first != Trim(key.c_str())) out.push_back({Trim(key.c_str()), r});
+        for (const auto& [value, r] : numbers) {
+            std::ostringstream v;
+            v << value;
+            out.push_back({v.str(), r});
+        }
+    }
+    ASSERT_EQ(expected["CODE_TAG"].size(), 250u);
+    ASSERT_EQ(expected["LIVE_TAG"].size(), size_t(kRecords - kRecords / 7));
+
+    // Perl's walk: "tag<TAB>record<TAB>key" lines; a number's key in hex, as the file holds it
+    // (eight bytes big-endian: a positive double with its sign bit set, a negative one inverted).
+    // Text keys lose their trailing blanks, and the zero bytes the reader puts in their place
+    // where a key repeats the one before it whole.
+    const std::string script =
+        "use XBase::Index; while (my ($f, $t, $y) = splice(@ARGV, 0, 3)) { my $i = XBase::Index->new($f, tag => $t, "
+        "type => $y) or die XBase::Index->errstr; $i->prepare_select or die $i->errstr; "
+        "while (my @d = $i->fetch) { my $k = $d[0]; $k = $y eq \"num\" ? unpack(\"H*\", $k) : $k =~ s/[ \\0]+$//r; "
+        "print \"$t\\t$d[-1]\\t$k\\n\" } die $i->errstr if $i->errstr }";
+    std::string args;
+    for (const auto& k : cases) args += " " + F("rebuilt.cdx") + " " + k.tag + (k.number ? " num" : " char");
+    int status = 0;
+    const std::string out = RunCommand("perl -e '" + script + "'" + args + " 2>&1", status);
+    ASSERT_EQ(status, 0) << out;
+    std::map<std::string, std::vector<std::pair<std::string, long>>> read;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t a = line.find('\t'), b = line.find('\t', a + 1);
+        ASSERT_NE(b, std::string::npos) << line;
+        std::string key = line.substr(b + 1);
+        const std::string tag = line.substr(0, a);
+        if (tag == "NUM_TAG" || tag == "LIVE_TAG" || tag == "SIZE_TAG") {
+            ASSERT_LE(key.size(), 16u) << line;
+            key.resize(16, '0');  // the reader gives the key without the zero bytes a leaf leaves off
+            uint64_t bits = std::stoull(key, nullptr, 16);
+            bits = bits >> 63 ? bits & ~(uint64_t{1} << 63) : ~bits;
+            double value;
+            std::memcpy(&value, &bits, 8);
+            std::ostringstream v;
+            v << value;
+            key = v.str();
+        }
+        read[tag].push_back({key, std::stol(line.substr(a + 1, b - a - 1))});
+    }
+    for (const auto& k : cases) EXPECT_EQ(read[k.tag], expected[k.tag]) << k.tag;
+}
+
 }  // namespace
 }  // namespace ReaderCrossCheckTest_cpp
