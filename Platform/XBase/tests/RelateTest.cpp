@@ -167,6 +167,50 @@ TEST_F(RelateTest, OptimizedAndPlainScansAgreeOnRandomData) {
     }
 }
 
+// A temporary table keeps its appends in memory until they pass the bound (1 MiB) or the table
+// is flushed: every record reads back, by number and by seek, with edits made to records still
+// held and to records already written, and a zap and a refill leave only the new ones.
+TEST_F(RelateTest, ATemporaryTablesHeldAppendsReadBackThroughEditsAndARefill) {
+    FIELD4INFO f[] = {{"ID", 'B', 8, 0, 0}, {"PAD", 'C', 1000, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    TAG4INFO t[] = {{"ID_TAG", "ID", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    DATA4* wide = d4create(c, nullptr, f, t);
+    ASSERT_NE(wide, nullptr);
+    auto append = [&](long first, long last) {
+        for (long i = first; i <= last; ++i) {
+            d4appendStart(wide, 0);
+            f4assignDouble(d4field(wide, "ID"), double(i * 3));
+            f4assign(d4field(wide, "PAD"), ("pad" + std::to_string(i)).c_str());
+            ASSERT_EQ(d4append(wide), 0) << i;
+        }
+    };
+    append(1, 1500);  // about 1.5 MiB: written once past the bound, the rest held
+    for (long r : {10L, 1490L}) {
+        ASSERT_EQ(d4go(wide, r), 0);
+        f4assign(d4field(wide, "PAD"), ("edited" + std::to_string(r)).c_str());
+    }
+    ASSERT_EQ(d4go(wide, 1), 0);
+    ASSERT_EQ(d4recCount(wide), 1500);
+    auto pad = [&](long r) { return r == 10 || r == 1490 ? "edited" + std::to_string(r) : "pad" + std::to_string(r); };
+    for (long r = 1; r <= 1500; ++r) {
+        ASSERT_EQ(d4go(wide, r), 0);
+        ASSERT_EQ(f4long(d4field(wide, "ID")), r * 3);
+        ASSERT_EQ(Trim(f4str(d4field(wide, "PAD"))), pad(r));
+    }
+    d4tagSelect(wide, d4tag(wide, "ID_TAG"));
+    for (long r : {1L, 10L, 700L, 1100L, 1490L, 1500L}) {
+        ASSERT_EQ(d4seekDouble(wide, double(r * 3)), 0) << r;
+        EXPECT_EQ(d4recNo(wide), r);
+        EXPECT_EQ(Trim(f4str(d4field(wide, "PAD"))), pad(r));
+    }
+    ASSERT_EQ(d4zap(wide, 1, 1000000000), 0);
+    append(5001, 5010);
+    ASSERT_EQ(d4recCount(wide), 10);
+    std::vector<long> ids;
+    for (int rc = d4top(wide); rc == 0; rc = d4skip(wide, 1)) ids.push_back(f4long(d4field(wide, "ID")));
+    EXPECT_EQ(ids, (std::vector<long>{15003, 15006, 15009, 15012, 15015, 15018, 15021, 15024, 15027, 15030}));
+    EXPECT_EQ(d4close(wide), 0);
+}
+
 }  // namespace
 }  // namespace
 }  // namespace RelateTest_cpp
