@@ -468,7 +468,7 @@ bool PageOk(const std::vector<uint8_t>& file, uint32_t off) { return PageOk(file
 
 // Hands `emit` each entry of one leaf page (whose 512 bytes are in the file) in order, with the
 // page's count: its record, the bytes its key shares with the one before (the first entry's with
-// a key of pads), its own bytes and its trailing pads.
+// a key of pads), its own bytes and its trailing pads; an `emit` that returns true ends the walk.
 template <class Emit>
 int WalkLeaf(const uint8_t* page, size_t kl, const std::string& path, const std::string& tag, std::string& error,
              const Emit& emit) {
@@ -495,7 +495,7 @@ int WalkLeaf(const uint8_t* page, size_t kl, const std::string& path, const std:
         const size_t bytes = kl - dup - tr;
         if (keyEnd < entriesEnd + bytes) return Bad(error, path, "tag " + tag + ": leaf keys overlap the entries");
         keyEnd -= bytes;
-        emit(count, i, rec, dup, reinterpret_cast<const char*>(page + keyEnd), bytes, tr);
+        if (emit(count, i, rec, dup, reinterpret_cast<const char*>(page + keyEnd), bytes, tr)) break;
     }
     return 0;
 }
@@ -519,6 +519,7 @@ int DecodeLeaf(const uint8_t* page, size_t kl, char trail, const std::string& pa
                             entry.key.assign(dup, trail);
                         entry.key.append(own, bytes);
                         entry.key.append(tr, trail);
+                        return false;
                     });
 }
 
@@ -539,6 +540,7 @@ int DecodeLeafKeys(const uint8_t* page, size_t kl, char trail, const std::string
                                 std::memcpy(key + dup, own, bytes);
                                 std::memset(key + dup + bytes, static_cast<unsigned char>(trail), tr);
                                 out.push_back({std::string_view(key, kl), rec});
+                                return false;
                             });
     if (rc) out.resize(first);
     return rc;
@@ -888,16 +890,32 @@ struct DecodedLeaf {
     std::array<uint8_t, kPage> bytes{};
     size_t keyLen = 0;
     char trail = 0;
+    bool seen = false;  // met once and walked in place, not decoded
     std::shared_ptr<const LeafKeys> entries;
 };
 
+// The decoded entries of a leaf met before, decoded now if it was met once; null (`out` empty)
+// the first time: a seek among many leaves (a hundred ids looked up in a large tag) meets each
+// once and walks it in place, where decoding all its keys cost most of the look-up, while a
+// walk or a run of seeks in one leaf decodes it once and halves it after.
 int DecodeLeafCached(const uint8_t* page, size_t kl, char trail, const std::string& path, const std::string& tag,
-                     std::shared_ptr<const LeafKeys>& out, std::string& error) {
+                     std::shared_ptr<const LeafKeys>& out, std::string& error, bool firstInPlace = false) {
     constexpr size_t kSlots = 64;
     thread_local std::vector<DecodedLeaf> slots(kSlots);
     DecodedLeaf& slot = slots[(reinterpret_cast<uintptr_t>(page) / kPage) % kSlots];
-    if (slot.entries && slot.keyLen == kl && slot.trail == trail && std::memcmp(slot.bytes.data(), page, kPage) == 0) {
+    const bool same = slot.keyLen == kl && slot.trail == trail && (slot.entries || slot.seen) &&
+                      std::memcmp(slot.bytes.data(), page, kPage) == 0;
+    if (same && slot.entries) {
         out = slot.entries;
+        return 0;
+    }
+    if (firstInPlace && !same) {
+        std::memcpy(slot.bytes.data(), page, kPage);
+        slot.keyLen = kl;
+        slot.trail = trail;
+        slot.seen = true;
+        slot.entries.reset();
+        out.reset();
         return 0;
     }
     auto decoded = std::make_shared<LeafKeys>();
@@ -905,6 +923,7 @@ int DecodeLeafCached(const uint8_t* page, size_t kl, char trail, const std::stri
     std::memcpy(slot.bytes.data(), page, kPage);
     slot.keyLen = kl;
     slot.trail = trail;
+    slot.seen = false;
     slot.entries = decoded;
     out = std::move(decoded);
     return 0;
@@ -951,15 +970,36 @@ int ScanCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagH
     // the entries handed out are made strings, in one buffer.
     std::shared_ptr<const LeafKeys> decoded;
     std::string key;
+    std::array<uint8_t, kPage> inPlace;
     for (size_t visited = 0; node != kNone; ++visited) {
         if (visited > (size_t{1} << 23)) return Bad(error, path, "tag " + tag.name + ": leaf chain loops");
         const uint8_t* p = page(node);
         if (!p) return e4index;
         const uint16_t attr = win::Load16(p, kLe);
         if (attr != 2 && attr != 3) return Bad(error, path, "tag " + tag.name + ": expected a leaf page, attribute " + std::to_string(attr));
-        if (int rc = DecodeLeafCached(p, kl, trailChar, path, tag.name, decoded, error)) return rc;
-        const std::vector<KeyRec>& leaf = decoded->entries;
         const uint32_t next = win::Load32(p + (backward ? 4 : 8), kLe);
+        if (int rc = DecodeLeafCached(p, kl, trailChar, path, tag.name, decoded, error, !backward)) return rc;
+        if (!decoded) {
+            // Walked in place, from a copy: `stop` may read other pages.
+            std::memcpy(inPlace.data(), p, kPage);
+            // The target is compared only until an entry reaches it: `stop` may move it.
+            bool stopped = false, reached = visited != 0;
+            key.assign(kl, trailChar);
+            if (int rc = WalkLeaf(inPlace.data(), kl, path, tag.name, error,
+                                  [&](size_t, size_t i, uint32_t rec, size_t dup, const char* own, size_t bytes, size_t tr) {
+                                      if (i == 0) std::memset(key.data(), static_cast<unsigned char>(trailChar), dup);
+                                      std::memcpy(key.data() + dup, own, bytes);
+                                      std::memset(key.data() + dup + bytes, static_cast<unsigned char>(trailChar), tr);
+                                      if (!reached && below(KeyRec{key, rec})) return false;
+                                      reached = true;
+                                      return stopped = stop(key, rec);
+                                  }))
+                return rc;
+            if (stopped) return 0;
+            node = next;
+            continue;
+        }
+        const std::vector<KeyRec>& leaf = decoded->entries;
         // Past the leaf the descent reached, every entry lies beyond the target in the walk's
         // direction (and `stop` may change the target: a walk moves it along).
         const auto from = visited == 0 ? std::partition_point(leaf.begin(), leaf.end(), below)
