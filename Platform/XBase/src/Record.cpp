@@ -245,9 +245,7 @@ int WriteRecordImage(DATA4* d, long rec, const std::string& image, bool append, 
         std::memcpy(h.bytes.data() + (pos - h.from), image.data(), d->recordLen);
         return 0;
     }
-    // A temporary table is read by this handle alone: its appends wait in memory as well (an
-    // id table refilled for every query wrote each of its records on its own).
-    const bool hold = append && ((d->tableLocked && !d->exclusive) || d->temporary);
+    const bool hold = append && d->tableLocked && !d->exclusive;
     if (hold && !h.bytes.empty() && pos == heldEnd && h.bytes.size() < kHeldAppendsMax) {
         h.bytes.append(image, 0, d->recordLen);
         return 0;

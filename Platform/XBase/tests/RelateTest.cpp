@@ -167,10 +167,10 @@ TEST_F(RelateTest, OptimizedAndPlainScansAgreeOnRandomData) {
     }
 }
 
-// A temporary table keeps its appends in memory until they pass the bound (1 MiB) or the table
-// is flushed: every record reads back, by number and by seek, with edits made to records still
-// held and to records already written, and a zap and a refill leave only the new ones.
-TEST_F(RelateTest, ATemporaryTablesHeldAppendsReadBackThroughEditsAndARefill) {
+// A temporary table of 1.5 MiB of records: every record reads back, by number and by seek
+// (whose leaves are walked in place when first met), with edits of records near its start and
+// its end, and a zap and a refill leave only the new ones.
+TEST_F(RelateTest, ATemporaryTablesRecordsReadBackThroughEditsAndARefill) {
     FIELD4INFO f[] = {{"ID", 'B', 8, 0, 0}, {"PAD", 'C', 1000, 0, 0}, {nullptr, 0, 0, 0, 0}};
     TAG4INFO t[] = {{"ID_TAG", "ID", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
     DATA4* wide = d4create(c, nullptr, f, t);
@@ -183,7 +183,7 @@ TEST_F(RelateTest, ATemporaryTablesHeldAppendsReadBackThroughEditsAndARefill) {
             ASSERT_EQ(d4append(wide), 0) << i;
         }
     };
-    append(1, 1500);  // about 1.5 MiB: written once past the bound, the rest held
+    append(1, 1500);
     for (long r : {10L, 1490L}) {
         ASSERT_EQ(d4go(wide, r), 0);
         f4assign(d4field(wide, "PAD"), ("edited" + std::to_string(r)).c_str());
