@@ -30,6 +30,17 @@ uint64_t Word(const uint8_t* p) {
     return w;
 }
 
+// 32 bytes at a time: the stretches inside and outside a selection are long, and one branch a
+// block instead of one a word is what keeps the outline's scan near a plain search's pace.
+bool SameBlock(const uint8_t* a, const uint8_t* b) {
+    return ((Word(a) ^ Word(b)) | (Word(a + 8) ^ Word(b + 8)) | (Word(a + 16) ^ Word(b + 16)) |
+            (Word(a + 24) ^ Word(b + 24))) == 0;
+}
+
+bool BlockIs(const uint8_t* p, uint64_t value) {
+    return ((Word(p) ^ value) | (Word(p + 8) ^ value) | (Word(p + 16) ^ value) | (Word(p + 24) ^ value)) == 0;
+}
+
 RECT ClippedTo(RECT r, int width, int height) {
     r.left = std::clamp<LONG>(r.left, 0, width);
     r.right = std::clamp<LONG>(r.right, 0, width);
@@ -441,6 +452,12 @@ void EditMaskBuffer::RebuildOutline(int threshold) {
         for (int y = area.top; y < area.bottom; ++y) {
             const uint8_t* row = Row(y) + area.left;
             for (int i = 0; i < w;) {
+                if (previous) {
+                    while (i + 32 <= w && SameBlock(row + i, previous + i))
+                        i += 32;
+                    if (i >= w)
+                        break;
+                }
                 if (previous && i + 8 <= w && Word(row + i) == Word(previous + i)) {
                     i += 8;
                     continue;
@@ -458,6 +475,8 @@ void EditMaskBuffer::RebuildOutline(int threshold) {
 
             int first = -1, last = -1;
             for (int x = 0; x < w;) {
+                while (x + 32 <= w && BlockIs(row + x, 0))
+                    x += 32;
                 while (x + 8 <= w && Word(row + x) == 0)
                     x += 8;
                 while (x < w && row[x] <= limit) {
@@ -472,6 +491,8 @@ void EditMaskBuffer::RebuildOutline(int threshold) {
                 const int start = x;
                 if (first < 0)
                     first = x;
+                while (x + 32 <= w && BlockIs(row + x, ~uint64_t(0)))
+                    x += 32;
                 while (x + 8 <= w && Word(row + x) == ~uint64_t(0))
                     x += 8;
                 while (x < w && row[x] > limit)

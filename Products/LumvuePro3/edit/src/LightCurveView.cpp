@@ -293,9 +293,22 @@ void RenderShownPicture(const PictureInput& in, int rows, int width, int height,
     // a level's columns then share the sum.
     uint64_t levelSums[256];
     COLORREF colours[256];
+    // Rounded averages by a multiplication: a division per channel would cost most of the paint,
+    // and even one division a pixel is a third of it. The cell counts change with the rows a
+    // line spans (one or two values over the whole picture), so the inverses are made again only
+    // when that count changes.
+    std::vector<uint64_t> inverses(static_cast<size_t>(width));
+    int inversesFor = 0;
     for (int y = 0; y < height; ++y) {
         const int top = int(int64_t(y) * rows / height);
         const int bottom = std::clamp(int(int64_t(y + 1) * rows / height), top + 1, rows);
+        if (bottom - top != inversesFor) {
+            inversesFor = bottom - top;
+            for (int x = 0; x < width; ++x) {
+                const uint64_t cells = uint64_t(spanCells[size_t(x)]) * uint64_t(inversesFor);
+                inverses[size_t(x)] = ((uint64_t(1) << 32) + cells - 1) / cells;
+            }
+        }
         std::fill(levelSums, levelSums + 256, uint64_t(0));
         for (int row = top; row < bottom; ++row) {
             picture.Row(row, colours);
@@ -310,10 +323,13 @@ void RenderShownPicture(const PictureInput& in, int rows, int width, int height,
             const int from = spanStart[size_t(x)], to = from + int(spanCells[size_t(x)]);
             for (int column = from; column < to; ++column) sum += levelSums[levels[size_t(column)]];
             const uint32_t cells = spanCells[size_t(x)] * uint32_t(bottom - top);
-            // Rounded averages by a multiplication: a division per channel would cost most of the paint.
-            const uint64_t inverse = ((uint64_t(1) << 32) + cells - 1) / cells;
-            for (int c = 0; c < 3; ++c)
-                line[3 * x + c] = uint8_t((((sum >> (16 * c)) & 0xFFFF) + cells / 2) * inverse >> 32);
+            const uint64_t inverse = inverses[size_t(x)];
+            // The three channels written out: as a loop the compiler kept a shift by a variable
+            // count and a branch per channel.
+            const uint64_t half = cells / 2;
+            line[3 * x] = uint8_t(((sum & 0xFFFF) + half) * inverse >> 32);
+            line[3 * x + 1] = uint8_t((((sum >> 16) & 0xFFFF) + half) * inverse >> 32);
+            line[3 * x + 2] = uint8_t((((sum >> 32) & 0xFFFF) + half) * inverse >> 32);
         }
     }
 }

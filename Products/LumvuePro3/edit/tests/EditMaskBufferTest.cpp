@@ -434,6 +434,63 @@ TEST(EditMaskBuffer, MagicWandOnAPictureItCannotTake) {
     EXPECT_EQ(At(m, 2, 2), 255);
 }
 
+// Wide masks, whose long stretches the scan passes over in blocks: one byte that differs from
+// its row, or from the row above, at either side of a block's edge still starts or ends a run, and
+// a row's width that no block divides leaves its tail to the byte loop.
+TEST(EditMaskBuffer, RunsOfWideMasksAcrossBlockEdges) {
+    const struct {
+        const char* name;
+        int width;
+        int column;   // the byte that differs
+        uint8_t value;
+        bool onFilledRows;  // the byte lies in full rows of 255 (else in empty rows)
+    } cases[] = {
+        {"a hole at a block's last byte", 130, 31, 0, true},
+        {"a hole at the next block's first byte", 130, 32, 0, true},
+        {"a hole in the tail past the blocks", 130, 129, 0, true},
+        {"a pixel at a block's last byte", 97, 63, 255, false},
+        {"a pixel at the next block's first byte", 97, 64, 255, false},
+        {"a feathered pixel in the tail", 97, 96, 40, false},
+        {"a pixel just above the threshold", 203, 160, 51, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int h = 9;
+        CDIBPtr mask = GetDIBManager()->CreateGrayDIB(c.width, h);
+        for (int y = 0; y < h; ++y) {
+            uint8_t* row = mask->GetScanLine(mask->MemoryRowOf(y));
+            const bool filled = c.onFilledRows ? y >= 2 && y < 7 : y == 0 || y == 8;
+            std::fill(row, row + c.width, uint8_t(filled ? 255 : 0));
+            if (y == 4)
+                row[c.column] = c.value;
+        }
+        EditMaskBuffer m(mask);
+        ExpectRunsDescribe(m, EditMaskBuffer::kDefaultThreshold);
+        RECT bounds;
+        m.GetBounds(&bounds);
+        EXPECT_EQ(bounds.top, c.onFilledRows ? 2 : 0);
+        EXPECT_EQ(bounds.bottom, c.onFilledRows ? 7 : 9);
+        EXPECT_EQ(bounds.left, 0);
+        EXPECT_EQ(bounds.right, c.width);
+    }
+    // Only the odd byte selected: its one row run and one column run, and the bounds round it.
+    for (const int column : {31, 32, 33, 95}) {
+        SCOPED_TRACE(column);
+        CDIBPtr mask = GetDIBManager()->CreateGrayDIB(100, 5);
+        mask->GetScanLine(mask->MemoryRowOf(3))[column] = 255;
+        EditMaskBuffer m(mask);
+        ASSERT_EQ(m.RowRuns().size(), 1u);
+        EXPECT_EQ(m.RowRuns()[0].x1, column);
+        EXPECT_EQ(m.RowRuns()[0].x2, column + 1);
+        ASSERT_EQ(m.ColumnRuns().size(), 1u);
+        EXPECT_EQ(m.ColumnRuns()[0].y1, 3);
+        EXPECT_EQ(m.ColumnRuns()[0].y2, 4);
+        RECT bounds;
+        m.GetBounds(&bounds);
+        EXPECT_EQ(bounds, (RECT{column, 3, column + 1, 4}));
+    }
+}
+
 // Alternating pixels are the worst case for the runs: one of each kind per selected pixel.
 TEST(EditMaskBuffer, AlternatingPixelsOnALargeMask) {
     const int w = 4000, h = 3000;
