@@ -8,6 +8,22 @@
 #include <cmath>
 #include <cstring>
 
+namespace {
+
+uint64_t Word(const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+
+// The 18 bytes a block of 16 outputs reads from one row (from one before to one after) all equal
+// `pattern`, a byte repeated eight times.
+bool Uniform18(const uint8_t* p, uint64_t pattern) {
+    return ((Word(p) ^ pattern) | (Word(p + 8) ^ pattern) | (Word(p + 10) ^ pattern)) == 0;
+}
+
+}  // namespace
+
 EmbossLight MakeEmbossLight(int azimuth, int elevation) {
     constexpr double kPi = 3.141592653589793;
     const double a = azimuth / 180.0 * kPi, e = elevation / 180.0 * kPi;
@@ -36,6 +52,18 @@ int CEmboss::EmbossGrey(BITMAPINFOHEADER* dh, uint8_t* db, const BITMAPINFOHEADE
         uint8_t* out = d.Row(i);
         out[0] = out[w - 1] = flat;
         for (int j = 1; j < w - 1; ++j) {
+            // A relief is mostly flat (masks and their blurs hold long stretches of one level):
+            // where the three rows read one value over a block of 16 outputs, the gradient is
+            // zero there and the block is the flat level without working out each pixel.
+            if (j + 17 <= w) {
+                const uint64_t pattern = uint64_t(row[j - 1]) * 0x0101010101010101ull;
+                if (Uniform18(above + j - 1, pattern) && Uniform18(row + j - 1, pattern) &&
+                    Uniform18(below + j - 1, pattern)) {
+                    std::memset(out + j, flat, 16);
+                    j += 15;
+                    continue;
+                }
+            }
             const int nx = above[j - 1] + row[j - 1] + below[j - 1] - above[j + 1] - row[j + 1] - below[j + 1];
             const int ny = below[j - 1] + below[j] + below[j + 1] - above[j - 1] - above[j] - above[j + 1];
             if (nx == 0 && ny == 0) {

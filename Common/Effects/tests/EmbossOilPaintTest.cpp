@@ -81,6 +81,41 @@ TEST_F(EmbossOilPaint, EmbossFromAboveIsTheNormalsHeight) {
     EXPECT_EQ(Emboss(ramp, 180, 0, 15)->GetScanLine(2)[3], int(60 * 255 / std::sqrt(3600.0 + 102 * 102)));
 }
 
+// Wide flat stretches are passed over in blocks: a single pixel off the flat level, at either
+// side of a block's edge, in the tail past the last block or in the row above or below, still
+// shades its eight neighbours exactly as the gradient's formula says.
+TEST_F(EmbossOilPaint, EmbossOfFlatStretchesWithOneOddPixel) {
+    const int w = 53, h = 5;
+    const EmbossLight light = MakeEmbossLight(30, 40);
+    const int64_t nz = 1530 / 7;
+    auto expected = [&](const CDIBPtr& s, int x, int y) {
+        if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
+            return std::clamp(light.z, 0, 255);
+        auto at = [&](int dx, int dy) { return int(s->GetScanLine(y + dy)[x + dx]); };
+        const int nx = at(-1, -1) + at(-1, 0) + at(-1, 1) - at(1, -1) - at(1, 0) - at(1, 1);
+        const int ny = at(-1, 1) + at(0, 1) + at(1, 1) - at(-1, -1) - at(0, -1) - at(1, -1);
+        if (nx == 0 && ny == 0)
+            return std::clamp(light.z, 0, 255);
+        const int64_t dot = int64_t(nx) * light.x + int64_t(ny) * light.y + nz * light.z;
+        return dot < 0 ? 0 : int(std::min<double>(255, double(dot) / std::sqrt(double(nx) * nx + double(ny) * ny + double(nz * nz))));
+    };
+    for (const int level : {0, 255}) {
+        for (const auto& [column, row] : {std::pair{16, 2}, std::pair{17, 2}, std::pair{18, 1}, std::pair{33, 3},
+                                          std::pair{36, 2}, std::pair{50, 2}, std::pair{51, 2}}) {
+            SCOPED_TRACE(testing::Message() << "level " << level << ", odd pixel at " << column << "," << row);
+            CDIBPtr source = Blank(w, h, 8);
+            for (int y = 0; y < h; ++y)
+                std::memset(source->GetScanLine(y), level, size_t(w));
+            source->GetScanLine(row)[column] = uint8_t(255 - level);
+            CDIBPtr out = Emboss(source, 30, 40, 7);
+            ASSERT_FALSE(out.IsNull());
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(int(out->GetScanLine(y)[x]), expected(source, x, y)) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(EmbossOilPaint, EmbossKeepsOrDropsTheSourceFormat) {
     CDIBPtr colour = Noise(40, 301, 24, 5);
     CDIBPtr kept = Emboss(colour, 30, 40, 5, 1);
