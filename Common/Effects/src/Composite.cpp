@@ -242,6 +242,29 @@ int IP_Composite(const BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BI
             }
             break;
         case 64:
+            if (mode == BLEND_NORMAL && !dm.present) {
+                // The plain mix through a source mask, which a stroke's replay onto a deep
+                // picture runs for every pixel of every dab: IP_BlendPixel64's arithmetic for
+                // this mode, without its call, its mode tests and the soft-light mean it works
+                // out for every pixel.
+                const uint16_t* m = sm.present ? reinterpret_cast<const uint16_t*>(sm.view.TopRow(st)) : nullptr;
+                auto* o = reinterpret_cast<uint16_t*>(out) + 4 * x0;
+                const auto* i = reinterpret_cast<const uint16_t*>(in) + 4 * sx0;
+                for (int k = 0; k < x1 - x0; ++k, o += 4, i += 4) {
+                    const int64_t effective = int64_t(uint64_t(m ? m[sx0 + k] : 65535u) * uint64_t(opacity) / 65535u);
+                    if (effective <= 0)
+                        continue;
+                    if (effective >= 65535) {
+                        std::memcpy(o, i, 8);
+                        continue;
+                    }
+                    for (int c = 0; c < 3; ++c) {
+                        const int64_t dv = o[c];
+                        o[c] = uint16_t(dv + (((int64_t(i[c]) - dv) * effective) >> 16));
+                    }
+                }
+                break;
+            }
             for (int x = x0, sx = sx0; x < x1; ++x, ++sx) {
                 const int effective = int(uint64_t(weight(x, t, sx, st)) * uint64_t(opacity) / 65535u);
                 if (effective)

@@ -182,6 +182,43 @@ TEST(Composite, ParallelRowsMatchPixelByPixel) {
     EXPECT_TRUE(SamePixels(dest, expected));
 }
 
+// The plain mix on 64-bit pixels, with and without a 16-bit source mask, placed off the corner:
+// each pixel as IP_BlendPixel64 gives it at the weight the mask and the opacity make, the fourth
+// channel taken only where the weight is whole, and the pixels a zero weight covers untouched.
+TEST(Composite, SixtyFourBitNormalMatchesPixelByPixel) {
+    const struct {
+        const char* name;
+        int opacity;
+        bool masked;
+    } cases[] = {{"whole, masked", 100, true}, {"60 %, masked", 60, true}, {"1 %, masked", 1, true},
+                 {"60 %, no mask", 60, false}, {"whole, no mask", 100, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int w = 37, h = 9;
+        const CDIBPtr source = Noise(w, h, 64, 21);
+        CDIBPtr mask = Blank(w, h, 16);
+        const uint16_t levels[] = {0, 1, 255, 32768, 65534, 65535};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                reinterpret_cast<uint16_t*>(mask->GetScanLine(mask->MemoryRowOf(y)))[x] = levels[(x + 2 * y) % 6];
+        CDIBPtr dest = Noise(40, 12, 64, 22);
+        CDIBPtr expected = GetDIBManager()->CopyDIB(dest);
+        CompositeParams p;
+        p.x = 2, p.y = 1, p.opacity = c.opacity;
+        ASSERT_EQ(IP_Composite(H(dest), dest->GetBits(), nullptr, nullptr, H(source), source->GetBits(),
+                               c.masked ? H(mask) : nullptr, c.masked ? mask->GetBits() : nullptr, &p), 1);
+        const uint64_t opacity = uint64_t(c.opacity) * 65535 / 100;
+        for (int y = 0; y < h && y + 1 < 12; ++y)
+            for (int x = 0; x < w && x + 2 < 40; ++x) {
+                const uint64_t weight = c.masked ? levels[(x + 2 * y) % 6] : 65535;
+                const int effective = int(weight * opacity / 65535);
+                if (effective)
+                    IP_BlendPixel64(P64(expected, x + 2, y + 1), P64(source, x, y), effective, BLEND_NORMAL);
+            }
+        EXPECT_TRUE(SamePixels(dest, expected));
+    }
+}
+
 }  // namespace
 }  // namespace
 }  // namespace CompositeTest_cpp
