@@ -125,7 +125,17 @@ bool DrawRowsNearest(const CanvasDrawJob& job, ZoomOutRenderer* recorder) {
                 OpaqueRow(row + 3 * size_t(s.left + first), out, width);
             } else {
                 const int32_t* columns = job.columns + first;
-                for (int i = 0; i < width; ++i) out[i] = OpaquePixel(row + columns[i]);
+                // One word a pixel (its blue, green, red and the next byte, which the mask drops)
+                // wherever four bytes lie inside the row's stride; the columns only grow, so the
+                // ones past that bound are the last few, read byte by byte.
+                int words = width;
+                while (words > 0 && size_t(columns[words - 1]) + 4 > image.stride) --words;
+                for (int i = 0; i < words; ++i) {
+                    uint32_t word;
+                    std::memcpy(&word, row + columns[i], 4);
+                    out[i] = 0xFF000000u | (word & 0x00FFFFFFu);
+                }
+                for (int i = words; i < width; ++i) out[i] = OpaquePixel(row + columns[i]);
             }
             return;
         }

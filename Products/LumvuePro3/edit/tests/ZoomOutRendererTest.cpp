@@ -235,13 +235,17 @@ TEST(ZoomOutRenderer, DirectRowsMatchTheRowPath) {
         std::vector<uint32_t> frame;
         int direct = 0;
     };
-    const CDIBPtr image = Noise(200, 150, 24);
     GammaTable gamma;
     gamma.SetGamma(1.8);
-    // 1/1 scrolled to the picture's last column and row: its last pixel is read to the end.
+    // Scrolled to the picture's last column and row (1/1, 1/3, 2/1, 3/2): its last pixel is read
+    // to the end of its row, of a row without padding (200 pixels) and of one with (201).
+    for (const int width : {200, 201})
     for (const View& v : {View{1, 1, 5, 3}, View{1, 1, 140, 110}, View{1, 3, 2, 1}, View{2, 1, 7, 9}, View{3, 2, 1, 1},
-                          View{2, 3, 0, 4}}) {
-        SCOPED_TRACE(testing::Message() << v.num << "/" << v.den << " at " << v.sx << "," << v.sy);
+                          View{2, 3, 0, 4}, View{1, 3, 7, 10}, View{2, 1, 2 * width - 60, 260},
+                          View{3, 2, 3 * width / 2 - 60, 185}}) {
+        const CDIBPtr image = Noise(width, 150, 24);
+        SCOPED_TRACE(testing::Message() << width << " wide, " << v.num << "/" << v.den << " at " << v.sx << ","
+                                        << v.sy);
         Drawing rows(image, v);
         ASSERT_TRUE(DrawRowsNearest(rows.job));
         Drawing straight(image, v);
