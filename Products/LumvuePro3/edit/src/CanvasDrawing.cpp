@@ -9,6 +9,45 @@
 #include <atomic>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+#if defined(__x86_64__)
+__attribute__((target("ssse3"))) inline void OpaqueFour(const uint8_t* bgr, uint32_t* out, __m128i spread,
+                                                         __m128i opaque) {
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_shuffle_epi8(pixels, spread), opaque));
+}
+
+// Four pixels a shuffle: 16 bytes read for the 12 used, so only while two more pixels of the row
+// follow. Returns the pixels done; the rest are the caller's.
+__attribute__((target("ssse3"))) int OpaqueRowSsse3(const uint8_t* bgr, uint32_t* out, int count) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 18 <= count; i += 16)
+        for (int k = 0; k < 16; k += 4) OpaqueFour(bgr + size_t(i + k) * 3, out + i + k, spread, opaque);
+    for (; i + 6 <= count; i += 4) OpaqueFour(bgr + size_t(i) * 3, out + i, spread, opaque);
+    return i;
+}
+#endif
+
+// A preview at 1/1 is this conversion for every pixel of the view at every frame: a shuffle
+// where the processor has one, a word a pixel otherwise.
+void OpaqueRowWide(const uint8_t* bgr, uint32_t* out, int count) {
+    int done = 0;
+#if defined(__x86_64__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3) done = OpaqueRowSsse3(bgr, out, count);
+#endif
+    OpaqueRow(bgr + size_t(done) * 3, out + done, count - done);
+}
+
+}  // namespace
+
 bool CanvasSourceImage::Read(const CDIB& image) {
     const BITMAPINFO* info = image.GetBitmapInfo();
     if (!info || !image.GetBits()) return false;
@@ -122,7 +161,7 @@ bool DrawRowsNearest(const CanvasDrawJob& job, ZoomOutRenderer* recorder) {
         if (uint32_t* out = direct ? job.sink->DirectRow(x0, y, x1 - x0) : nullptr) {
             const int first = x0 - d.left, width = x1 - x0;
             if (srcW == dstW) {
-                OpaqueRow(row + 3 * size_t(s.left + first), out, width);
+                OpaqueRowWide(row + 3 * size_t(s.left + first), out, width);
             } else {
                 const int32_t* columns = job.columns + first;
                 // One word a pixel (its blue, green, red and the next byte, which the mask drops)
