@@ -184,14 +184,21 @@ CDIBPtr CColorize::RunBasic(const CDIBPtr& source, const CFilterParams& params) 
     for (int i = 0; i < 256; ++i)
         HSLToRGB(float(p->hue / 100.0), float(p->saturation / 100.0), float(i / 256.0), &table[i][2], &table[i][1],
                  &table[i][0]);
+    // Each colour also as one word (its fourth byte 0): a pixel is then one store of four bytes,
+    // the fourth overwritten by the next pixel's, all but the row's last, which takes its three.
+    uint32_t words[256] = {};
+    for (int i = 0; i < 256; ++i)
+        std::memcpy(&words[i], table[i], 3);
     for (int y = 0; y < h; ++y) {
         const uint8_t* in = source->GetScanLine(y);
         uint8_t* out = result->GetScanLine(y);
-        for (int x = 0; x < w; ++x) {
-            const int level = bits == 24 ? (587 * in[3 * x + 1] + 299 * in[3 * x + 2] + 114 * in[3 * x] + 500) / 1000
-                                         : in[x];
-            std::memcpy(out + 3 * x, table[level], 3);
-        }
+        auto levelAt = [&](int x) {
+            return bits == 24 ? (587 * in[3 * x + 1] + 299 * in[3 * x + 2] + 114 * in[3 * x] + 500) / 1000 : int(in[x]);
+        };
+        for (int x = 0; x + 1 < w; ++x)
+            std::memcpy(out + 3 * x, &words[levelAt(x)], 4);
+        if (w > 0)
+            std::memcpy(out + 3 * (w - 1), table[levelAt(w - 1)], 3);
         if (!Report(params, y, h))
             return {};
     }

@@ -231,6 +231,39 @@ TEST(Colorize, UsesTableOfLightnessOver256) {
     EXPECT_EQ(out->GetBits()[0], b);
 }
 
+// Every pixel of grey and colour sources whose rows end in padding (7 pixels) takes its level's
+// colour, the row's last pixel too, and the padding after it is left as it was.
+TEST(Colorize, EveryPixelTakesItsLevelsColour) {
+    for (const int bits : {8, 24}) {
+        SCOPED_TRACE(bits);
+        const int w = 7, h = 3;
+        CDIBPtr source = bits == 8 ? GetDIBManager()->CreateGrayDIB(w, h) : Make(w, h, 24);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w * (bits / 8); ++x)
+                source->GetScanLine(y)[x] = uint8_t(37 * (x + w * y) + 5);
+        CColorize colorize;
+        CColorizeParams p;
+        p.hue = 30, p.saturation = 60;
+        CDIBPtr out = colorize.Run(source, p);
+        ASSERT_FALSE(out.IsNull());
+        ASSERT_EQ(out->GetBitCount(), 24);
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* in = source->GetScanLine(y);
+            const uint8_t* row = out->GetScanLine(y);
+            for (int x = 0; x < w; ++x) {
+                const int level = bits == 8 ? in[x] : (587 * in[3 * x + 1] + 299 * in[3 * x + 2] + 114 * in[3 * x] + 500) / 1000;
+                uint8_t r, g, b;
+                HSLToRGB(0.3f, 0.6f, float(level / 256.0), &r, &g, &b);
+                ASSERT_EQ(row[3 * x], b) << x << "," << y;
+                ASSERT_EQ(row[3 * x + 1], g) << x << "," << y;
+                ASSERT_EQ(row[3 * x + 2], r) << x << "," << y;
+            }
+            for (size_t k = 3 * size_t(w); k < out->GetBytesPerLine(); ++k)
+                ASSERT_EQ(row[k], 0) << "padding " << k << " of row " << y;
+        }
+    }
+}
+
 TEST(HSLFilter, FullTurnAndGrey) {
     CDIBPtr img = Filled(2, 2, 40, 80, 200);
     img->GetScanLine(0)[0] = img->GetScanLine(0)[1] = img->GetScanLine(0)[2] = 100;  // one grey pixel
