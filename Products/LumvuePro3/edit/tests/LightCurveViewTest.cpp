@@ -3,6 +3,7 @@
 // all-zero and broken curves), the animation steps, and the picture's areas read back by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -103,6 +104,48 @@ TEST(LightCurveView, ThePictureFillsUnderEachCurve) {
     std::vector<uint8_t> marked;
     RenderPicture(in, rows, marked);
     EXPECT_NE(marked[(size_t(2) * kPictureWidth + 200) * 3], rgb[(size_t(2) * kPictureWidth + 200) * 3]);
+}
+
+// The shown picture is the picture's cells averaged over each pixel's span of rows and columns,
+// rounded: smaller than the picture (the display's size), of odd sizes, and wider than its 512
+// columns, with both curves, their saved copies and a marker.
+TEST(LightCurveView, TheShownPictureAveragesThePicturesCells) {
+    std::vector<double> brightening(256), darkening(256), saved(256, 1.2);
+    for (int v = 0; v < 256; ++v) {
+        brightening[size_t(v)] = 1 + 2 * std::exp(-(v - 70.0) * (v - 70.0) / 800);
+        darkening[size_t(v)] = 1 + 1.5 * std::exp(-(v - 190.0) * (v - 190.0) / 500);
+    }
+    PictureInput in;
+    in.brightening = brightening.data();
+    in.darkening = darkening.data();
+    in.savedBrightening = saved.data();
+    in.brighteningScale = 4.0;
+    in.darkeningScale = 3.0;
+    in.brighteningMarker = 64;
+    for (const auto& [width, height] : {std::pair{254, 118}, std::pair{97, 31}, std::pair{600, 200}}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        const int rows = 2 * height - 4;
+        std::vector<uint8_t> cells;
+        RenderPicture(in, rows, cells);
+        std::vector<uint8_t> shown(size_t(width) * size_t(height) * 3);
+        RenderShownPicture(in, rows, width, height, shown.data());
+        for (int y = 0; y < height; ++y) {
+            const int top = y * rows / height, bottom = std::clamp((y + 1) * rows / height, top + 1, rows);
+            for (int x = 0; x < width; ++x) {
+                const int from = x * kPictureWidth / width;
+                const int to = std::clamp((x + 1) * kPictureWidth / width, from + 1, kPictureWidth);
+                const int n = (to - from) * (bottom - top);
+                for (int c = 0; c < 3; ++c) {
+                    int sum = 0;
+                    for (int row = top; row < bottom; ++row)
+                        for (int column = from; column < to; ++column)
+                            sum += cells[(size_t(row) * kPictureWidth + size_t(column)) * 3 + size_t(c)];
+                    ASSERT_EQ(int(shown[(size_t(y) * size_t(width) + size_t(x)) * 3 + size_t(c)]), (sum + n / 2) / n)
+                        << x << "," << y << " channel " << c;
+                }
+            }
+        }
+    }
 }
 
 TEST(LightCurveView, BrokenAxesAndTinyPicturesStayFinite) {
