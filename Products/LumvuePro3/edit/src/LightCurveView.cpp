@@ -12,8 +12,9 @@ namespace {
 
 constexpr COLORREF Rgb(int r, int g, int b) { return RGB(r, g, b); }
 
-// `a` weighted wa against `b` weighted wb, per channel in integers.
-COLORREF Mix(COLORREF a, COLORREF b, int wa, int wb) {
+// `a` weighted wa against `b` weighted wb, per channel in integers. Inline, so that the fixed
+// weights of the rows' mixes (the boundary row mixes every level) divide by a constant.
+inline COLORREF Mix(COLORREF a, COLORREF b, int wa, int wb) {
     const int total = wa + wb;
     auto channel = [&](int shift) {
         return ((int((a >> shift) & 0xFF) * wa + int((b >> shift) & 0xFF) * wb) / total) << shift;
