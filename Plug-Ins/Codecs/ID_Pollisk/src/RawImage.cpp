@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <thread>
+#include <vector>
 
 #include <libraw/libraw.h>
 #include <sys/mman.h>
@@ -47,6 +49,13 @@ struct Callbacks {
     }
 };
 
+// A float sample truncated to an integer and clipped to 16 bits, as LibRaw's loops do. A value
+// beyond the integers is the processor's "indefinite" integer there, the lowest, which clips to 0.
+inline ushort ClipToSample(float v) {
+    if (!(v > -2147483648.0f && v < 2147483648.0f)) return 0;
+    return ushort(std::clamp(int(v), 0, 65535));
+}
+
 // LibRaw with a way to let go of the raw data once a develop has made its working image from it.
 class RawProcessor : public LibRaw {
 public:
@@ -68,14 +77,77 @@ public:
     void DropRawDataBeforeDemosaic(bool on) { callbacks.pre_interpolate_cb = on ? &DropRawDataOf : nullptr; }
     static void DropRawDataOf(void* self) { static_cast<RawProcessor*>(static_cast<LibRaw*>(self))->DropRawData(); }
 
+    // LibRaw runs the white-balance scaling and the camera-to-output colour matrix (with the
+    // histogram the output's white point comes from) on one thread, a third of a full develop's
+    // time on a quiet machine, between its parallel stages. Here they run on the row threads with the same
+    // arithmetic, sample for sample; the layouts they do not cover go to LibRaw's own loops.
+    void scale_colors_loop(float scale_mul[4]) override {
+        const libraw_colordata_t& c = imgdata.color;
+        const libraw_image_sizes_t& s = imgdata.sizes;
+        // LibRaw has subtracted the black levels of a Bayer develop by now; where some are left
+        // (a black pattern, Phase One's compressed data), its own loop subtracts them.
+        bool black = c.cblack[4] && c.cblack[5];
+        for (int k = 0; k < 4; ++k) black = black || c.cblack[k];
+        if (black || !imgdata.image || s.iwidth == 0) {
+            LibRaw::scale_colors_loop(scale_mul);
+            return;
+        }
+        const float mul[4] = {scale_mul[0], scale_mul[1], scale_mul[2], scale_mul[3]};
+        const size_t w = s.iwidth;
+        ForEachRow(s.iheight, int64_t(w) * s.iheight >= 65536, [&](int y, bool) {
+            ushort(*p)[4] = imgdata.image + size_t(y) * w;
+            for (size_t x = 0; x < w; ++x)
+                for (int k = 0; k < 4; ++k) p[x][k] = ClipToSample(float(p[x][k]) * mul[k]);
+            return true;
+        });
+    }
+
+    void convert_to_rgb_loop(float out_cam[3][4]) override {
+        const libraw_image_sizes_t& s = imgdata.sizes;
+        auto& histogram = libraw_internal_data.output_data.histogram;
+        if (libraw_internal_data.internal_output_params.raw_color || imgdata.idata.colors != 3 || !histogram ||
+            !imgdata.image || s.width == 0 || s.height == 0) {
+            LibRaw::convert_to_rgb_loop(out_cam);
+            return;
+        }
+        std::memset(histogram, 0, sizeof(int) * LIBRAW_HISTOGRAM_SIZE * 4);
+        float m[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) m[i][j] = out_cam[i][j];
+        // LibRaw walks width x height pixels from the image's start; so do the bands.
+        const size_t w = s.width;
+        constexpr int kBand = 64;
+        const int bands = (s.height + kBand - 1) / kBand;
+        std::mutex merge;
+        ForEachRow(bands, int64_t(w) * s.height >= 65536, [&](int b, bool) {
+            std::vector<int> counts(3 * LIBRAW_HISTOGRAM_SIZE);
+            const int y1 = std::min<int>(s.height, (b + 1) * kBand);
+            for (int y = b * kBand; y < y1; ++y) {
+                ushort(*p)[4] = imgdata.image + size_t(y) * w;
+                for (size_t x = 0; x < w; ++x) {
+                    const float r = float(p[x][0]), g = float(p[x][1]), bl = float(p[x][2]);
+                    for (int k = 0; k < 3; ++k) {
+                        const float o = m[k][0] * r + m[k][1] * g + m[k][2] * bl;
+                        const ushort v = ClipToSample(o);
+                        p[x][k] = v;
+                        ++counts[size_t(k) * LIBRAW_HISTOGRAM_SIZE + (v >> 3)];
+                    }
+                }
+            }
+            std::lock_guard lock(merge);
+            for (int k = 0; k < 3; ++k)
+                for (int i = 0; i < LIBRAW_HISTOGRAM_SIZE; ++i) histogram[k][i] += counts[size_t(k) * LIBRAW_HISTOGRAM_SIZE + size_t(i)];
+            return true;
+        });
+    }
+
     // The output of a develop that is upright or turned by 180 degrees, written into `out`
     // (16-bit samples into 64-bit pixels, 8-bit ones into 24-bit BGR pixels) on the row threads,
-    // band by band, top to bottom of the working image, no single thread writing the whole
-    // picture. With 16-bit output each band of the working image goes back to the system once
-    // it is written: the working image and the picture (the same size) never live whole side by
-    // side. An 8-bit picture is a third of the working image, which is freed right after, so it
-    // is written in one band. The same samples as copy_mem_image: the same white point from the
-    // histogram, the same gamma curve, an 8-bit sample the curve's top byte. False (nothing
+    // in bands of rows, no single thread writing the whole picture. With 16-bit output each band
+    // of the working image goes back to the system once it is written: the working image and the
+    // picture (the same size) never live whole side by side. An 8-bit picture is a third of the
+    // working image, which is freed right after, so nothing goes back before. The same samples
+    // as copy_mem_image: the same white point from the histogram, the same gamma curve, an 8-bit sample the curve's top byte. False (nothing
     // written) for other layouts, which go through copy_mem_image.
     bool OutputReleasingImage(codec::Picture& out) {
         libraw_image_sizes_t& s = imgdata.sizes;
@@ -103,11 +175,15 @@ public:
         const ushort* curve = imgdata.color.curve;
         const auto* image = reinterpret_cast<const uint8_t*>(imgdata.image);
         const size_t imageRowBytes = size_t(w) * 8, page = size_t(sysconf(_SC_PAGESIZE));
-        const int32_t band = high ? 128 : h;
-        for (int32_t top = 0; top < h; top += band) {
-            const int32_t rows = std::min(band, h - top);
-            ForEachRow(rows, int64_t(w) * rows >= 65536, [&](int i, bool) {
-                const int32_t y = top + i;  // a row of the working image
+        // Each thread takes bands of rows as it comes free and gives back the whole pages of its
+        // band of the working image once written (a page across two bands stays until LibRaw
+        // frees the block): no thread waits for the others between bands, and the bands in
+        // flight, where the working image and the picture both live, stay a few megabytes.
+        const int32_t band = high ? 16 : 1;
+        const int32_t bands = (h + band - 1) / band;
+        ForEachRow(bands, int64_t(w) * h >= 65536, [&](int b, bool) {
+            const int32_t top = b * band, end = std::min(h, top + band);
+            for (int32_t y = top; y < end; ++y) {  // rows of the working image
                 const ushort(*src)[4] = imgdata.image + size_t(y) * size_t(w);
                 uint8_t* row = out.Row(turned ? h - 1 - y : y);
                 if (!high) {
@@ -118,7 +194,7 @@ public:
                         d[1] = uint8_t(curve[p[1]] >> 8);
                         d[2] = uint8_t(curve[p[0]] >> 8);
                     }
-                    return true;
+                    continue;
                 }
                 auto* dst = reinterpret_cast<uint16_t*>(row);
                 for (int32_t x = 0; x < w; ++x) {
@@ -129,15 +205,15 @@ public:
                     d[2] = curve[p[2]];
                     d[3] = 0xFFFF;
                 }
-                return true;
-            });
-            // The whole pages of the band's rows go back; LibRaw only frees the block later.
-            if (!high) continue;
-            const uintptr_t from = reinterpret_cast<uintptr_t>(image + imageRowBytes * size_t(top));
-            const uintptr_t to = reinterpret_cast<uintptr_t>(image + imageRowBytes * size_t(top + rows));
-            const uintptr_t first = (from + page - 1) / page * page, last = to / page * page;
-            if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
-        }
+            }
+            if (high) {
+                const uintptr_t from = reinterpret_cast<uintptr_t>(image + imageRowBytes * size_t(top));
+                const uintptr_t to = reinterpret_cast<uintptr_t>(image + imageRowBytes * size_t(end));
+                const uintptr_t first = (from + page - 1) / page * page, last = to / page * page;
+                if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+            }
+            return true;
+        });
         return true;
     }
 };

@@ -284,11 +284,14 @@ TEST_F(BayerDng, StopsWhenProgressSaysSo) {
 // The develop's pixels are LibRaw's own output (dcraw_make_mem_image with the plug-in's settings)
 // sample for sample, whatever path copies them, on an odd-sized picture large enough for the row
 // threads, upright and turned, at full and half size; also as the second decode of a handle whose
-// full develop let go of the raw data.
+// full develop let go of the raw data, and with raw values down to 0 (below black) and a black
+// level of 0, so that the white-balance scaling and the colour matrix meet their clipping.
 struct LibRawOutputCase {
     uint16_t orientation;
     bool high, half;
     bool fullFirst = false;
+    uint16_t black = 256;
+    bool fromZero = false;  // raw values from 0 instead of from the black level
 };
 
 class LibRawOutput : public ::testing::TestWithParam<LibRawOutputCase> {};
@@ -300,11 +303,13 @@ TEST_P(LibRawOutput, DevelopEqualsLibRawsImage) {
     s.width = 331;
     s.height = 245;
     s.orientation = c.orientation;
+    s.black = c.black;
     std::vector<uint16_t> samples(size_t(s.width) * s.height);
     uint32_t seed = 12345;
+    const uint32_t low = c.fromZero ? 0 : s.black;
     for (uint16_t& v : samples) {
         seed = seed * 1664525u + 1013904223u;
-        v = uint16_t(s.black + (seed >> 8) % (s.white - s.black + 1));
+        v = uint16_t(low + (seed >> 8) % (s.white - low + 1));
     }
     s.samples = &samples;
     const std::string path = dir / "noise.dng";
@@ -358,7 +363,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, LibRawOutput,
                                            LibRawOutputCase{6, true, false, true}, LibRawOutputCase{1, false, false, true},
                                            LibRawOutputCase{6, false, true, true}, LibRawOutputCase{3, true, false},
                                            LibRawOutputCase{1, true, false, true}, LibRawOutputCase{3, false, false},
-                                           LibRawOutputCase{3, false, true}));
+                                           LibRawOutputCase{3, false, true},
+                                           LibRawOutputCase{1, true, false, false, 256, true},
+                                           LibRawOutputCase{3, true, false, false, 0, false},
+                                           LibRawOutputCase{1, false, true, false, 256, true}));
 
 }  // namespace
 }  // namespace
