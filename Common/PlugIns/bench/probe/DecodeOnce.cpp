@@ -1,8 +1,9 @@
-// lumvue-decode-once [--isolated] <plug-in folder> <file> [<width> <height>]: the start of a
-// thumbnail worker or the fast viewer as one process: a plug-in manager over the folder loads its
+// lumvue-decode-once [--isolated] [--high] <plug-in folder> <file> [<width> <height>]: the start of
+// a thumbnail worker or the fast viewer as one process: a plug-in manager over the folder loads its
 // plug-ins, then the file, mapped as the image documents map it, is decoded once, in the program
 // or (--isolated) in a plug-in worker as the program does by default, at its own size or for the
-// target size given (a RAW file then develops at half size, as a viewer's screen asks). Exit
+// target size given (a RAW file then develops at half size, as a viewer's screen asks), at high
+// bit depth with --high (a RAW file's full 16-bit develop, as the develop pages ask). Exit
 // status 0 when the decode gave a picture. As the image documents do, the pages of a file of
 // 8 MiB or more that a decode in the program has read past are given back as it reports its
 // rows, and at once for a decoder in a worker, which holds its own copy of the bytes. The benchmarks run it as a whole process beside djpeg
@@ -55,11 +56,14 @@ struct Mapping {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool isolated = argc > 1 && std::strcmp(argv[1], "--isolated") == 0;
-    const int first = isolated ? 2 : 1;  // the plug-in folder's argument
+    int first = 1;  // the plug-in folder's argument
+    const bool isolated = argc > first && std::strcmp(argv[first], "--isolated") == 0;
+    if (isolated) ++first;
+    const bool high = argc > first && std::strcmp(argv[first], "--high") == 0;
+    if (high) ++first;
     const int rest = argc - first;
     if (rest != 2 && rest != 4) {
-        std::fprintf(stderr, "usage: lumvue-decode-once [--isolated] <plug-in folder> <file> [<width> <height>]\n");
+        std::fprintf(stderr, "usage: lumvue-decode-once [--isolated] [--high] <plug-in folder> <file> [<width> <height>]\n");
         return 2;
     }
     const char* folder = argv[first];
@@ -86,6 +90,7 @@ int main(int argc, char** argv) {
     ID_PlugIn* decoder = manager.FindAndOpenDecoder(&source, nullptr, &handle, true);
     if (!decoder) return 4;
     IDP_DecodeRequest request{};
+    if (high) request.flags = IDP_REQ_HIGH_BIT_DEPTH;
     if (rest == 4) {
         request.targetWidth = std::atoi(argv[first + 2]);
         request.targetHeight = std::atoi(argv[first + 3]);
