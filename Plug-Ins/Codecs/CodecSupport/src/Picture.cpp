@@ -27,7 +27,8 @@ Picture& Picture::operator=(Picture&& o) noexcept {
 }
 Picture::~Picture() { std::free(block_); }
 
-int32_t Picture::Create(int32_t width, int32_t height, int32_t bpp, uint32_t compression, uint32_t paletteCount) {
+int32_t Picture::Create(int32_t width, int32_t height, int32_t bpp, uint32_t compression, uint32_t paletteCount,
+                        Pages pages) {
     if (width <= 0 || height <= 0 || paletteCount > 256) return PI_E_CORRUPT;
     if (AboveLimit(width, height)) return PI_E_LIMITS;
     const uint64_t stride = (uint64_t(width) * uint64_t(bpp) + 31) / 32 * 4;
@@ -36,7 +37,7 @@ int32_t Picture::Create(int32_t width, int32_t height, int32_t bpp, uint32_t com
     auto* block = static_cast<uint8_t*>(std::calloc(1, size_t(total)));
     if (!block) return PI_E_OUT_OF_MEMORY;
     // Written once, row after row: a 24-megapixel picture takes a few dozen faults, not 17,600.
-    win::AskForLargePages(block, size_t(total));
+    if (pages == Pages::Large) win::AskForLargePages(block, size_t(total));
     std::free(block_);
     block_ = block;
     width_ = width;

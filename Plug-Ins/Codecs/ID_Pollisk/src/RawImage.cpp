@@ -548,7 +548,14 @@ int32_t RawImage::Output(bool half, codec::Picture& out) {
     // A full develop is exactly the size the page information gave.
     if ((!half && (width != width_ || height != height_)) || (colours != 1 && colours != 3)) return PI_E_UNSUPPORTED_VARIANT;
     const bool high = bits == 16;
-    if (int32_t r = out.Create(width, height, high ? 64 : 24, high ? 1001 : 0); r) return r;
+    // A 16-bit picture is written while the working image, of its size, goes back page by page:
+    // on small pages its faults take those pages again. Large ones would want fresh memory, which
+    // the system must clear (and a virtual machine's host first hand back): a fifth of a whole
+    // develop's processor time.
+    if (int32_t r = out.Create(width, height, high ? 64 : 24, high ? 1001 : 0, 0,
+                               high ? codec::Picture::Pages::Small : codec::Picture::Pages::Large);
+        r)
+        return r;
     if (out.Height() > 1 && out.Row(1) - out.Row(0) != ptrdiff_t(out.Stride())) return PI_E_UNSUPPORTED_VARIANT;
     if (static_cast<RawProcessor&>(*raw_).OutputReleasingImage(out)) return PI_OK;
     if (int32_t code = Code(raw_->copy_mem_image(out.Row(0), int(out.Stride()), 1 - int(high))); code) {

@@ -16,9 +16,13 @@ public:
     Picture& operator=(Picture&& other) noexcept;
     ~Picture();
 
+    // Large pages serve a picture written into fresh memory (a few dozen faults instead of
+    // thousands); small ones a picture written while a block of its size is given back page by
+    // page, whose freed pages its faults then take again instead of fresh ones.
+    enum class Pages { Large, Small };
     // Checks the pixel limit and the size arithmetic before allocating (zeroed).
     int32_t Create(int32_t width, int32_t height, int32_t bitsPerPixel, uint32_t compression = 0,
-                   uint32_t paletteCount = 0);
+                   uint32_t paletteCount = 0, Pages pages = Pages::Large);
     bool Empty() const { return block_ == nullptr; }
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
