@@ -190,27 +190,51 @@ double ProcessMs(std::vector<std::string> args) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_ProcessDevelopHalf(benchmark::State& state) {
+// Our whole process beside dcraw_emu's, taking turns in every iteration; the counters are each
+// one's best time of the run in milliseconds and the ratio of the two bests.
+void ProcessPair(benchmark::State& state, const std::vector<std::string>& ours, const std::vector<std::string>& peer) {
 #if defined(LUMVUE_DECODE_ONCE) && defined(LUMVUE_CODEC_PLUGINS)
     if (std::system("command -v dcraw_emu > /dev/null 2>&1") != 0) {
         state.SkipWithError("dcraw_emu is not installed (libraw-bin)");
         return;
     }
-    double ours = 1e9, peer = 1e9;
+    double best = 1e9, peerBest = 1e9;
     for (auto _ : state) {
-        const double a = ProcessMs({LUMVUE_DECODE_ONCE, LUMVUE_CODEC_PLUGINS, BenchFile(), "2000", "1300"});
-        const double b = ProcessMs({"dcraw_emu", "-h", "-w", "-Z", "-", BenchFile()});
+        const double a = ProcessMs(ours);
+        const double b = ProcessMs(peer);
         if (a < 0 || b < 0) {
             state.SkipWithError(a < 0 ? "lumvue-decode-once failed" : "dcraw_emu failed");
             return;
         }
-        ours = std::min(ours, a), peer = std::min(peer, b);
+        best = std::min(best, a), peerBest = std::min(peerBest, b);
     }
-    state.counters["ours_ms"] = ours;
-    state.counters["dcraw_emu_ms"] = peer;
-    state.counters["ours/dcraw_emu"] = ours / peer;
+    state.counters["ours_ms"] = best;
+    state.counters["dcraw_emu_ms"] = peerBest;
+    state.counters["ours/dcraw_emu"] = best / peerBest;
 #else
+    (void)ours, (void)peer;
     state.SkipWithError("built without lumvue-decode-once");
+#endif
+}
+
+void BM_ProcessDevelopHalf(benchmark::State& state) {
+#if defined(LUMVUE_DECODE_ONCE) && defined(LUMVUE_CODEC_PLUGINS)
+    ProcessPair(state, {LUMVUE_DECODE_ONCE, LUMVUE_CODEC_PLUGINS, BenchFile(), "2000", "1300"},
+                {"dcraw_emu", "-h", "-w", "-Z", "-", BenchFile()});
+#else
+    ProcessPair(state, {}, {});
+#endif
+}
+
+// The full develop as whole processes in the same way: lumvue-decode-once asking for the picture
+// at its own size and high bit depth (open, unpack, AHD, sRGB, 16-bit picture) beside
+// `dcraw_emu -w -6 -Z -` (AHD is its default) writing its 16-bit picture to /dev/null.
+void BM_ProcessDevelopFull16(benchmark::State& state) {
+#if defined(LUMVUE_DECODE_ONCE) && defined(LUMVUE_CODEC_PLUGINS)
+    ProcessPair(state, {LUMVUE_DECODE_ONCE, "--high", LUMVUE_CODEC_PLUGINS, BenchFile()},
+                {"dcraw_emu", "-w", "-6", "-Z", "-", BenchFile()});
+#else
+    ProcessPair(state, {}, {});
 #endif
 }
 
@@ -220,6 +244,7 @@ BENCHMARK(BM_DcrawEmu16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 BENCHMARK(BM_DevelopHalf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LibRawHalf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ProcessDevelopHalf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
+BENCHMARK(BM_ProcessDevelopFull16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
 BENCHMARK(BM_PreviewThumbnail)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeakDevelopFull16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PeakLibRawFull16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
