@@ -79,8 +79,9 @@ public:
 
     // LibRaw runs the white-balance scaling and the camera-to-output colour matrix (with the
     // histogram the output's white point comes from) on one thread, a third of a full develop's
-    // time on a quiet machine, between its parallel stages. Here they run on the row threads with the same
-    // arithmetic, sample for sample; the layouts they do not cover go to LibRaw's own loops.
+    // time on a quiet machine, between its parallel stages. Here they run on the row threads
+    // with the same arithmetic, sample for sample; the layouts they do not cover go to LibRaw's
+    // own loops.
     void scale_colors_loop(float scale_mul[4]) override {
         const libraw_colordata_t& c = imgdata.color;
         const libraw_image_sizes_t& s = imgdata.sizes;
@@ -106,7 +107,8 @@ public:
         const libraw_image_sizes_t& s = imgdata.sizes;
         auto& histogram = libraw_internal_data.output_data.histogram;
         if (libraw_internal_data.internal_output_params.raw_color || imgdata.idata.colors != 3 || !histogram ||
-            !imgdata.image || s.width == 0 || s.height == 0) {
+            !imgdata.image || s.width == 0 || s.height == 0 ||
+            uint64_t(s.width) * s.height > uint64_t(s.iwidth) * s.iheight) {
             LibRaw::convert_to_rgb_loop(out_cam);
             return;
         }
