@@ -58,7 +58,7 @@ int ModuleIn(PlugIn& plugIn, PlugInWorker& worker, int kind, const char* initEnt
     return worker.ModuleIndex(key);
 }
 
-Start Begin(PlugIn& plugIn, const PlugInFileKey* file, int kind, const char* initEntry, bool& ran) {
+Start Begin(PlugIn& plugIn, const PlugInFileKey* file, int kind, const char* initEntry, bool& ran, bool reserved) {
     Start start;
     ran = false;
     CPlugInManager* manager = plugIn.GetManager();
@@ -70,7 +70,10 @@ Start Begin(PlugIn& plugIn, const PlugInFileKey* file, int kind, const char* ini
         start.module = plugIn.FaultCode();
         return start;
     }
-    start.lease = pool->Acquire();
+    if (std::shared_ptr<PlugInWorker> held = reserved ? ReservedWorker::HeldFor(pool) : nullptr; held && !held->Ended())
+        start.lease.worker = std::move(held);  // the reservation holds the call lock
+    else
+        start.lease = pool->Acquire();
     if (!start.lease.worker) {
         ran = false;
         return start;

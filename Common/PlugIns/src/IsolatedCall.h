@@ -33,11 +33,13 @@ int ModuleIn(PlugIn& plugIn, PlugInWorker& worker, int kind, const char* initEnt
 // The start every isolated call on a file shares: a worker from the pool, its call lock held, with
 // the plug-in loaded as `kind`. `ran` false: the call runs in the program (no pool, or no worker
 // could be started). A negative `module` is the code to answer (the plug-in is quarantined for the
-// file, or faulted while loading).
+// file, or faulted while loading). `reserved`: the worker this thread reserved for its one-call
+// encode (ReservedWorker) serves, when there is one; its call lock stays the reservation's.
 struct Start {
     WorkerPool::Lease lease;
     int module = 0;
 };
-Start Begin(PlugIn& plugIn, const PlugInFileKey* file, int kind, const char* initEntry, bool& ran);
+Start Begin(PlugIn& plugIn, const PlugInFileKey* file, int kind, const char* initEntry, bool& ran,
+            bool reserved = false);
 
 }  // namespace isolated

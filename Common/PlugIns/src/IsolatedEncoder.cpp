@@ -62,7 +62,8 @@ bool PlanPage(const void* block, const IEP_PageW* page, PagePlan& plan) {
 
 // Writes a planned page; its rows and metadata list go in segments, passed in `fds` (false when
 // one cannot be made). The rows go in the worker's kept request segment when no other call runs
-// on it (a nested call must not overwrite the rows the outer one's plug-in is reading).
+// on it (a nested call must not overwrite the rows the outer one's plug-in is reading); rows the
+// caller made there in place (ReservedWorker) are not copied.
 bool WritePage(PlugInWorker& worker, Writer& w, const void* block, const IEP_PageW* page, const IEP_Progress* progress,
                const PagePlan& plan, UniqueFd (&segments)[2], std::vector<int>& fds) {
     w.U32(plan.blockSize).Bytes(block, plan.blockSize);
@@ -99,7 +100,7 @@ int32_t IE_PlugIn::EncodeInWorker(const IEP_TargetW* target, const void* block, 
     if (!manager || !GetModuleHandle() || (!e_.encodeW && !e_.encode) || !PlanPage(block, page, plan)) return 0;
     const PlugInFileKey key = TargetKey(target ? target->path : nullptr);
     const PlugInFileKey* file = target && target->path ? &key : nullptr;
-    isolated::Start start = isolated::Begin(*this, file, PI_KIND_ENCODER, "IEP_Init", ran);
+    isolated::Start start = isolated::Begin(*this, file, PI_KIND_ENCODER, "IEP_Init", ran, true);
     if (!ran || start.module < 0) return start.module;
     PlugInWorker& worker = *start.lease.worker;
     Writer w(Op::Encode);

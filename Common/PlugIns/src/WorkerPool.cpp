@@ -229,3 +229,31 @@ std::vector<pid_t> WorkerPool::Pids() const {
         if (!w->IsDead()) out.push_back(w->Pid());
     return out;
 }
+
+namespace {
+// The reservations of this thread, the innermost first.
+thread_local ReservedWorker* t_reserved = nullptr;
+}  // namespace
+
+ReservedWorker::ReservedWorker(WorkerPool* pool, uint64_t bytes) : pool_(pool), previous_(t_reserved) {
+    t_reserved = this;
+    if (!pool || bytes == 0 || bytes > ReusedSegment::kMaxKept) return;
+    lease_ = pool->Acquire();
+    // A worker lent to a caller while its own call waits in a callback: that call may still read
+    // the segment.
+    if (!lease_.worker || lease_.worker->Busy()) {
+        lease_ = {};
+        return;
+    }
+    buffer_ = lease_.worker->RequestSegment().Reserve(bytes);
+    // Nothing to make in place: the worker goes back to the pool at once.
+    if (!buffer_) lease_ = {};
+}
+
+ReservedWorker::~ReservedWorker() { t_reserved = previous_; }
+
+std::shared_ptr<PlugInWorker> ReservedWorker::HeldFor(const WorkerPool* pool) {
+    for (const ReservedWorker* r = t_reserved; r; r = r->previous_)
+        if (r->pool_ == pool && r->lease_.worker && !r->lease_.worker->IsDead()) return r->lease_.worker;
+    return nullptr;
+}

@@ -142,39 +142,54 @@ void ReusedSegment::Release() {
     capacity_ = 0;
 }
 
-int ReusedSegment::Fill(const void* data, uint64_t size, uint64_t limit) {
-    if (size == 0 || size > limit) return -1;
+bool ReusedSegment::Grow(uint64_t size, uint64_t limit) {
+    if (size == 0 || size > limit) return false;
     if (!fd_) {
         // Sealed against further seals too, so that the other side cannot stop it growing.
         fd_.reset(::memfd_create("lumvue-reused", MFD_CLOEXEC | MFD_ALLOW_SEALING));
         if (!fd_ || ::fcntl(fd_.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL) != 0) {
             Release();
-            return -1;
+            return false;
         }
     }
-    if (size > capacity_) {
-        // Grown in whole mebibytes (or to the limit), so that slightly larger pictures do not
-        // grow it each time.
-        const uint64_t step = uint64_t(1) << 20;
-        const uint64_t grown = std::min(limit, (size + step - 1) / step * step);
-        if (view_) ::munmap(view_, size_t(capacity_));
-        view_ = nullptr;
-        if (::ftruncate(fd_.get(), off_t(grown)) != 0) {
+    if (size <= capacity_) return true;
+    // Grown in whole mebibytes (or to the limit), so that slightly larger pictures do not grow it
+    // each time.
+    const uint64_t step = uint64_t(1) << 20;
+    const uint64_t grown = std::min(limit, (size + step - 1) / step * step);
+    if (view_) ::munmap(view_, size_t(capacity_));
+    view_ = nullptr;
+    if (::ftruncate(fd_.get(), off_t(grown)) != 0) {
+        Release();
+        return false;
+    }
+    capacity_ = grown;
+    if (mapped_) {
+        // The segment is sealed against shrinking, so the other side cannot pull pages out from
+        // under this mapping.
+        void* view = ::mmap(nullptr, size_t(grown), PROT_READ | PROT_WRITE, MAP_SHARED, fd_.get(), 0);
+        if (view == MAP_FAILED) {
             Release();
-            return -1;
+            return false;
         }
-        capacity_ = grown;
-        if (mapped_) {
-            // The segment is sealed against shrinking, so the other side cannot pull pages out
-            // from under this mapping.
-            void* view = ::mmap(nullptr, size_t(grown), PROT_READ | PROT_WRITE, MAP_SHARED, fd_.get(), 0);
-            if (view == MAP_FAILED) {
-                Release();
-                return -1;
-            }
-            view_ = view;
-        }
+        view_ = view;
     }
+    return true;
+}
+
+uint8_t* ReusedSegment::Reserve(uint64_t size, uint64_t limit) {
+    if (!mapped_ || !Grow(size, limit)) return nullptr;
+    return static_cast<uint8_t*>(view_);
+}
+
+int ReusedSegment::Fill(const void* data, uint64_t size, uint64_t limit) {
+    // Already in place: the caller made the bytes in the mapping. Bytes anywhere else inside it
+    // are refused, since growing would unmap them and a copy onto itself is undefined.
+    const auto* at = static_cast<const uint8_t*>(data);
+    const auto* view = static_cast<const uint8_t*>(view_);
+    if (view && at >= view && at < view + capacity_)
+        return at == view && size != 0 && size <= capacity_ && size <= limit ? fd_.get() : -1;
+    if (!Grow(size, limit)) return -1;
     if (view_) {
         CopyInParts(view_, data, size_t(size));
         return fd_.get();

@@ -1199,6 +1199,69 @@ TEST_F(IsolationTest, PicturesLargerThanAMessageTravelInKeptSegmentsAndEqualTheD
     EXPECT_TRUE(faults_.empty());
 }
 
+// A page made in place in the request segment of a worker reserved before the encode is encoded
+// by that worker into the same file as from the program's own memory; another thread's encode
+// meanwhile takes another worker, and the reservation's end gives the worker back.
+TEST_F(IsolationTest, APageMadeInAReservedWorkersSegmentIsEncodedThereAsFromMemory) {
+    Manager().AddPlugInFolder(W(fs::path(LUMVUE_CODEC_PLUGINS)).c_str());
+    Start();
+    IE_PlugIn* e = Manager().FindEncoderByExtension(L"png");
+    ASSERT_NE(e, nullptr);
+    const int format = e->FindExtension("png");
+    ASSERT_GE(format, 0);
+    const int32_t width = 701, height = 500;
+    const uint32_t stride = (uint32_t(width) * 3 + 3) / 4 * 4;
+    const std::string header = reply_messages::DibHeader(width, height, 24);
+    std::string bits(size_t(stride) * size_t(height), '\0');
+    for (size_t i = 0; i < bits.size(); ++i) bits[i] = char((i * 7 + i / stride * 13) & 0xFF);
+    ASSERT_GT(bits.size(), plugin_worker::kMaxMessage);
+    auto encode = [&](const std::string& name, const uint8_t* rows) {
+        const std::wstring path = W(dir_ / name);
+        IEP_TargetW t{0, e->GetFormats()[size_t(format)].formatId, path.c_str()};
+        IEP_EncodeInfo info{0, 1};
+        IEP_PageW page{};
+        page.header = header.data();
+        page.bits = rows;
+        page.reserved28 = -1;
+        return e->ImageEncode(&t, nullptr, &info, &page, nullptr);
+    };
+    const auto* own = reinterpret_cast<const uint8_t*>(bits.data());
+    Manager().SetHandleExceptions(false);
+    ASSERT_EQ(encode("direct.png", own), 0);
+    Manager().SetHandleExceptions(true);
+    WorkerPool* pool = Manager().GetWorkerPool();
+    ASSERT_NE(pool, nullptr);
+    const std::string module = win::WideToUtf8(e->GetFilePath()) + "#" + std::to_string(PI_KIND_ENCODER);
+    {
+        ReservedWorker reserved(pool, bits.size());
+        ASSERT_NE(reserved.Buffer(), nullptr);
+        const std::shared_ptr<PlugInWorker> held = ReservedWorker::HeldFor(pool);
+        ASSERT_TRUE(held);
+        std::memcpy(reserved.Buffer(), bits.data(), bits.size());
+        ASSERT_EQ(encode("reserved.png", reserved.Buffer()), 0);
+        EXPECT_GE(held->ModuleIndex(module), 0) << "the reserved worker encoded";
+        EXPECT_EQ(pool->Pids(), std::vector<pid_t>{held->Pid()});
+        // The reservation is this thread's: another thread's encode starts a worker of its own.
+        int32_t other = -1;
+        std::thread([&] {
+            EXPECT_EQ(ReservedWorker::HeldFor(pool), nullptr);
+            other = encode("other.png", own);
+        }).join();
+        EXPECT_EQ(other, 0);
+        EXPECT_EQ(pool->Pids().size(), 2u);
+    }
+    EXPECT_EQ(ReservedWorker::HeldFor(pool), nullptr);
+    // Given back: the next lease may take it at once.
+    WorkerPool::Lease lease = pool->Acquire();
+    EXPECT_TRUE(lease.worker);
+    lease = {};
+    const std::string direct = ReadFile(dir_ / "direct.png");
+    ASSERT_FALSE(direct.empty());
+    EXPECT_TRUE(ReadFile(dir_ / "reserved.png") == direct);
+    EXPECT_TRUE(ReadFile(dir_ / "other.png") == direct);
+    EXPECT_TRUE(faults_.empty());
+}
+
 TEST_F(IsolationTest, EncodesAndTransformsEqualTheDirectPath) {
     Manager().AddPlugInFolder(W(fs::path(LUMVUE_CODEC_PLUGINS)).c_str());
     Start();

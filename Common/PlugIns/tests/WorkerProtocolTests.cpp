@@ -332,6 +332,54 @@ TEST(WorkerProtocol, AKeptSegmentGrowsForEachFillAndTheOtherSideCannotCutIt) {
     }
 }
 
+// Bytes made in place in a mapped segment travel without a copy; bytes elsewhere inside the
+// mapping, or more than it holds, are refused and leave it as it was (growing would unmap them).
+TEST(WorkerProtocol, BytesMadeInAReservedSegmentArePassedWhereTheyLie) {
+    const uint64_t mib = uint64_t(1) << 20;
+    EXPECT_EQ(ReusedSegment(false).Reserve(100), nullptr) << "only a mapped segment lends its bytes";
+    ReusedSegment segment(true);
+    EXPECT_EQ(segment.Reserve(0), nullptr);
+    EXPECT_EQ(segment.Reserve(ReusedSegment::kMaxKept + 1), nullptr);
+    uint8_t* view = segment.Reserve(3 * mib + 5);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(segment.Capacity(), 4 * mib);
+    for (uint64_t i = 0; i < 3 * mib + 5; ++i) view[i] = uint8_t(i * 13 + i / 4096);
+    const std::string made(reinterpret_cast<const char*>(view), size_t(3 * mib + 5));
+    struct Fill {
+        uint64_t offset, size;
+        bool taken;
+    };
+    const Fill fills[] = {
+        {0, 3 * mib + 5, true},
+        {0, 4 * mib, true},  // the whole capacity
+        {0, 10, true},
+        {1, 10, false},  // inside, but not at the start
+        {mib, mib, false},
+        {0, 4 * mib + 1, false},  // more than it holds
+        {0, 0, false},
+    };
+    int first = -1;
+    for (const Fill& f : fills) {
+        SCOPED_TRACE(testing::Message() << f.offset << " + " << f.size);
+        const int fd = segment.Fill(view + f.offset, f.size);
+        EXPECT_EQ(fd >= 0, f.taken);
+        EXPECT_EQ(segment.Capacity(), 4 * mib) << "not grown";
+        if (fd < 0) continue;
+        if (first < 0) first = fd;
+        EXPECT_EQ(fd, first);
+    }
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(segment.Reserve(mib), view) << "the same mapping while it is large enough";
+    std::string back(made.size(), 'x');
+    ASSERT_TRUE(ReadSegment(first, made.size(), back.data(), false));
+    EXPECT_TRUE(back == made);
+    // A larger reservation moves the mapping; the bytes stay in the segment.
+    uint8_t* grown = segment.Reserve(6 * mib);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(segment.Capacity(), 6 * mib);
+    EXPECT_EQ(std::memcmp(grown, made.data(), made.size()), 0);
+}
+
 TEST(WorkerProtocol, MessagesCutOrOverlongAreRefusedAndDescriptorsArriveCloseOnExec) {
     int sv[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv), 0);

@@ -165,5 +165,31 @@ private:
     uint64_t generation_ = 0;
 };
 
+// A worker of the pool chosen before a one-call encode, so that its caller can make the page's
+// rows in place in the worker's request segment (`Buffer`) instead of in its own memory, from
+// which the encode would copy them into the segment. While it lives, the one-call encodes its
+// thread makes through the same pool run on this worker, whose call lock it holds; other calls
+// (decodes, sessions, archives) take their workers from the pool as before. Rows outside
+// `Buffer` are copied as usual. Empty (no buffer) when there is no pool, no worker can be
+// started or the size is above what the segment keeps.
+class ReservedWorker {
+public:
+    ReservedWorker(WorkerPool* pool, uint64_t bytes);
+    ~ReservedWorker();
+    ReservedWorker(const ReservedWorker&) = delete;
+    ReservedWorker& operator=(const ReservedWorker&) = delete;
+
+    // The reserved bytes at the start of the worker's request segment; null when empty.
+    uint8_t* Buffer() const { return buffer_; }
+    // The reservation of this thread for `pool`, or null; its worker, when it still lives.
+    static std::shared_ptr<PlugInWorker> HeldFor(const WorkerPool* pool);
+
+private:
+    WorkerPool* pool_ = nullptr;
+    WorkerPool::Lease lease_;
+    uint8_t* buffer_ = nullptr;
+    ReservedWorker* previous_ = nullptr;
+};
+
 // "lumvue-plugin-host" beside the running program.
 std::string DefaultWorkerProgram();

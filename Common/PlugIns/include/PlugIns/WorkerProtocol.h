@@ -196,13 +196,22 @@ public:
     ReusedSegment(const ReusedSegment&) = delete;
     ReusedSegment& operator=(const ReusedSegment&) = delete;
     // Copies `size` bytes (at most `limit`) to the segment's start: the descriptor to pass, which
-    // the segment keeps; -1 when it cannot be made or grown.
+    // the segment keeps; -1 when it cannot be made or grown. Bytes the caller wrote in place (at
+    // `Reserve`'s address) are not copied again.
     int Fill(const void* data, uint64_t size, uint64_t limit = kMaxKept);
+    // The start of a mapped segment grown to at least `size` bytes (at most `limit`), for a caller
+    // that makes the next request's bytes there in place instead of copying them in; null when
+    // the segment is not mapped or cannot be made or grown. Valid until the next Reserve, Fill
+    // that grows it, or Release.
+    uint8_t* Reserve(uint64_t size, uint64_t limit = kMaxKept);
     uint64_t Capacity() const { return capacity_; }
     // Lets go of the segment (the other side keeps what it still holds a descriptor of).
     void Release();
 
 private:
+    // Makes the segment hold at least `size` bytes; false (and released) when it cannot.
+    bool Grow(uint64_t size, uint64_t limit);
+
     bool mapped_;
     UniqueFd fd_;
     uint64_t capacity_ = 0;

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "Develop/Resample.h"
+#include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLib/FilterParams.h"
 #include "ImageSaving/ImageSaver.h"
+#include "PlugIns/PlugInManager.h"
+#include "PlugIns/WorkerPool.h"
 
 namespace {
 
@@ -49,6 +53,35 @@ CDIBPtr UnclearedCopy(const CDIBPtr& source, int width, int height) {
     return copy;
 }
 
+// The same copy with its rows in the request segment of the plug-in worker that will encode it:
+// resampled there in place, the 18 MB of a 24 MP target's halved copy need not be copied in
+// again. Null when no worker serves (the plug-ins run in the program, or the copy is too large
+// for the segment); `reserved` then stays empty.
+CDIBPtr CopyInWorker(const CDIBPtr& source, int width, int height, std::optional<ReservedWorker>& reserved) {
+    CDIBManagerPtr manager = GetDIBManager();
+    CPlugInManager* plugIns = GetImagePlugInManager();
+    WorkerPool* pool = plugIns ? plugIns->GetWorkerPool() : nullptr;
+    if (!manager || !pool || source->GetBitCount() != 24)
+        return {};
+    const uint64_t stride = (uint64_t(width) * 24 + 31) / 32 * 4;
+    reserved.emplace(pool, stride * uint64_t(height));
+    uint8_t* bits = reserved->Buffer();
+    CDIBPtr copy = bits ? manager->CreateDIB(width, source->IsTopDown() ? -height : height, 24, 0, nullptr, bits)
+                        : CDIBPtr();
+    // A fresh image of its own over the segment's bytes, which it must not free.
+    if (copy.IsNull() || copy->GetBits() != bits || copy->GetBytesPerLine() != stride || !copy->IsOwner()) {
+        copy.Release();
+        reserved.reset();
+        return {};
+    }
+    copy->Detach();
+    const size_t used = size_t(width) * 3;
+    if (used < stride)
+        for (int y = 0; y < height; ++y)
+            std::memset(bits + stride * uint64_t(y) + used, 0, size_t(stride) - used);
+    return copy;
+}
+
 }  // namespace
 
 int64_t MeasureEncodedSize(const CDIBPtr& image, uint32_t formatTag, PixelProgressFunc progress, void* context) {
@@ -83,13 +116,19 @@ int64_t EstimateResizedSize(const CDIBPtr& source, uint32_t formatTag, int width
     params.method = 0;
     params.progressFunc = progress;
     params.progressData = context;
-    params.destination = UnclearedCopy(source, width, height);
+    // Declared before the copy, which lives in its segment and must go first.
+    std::optional<ReservedWorker> reserved;
+    params.destination = CopyInWorker(source, width, height, reserved);
+    if (params.destination.IsNull())
+        params.destination = UnclearedCopy(source, width, height);
     params.endRow = height;  // the whole copy, written into the destination
     CResample resample;
-    const CDIBPtr copy = resample.Run(source, params);
+    CDIBPtr copy = resample.Run(source, params);
+    params.destination.Release();
     if (copy.IsNull() || Stopped(progress, context))
         return -1;
     const int64_t bytes = MeasureEncodedSize(copy, formatTag, progress, context);
+    copy.Release();
     return bytes < 0 ? -1 : bytes * factor;
 }
 

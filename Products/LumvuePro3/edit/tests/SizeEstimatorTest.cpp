@@ -130,16 +130,22 @@ TEST_F(SizeEstimatorTest, AJpegEstimateIsCloseToTheFileWritten) {
     EXPECT_EQ(TempEntries(), 0u);
 }
 
-// The halved copy is made in memory that is not cleared first: it measures as the resample's own
-// copy does, also with padded rows (an odd half width) and from a top-down picture.
+// The halved copy is made in memory that is not cleared first (in the program, or in place in the
+// request segment of the worker that encodes it): it measures as the resample's own copy does,
+// also with padded rows (an odd half width) and from a top-down picture.
 TEST_F(SizeEstimatorTest, AboveSixMillionPixelsAHalvedCopyIsMeasuredFourTimes) {
     struct Case {
         int width, height;
         bool topDown;
+        bool inWorker;
     };
-    const Case cases[] = {{3000, 2500, false}, {2998, 2502, false}, {3000, 2500, true}};
+    const Case cases[] = {{3000, 2500, false, false}, {2998, 2502, false, false}, {3000, 2500, true, false},
+                          {3000, 2500, false, true},  {2998, 2502, false, true},  {3000, 2500, true, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << (c.topDown ? " top-down" : ""));
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << (c.topDown ? " top-down" : "")
+                                        << (c.inWorker ? " in a worker" : " in the program"));
+        manager_->SetHandleExceptions(c.inWorker);
+        ASSERT_EQ(manager_->GetWorkerPool() != nullptr, c.inWorker);
         CDIBPtr source = Picture(600, 500);
         if (c.topDown) {
             CDIBPtr flipped = GetDIBManager()->CreateDIB(600, -500, 24);
@@ -159,6 +165,7 @@ TEST_F(SizeEstimatorTest, AboveSixMillionPixelsAHalvedCopyIsMeasuredFourTimes) {
         ASSERT_GT(measured, 0);
         EXPECT_EQ(EstimateResizedSize(source, kJpegFormatTag, c.width, c.height, nullptr, nullptr), 4 * measured);
     }
+    manager_->SetHandleExceptions(true);
 }
 
 TEST_F(SizeEstimatorTest, AnUnknownFormatFallsBackToJpeg) {
