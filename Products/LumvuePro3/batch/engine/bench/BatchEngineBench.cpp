@@ -6,6 +6,10 @@
 //
 // LUMVUE_BENCH_FILES sets the number of files (200 unless set).
 //
+// The fit: the same files fitted into 1600 × 1600 and saved as JPEG, nothing else, with the
+// plug-ins in worker processes (the program's default) and in the process, beside `vipsthumbnail`
+// in one process per processor and in one process over the whole set.
+//
 // The preview rerun: with only the highlighted (last) operation changed, a preview starts from
 // the kept image before it; the counter gives the speed-up over a cold preview.
 //
@@ -29,12 +33,15 @@
 #include "BatchEngine/BatchEngine.h"
 #include "BatchEngine/BatchPreviewRenderer.h"
 #include "BatchProfileSet/BatchProfile.h"
+#include "CodecPlugIns.h"
 #include "Data/DataManager.h"
 #include "Effects/RegisterBlurFilters.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLib/RowThreads.h"
 #include "ImageSaving/ImageSaver.h"
 #include "PlugInABI/PlugInCommon.h"
+#include "PlugIns/PlugInManager.h"
+#include "PlugIns/WorkerPool.h"
 #include "ProfileSetFixture.h"
 #include "Win/TextCodec.h"
 
@@ -202,6 +209,78 @@ void BM_BatchResizeSharpenSave(benchmark::State& state) {
     state.counters["ratio_to_faster_peer"] = std::max(vips, magick) > 0 ? ours / std::max(vips, magick) : 0;
 }
 BENCHMARK(BM_BatchResizeSharpenSave)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
+
+// `vipsthumbnail` to 1600 pixels over the set, in `processes` processes: seconds of the run.
+double VipsThumbnailSeconds(Photos& p, int processes) {
+    const fs::path out = p.Output("vipsthumbnail-" + std::to_string(processes));
+    const std::string command = "cd " + Quote(p.folder / "in") + " && ls | xargs -P " + std::to_string(processes) +
+                                " -n " + std::to_string((p.inputs.size() + processes - 1) / processes) +
+                                " vipsthumbnail --size 1600 -o " + Quote(out) + "/%s.jpg";
+    bool ok = true;
+    const double seconds = Seconds([&] { ok = Run(command); });
+    return ok ? seconds : 0.0;
+}
+
+// Fitted into 1600 × 1600 and saved; argument 1 runs the plug-ins in worker processes. The
+// engine's runs and the peer's take turns, and each side's best run counts.
+void BM_BatchFit1600(benchmark::State& state) {
+    Photos& p = Fixture();
+    if (p.made != p.count) {
+        state.SkipWithError("the photos could not be made");
+        return;
+    }
+    CPlugInManager& plugIns = CodecPlugIns();
+    const bool isolated = state.range(0) != 0;
+    plugIns.SetHandleExceptions(isolated);
+    if (isolated && !plugIns.GetWorkerPool()) {
+        plugIns.SetHandleExceptions(false);
+        state.SkipWithError("no worker program");
+        return;
+    }
+    CDataManager data;
+    CBatchProfile profile;
+    CBatchProResize& resize = profile.GetResize();
+    resize.SetEnabled(1);
+    resize.SetType(CBatchProResize::kPixelDimensions);
+    resize.SetPixelWidth(1600);
+    resize.SetPixelHeight(1600);
+    resize.SetFit(CBatchProResize::kFitWidthAndHeight);
+    CBatchOutputOption& option = profile.GetOutputOption();
+    option.SetDestinationOption(CBatchOutputOption::kSpecificFolder);
+    option.SetOutputExistOption(CBatchOutputOption::kExistReplace);
+    option.SetFormat(kJpeg);
+    CBatchEngine engine(nullptr, &data);
+    engine.SetProfile(&profile);
+    for (const fs::path& input : p.inputs) engine.AddFile(data.GetDirEntry(win::Utf8ToWide(input.string())));
+    QuietSink sink;
+    const int processors = Processors();
+    const uint64_t requestsBefore = PlugInWorker::RequestsSent();
+    double best = 1e9, bestParallel = 1e9, bestOne = 1e9;
+    for (auto _ : state) {
+        option.SetSpecificFolder(win::Utf8ToWide(p.Output("fit").string()));
+        best = std::min(best, Seconds([&] {
+                            engine.Invoke(CBatchEngine::kStartBatch, &sink);
+                            engine.Wait();
+                        }));
+        state.PauseTiming();
+        if (const double s = VipsThumbnailSeconds(p, processors); s > 0) bestParallel = std::min(bestParallel, s);
+        state.ResumeTiming();
+    }
+    bestOne = VipsThumbnailSeconds(p, 1);
+    if (isolated) {
+        plugIns.GetWorkerPool()->RetireAll();
+        state.counters["requests_per_file"] =
+            double(PlugInWorker::RequestsSent() - requestsBefore) / double(p.inputs.size() * state.iterations());
+    }
+    plugIns.SetHandleExceptions(false);
+    state.counters["ours_s"] = best;
+    state.counters["vipsthumbnail_P_s"] = bestParallel;
+    state.counters["vipsthumbnail_1_s"] = bestOne;
+    state.counters["ratio_to_P"] = bestParallel / best;
+    state.counters["ratio_to_1"] = bestOne / best;
+    state.counters["processes"] = processors;
+}
+BENCHMARK(BM_BatchFit1600)->ArgName("workers")->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
 
 // A preview of three operations on a 24-megapixel picture, the last highlighted.
 struct Preview {
