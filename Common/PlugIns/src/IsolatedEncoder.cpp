@@ -2,6 +2,7 @@
 // exceptions are handled. The page's rows travel in the worker's kept request segment (a sealed
 // memfd when that cannot serve), its metadata list in a sealed memfd; the header and option block
 // inline. A multi-page session lives in the worker that started it.
+#include <algorithm>
 #include <cstring>
 
 #include "IsolatedCall.h"
@@ -141,6 +142,19 @@ int32_t IE_PlugIn::StartInWorker(int32_t mode, const IEP_TargetW* target, const 
     ran = false;
     CPlugInManager* manager = GetManager();
     if (!manager || !GetModuleHandle() || (!e_.startW && !e_.start) || !session) return 0;
+    // A format the plug-in lists as one page a file (no IEP_FORMAT_PAGES) has no session to start:
+    // answered here, as the plug-in would, the saver's probe for one costs no round trip to a
+    // worker for every file it writes.
+    if (target && manager->GetWorkerPool()) {
+        const auto& formats = GetFormats();
+        const auto format = std::find_if(formats.begin(), formats.end(),
+                                         [&](const IEP_FormatInfo& f) { return f.formatId == target->formatId; });
+        if (format != formats.end() && !(format->flags & IEP_FORMAT_PAGES)) {
+            ran = true;
+            *session = nullptr;
+            return PI_E_NOT_SUPPORTED;
+        }
+    }
     std::unique_ptr<WorkerSession, WorkerSessionDelete> record(new WorkerSession);
     record->hasFile = target && target->path;
     if (record->hasFile) record->file = TargetKey(target->path);

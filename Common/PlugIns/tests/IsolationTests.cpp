@@ -1262,6 +1262,46 @@ TEST_F(IsolationTest, APageMadeInAReservedWorkersSegmentIsEncodedThereAsFromMemo
     EXPECT_TRUE(faults_.empty());
 }
 
+// A session is started only for a format its plug-in lists as several pages a file: for any other
+// the answer is the plug-in's own (not supported), given without a round trip to a worker.
+TEST_F(IsolationTest, ASessionOfAOnePageFormatIsRefusedAsThePlugInWouldWithoutARoundTrip) {
+    Manager().AddPlugInFolder(W(fs::path(LUMVUE_CODEC_PLUGINS)).c_str());
+    Start();
+    IE_PlugIn* e = Manager().FindEncoderByExtension(L"tif");
+    ASSERT_NE(e, nullptr);
+    struct Case {
+        const char* extension;
+        bool pages;
+    };
+    for (const Case c : {Case{"jpg", false}, Case{"tif", true}}) {
+        SCOPED_TRACE(c.extension);
+        const int format = e->FindExtension(c.extension);
+        ASSERT_GE(format, 0);
+        const IEP_FormatInfo& record = e->GetFormats()[size_t(format)];
+        ASSERT_EQ((record.flags & IEP_FORMAT_PAGES) != 0, c.pages);
+        int32_t codes[2];
+        uint64_t trips[2];
+        for (int isolated = 0; isolated < 2; ++isolated) {
+            Manager().SetHandleExceptions(isolated != 0);
+            const std::wstring path = W(dir_ / ("session" + std::to_string(isolated) + "." + c.extension));
+            IEP_TargetW t{0, record.formatId, path.c_str()};
+            IEP_EncodeInfo info{0, 1};
+            IEP_Session session = nullptr;
+            const uint64_t before = PlugInWorker::RequestsSent();
+            codes[isolated] = e->ImageEncodeStartW(1, &t, &info, &session);
+            trips[isolated] = PlugInWorker::RequestsSent() - before;
+            EXPECT_EQ(session != nullptr, codes[isolated] == 0);
+            if (session) e->ImageEncodeFinish(session, nullptr);
+        }
+        EXPECT_EQ(codes[0], codes[1]);
+        EXPECT_EQ(codes[1], c.pages ? 0 : PI_E_NOT_SUPPORTED);
+        EXPECT_EQ(trips[0], 0u);
+        if (c.pages) EXPECT_GE(trips[1], 1u);
+        else EXPECT_EQ(trips[1], 0u);
+    }
+    EXPECT_TRUE(faults_.empty());
+}
+
 TEST_F(IsolationTest, EncodesAndTransformsEqualTheDirectPath) {
     Manager().AddPlugInFolder(W(fs::path(LUMVUE_CODEC_PLUGINS)).c_str());
     Start();

@@ -120,7 +120,7 @@ void Image::FreeImageKinds() {
 
 // ---- Probing -----------------------------------------------------------------------------
 
-int Image::OpenDecoder(int metadataPage, bool closeNext, const ImageLoadOptions* decodeWhole) {
+int Image::OpenDecoder(int metadataPage, bool closeNext, const ImageLoadOptions* decodeWhole, bool pagesNext) {
     if (handle_ || !source_) return kImageNothingOpen;
     info_.formatId = 0;
     if (!source_->Open()) return kImageSourceFailed;
@@ -149,6 +149,11 @@ int Image::OpenDecoder(int metadataPage, bool closeNext, const ImageLoadOptions*
         if (metadataPage >= 0) then[announced++] = {Next::Kind::Metadata, metadataPage};
         if (closeNext) then[announced++] = {Next::Kind::Close};
     }
+    // Reading every page's information goes on with the second page right after the first: one
+    // round trip fewer for the common single-page file in a worker. No close is announced, since
+    // a file with more pages goes on reading them.
+    if (pagesNext && announced == 0 && !decodeWhole && next == ID_PlugIn::InfoNext::ImageAndFirstPage)
+        then[announced++] = {Next::Kind::PageInfo, 1};
     // The decode's request is the one BuildSettings gives once the first page's size is known (a
     // box of 0 × 0 is that size).
     ID_PlugIn::AnnouncedDecode decode;
@@ -244,7 +249,7 @@ bool Image::DecodeFailed() {
 int Image::ReadAllPageInfo() {
     const bool opened = !handle_;
     if (opened) {
-        const int rc = OpenDecoder();
+        const int rc = OpenDecoder(-1, false, nullptr, true);
         if (rc < 0) {
             CloseDecoder();
             return rc;

@@ -281,5 +281,42 @@ TEST(CodecDocuments, InAWorkerAProbeAListAndADecodeTakeOneOneAndOneOrTwoRoundTri
     }
 }
 
+// Reading every page's information in a worker asks for the second page with the open: a
+// single-page file takes the open and the close, a multi-page one reads its further pages after
+// them; either way the pages are the program's own reading of the file.
+TEST(CodecDocuments, InAWorkerAllPagesAreReadWithTheSecondAskedWithTheOpen) {
+    struct Case {
+        uint32_t format;
+        const char* name;
+        int pages;
+        uint64_t trips;  // each one fewer than when the open announced nothing (3, 5 and 6)
+    };
+    const Case cases[] = {{kJPG, "one.jpg", 1, 2}, {kTIFF, "two.tif", 2, 4}, {kTIFF, "three.tif", 3, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = Env().dir / c.name;
+        std::vector<CDIBPtr> pictures;
+        for (int i = 0; i < c.pages; ++i) pictures.push_back(TestPicture(40 + 8 * i, 30 + 4 * i, 24, i));
+        ASSERT_TRUE(Encode(c.format, path, pictures));
+        const auto pagesOf = [&] {
+            Image image(W(path).c_str());
+            std::vector<std::pair<int, int>> sizes;
+            if (image.ReadAllPageInfo() != 0) return sizes;
+            for (int i = 0; i < image.GetPageCount(); ++i) sizes.emplace_back(image.GetWidth(i), image.GetHeight(i));
+            return sizes;
+        };
+        const std::vector<std::pair<int, int>> direct = pagesOf();
+        ASSERT_EQ(direct.size(), size_t(c.pages));
+        EXPECT_EQ(direct.back(), std::make_pair(40 + 8 * (c.pages - 1), 30 + 4 * (c.pages - 1)));
+        auto isolated = Env().MakeManager(true, LUMVUE_DOC_PLUGINS, true);
+        SetImagePlugInManager(isolated.get());
+        EXPECT_TRUE(Image(W(path).c_str()).CanOpen());  // the worker loads the plug-in
+        const uint64_t before = PlugInWorker::RequestsSent();
+        EXPECT_EQ(pagesOf(), direct);
+        EXPECT_EQ(PlugInWorker::RequestsSent() - before, c.trips);
+        SetImagePlugInManager(Env().manager.get());
+    }
+}
+
 }  // namespace
 }  // namespace CodecTests_cpp

@@ -264,8 +264,11 @@ public:
 private:
     // The open, with the calls the caller makes next announced to the decoder: the reading of page
     // `metadataPage`'s list (none for -1), then the close when `closeNext`; or, with `decodeWhole`,
-    // the whole decode of the first page at its own size with those options, its turn and the close.
-    int OpenDecoder(int metadataPage, bool closeNext, const ImageLoadOptions* decodeWhole = nullptr);
+    // the whole decode of the first page at its own size with those options, its turn and the close;
+    // or, with `pagesNext` and nothing else announced, the second page's information (the page
+    // count is not known before the open: a single-page file answers it with a failure).
+    int OpenDecoder(int metadataPage, bool closeNext, const ImageLoadOptions* decodeWhole = nullptr,
+                    bool pagesNext = false);
     void Init();
     void ProbeIfNeeded();
     int PageIndex(int page) const { return page < 0 ? currentPage_ : page; }
