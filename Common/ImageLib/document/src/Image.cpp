@@ -152,7 +152,7 @@ int Image::OpenDecoder(int metadataPage, bool closeNext, const ImageLoadOptions*
     // Reading every page's information goes on with the second page right after the first: one
     // round trip fewer for the common single-page file in a worker. No close is announced, since
     // a file with more pages goes on reading them.
-    if (pagesNext && announced == 0 && !decodeWhole && next == ID_PlugIn::InfoNext::ImageAndFirstPage)
+    if (pagesNext && !closeNext && !decodeWhole && next == ID_PlugIn::InfoNext::ImageAndFirstPage)
         then[announced++] = {Next::Kind::PageInfo, 1};
     // The decode's request is the one BuildSettings gives once the first page's size is known (a
     // box of 0 × 0 is that size).
@@ -246,15 +246,18 @@ bool Image::DecodeFailed() {
     return lastError_ < 0 || info_.formatId == 0;
 }
 
-int Image::ReadAllPageInfo() {
+int Image::ReadAllPageInfo(bool firstList) {
     const bool opened = !handle_;
     if (opened) {
-        const int rc = OpenDecoder(-1, false, nullptr, true);
+        const int rc = OpenDecoder(firstList ? 0 : -1, false, nullptr, true);
         if (rc < 0) {
             CloseDecoder();
             return rc;
         }
     }
+    // In the order the open announced it: the list, then the further pages.
+    if (firstList)
+        if (CMetadataList* list = GetPageMetadata(0)) list->Release();
     for (int i = pages_.GetCount(); ReadPageInfo(i) == 0; ++i) {
     }
     if (opened) CloseDecoder();

@@ -316,6 +316,28 @@ TEST(CodecDocuments, InAWorkerAllPagesAreReadWithTheSecondAskedWithTheOpen) {
         EXPECT_EQ(PlugInWorker::RequestsSent() - before, c.trips);
         SetImagePlugInManager(Env().manager.get());
     }
+    // The first page's list asked with them comes in the same round trips, and the list read
+    // afterwards asks the worker nothing more.
+    const fs::path dated = Env().dir / "pages-dated.jpg";
+    ASSERT_TRUE(Encode(kJPG, dated, {TestPicture(40, 30, 24, 0)}));
+    ASSERT_EQ(std::system(("exiftool -q -overwrite_original -DateTimeOriginal='2021:02:03 04:05:06' '" + dated.string() + "'")
+                              .c_str()),
+              0);
+    auto isolated = Env().MakeManager(true, LUMVUE_DOC_PLUGINS, true);
+    SetImagePlugInManager(isolated.get());
+    EXPECT_TRUE(Image(W(dated).c_str()).CanOpen());
+    Image image(W(dated).c_str());
+    uint64_t before = PlugInWorker::RequestsSent();
+    ASSERT_EQ(image.ReadAllPageInfo(true), 0);
+    EXPECT_EQ(PlugInWorker::RequestsSent() - before, 2u);
+    EXPECT_EQ(image.GetPageCount(), 1);
+    before = PlugInWorker::RequestsSent();
+    const ExifMetadata* exif = image.GetExifMetadata(0);
+    const ExifMetadataItem* date = exif ? exif->FindTag(36867) : nullptr;
+    ASSERT_NE(date, nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char*>(date->Bytes()), "2021:02:03 04:05:06");
+    EXPECT_EQ(PlugInWorker::RequestsSent() - before, 0u);
+    SetImagePlugInManager(Env().manager.get());
 }
 
 }  // namespace

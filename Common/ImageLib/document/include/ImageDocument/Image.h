@@ -134,7 +134,9 @@ public:
     bool IsMultiPage() { return (GetInfoFlags() & IDP_IMAGE_MULTIPAGE) != 0; }
     bool IsAnimated() { return (GetInfoFlags() & IDP_IMAGE_ANIMATED) != 0; }
     int GetPageCount();
-    int ReadAllPageInfo();
+    // Every page's information; with `firstList` also the first page's metadata list, read in the
+    // same open (GetPageMetadata then answers from it), for a caller that will copy it on.
+    int ReadAllPageInfo(bool firstList = false);
     bool IsRawImage();
     bool SupportsProgressiveDecode() const;
     int GetErrorText(const ResourceModule* module, wchar_t* buffer, int size);
@@ -265,7 +267,7 @@ private:
     // The open, with the calls the caller makes next announced to the decoder: the reading of page
     // `metadataPage`'s list (none for -1), then the close when `closeNext`; or, with `decodeWhole`,
     // the whole decode of the first page at its own size with those options, its turn and the close;
-    // or, with `pagesNext` and nothing else announced, the second page's information (the page
+    // or, with `pagesNext` and no close, after the list the second page's information (the page
     // count is not known before the open: a single-page file answers it with a failure).
     int OpenDecoder(int metadataPage, bool closeNext, const ImageLoadOptions* decodeWhole = nullptr,
                     bool pagesNext = false);

@@ -170,37 +170,48 @@ double MagickRate(Photos& p) {
     return rate;
 }
 
+// The photos fitted into 1600 × 1600 (and sharpened when asked) and saved as JPEG, replacing what
+// a run before wrote.
+struct FitRun {
+    FitRun(Photos& photos, bool sharpen) : p(photos) {
+        CBatchProResize& resize = profile.GetResize();
+        resize.SetEnabled(1);
+        resize.SetType(CBatchProResize::kPixelDimensions);
+        resize.SetPixelWidth(1600);
+        resize.SetPixelHeight(1600);
+        resize.SetFit(CBatchProResize::kFitWidthAndHeight);
+        if (sharpen) profile.GetSharpness().SetEnabled(1);
+        CBatchOutputOption& option = profile.GetOutputOption();
+        option.SetDestinationOption(CBatchOutputOption::kSpecificFolder);
+        option.SetOutputExistOption(CBatchOutputOption::kExistReplace);
+        option.SetFormat(kJpeg);
+        engine.SetProfile(&profile);
+        for (const fs::path& input : p.inputs) engine.AddFile(data.GetDirEntry(win::Utf8ToWide(input.string())));
+    }
+    // Seconds of one run into the empty output folder `name`.
+    double Once(const std::string& name) {
+        profile.GetOutputOption().SetSpecificFolder(win::Utf8ToWide(p.Output(name).string()));
+        return Seconds([&] {
+            engine.Invoke(CBatchEngine::kStartBatch, &sink);
+            engine.Wait();
+        });
+    }
+    Photos& p;
+    CDataManager data;
+    CBatchProfile profile;
+    CBatchEngine engine{nullptr, &data};
+    QuietSink sink;
+};
+
 void BM_BatchResizeSharpenSave(benchmark::State& state) {
     Photos& p = Fixture();
     if (p.made != p.count) {
         state.SkipWithError("the photos could not be made");
         return;
     }
-    CDataManager data;
-    CBatchProfile profile;
-    CBatchProResize& resize = profile.GetResize();
-    resize.SetEnabled(1);
-    resize.SetType(CBatchProResize::kPixelDimensions);
-    resize.SetPixelWidth(1600);
-    resize.SetPixelHeight(1600);
-    resize.SetFit(CBatchProResize::kFitWidthAndHeight);
-    profile.GetSharpness().SetEnabled(1);
-    CBatchOutputOption& option = profile.GetOutputOption();
-    option.SetDestinationOption(CBatchOutputOption::kSpecificFolder);
-    option.SetOutputExistOption(CBatchOutputOption::kExistReplace);
-    option.SetFormat(kJpeg);
-    CBatchEngine engine(nullptr, &data);
-    engine.SetProfile(&profile);
-    for (const fs::path& input : p.inputs) engine.AddFile(data.GetDirEntry(win::Utf8ToWide(input.string())));
-    QuietSink sink;
+    FitRun run(p, true);
     double seconds = 0;
-    for (auto _ : state) {
-        option.SetSpecificFolder(win::Utf8ToWide(p.Output("ours").string()));
-        seconds += Seconds([&] {
-            engine.Invoke(CBatchEngine::kStartBatch, &sink);
-            engine.Wait();
-        });
-    }
+    for (auto _ : state) seconds += run.Once("ours");
     const double ours = double(p.inputs.size()) * double(state.iterations()) / seconds;
     const double vips = VipsRate(p), magick = MagickRate(p);
     state.counters["images_per_s"] = ours;
@@ -237,31 +248,12 @@ void BM_BatchFit1600(benchmark::State& state) {
         state.SkipWithError("no worker program");
         return;
     }
-    CDataManager data;
-    CBatchProfile profile;
-    CBatchProResize& resize = profile.GetResize();
-    resize.SetEnabled(1);
-    resize.SetType(CBatchProResize::kPixelDimensions);
-    resize.SetPixelWidth(1600);
-    resize.SetPixelHeight(1600);
-    resize.SetFit(CBatchProResize::kFitWidthAndHeight);
-    CBatchOutputOption& option = profile.GetOutputOption();
-    option.SetDestinationOption(CBatchOutputOption::kSpecificFolder);
-    option.SetOutputExistOption(CBatchOutputOption::kExistReplace);
-    option.SetFormat(kJpeg);
-    CBatchEngine engine(nullptr, &data);
-    engine.SetProfile(&profile);
-    for (const fs::path& input : p.inputs) engine.AddFile(data.GetDirEntry(win::Utf8ToWide(input.string())));
-    QuietSink sink;
+    FitRun run(p, false);
     const int processors = Processors();
     const uint64_t requestsBefore = PlugInWorker::RequestsSent();
     double best = 1e9, bestParallel = 1e9, bestOne = 1e9;
     for (auto _ : state) {
-        option.SetSpecificFolder(win::Utf8ToWide(p.Output("fit").string()));
-        best = std::min(best, Seconds([&] {
-                            engine.Invoke(CBatchEngine::kStartBatch, &sink);
-                            engine.Wait();
-                        }));
+        best = std::min(best, run.Once("fit"));
         state.PauseTiming();
         if (const double s = VipsThumbnailSeconds(p, processors); s > 0) bestParallel = std::min(bestParallel, s);
         state.ResumeTiming();

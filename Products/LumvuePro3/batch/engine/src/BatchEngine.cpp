@@ -666,7 +666,10 @@ void CBatchEngine::LoadFile(Run& run, FileJob& job) {
         return;
     }
     auto image = std::make_unique<Image>(job.path.c_str());
-    if (image->ReadAllPageInfo() != 0) {
+    // The source's list comes with the pages' information when the output copies it: the writer
+    // would otherwise open the file once more for it (in a worker a round trip and the file's
+    // bytes sent again).
+    if (image->ReadAllPageInfo(run.live && run.live->GetOutputOption().GetMetadata() != 0) != 0) {
         SetStatus(run, job, kStatusFailed);
         return;
     }
