@@ -170,16 +170,21 @@ double MagickRate(Photos& p) {
     return rate;
 }
 
+// The resize of the runs and previews: the picture fitted into 1600 × 1600.
+void FitInto1600(CBatchProfile& profile) {
+    CBatchProResize& resize = profile.GetResize();
+    resize.SetEnabled(1);
+    resize.SetType(CBatchProResize::kPixelDimensions);
+    resize.SetPixelWidth(1600);
+    resize.SetPixelHeight(1600);
+    resize.SetFit(CBatchProResize::kFitWidthAndHeight);
+}
+
 // The photos fitted into 1600 × 1600 (and sharpened when asked) and saved as JPEG, replacing what
 // a run before wrote.
 struct FitRun {
     FitRun(Photos& photos, bool sharpen) : p(photos) {
-        CBatchProResize& resize = profile.GetResize();
-        resize.SetEnabled(1);
-        resize.SetType(CBatchProResize::kPixelDimensions);
-        resize.SetPixelWidth(1600);
-        resize.SetPixelHeight(1600);
-        resize.SetFit(CBatchProResize::kFitWidthAndHeight);
+        FitInto1600(profile);
         if (sharpen) profile.GetSharpness().SetEnabled(1);
         CBatchOutputOption& option = profile.GetOutputOption();
         option.SetDestinationOption(CBatchOutputOption::kSpecificFolder);
@@ -359,12 +364,7 @@ private:
 
 struct PagePreview {
     PagePreview() {
-        CBatchProResize& resize = profile.GetResize();
-        resize.SetEnabled(1);
-        resize.SetType(CBatchProResize::kPixelDimensions);
-        resize.SetPixelWidth(1600);
-        resize.SetPixelHeight(1600);
-        resize.SetFit(CBatchProResize::kFitWidthAndHeight);
+        FitInto1600(profile);
         profile.GetSharpness().SetEnabled(1);
         profile.GetTextOverlay().SetEnabled(1);
         profile.GetTextOverlay().GetText().SetText(L"Lumvue preview");
