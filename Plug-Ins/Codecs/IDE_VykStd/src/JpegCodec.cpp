@@ -37,7 +37,11 @@ void OnError(j_common_ptr cinfo) {
     longjmp(err->jump, 1);
 }
 
-void OnMessage(j_common_ptr, int) {}  // warnings (a truncated file) are not failures
+// Warnings (a truncated file) are not failures; they are counted, so that a decode which must be
+// whole (the EXIF thumbnail, which has the file itself to fall back to) can tell.
+void OnMessage(j_common_ptr cinfo, int level) {
+    if (level < 0) ++cinfo->err->num_warnings;
+}
 
 // The one set-up of libjpeg's error handling: errors jump back to the caller's setjmp with a
 // code of ours, warnings are ignored.
@@ -67,6 +71,12 @@ unsigned ScaleFor(int32_t width, int32_t height, int32_t tw, int32_t th) {
         if ((tw <= 0 || w >= uint64_t(tw)) && (th <= 0 || h >= uint64_t(th))) return m;
     }
     return 8;
+}
+
+// Whether a picture fitted into the target box fills it one way at least: one smaller than the
+// box both ways would show smaller than its cell. A side of 0 or less asks for no size.
+bool ReachesTarget(int32_t width, int32_t height, int32_t tw, int32_t th) {
+    return (tw > 0 && width >= tw) || (th > 0 && height >= th) || (tw <= 0 && th <= 0);
 }
 
 bool StartsWith(const jpeg_saved_marker_ptr m, const void* prefix, size_t n) {
@@ -230,7 +240,9 @@ public:
             return PI_E_CANCELLED;
         }
         jpeg_finish_decompress(&d);
+        const bool damaged = err.pub.num_warnings > 0;
         jpeg_destroy_decompress(&d);
+        if (damaged && wholeOnly_) return PI_E_CORRUPT;
         if (orientation_ == 1) {
             out = std::move(stored);
             return PI_OK;
@@ -240,7 +252,9 @@ public:
 
 private:
     // The EXIF thumbnail (IFD1), decoded toward the target and turned as the page is; an error
-    // when the file has none or it does not decode.
+    // when the file has none, it reaches neither side of the target (the caller would only decode
+    // the file again: the DCT-scaled decode of the page follows in the same call instead), or it
+    // does not decode whole (a damaged one would show grey rows where the file has a picture).
     int32_t DecodeEmbedded(const DecodeParams& params, Picture& out) {
         md::ExifThumbnailSpan span;
         if (!md::FindExifThumbnail(blocks_.exif.data(), blocks_.exif.size(), span)) return PI_E_FAILED;
@@ -251,11 +265,17 @@ private:
         // A "thumbnail" larger than the page is no thumbnail.
         if (uint64_t(thumbnail.width_) * uint64_t(thumbnail.height_) > uint64_t(width_) * uint64_t(height_))
             return PI_E_CORRUPT;
+        int32_t uprightWidth = thumbnail.width_, uprightHeight = thumbnail.height_;
+        if (SwapsSides(orientation_)) std::swap(uprightWidth, uprightHeight);
+        if (!ReachesTarget(uprightWidth, uprightHeight, params.targetWidth, params.targetHeight)) return PI_E_FAILED;
         thumbnail.orientation_ = orientation_;
+        thumbnail.wholeOnly_ = true;
         DecodeParams whole = params;
         whole.embeddedAllowed = false;
         return thumbnail.Decode(0, whole, out);
     }
+
+    bool wholeOnly_ = false;  // a decode that met damaged data fails instead of filling in
 
     int32_t width_ = 0, height_ = 0, components_ = 0;
     J_COLOR_SPACE colorSpace_ = JCS_UNKNOWN;
