@@ -64,11 +64,31 @@ void CImageCache::SetLoader(Loader loader) {
     m_loader = std::move(loader);
 }
 
+int32_t CImageCache::ScreenBound(int32_t screenWidth, int32_t screenHeight, int32_t width, int32_t height) {
+    if (screenWidth <= 0 || screenHeight <= 0) return INT32_MAX;
+    // A cell smaller than a pixel counts as one; a part-shown cell is a cell.
+    const int64_t across = (int64_t(screenWidth) + std::max(width, 1) - 1) / std::max(width, 1);
+    const int64_t down = (int64_t(screenHeight) + std::max(height, 1) - 1) / std::max(height, 1);
+    return int32_t(std::min<int64_t>(2 * across * down + kReadAhead, INT32_MAX));
+}
+
+void CImageCache::SetScreen(int32_t width, int32_t height) {
+    std::lock_guard guard(m_lock);
+    m_screenWidth = width;
+    m_screenHeight = height;
+}
+
 void CImageCache::SetBudget(int32_t width, int32_t height, bool empty) {
     // A zero or negative size would divide by zero: a pixel is the least.
     const double row = double(((int64_t(std::max(width, 1)) * 3 + 3) / 4) * 4);
     const double picture = row * double(std::max(height, 1));
-    SetCapacity(static_cast<int32_t>(std::min(m_budget / picture, double(INT32_MAX))));
+    int32_t screenWidth = 0, screenHeight = 0;
+    {
+        std::lock_guard guard(m_lock);
+        screenWidth = m_screenWidth, screenHeight = m_screenHeight;
+    }
+    const double bound = double(ScreenBound(screenWidth, screenHeight, width, height));
+    SetCapacity(static_cast<int32_t>(std::min({m_budget / picture, bound, double(INT32_MAX)})));
     if (empty) RemoveAll();
 }
 

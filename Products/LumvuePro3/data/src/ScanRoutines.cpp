@@ -3,13 +3,15 @@
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "Data/ImageCache.h"
 #include "Data/ScanSteps.h"
 #include "Data/Thumbnails.h"
 
 namespace {
 
-// Items up to this far past the start of the visible range count as visible.
-constexpr int32_t kVisibleWindow = 300;
+// Items up to this far past the start of the visible range count as visible: the cache keeps
+// their pictures.
+constexpr int32_t kVisibleWindow = CImageCache::kReadAhead;
 
 // The item a step works on: a shortcut's target where it has one.
 DirEntryRefCountPtr Target(const DirEntryRefCountPtr& item) {

@@ -63,6 +63,31 @@ TEST(ImageCacheBudget, CapacityFollowsMemoryAndPictureSize) {
     EXPECT_GT(CImageCache::SystemMemory(), 0u);
 }
 
+// A cache on a machine with memory to spare keeps no more than two screens of cells and the
+// scan's read-ahead; a small machine's memory share stays the tighter bound, and a cache that
+// knows no screen keeps the memory's rule alone.
+TEST(ImageCacheBudget, CapacityIsHeldToTheScreenAndTheReadAhead) {
+    struct Case {
+        const char* what;
+        uint64_t memory;
+        int32_t screenWidth, screenHeight, cellWidth, cellHeight;
+        int32_t capacity;
+    } cases[] = {
+        {"1920 x 1080 of 160 x 120 cells", 16 * kGiB, 1920, 1080, 160, 120, 2 * 12 * 9 + 300},
+        {"part-shown cells count", 16 * kGiB, 1930, 1090, 160, 120, 2 * 13 * 10 + 300},
+        {"a cell of no size counts as a pixel", 16 * kGiB, 40, 30, 0, 0, 2 * 40 * 30 + 300},
+        {"the memory is the tighter bound", 64ull << 20, 1920, 1080, 160, 120, 349},
+        {"no screen known", kGiB, 0, 0, 160, 120, 1398},
+    };
+    for (const Case& c : cases) {
+        CImageCache cache(nullptr, c.memory);
+        cache.SetScreen(c.screenWidth, c.screenHeight);
+        cache.SetBudget(c.cellWidth, c.cellHeight, false);
+        EXPECT_EQ(cache.GetCapacity(), c.capacity) << c.what;
+    }
+    EXPECT_EQ(CImageCache::ScreenBound(0, 1080, 160, 120), INT32_MAX);
+}
+
 TEST_F(ImageCacheTest, KeepsTheNewestAndHonoursReplaceAndEvict) {
     CImageCache cache(&dm, kGiB);
     cache.SetCapacity(3);

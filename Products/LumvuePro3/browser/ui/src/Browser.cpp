@@ -421,8 +421,13 @@ void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* brow
     else
         m_viewFilter->AttachToManager(nullptr);
     imageCache_ = dataManager_ && browseManager_ ? imageCache : nullptr;
-    // The cache holds thumbnails of the frame's cell size.
-    if (imageCache_) imageCache_->SetBudget(thumbSize_.cx, thumbSize_.cy, true);
+    // The cache holds thumbnails of the frame's cell size, as many as its screen shows and the
+    // scan reads ahead.
+    if (imageCache_) {
+        const wxSize screen = wxGetDisplaySize();
+        imageCache_->SetScreen(screen.x, screen.y);
+        imageCache_->SetBudget(thumbSize_.cx, thumbSize_.cy, true);
+    }
     // A controller for the new data (the destructor has let the last one go already).
     if (fileListController_) AttachFileListController();
     Commands<CViewCommands>().FillViewMenus();

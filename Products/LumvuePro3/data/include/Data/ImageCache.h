@@ -40,7 +40,16 @@ public:
     int32_t GetCount();
     void SetLoader(Loader loader);
 
-    // Capacity for pictures of this size (24-bit rows); `empty` also drops every entry.
+    // Items past the start of a scan's visible range whose pictures the scan hands to the cache:
+    // the read-ahead of a view that scrolls on.
+    static constexpr int32_t kReadAhead = 300;
+    // The pictures a view needs kept: two screens of cells (the one shown and the one scrolled
+    // back from) and the scan's read-ahead. Without a screen size (0), no bound but the memory's.
+    static int32_t ScreenBound(int32_t screenWidth, int32_t screenHeight, int32_t width, int32_t height);
+    // The screen the views show the pictures on; the next SetBudget holds the cache to it.
+    void SetScreen(int32_t width, int32_t height);
+    // Capacity for pictures of this size (24-bit rows): the memory's share, held to what the
+    // screen and the read-ahead need; `empty` also drops every entry.
     void SetBudget(int32_t width, int32_t height, bool empty);
     void SetCapacity(int32_t count);
     void RemoveAll();
@@ -135,5 +144,6 @@ private:
     List m_recency;     // oldest first
     std::unordered_map<int32_t, List::iterator> m_map;
     int32_t m_capacity;
+    int32_t m_screenWidth = 0, m_screenHeight = 0;
     Loader m_loader;
 };
