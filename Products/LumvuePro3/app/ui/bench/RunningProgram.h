@@ -312,6 +312,7 @@ inline long long TreeCpuTicks(pid_t root) {
 struct QuietEnd {
     Clock::time_point lastBusy;
     long long peakKb = 0;
+    long long cpuTicks = 0;  // the tree's CPU (its waited-for children's included) at the end
     bool quiet = false;
 };
 inline QuietEnd RunUntilQuiet(pid_t root, std::chrono::milliseconds quiet, std::chrono::seconds limit,
@@ -325,6 +326,7 @@ inline QuietEnd RunUntilQuiet(pid_t root, std::chrono::milliseconds quiet, std::
         long long ticks = 0, kb = 0;
         for (pid_t pid : tree) ticks += CpuTicks(pid), kb += StatusKb(pid, "VmRSS");
         end.peakKb = std::max({end.peakKb, kb, StatusKb(root, "VmHWM")});
+        end.cpuTicks = std::max(end.cpuTicks, ticks);
         const auto now = Clock::now();
         samples.emplace_back(now, ticks);
         // The oldest sample still inside the quiet window decides.
