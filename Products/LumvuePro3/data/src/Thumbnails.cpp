@@ -222,10 +222,13 @@ namespace {
 constexpr int32_t kCheapFullDecode = 8;
 
 // The embedded thumbnail is not worth a decode of its own where the later pass would decode the
-// file in full anyway and that decode costs little: the picture shown at the end is the same, and
-// the file is opened and decoded once instead of twice.
-bool DecodeOnceInFull(Image& image, const CScanThreadParam& param, int32_t width, int32_t height) {
+// file in full anyway and that decode costs little, or where no one sees the embedded one before
+// the refinement (an item past the scan's read-ahead, whose first picture goes to the catalog
+// alone): the picture shown at the end is the same, and the file is opened, sent to a worker and
+// decoded once instead of twice.
+bool DecodeOnceInFull(Image& image, const CScanThreadParam& param, int32_t width, int32_t height, bool visible) {
     if (!RefinesThumbnails(param)) return false;
+    if (!visible) return true;
     const int32_t fileWidth = image.GetFileWidth(), fileHeight = image.GetFileHeight();
     return fileWidth > 0 && fileHeight > 0 && int64_t(fileWidth) <= int64_t(width) * kCheapFullDecode &&
            int64_t(fileHeight) <= int64_t(height) * kCheapFullDecode;
@@ -238,7 +241,7 @@ bool DecodeFirstThumbnail(Image& image, const CScanThreadParam& param, const Thu
     if (switches.developedRefresh) return DecodeThumbnail(image, param, 0, 0, kDecodeFull);
     int32_t width = 0, height = 0;
     DecodeBox(param, unavailable, width, height);
-    const bool fast = param.useEmbeddedThumbnails && !switches.fullDecode && !DecodeOnceInFull(image, param, width, height);
+    const bool fast = param.useEmbeddedThumbnails && !switches.fullDecode && !DecodeOnceInFull(image, param, width, height, switches.visible);
     if (!DecodeThumbnail(image, param, width, height, fast ? kDecodeFast : kDecodeFull)) return false;
     // A fast result smaller than the cell both ways is decoded again in full; a result the
     // decoder made from a reduced source (the embedded thumbnail) is refined later.

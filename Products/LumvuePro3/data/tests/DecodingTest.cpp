@@ -221,19 +221,23 @@ TEST_F(Decoding, ASmallFastResultIsDecodedAgainInFull) {
 }
 
 // Where the scan refines embedded thumbnails and the file is at most eight times the cell each
-// way, the first step decodes the file in full at once: the picture the refinement would give,
-// pixel for pixel, and nothing left to refine. A larger file, or a scan that does not refine,
-// takes the embedded thumbnail first.
+// way, or the item lies past the scan's read-ahead (no one sees its first picture before the
+// refinement), the first step decodes the file in full at once: the picture the refinement would
+// give, pixel for pixel, and nothing left to refine. A larger file in view, or a scan that does
+// not refine, takes the embedded thumbnail first.
 TEST_F(Decoding, ACheapFileIsDecodedOnceWhereTheScanRefines) {
     struct Case {
         const char* what;
         int width, height;
         bool refining;
         bool embedded;  // the first picture is the EXIF thumbnail, refined later
+        bool visible = true;
     } cases[] = {
         {"four times the cell, refining", 640, 480, true, false},
         {"eight times the cell, refining", 1280, 960, true, false},
         {"ten times the cell, refining", 1600, 1200, true, true},
+        {"ten times the cell, refining, past the read-ahead", 1600, 1200, true, false, false},
+        {"ten times the cell, not refining, past the read-ahead", 1600, 1200, false, true, false},
         {"four times the cell, not refining", 640, 480, false, true},
     };
     int n = 0;
@@ -250,7 +254,7 @@ TEST_F(Decoding, ACheapFileIsDecodedOnceWhereTheScanRefines) {
         ToolOutput("exiftool -q -overwrite_original '-ThumbnailImage<=" + thumb.string() + "' '" + file.string() + "'");
         const DirEntryRefCountPtr item = Item(file);
         ASSERT_TRUE(item) << c.what;
-        EXPECT_EQ(FirstThumbnail(*param_, item, true), c.embedded ? 1 : 0) << c.what;
+        EXPECT_EQ(FirstThumbnail(*param_, item, c.visible), c.embedded ? 1 : 0) << c.what;
         const CDIBPtr first = Cached(item);
         ASSERT_FALSE(first.IsNull()) << c.what;
         EXPECT_EQ(Near(first, first->GetWidth() / 2, first->GetHeight() / 2, kThumb), c.embedded) << c.what;
