@@ -199,11 +199,15 @@ WorkerPool::Lease WorkerPool::Acquire() {
             const uint64_t generation = generation_;
             hold.unlock();
             auto w = PlugInWorker::Start(program_, memoryLimit_);
+            // The new worker's call lock is taken before the pool's, the order of a caller that
+            // holds a worker (a reservation) and asks the pool again.
+            std::unique_lock<std::mutex> call;
+            if (w) call = std::unique_lock<std::mutex>(w->CallLock());
             hold.lock();
             --starting_;
             if (!w) return {};
             if (generation == generation_) workers_.push_back(w);
-            return Lease{w, std::unique_lock<std::mutex>(w->CallLock())};
+            return Lease{w, std::move(call)};
         }
         if (!mayStart)
             for (const auto& w : workers_) {
