@@ -63,10 +63,20 @@ const TagDef kTags[] = {
     {"ID_ND_TAG", "ASSET_ID", ".NOT. DELETED()", nullptr},
 };
 
-std::string Scratch(const std::string& name) {
+// The tables of one run live in one folder, removed when the program ends (they come to some
+// 470 MB, and a run that leaves them fills the disk after a few dozen).
+struct ScratchFolder {
     fs::path dir = fs::temp_directory_path() / ("xbase-bench-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return (dir / name).string();
+    ScratchFolder() { fs::create_directories(dir); }
+    ~ScratchFolder() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+std::string Scratch(const std::string& name) {
+    static ScratchFolder folder;
+    return (folder.dir / name).string();
 }
 
 std::string NameOf(long i) { return "IMG_" + std::to_string((i * 7919) % 1000003) + "_photo.jpg"; }

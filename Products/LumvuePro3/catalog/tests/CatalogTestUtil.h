@@ -28,6 +28,7 @@
 #include "Catalog/tables/CatalogStrings.h"
 #include "Catalog/tables/DBTableBase.h"
 #include "Foundation/ResourceModule.h"
+#include "WinTesting/ScratchRegistry.h"
 #include "XBase/XBase.h"
 
 namespace cattest {
@@ -77,16 +78,7 @@ class CatalogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         static const std::string registry = [] {
-            std::string t = (fs::temp_directory_path() / "catalog-reg-XXXXXX").string();
-            ::mkdtemp(t.data());
-            ::setenv("LUMVUE_REGISTRY_DIR", t.c_str(), 1);
-            static const pid_t owner = ::getpid();
-            std::atexit([] {
-                // Forked children end with _exit; only the test program removes the folder.
-                if (::getpid() != owner) return;
-                std::error_code ec;
-                fs::remove_all(std::getenv("LUMVUE_REGISTRY_DIR"), ec);
-            });
+            const std::string t = wintest::ProgramScratchRegistry().string();
             static ResourceModule strings;
             AddCatalogStrings(strings);
             SetDefaultResourceModule(&strings);

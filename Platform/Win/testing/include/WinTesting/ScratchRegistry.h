@@ -4,8 +4,10 @@
 #pragma once
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -42,6 +44,28 @@ private:
     std::filesystem::path folder_;
     std::optional<std::string> saved_;
 };
+
+// One scratch registry for the whole test program, for suites whose hives stay open from one test
+// to the next: made by the first call, removed when the program ends.
+inline const std::filesystem::path& ProgramScratchRegistry() {
+    // Never destroyed: the exit handler below runs after the destructors of the statics made
+    // before it returns, this one's among them.
+    static const auto* const folder = [] {
+        std::string made = (std::filesystem::temp_directory_path() / "lumvue-registry-XXXXXX").string();
+        if (::mkdtemp(made.data()) == nullptr) throw std::system_error(errno, std::generic_category(), made);
+        registry::CloseHives();
+        ::setenv("LUMVUE_REGISTRY_DIR", made.c_str(), 1);
+        static const pid_t owner = ::getpid();
+        std::atexit([] {
+            // Forked children end with _exit, or with exit while the parent still runs.
+            if (::getpid() != owner) return;
+            std::error_code ignored;
+            std::filesystem::remove_all(ProgramScratchRegistry(), ignored);
+        });
+        return new std::filesystem::path(made);
+    }();
+    return *folder;
+}
 
 }  // namespace wintest
 

@@ -19,6 +19,7 @@
 #include "Foundation/ThreadLib.h"
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
+#include "WinTesting/ScratchRegistry.h"
 
 namespace navtest {
 
@@ -26,9 +27,7 @@ namespace fs = std::filesystem;
 
 inline void UseOwnRegistry() {
     static const bool done = [] {
-        char pattern[] = "/tmp/lumvue-nav-XXXXXX";
-        ::setenv("LUMVUE_REGISTRY_DIR", ::mkdtemp(pattern), 1);
-        registry::CloseHives();
+        wintest::ProgramScratchRegistry();
         // The browse threads run under the thread library, started once for the whole program.
         ThreadLib::Init(0);
         return true;

@@ -23,6 +23,7 @@
 #include "HelpTesting.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
+#include "WinTesting/ScratchRegistry.h"
 
 namespace options_testing {
 
@@ -45,10 +46,7 @@ public:
 // help book beside the test program.
 inline void UseTestResources() {
     static const std::unique_ptr<ResourceModule> module = [] {
-        char pattern[] = "/tmp/lumvue-options-ui-XXXXXX";
-        const fs::path dir = ::mkdtemp(pattern);
-        ::setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
-        registry::CloseHives();
+        wintest::ProgramScratchRegistry();
         auto m = std::make_unique<ResourceModule>();
         std::wstring error;
         EXPECT_TRUE(LoadStringTableFile(fs::path(LUMVUE_RESOURCES) / "strings.txt", *m, error)) << win::WideToUtf8(error);
