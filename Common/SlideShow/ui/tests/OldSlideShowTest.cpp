@@ -74,7 +74,13 @@ TEST_F(OldSlideShowTest, BarnDoorsOpenOnTheScreenAndEscapeEndsTheShow) {
     ASSERT_TRUE(PumpUntil([&] { return show.Cycle().Started() && show.Cycle().PlayState() == 0; }));
 
     // The doors open from the centre: b (green) in the middle, a (red) at the sides, on every
-    // cached frame (the widest, at 5/6, leaves the outer twelfth on each side).
+    // cached frame (the widest, at 5/6, leaves the outer twelfth on each side). The show is held
+    // on the first frame it presents, so that a screen read slowly on a busy machine still meets
+    // the transition.
+    const COldShowCycle& cycle = show.Cycle();
+    ASSERT_TRUE(PumpUntil([&] { return cycle.InTransition() && cycle.FramesShown() >= 1; }, std::chrono::seconds(30)))
+        << "no transition frame";
+    show.Pause(FALSE);
     const wxPoint centre(screen.x + screen.width / 2, screen.y + screen.height / 2);
     const wxPoint side(screen.x + screen.width / 24, centre.y);
     wxImage shot;
@@ -84,7 +90,7 @@ TEST_F(OldSlideShowTest, BarnDoorsOpenOnTheScreenAndEscapeEndsTheShow) {
             return Shows(shot, centre, kColours[1]) && Shows(shot, side, kColours[0]);
         },
         std::chrono::seconds(30)))
-        << "the transition from red to green on the screen";
+        << "the transition from red to green on the screen, " << cycle.FramesShown() << " frames shown";
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
         shot.SaveFile(std::string(dir) + "/OldSlideShowBarnDoors.png", wxBITMAP_TYPE_PNG);
 

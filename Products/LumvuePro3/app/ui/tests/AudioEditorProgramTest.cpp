@@ -106,9 +106,11 @@ TEST_F(AudioEditorProgramTest, ARecordingIsKeptBesideAJpegAndInsideATiff) {
     ASSERT_TRUE(fs::exists(wav));
     EXPECT_NE(Output("sox --i -r '" + wav.string() + "'").find("8000"), std::string::npos);
     EXPECT_NE(Output("sox --i -b '" + wav.string() + "'").find("8"), std::string::npos);
-    // 1 s ± one block of 1024 samples.
-    const double seconds = std::atof(Output("sox --i -D '" + wav.string() + "'").c_str());
-    EXPECT_NEAR(seconds, 1.0, 1024.0 / 8000 + 0.01) << Output("sox --i '" + wav.string() + "'");
+    // Every sample the editor recorded: at least the 8192 the test waited for, and more when the
+    // stop came later on a busy machine (the source runs in real time).
+    const long long first = EventNumber(recorded_, "bytes");
+    EXPECT_GE(first, 8192) << recorded_;
+    EXPECT_EQ(Output("soxi -s '" + wav.string() + "'"), std::to_string(first) + "\n") << Output("sox --i '" + wav.string() + "'");
     EXPECT_EQ(Run({"/kill"}), 0);
     Wait(pid);
 
@@ -131,10 +133,9 @@ TEST_F(AudioEditorProgramTest, ARecordingIsKeptBesideAJpegAndInsideATiff) {
     Output("exiftool -b -u -IFD0:Exif_0xff00 '" + tiff.string() + "' > '" + inside.string() + "'");
     ASSERT_GT(fs::file_size(inside), 44u) << Output("exiftool -u -G1 '" + tiff.string() + "'");
     EXPECT_NE(Output("sox --i -r '" + inside.string() + "'").find("8000"), std::string::npos);
-    EXPECT_NEAR(std::atof(Output("sox --i -D '" + inside.string() + "'").c_str()), 1.0, 1024.0 / 8000 + 0.01);
     // Every recorded sample, 8-bit mono, and the test tone's.
     const long long bytes = EventNumber(recorded_, "bytes");
-    ASSERT_GT(bytes, 0) << recorded_;
+    ASSERT_GE(bytes, 8192) << recorded_;
     EXPECT_EQ(WavFacts(inside), "8000 1 1 " + std::to_string(bytes) + " tone");
     // The picture itself is untouched and still reads.
     EXPECT_EQ(Output("identify -format '%wx%h' '" + tiff.string() + "' 2>/dev/null"), "160x120");

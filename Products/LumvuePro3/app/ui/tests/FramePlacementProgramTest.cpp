@@ -38,12 +38,15 @@ protected:
         return Output("xprop -id " + window + " _NET_WM_STATE 2>/dev/null").find("_NET_WM_STATE_MAXIMIZED_HORZ") !=
                std::string::npos;
     }
-    // Starts the program and waits until its frame has listed the pictures folder; the frame.
+    // Starts the program and waits until its frame has listed the pictures folder and painted its
+    // first screen (by then the toolkit has sized the frame itself); the frame.
     std::string StartListed(const fs::path& log, pid_t& pid) {
         Events().Mark();
         pid = Start({}, log);
         const std::string frame = FindFrame(pid);
-        if (frame.empty() || WaitForEvent("listing complete", {}, 30s).empty()) return {};
+        if (frame.empty() || WaitForEvent("listing complete", {}, 30s).empty() ||
+            WaitForEvent("first screen painted", {}, 30s).empty())
+            return {};
         return frame;
     }
 };
@@ -71,12 +74,21 @@ TEST_F(FramePlacementProgramTest, TheNextStartShowsTheFrameWhereItStoodAtItsSize
         // Each step waits until the frame has taken it: a frame closed sooner keeps what it had.
         Events().Mark();
         const auto number = [](const char* field, int value) { return "\"" + std::string(field) + "\":" + std::to_string(value) + ","; };
-        Output("wmctrl -i -r " + frame + " -e 0," + std::to_string(row.left) + "," + std::to_string(row.top) + "," +
-               std::to_string(row.width) + "," + std::to_string(row.height));
-        ASSERT_FALSE(WaitForEvent("window placed", {number("left", row.left), number("top", row.top),
-                                                    number("width", row.width), "\"maximised\":false"})
-                         .empty())
-            << Events().Since();
+        // The window manager's move can still meet a late size of the toolkit's own on a busy
+        // machine; it is asked again until the frame stands where it was put.
+        const std::string move = "wmctrl -i -r " + frame + " -e 0," + std::to_string(row.left) + "," +
+                                 std::to_string(row.top) + "," + std::to_string(row.width) + "," + std::to_string(row.height);
+        int asked = 0;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                Output(move);
+                ++asked;
+                return !WaitForEvent("window placed", {number("left", row.left), number("top", row.top),
+                                                       number("width", row.width), "\"maximised\":false"}, 10s)
+                            .empty();
+            },
+            60s))
+            << "asked " << asked << " times\n" << Events().Since();
         const std::string placed = Geometry(frame);
         if (row.maximise) {
             Events().Mark();
