@@ -165,10 +165,21 @@ protected:
     // A click on the strip's `button` ("year", "month", "day", "expanded") where the strip event
     // `strip` placed it: the view's mode event of `mode`, empty when it did not come.
     std::string PressStripButton(const std::string& strip, const std::string& button, int mode) {
-        events_.Mark();
-        Output("xdotool mousemove " + std::to_string(EventNumber(strip, button + "_x")) + " " +
-               std::to_string(EventNumber(strip, button + "_y")) + " click 1");
-        return events_.WaitFor("calendar mode", {"\"mode\":" + std::to_string(mode)}, 10s);
+        // Clicked again where nothing came of it: a strip laid out again after the one given (a
+        // pane takes a drag's size in more than one step) may have moved the button from under
+        // the click, and on a busy machine the first click on a control just shown can be lost
+        // (1 in 4 runs beside a load, the second click at the same place then works). A mode
+        // button's second click sets the mode it would have set.
+        std::string at = strip;
+        for (int clicks = 0; clicks < 5; ++clicks) {
+            events_.Mark();
+            Output("xdotool mousemove " + std::to_string(EventNumber(at, button + "_x")) + " " +
+                   std::to_string(EventNumber(at, button + "_y")) + " click 1");
+            const std::string set = events_.WaitFor("calendar mode", {"\"mode\":" + std::to_string(mode)}, 10s);
+            if (!set.empty()) return set;
+            at = LastStrip(int(EventNumber(at, "kind")));
+        }
+        return {};
     }
     // The last place the control of `kind` logged for its strip's buttons in this run.
     std::string LastStrip(int kind) {
@@ -551,6 +562,8 @@ TEST_F(CatalogDatesProgramTest, ADayOfTheExpandedMonthTakesADroppedPictureAndGiv
         const std::string sheetStrip = LastStrip(3);
         ASSERT_FALSE(sheetStrip.empty()) << events_.Since();
         ASSERT_FALSE(PressStripButton(sheetStrip, "month", 2).empty()) << events_.Since();
+        // Painted, the month control stands where its strip was last laid out.
+        ASSERT_FALSE(events_.WaitFor("calendar month painted", {}, 30s).empty()) << events_.Since();
         const std::string monthStrip = LastStrip(1);
         ASSERT_FALSE(PressStripButton(monthStrip, "expanded", 4).empty()) << events_.Since();
         EXPECT_TRUE(ComesToShowBlue(fourteenth, true)) << events_.Since();

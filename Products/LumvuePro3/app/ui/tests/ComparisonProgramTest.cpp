@@ -357,9 +357,10 @@ TEST_F(ComparisonProgramTest, TheStripsOpenInViewerShowsThePicturesWhileTheWindo
     Output("xdotool mousemove_relative 1 1");
     ASSERT_TRUE(testing_program::WaitUntil([] { return !Popups().empty(); }, 20s)) << "blue's info tip";
     const std::vector<std::string> tip = Popups();
+    Events().Mark();
     ASSERT_TRUE(ActAndWaitForPopup(
         [&] { Output("xdotool mousemove --window " + compare + " " + at(blue) + " click 3"); }))
-        << "the cell's menu";
+        << "the cell's menu\n" << Events().Since();
     Events().Mark();
     Output("xdotool key o");
     EXPECT_FALSE(WaitForEvent("image view opened", {"\"files\":3,", "\"ownerEnabled\":false"}).empty())

@@ -483,9 +483,10 @@ void CCalendarBaseCtrl::LayoutStrip(const CalendarStripLayout& strip) {
     GridScrollBar->Show();
     if (m_buttons[kPreviousButton]) m_buttons[kPreviousButton]->SetSize(ToWxRect(strip.Previous));
     if (m_buttons[kNextButton]) m_buttons[kNextButton]->SetSize(ToWxRect(strip.Next));
-    if (test_events::Enabled() && m_buttons[kYearButton] && m_buttons[kMonthButton] && m_buttons[kExpandedButton] &&
-        m_buttons[kDayButton]) {
-        // Where the program tests find the strip's "Y", "M", "F" and "D" buttons on the screen.
+    if (test_events::Enabled() && IsShownOnScreen() && m_buttons[kYearButton] && m_buttons[kMonthButton] &&
+        m_buttons[kExpandedButton] && m_buttons[kDayButton]) {
+        // Where the program tests find the strip's "Y", "M", "F" and "D" buttons on the screen; a
+        // hidden control (laid out again for a theme) has no place there to tell.
         const wxRect year = m_buttons[kYearButton]->GetScreenRect();
         const wxRect month = m_buttons[kMonthButton]->GetScreenRect();
         const wxRect expanded = m_buttons[kExpandedButton]->GetScreenRect();

@@ -523,7 +523,7 @@ std::wstring CAddFileView::GetInfoTip(int row) {
 
 void CAddFileView::OnMotion(wxMouseEvent& event) {
     event.Skip();
-    if (!HasInfoTips()) return;
+    if (!HasInfoTips() || m_menuPending) return;
     const int row = HitTest(event.GetPosition());
     if (row == m_tipRow) return;
     m_tipRow = row;
@@ -940,12 +940,16 @@ bool CAddFileView::OnItemClick(int item, const wxPoint& point, bool right) {
             SelectItem(item);
         }
         // No info tip while the menu is up: a tip that comes up over a menu that has just opened
-        // takes the menu's grab, and the menu closes unseen. The next motion gives the tip back.
+        // takes the menu's grab, and the menu closes unseen. Nor before it opens (the menu comes
+        // after the events queued behind the click, a motion among them would set the tip again).
+        // The next motion after it gives the tip back.
         UnsetToolTip();
         m_tipRow = -1;
+        m_menuPending = true;
         CallAfter([this, item] {
             std::unique_ptr<wxMenu> menu = BuildContextMenu(item);
             const int command = GetPopupMenuSelectionFromUser(*menu);
+            m_menuPending = false;
             if (command != wxID_NONE) RunMenuCommand(command, item);
         });
         return false;

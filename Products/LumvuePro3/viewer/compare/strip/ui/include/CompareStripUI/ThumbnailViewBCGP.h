@@ -353,6 +353,8 @@ private:
     wxPoint m_press{0, 0};
     std::optional<InsertMark> m_mark;
     int m_tipRow = -1;
+    // From a right click until its menu has closed no info tip comes up (see OnItemClick).
+    bool m_menuPending = false;
     std::vector<wxPoint> m_boxesShown;
 };
 
