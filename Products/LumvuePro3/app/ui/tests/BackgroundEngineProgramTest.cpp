@@ -253,7 +253,15 @@ TEST_F(BackgroundEngineProgramTest, BackInManageModeTheThumbnailShowsTheTasksWor
     Events().Mark();
     Output("xdotool mousemove --window " + browser + " " + std::to_string(kFirstCell.x + 50) + " " +
            std::to_string(kFirstCell.y + 37) + " click 1 key ctrl+a");
-    ASSERT_FALSE(WaitForEvent("selection changed", {"\"count\":2"}).empty()) << Events().Since();
+    // Both pictures, and the "[Developed]" folder too once the folder's watch has listed it (the
+    // removal lists the folder again, in its own time).
+    ASSERT_TRUE(testing_program::WaitUntil(
+        [&] {
+            return !Events().WaitFor("selection changed", {"\"count\":2"}, 0ms).empty() ||
+                   !Events().WaitFor("selection changed", {"\"count\":3"}, 0ms).empty();
+        },
+        testing_program::kHangBound))
+        << Events().Since();
     ASSERT_TRUE(Events().OpenMenu(browser, "alt+d", "Database")) << Events().Since();
     Events().Mark();
     Output("xdotool key h");

@@ -183,7 +183,9 @@ protected:
                                 std::to_string(kFirstCell.x + 50) + " " + std::to_string(kFirstCell.y + 37) + " click 1");
         WaitForEvent("selection changed", {}, 3s);
         Events().Mark();
-        testing_program::Output("xdotool key ctrl+a");
+        // Into the frame once it has the focus: a window manager gives it the focus for the click
+        // in its own time, and a key sent before that reaches no window.
+        PressKeys(frame, "ctrl+a");
         if (WaitForEvent("selection changed", {counted}).empty()) {
             ADD_FAILURE() << "the selection of " << count << "\n" << Events().Since();
             return {};
